@@ -1,0 +1,32 @@
+# One static library per area of src/. Sources are picked up by glob so that
+# adding a file to an area needs no edit of its CMakeLists.
+function(vozo_area name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(sources)
+    add_library(vozo_${name} STATIC ${sources})
+    target_include_directories(vozo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(vozo_${name} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(vozo_${name} INTERFACE)
+    target_include_directories(vozo_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(vozo_${name} INTERFACE ${ARG_DEPS})
+  endif()
+  add_library(vozo::${name} ALIAS vozo_${name})
+endfunction()
+
+# One test program per area, labelled with the area so `ctest -L area` runs it.
+function(vozo_tests area)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${area} ${sources})
+  target_link_libraries(test_${area} PRIVATE vozo::${area} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${area} PRIVATE VOZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(test_${area}
+    PROPERTIES LABELS ${area}
+    DISCOVERY_TIMEOUT 120
+    DISCOVERY_MODE PRE_TEST)
+endfunction()

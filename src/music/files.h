@@ -1,0 +1,33 @@
+// Writing data files so that a crash never leaves a half-written or empty
+// file: the bytes go to a temporary file in the same folder, which is
+// flushed to disk, renamed over the target, and the folder itself synced.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+
+#include "music/error.h"
+#include "music/result.h"
+
+namespace vozo {
+
+// Writes `data` to `path` atomically with the given mode (0600 for files
+// private to the user). Each call uses its own temporary name, so concurrent
+// writers never share one.
+Error writeAtomic(const std::filesystem::path& path, std::string_view data, mode_t mode = 0644);
+
+// Reads a whole file.
+Result<std::string> readFile(const std::filesystem::path& path);
+
+// Replaces the rename step of writeAtomic, so a test can make it fail;
+// an empty function restores the real rename. Returns 0 or an errno value.
+void SetRenameHookForTest(std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> hook);
+
+// An error for a failed system call: "<step> <path>: <strerror>".
+Error SystemError(std::string_view step, const std::filesystem::path& path, int errnum);
+
+}  // namespace vozo

@@ -1,0 +1,216 @@
+#include "music/json.h"
+
+#include <cmath>
+
+#include "music/format.h"
+#include "music/utf8.h"
+
+namespace vozo::json {
+
+void AppendQuoted(std::string& out, std::string_view s) {
+  static const char hex[] = "0123456789abcdef";
+  out.push_back('"');
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '<': case '>': case '&':
+        default:
+          if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+            out += "\\u00";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+          } else {
+            out.push_back(static_cast<char>(c));
+          }
+      }
+      ++i;
+      continue;
+    }
+    const size_t n = utf8::ValidPrefix(s.substr(i));
+    if (n == 0) {
+      out += "\\ufffd";
+      ++i;
+      continue;
+    }
+    // U+2028 and U+2029 end lines in some readers of JSON as script.
+    if (n == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
+      out += static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+    } else {
+      out.append(s.substr(i, n));
+    }
+    i += n;
+  }
+  out.push_back('"');
+}
+
+void Writer::newline(size_t depth) {
+  out_.push_back('\n');
+  for (size_t i = 0; i < depth; ++i) out_ += indent_;
+}
+
+void Writer::beforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (levels_.empty()) return;
+  Level& top = levels_.back();
+  if (top.count++ > 0) out_.push_back(',');
+  if (!indent_.empty()) newline(levels_.size());
+}
+
+void Writer::Null() { beforeValue(); out_ += "null"; }
+void Writer::Bool(bool v) { beforeValue(); out_ += v ? "true" : "false"; }
+void Writer::Int(int64_t v) { beforeValue(); out_ += std::to_string(v); }
+void Writer::Uint(uint64_t v) { beforeValue(); out_ += std::to_string(v); }
+
+void Writer::Double(double v) {
+  beforeValue();
+  if (!std::isfinite(v)) {
+    out_ += "null";
+    return;
+  }
+  std::string s = FormatDouble(v);
+  // Exponents come without leading zeros, as "1e-7".
+  if (const size_t e = s.find('e'); e != std::string::npos) {
+    size_t d = e + 1;
+    if (d < s.size() && (s[d] == '-' || s[d] == '+')) {
+      if (s[d] == '+') s.erase(d, 1); else ++d;
+    }
+    while (d + 1 < s.size() && s[d] == '0') s.erase(d, 1);
+  }
+  out_ += s;
+}
+
+void Writer::String(std::string_view v) {
+  beforeValue();
+  AppendQuoted(out_, v);
+}
+
+void Writer::BeginObject() {
+  beforeValue();
+  out_.push_back('{');
+  levels_.push_back({true, 0});
+}
+
+void Writer::Key(std::string_view key) {
+  Level& top = levels_.back();
+  if (top.count++ > 0) out_.push_back(',');
+  if (!indent_.empty()) newline(levels_.size());
+  AppendQuoted(out_, key);
+  out_.push_back(':');
+  if (!indent_.empty()) out_.push_back(' ');
+  afterKey_ = true;
+}
+
+void Writer::EndObject() {
+  const Level top = levels_.back();
+  levels_.pop_back();
+  if (!indent_.empty() && top.count > 0) newline(levels_.size());
+  out_.push_back('}');
+}
+
+void Writer::BeginArray() {
+  beforeValue();
+  out_.push_back('[');
+  levels_.push_back({false, 0});
+}
+
+void Writer::EndArray() {
+  const Level top = levels_.back();
+  levels_.pop_back();
+  if (!indent_.empty() && top.count > 0) newline(levels_.size());
+  out_.push_back(']');
+}
+
+namespace {
+
+template <class J>
+void writeDynamic(Writer& w, const J& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::null:
+    case nlohmann::json::value_t::discarded: w.Null(); break;
+    case nlohmann::json::value_t::boolean: w.Bool(v.template get<bool>()); break;
+    case nlohmann::json::value_t::number_integer: w.Int(v.template get<int64_t>()); break;
+    case nlohmann::json::value_t::number_unsigned: w.Uint(v.template get<uint64_t>()); break;
+    case nlohmann::json::value_t::number_float: w.Double(v.template get<double>()); break;
+    case nlohmann::json::value_t::string: w.String(v.template get_ref<const std::string&>()); break;
+    case nlohmann::json::value_t::binary: w.Null(); break;
+    case nlohmann::json::value_t::array:
+      w.BeginArray();
+      for (const auto& item : v) writeDynamic(w, item);
+      w.EndArray();
+      break;
+    case nlohmann::json::value_t::object:
+      w.BeginObject();
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        w.Key(it.key());
+        writeDynamic(w, it.value());
+      }
+      w.EndObject();
+      break;
+  }
+}
+
+}  // namespace
+
+void Writer::Dynamic(const Value& v) { writeDynamic(*this, v); }
+void Writer::Dynamic(const nlohmann::json& v) { writeDynamic(*this, v); }
+
+std::string_view TypeName(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::null: return "null";
+    case Value::value_t::boolean: return "boolean";
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned: return "integer";
+    case Value::value_t::number_float: return "number";
+    case Value::value_t::string: return "string";
+    case Value::value_t::array: return "list";
+    case Value::value_t::object: return "object";
+    default: return "value";
+  }
+}
+
+Error TypeError(const Value& v, std::string_view want) {
+  std::string shown;
+  if (v.is_number() || v.is_boolean()) {
+    Writer w;
+    w.Dynamic(v);
+    shown = " " + w.Take();
+  }
+  return Error::New(Sprintf("json: cannot read %s%s as %s", TypeName(v), shown, want));
+}
+
+Result<Value> Parse(std::string_view text) {
+  const std::string clean = utf8::Sanitize(text);
+  try {
+    return Value::parse(clean);
+  } catch (const nlohmann::json::exception& e) {
+    return Error::New(Sprintf("json: %s", e.what()));
+  }
+}
+
+namespace detail {
+
+bool EqualFold(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace detail
+
+}  // namespace vozo::json

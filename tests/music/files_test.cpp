@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "music/files.h"
+#include "music/hash.h"
+#include "music/platform.h"
+
+namespace vozo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vozo-files-" + randomHex(6));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    SetRenameHookForTest(nullptr);
+    fs::remove_all(dir);
+  }
+  size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+  fs::path dir;
+};
+
+TEST_F(FilesTest, WritesWithModeAndLeavesNoTemporaryFile) {
+  const fs::path p = dir / "a.json";
+  ASSERT_FALSE(writeAtomic(p, "hello", 0600));
+  EXPECT_EQ(*readFile(p), "hello");
+  struct stat st {};
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FilesTest, FailedRenameKeepsTheOldFile) {
+  const fs::path p = dir / "a.json";
+  ASSERT_FALSE(writeAtomic(p, "old"));
+  SetRenameHookForTest([](const fs::path&, const fs::path&) { return EIO; });
+  const Error err = writeAtomic(p, "new");
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.Message().find("rename"), std::string::npos);
+  SetRenameHookForTest(nullptr);
+  EXPECT_EQ(*readFile(p), "old");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FilesTest, ConcurrentWritersNeverShareATemporaryFile) {
+  const fs::path p = dir / "c.json";
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      for (int k = 0; k < 20; ++k) EXPECT_FALSE(writeAtomic(p, std::string(1000, static_cast<char>('a' + i))));
+    });
+  }
+  for (auto& t : threads) t.join();
+  const std::string got = *readFile(p);
+  ASSERT_EQ(got.size(), 1000u);
+  EXPECT_EQ(got, std::string(1000, got[0]));  // one writer's whole content, never a mix
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FilesTest, ReadingAMissingFileFails) {
+  EXPECT_FALSE(readFile(dir / "none").ok());
+}
+
+TEST(Hash, DigestsAndIds) {
+  EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(shortId("abc", 16), "ba7816bf8f01cfea");
+  const std::string r = randomHex(8);
+  EXPECT_EQ(r.size(), 16u);
+  EXPECT_NE(r, randomHex(8));
+}
+
+TEST(Platform, Within) {
+  EXPECT_TRUE(platform::Within("/music", "/music/a/b.mp3"));
+  EXPECT_TRUE(platform::Within("/music/", "/music/a"));
+  EXPECT_TRUE(platform::Within("/music", "/music"));
+  EXPECT_FALSE(platform::Within("/music", "/musicbox/a"));
+  EXPECT_FALSE(platform::Within("/music", "/Music/a"));
+  EXPECT_FALSE(platform::Within("/music", "/music/../etc/passwd"));
+}
+
+}  // namespace
+}  // namespace vozo
