@@ -1,0 +1,108 @@
+#include "local/ffmpeg_input.h"
+
+#include <algorithm>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+}
+
+namespace vozo::local {
+namespace {
+
+constexpr int kIOBuffer = 32 * 1024;
+
+struct codecContextFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+
+}  // namespace
+
+std::unique_ptr<ffmpegInput> ffmpegInput::Open(randomReader& r, int64_t size, const char* format) {
+  const AVInputFormat* demuxer = av_find_input_format(format);
+  if (demuxer == nullptr || size <= 0) {
+    return nullptr;
+  }
+  std::unique_ptr<ffmpegInput> in(new ffmpegInput(r, size));
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIOBuffer));
+  if (buffer == nullptr) {
+    return nullptr;
+  }
+  in->io_ = avio_alloc_context(buffer, kIOBuffer, 0, in.get(), &ffmpegInput::readPacket, nullptr,
+                               &ffmpegInput::seek);
+  if (in->io_ == nullptr) {
+    av_free(buffer);
+    return nullptr;
+  }
+  in->fmt_ = avformat_alloc_context();
+  if (in->fmt_ == nullptr) {
+    return nullptr;
+  }
+  in->fmt_->pb = in->io_;
+  in->fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // On failure avformat_open_input frees the context it was given.
+  if (avformat_open_input(&in->fmt_, nullptr, demuxer, nullptr) < 0) {
+    in->fmt_ = nullptr;
+    return nullptr;
+  }
+  return in;
+}
+
+ffmpegInput::~ffmpegInput() {
+  if (fmt_ != nullptr) {
+    avformat_close_input(&fmt_);
+  }
+  if (io_ != nullptr) {
+    av_freep(&io_->buffer);
+    avio_context_free(&io_);
+  }
+}
+
+int ffmpegInput::readPacket(void* opaque, uint8_t* buf, int size) {
+  auto* in = static_cast<ffmpegInput*>(opaque);
+  if (in->pos_ >= in->size_) {
+    return AVERROR_EOF;
+  }
+  auto want = static_cast<size_t>(std::min<int64_t>(size, in->size_ - in->pos_));
+  auto n = in->reader_.ReadAt(std::span<char>(reinterpret_cast<char*>(buf), want), in->pos_);
+  if (!n.ok()) {
+    return AVERROR(EIO);
+  }
+  if (*n == 0) {
+    return AVERROR_EOF;
+  }
+  in->pos_ += static_cast<int64_t>(*n);
+  return static_cast<int>(*n);
+}
+
+int64_t ffmpegInput::seek(void* opaque, int64_t offset, int whence) {
+  auto* in = static_cast<ffmpegInput*>(opaque);
+  int64_t to = 0;
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE: return in->size_;
+    case SEEK_SET: to = offset; break;
+    case SEEK_CUR: to = in->pos_ + offset; break;
+    case SEEK_END: to = in->size_ + offset; break;
+    default: return AVERROR(EINVAL);
+  }
+  if (to < 0) {
+    return AVERROR(EINVAL);
+  }
+  in->pos_ = to;
+  return to;
+}
+
+bool decoderOpens(const AVCodecParameters* par) {
+  const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+  if (codec == nullptr) {
+    return false;
+  }
+  std::unique_ptr<AVCodecContext, codecContextFree> ctx(avcodec_alloc_context3(codec));
+  if (!ctx || avcodec_parameters_to_context(ctx.get(), par) < 0) {
+    return false;
+  }
+  return avcodec_open2(ctx.get(), codec, nullptr) >= 0;
+}
+
+}  // namespace vozo::local
