@@ -1,5 +1,7 @@
 #include "local/formats.h"
 
+#include "local/tag_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -44,14 +46,6 @@ int sampleRateOf(int version, int index) {
     case 2: return v2[index];
     default: return v25[index];
   }
-}
-
-// White space and NULs trimmed from both ends of a RIFF INFO value.
-std::string cleanInfoValue(std::string_view v) {
-  auto junk = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; };
-  while (!v.empty() && junk(v.front())) v.remove_prefix(1);
-  while (!v.empty() && junk(v.back())) v.remove_suffix(1);
-  return std::string(v);
 }
 
 // A whole unsigned decimal number, 0 when the text is anything else.
@@ -202,7 +196,8 @@ fileTags wavInfo(randomReader& r, int64_t size) {
       if (n > list.size() - p - 8) {
         break;
       }
-      std::string value = cleanInfoValue(asText(std::span(list).subspan(p + 8, n)));
+      // RIFF INFO texts are 8-bit, so legacy repair applies.
+      std::string value = cleanTag(asText(std::span(list).subspan(p + 8, n)));
       if (sub == "INAM") {
         tags.title = value;
       } else if (sub == "IART") {

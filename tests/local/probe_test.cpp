@@ -161,7 +161,7 @@ TEST(WavInfo, Fields) {
   std::string file = wavFile(176400,
                              riffChunk("LIST", "adtlxxxx") +
                                  infoList({{"INAM", std::string("  Intro\0", 8)},
-                                           {"IART", "Someone"},
+                                           {"IART", "\xD6\xD0\xCE\xC4"},  // GBK bytes
                                            {"IPRD", "Record"},
                                            {"ICRD", "2019-05-04"},
                                            {"ITRK", "3/12"}}) +
@@ -170,7 +170,7 @@ TEST(WavInfo, Fields) {
   bytesReader r(file);
   fileTags t = wavInfo(r, r.Size());
   EXPECT_EQ(t.title, "Intro");
-  EXPECT_EQ(t.artist, "Someone");
+  EXPECT_EQ(t.artist, "中文");
   EXPECT_EQ(t.album, "Record");
   EXPECT_EQ(t.year, 2019);
   EXPECT_EQ(t.track, 3);
