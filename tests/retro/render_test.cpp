@@ -56,6 +56,19 @@ TEST(Render, WritesClampedRoundedBytes) {
   EXPECT_EQ(toByte(1.0 / 255 * 0.51), 1);
 }
 
+TEST(Render, OutlinePixelsAreHalfCoveredAndNeighboursWholeOrUntouched) {
+  // Scale 1: pixel centres at (i + 0.5, 0.5); a circle of radius 2 around
+  // the first centre passes exactly through the third.
+  Image img = render(
+      5, 1, [](texel& t, double x, double y) { t.over(grey(1), coverage(sdCircle(x, y, 0.5, 0.5, 2), 1)); }, 1);
+  EXPECT_EQ(img.at(0, 0)[3], 255);
+  EXPECT_EQ(img.at(1, 0)[3], 255);  // a pixel inside
+  EXPECT_EQ(img.at(2, 0)[3], 128);  // on the outline
+  EXPECT_EQ(img.at(2, 0)[0], 128);  // premultiplied
+  EXPECT_EQ(img.at(3, 0)[3], 0);    // a pixel outside
+  EXPECT_EQ(img.at(4, 0)[3], 0);
+}
+
 TEST(Render, ReturnsAtOnceWithoutRowsOrColumns) {
   bool called = false;
   auto shader = [&](texel&, double, double) { called = true; };
