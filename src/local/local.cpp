@@ -1,0 +1,154 @@
+#include "local/local.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "local/atomic_file.h"
+#include "local/covers.h"
+#include "music/files.h"
+#include "music/log.h"
+#include "music/platform.h"
+
+namespace vozo::local {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<Source> Source::New(fs::path dir) { return std::make_unique<Source>(std::move(dir)); }
+
+Source::Source(fs::path folder) : dir(std::move(folder)) {
+  if (Result<std::string> text = readFile(libraryPath())) {
+    // A damaged file still gives what decoded before the damage.
+    if (Error err = json::Unmarshal(*text, lib)) log::Printf("local: reading library: %v", err);
+  }
+  const std::vector<entry> entries = loadIndex(lib.Folders);
+  (void)entries;
+}
+
+Source::~Source() = default;
+
+void Source::OnChange(std::function<void()> callback) {
+  std::unique_lock lock(mu);
+  onChange = std::move(callback);
+}
+
+void Source::notify() {
+  std::function<void()> callback;
+  {
+    std::shared_lock lock(mu);
+    callback = onChange;
+  }
+  if (callback) callback();
+}
+
+std::vector<std::string> Source::Folders() {
+  std::shared_lock lock(mu);
+  return lib.Folders;
+}
+
+void Source::AddFolders(const std::vector<std::string>& paths) {
+  changeFolders([&](std::vector<std::string> folders) {
+    for (const std::string& p : paths) {
+      if (p.empty()) continue;
+      std::string clean = cleanPath(p);
+      if (std::find(folders.begin(), folders.end(), clean) == folders.end()) folders.push_back(std::move(clean));
+    }
+    return folders;
+  });
+}
+
+void Source::RemoveFolder(const std::string& path) {
+  const std::string clean = cleanPath(path);
+  changeFolders([&](std::vector<std::string> folders) {
+    std::erase(folders, clean);
+    return folders;
+  });
+}
+
+void Source::changeFolders(const std::function<std::vector<std::string>(std::vector<std::string>)>& edit) {
+  const Error err = change(
+      [&](library& l) {
+        l.Folders = edit(std::move(l.Folders));
+        return Error();
+      },
+      false);
+  if (err) log::Printf("local: saving library: %v", err);
+  Rescan();
+  notify();
+}
+
+Error Source::change(const std::function<Error(library&)>& edit, bool tell) {
+  std::lock_guard whole(editMu);
+  library before;
+  std::string data;
+  uint64_t g = 0;
+  {
+    std::unique_lock lock(mu);
+    before = lib;
+    if (Error err = edit(lib)) {
+      lib = std::move(before);
+      return err;
+    }
+    data = json::MarshalIndent(lib, "  ");
+    g = ++saves;
+  }
+  Error err;
+  {
+    std::lock_guard lock(saveMu);
+    // A snapshot older than the one on disk is dropped: the newer one holds it.
+    if (saved < g) {
+      err = writeAtomic(libraryPath(), data);
+      if (!err) saved = g;
+    }
+  }
+  if (err) {
+    // editMu kept every other change out since the edit, so restoring the
+    // library as it was undoes exactly this edit.
+    std::unique_lock lock(mu);
+    lib = std::move(before);
+  }
+  if (tell) notify();
+  return err;
+}
+
+std::string Source::keepCover(const tagPicture& picture) { return local::keepCover(coverDir(), picture); }
+
+std::vector<entry> Source::loadIndex(const std::vector<std::string>& folders) {
+  Result<std::string> text = readFile(indexPath());
+  if (!text) return {};
+  indexFile file;
+  if (json::Unmarshal(*text, file) || file.Version != kIndexVersion) return {};
+  std::vector<entry> out;
+  out.reserve(file.Tracks.size());
+  for (entry& e : file.Tracks) {
+    if (std::any_of(folders.begin(), folders.end(), [&](const std::string& f) { return within(e.Path, f); })) {
+      out.push_back(std::move(e));
+    }
+  }
+  return out;
+}
+
+void Source::saveIndex(const entryMap& entries) {
+  indexFile file{kIndexVersion, {}};
+  file.Tracks.reserve(entries.size());
+  for (const auto& [path, e] : entries) file.Tracks.push_back(e);
+  std::sort(file.Tracks.begin(), file.Tracks.end(), [](const entry& a, const entry& b) { return a.Path < b.Path; });
+  if (Error err = writeAtomic(indexPath(), json::Marshal(file))) log::Printf("local: saving index: %v", err);
+}
+
+bool within(const std::string& path, const std::string& folder) {
+  if (path.empty() || folder.empty()) return false;
+  // One of them absolute and the other not: no relative path between them.
+  if ((path.front() == '/') != (folder.front() == '/')) return false;
+  return platform::Within(folder, path);
+}
+
+std::string cleanPath(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(path), ec);
+  if (ec) p = path;
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+}  // namespace vozo::local

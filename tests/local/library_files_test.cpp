@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "local/atomic_file.h"
+#include "local/local.h"
+#include "music/files.h"
+#include "music/log.h"
+#include "temp_dir.h"
+
+namespace vozo::local {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+// Opens the library's one way of changing to the tests.
+class testSource : public Source {
+ public:
+  using Source::Source;
+  using Source::change;
+  library snapshot() {
+    std::shared_lock lock(mu);
+    return lib;
+  }
+};
+
+Error addLike(testSource& s, const std::string& id) {
+  return s.change(
+      [&](library& l) {
+        l.Likes.insert(l.Likes.begin(), id);
+        return Error();
+      },
+      true);
+}
+
+std::string fileText(const fs::path& p) { return readFile(p).value_or("<missing>"); }
+
+// Captures log lines for the life of the object.
+class logLines {
+ public:
+  logLines() {
+    log::SetSinkForTest([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  ~logLines() { log::SetSinkForTest(nullptr); }
+  std::vector<std::string> lines;
+};
+
+TEST(LibraryFile, EmptyLibraryIsWrittenAsBraces) {
+  TempDir dir;
+  testSource s(dir.path());
+  s.AddFolders({""});
+  EXPECT_EQ(fileText(dir / "library.json"), "{}");
+
+  ASSERT_FALSE(addLike(s, "a<b"));
+  EXPECT_EQ(fileText(dir / "library.json"), "{\n  \"likes\": [\n    \"a\\u003cb\"\n  ]\n}");
+  ASSERT_FALSE(s.change([](library& l) { l.Likes.clear(); return Error(); }, false));
+  EXPECT_EQ(fileText(dir / "library.json"), "{}");
+}
+
+TEST(LibraryFile, ReadBackAndDamagedFiles) {
+  TempDir dir;
+  {
+    testSource s(dir.path());
+    s.AddFolders({"/music"});
+    ASSERT_FALSE(addLike(s, "x"));
+  }
+  EXPECT_EQ(testSource(dir.path()).snapshot(), (library{{"/music"}, {"x"}, {}, {}}));
+
+  // A wrong type part-way: what came before it is kept, and the damage logged.
+  ASSERT_FALSE(writeAtomic(dir / "library.json", R"({"FOLDERS":["/a"],"likes":7})"));
+  logLines log;
+  EXPECT_EQ(testSource(dir.path()).Folders(), std::vector<std::string>{"/a"});
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].rfind("local: reading library: ", 0), 0u) << log.lines[0];
+
+  // Not JSON at all, or no file: an empty library.
+  ASSERT_FALSE(writeAtomic(dir / "library.json", "garbage"));
+  EXPECT_EQ(testSource(dir.path()).snapshot(), library{});
+  fs::remove(dir / "library.json");
+  EXPECT_EQ(testSource(dir.path()).snapshot(), library{});
+}
+
+TEST(LibraryFile, RacingEditsLeaveTheNewestSnapshotOnDisk) {
+  TempDir dir;
+  testSource s(dir.path());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) ASSERT_FALSE(addLike(s, std::to_string(t * 100 + i)));
+    });
+  }
+  for (auto& th : threads) th.join();
+  library onDisk;
+  ASSERT_FALSE(json::Unmarshal(fileText(dir / "library.json"), onDisk));
+  EXPECT_EQ(onDisk.Likes.size(), 100u);
+  EXPECT_EQ(onDisk, s.snapshot());
+}
+
+TEST(LibraryFile, FailedSaveUndoesTheEditAndStillNotifies) {
+  TempDir dir;
+  testSource s(dir.path());
+  int notified = 0;
+  s.OnChange([&] { ++notified; });
+  ASSERT_FALSE(addLike(s, "kept"));
+
+  SetRenameHookForTest([](const fs::path&, const fs::path&) { return EIO; });
+  const Error err = addLike(s, "failed");
+  SetRenameHookForTest(nullptr);
+  EXPECT_TRUE(err);
+  EXPECT_EQ(notified, 2);
+  EXPECT_EQ(s.snapshot().Likes, std::vector<std::string>{"kept"});
+  // The old file stays whole, and no temporary file is left behind.
+  EXPECT_EQ(fileText(dir / "library.json"), "{\n  \"likes\": [\n    \"kept\"\n  ]\n}");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+  // The next save holds only what was reported as saved.
+  ASSERT_FALSE(addLike(s, "next"));
+  library onDisk;
+  ASSERT_FALSE(json::Unmarshal(fileText(dir / "library.json"), onDisk));
+  EXPECT_EQ(onDisk.Likes, (std::vector<std::string>{"next", "kept"}));
+
+  // An edit that fails itself changes nothing, saves nothing, tells nobody.
+  const Error refused = Error::New("refused");
+  EXPECT_EQ(s.change([&](library& l) { l.Likes.clear(); return refused; }, true), refused);
+  EXPECT_EQ(s.snapshot().Likes.size(), 2u);
+  EXPECT_EQ(notified, 3);
+}
+
+TEST(LibraryFile, FolderEdits) {
+  TempDir dir;
+  testSource s(dir.path());
+  int notified = 0;
+  s.OnChange([&] { ++notified; });
+  s.AddFolders({"", "/music/rock/", "/music//pop/../jazz", "/Music/Rock", "/music/rock"});
+  EXPECT_EQ(s.Folders(), (std::vector<std::string>{"/music/rock", "/music/jazz", "/Music/Rock"}));
+  EXPECT_EQ(notified, 1);
+
+  s.AddFolders({"relative/folder"});
+  EXPECT_EQ(s.Folders().back(), (fs::current_path() / "relative/folder").string());
+
+  fs::remove(dir / "library.json");
+  s.RemoveFolder("/not/there");
+  EXPECT_EQ(notified, 3);
+  EXPECT_TRUE(fs::exists(dir / "library.json"));
+  s.RemoveFolder("/music/rock/.");
+  EXPECT_EQ(s.Folders().front(), "/music/jazz");
+
+  // A failed save is logged; the folders stay as they were.
+  logLines log;
+  SetRenameHookForTest([](const fs::path&, const fs::path&) { return EIO; });
+  s.AddFolders({"/new"});
+  SetRenameHookForTest(nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].rfind("local: saving library: rename ", 0), 0u) << log.lines[0];
+  EXPECT_EQ(s.Folders().size(), 3u);
+  EXPECT_EQ(notified, 5);
+}
+
+TEST(Within, PosixPaths) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    bool want;
+  };
+  const Case cases[] = {
+      {"/music/a.mp3", "/music", true},
+      {"/music/a.mp3", "/music/", true},
+      {"/music", "/music", true},
+      {"/music2/a.mp3", "/music", false},
+      {"/Music/a.mp3", "/music", false},  // case-sensitive
+      {"/music/../etc/a.mp3", "/music", false},
+      {"/music/sub/../a.mp3", "/music", true},
+      {"music/a.mp3", "/music", false},
+      {"/", "/music", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(within(c.path, c.folder), c.want) << c.path << " in " << c.folder;
+}
+
+TEST(IndexFile, SavedSortedAndLoadedWithinFolders) {
+  TempDir dir;
+  testSource s(dir.path());
+  s.saveIndex({});
+  EXPECT_EQ(fileText(dir / "index.json"), R"({"version":2,"tracks":null})");
+
+  entryMap entries;
+  for (const char* p : {"/m/b.mp3", "/old/x.mp3", "/m/a.mp3"}) {
+    entry e;
+    e.Path = p;
+    e.Title = "t";
+    entries[p] = e;
+  }
+  s.saveIndex(entries);
+  EXPECT_EQ(fileText(dir / "index.json"),
+            R"({"version":2,"tracks":[{"path":"/m/a.mp3","size":0,"mod":0,"title":"t"},)"
+            R"({"path":"/m/b.mp3","size":0,"mod":0,"title":"t"},{"path":"/old/x.mp3","size":0,"mod":0,"title":"t"}]})");
+
+  const std::vector<entry> loaded = s.loadIndex({"/m"});
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0].Path, "/m/a.mp3");
+  EXPECT_EQ(loaded[1].Path, "/m/b.mp3");
+  EXPECT_EQ(s.loadIndex({}).size(), 0u);
+
+  ASSERT_FALSE(writeAtomic(dir / "index.json", R"({"version":1,"tracks":[{"path":"/m/a.mp3","title":"t"}]})"));
+  EXPECT_TRUE(s.loadIndex({"/m"}).empty());
+  ASSERT_FALSE(writeAtomic(dir / "index.json", "{"));
+  EXPECT_TRUE(s.loadIndex({"/m"}).empty());
+}
+
+TEST(IndexFile, FailedWriteIsLogged) {
+  TempDir dir;
+  ASSERT_FALSE(writeAtomic(dir / "blocker", "x"));
+  testSource s(dir / "blocker");
+  logLines log;
+  s.saveIndex({});
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].rfind("local: saving index: ", 0), 0u) << log.lines[0];
+}
+
+}  // namespace
+}  // namespace vozo::local
