@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "audio_fixtures.h"
+#include "local/tags.h"
+#include "tag_fixtures.h"
+
+namespace vozo::local {
+namespace {
+
+using namespace fixtures;
+
+const std::string kChinese = "\xE4\xB8\xAD\xE6\x96\x87";            // 中文
+const std::string kGBKChinese = "\xD6\xD0\xCE\xC4";                  // 中文 in GBK
+const std::string kGroesse = "Gr\xC3\xB6\xC3\x9F" "e";              // Größe
+const std::string kCafe = "Caf\xC3\xA9";                            // Café
+const std::string kJPEG = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(60, 'j');
+const std::string kPNG = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(60, 'p');
+
+struct fileCase {
+  std::string path;
+  std::string bytes;
+};
+
+// Writes the bytes to a file and reads its kind and tags the way the scan does.
+struct readResult {
+  std::string kind;
+  fileTags tags;
+};
+
+readResult readFileTags(const tempDir& dir, const std::string& name, const std::string& bytes) {
+  writeBytes(dir / name, bytes);
+  auto file = fileReader::Open(dir / name);
+  EXPECT_TRUE(file.ok());
+  if (!file.ok()) return {};
+  readResult r;
+  r.kind = fileType(**file, name);
+  r.tags = readTags(**file, r.kind, static_cast<int64_t>(bytes.size()), name);
+  return r;
+}
+
+TEST(FileType, FromContentThenExtension) {
+  tempDir dir;
+  const fileCase cases[] = {
+      {"a.mp3", std::string("\0\0\0\x20" "ftypM4A ", 12) + std::string(20, '\0')},
+      {"a.mp3", wavFile({})},
+      {"a.mp3", "RF64" + le32(0xFFFFFFFF) + "WAVE" + std::string(20, '\0')},
+      {"a.mp3", id3v2(3, {}) + flacFile({})},
+      {"a.mp3", "OggS" + std::string(40, '\0')},
+      {"a.mp3", std::string("\xFF\xF1\x50\x80\x02\x1F\xFC", 7) + std::string(40, '\0')},
+      {"song.m4a", mp3Audio()},
+      {"song.ogg", std::string(40, 'x')},
+      {"song.FLAC", std::string(40, 'x')},
+      {"song.wav", "ab"},
+      {"song.m4a", std::string(40, 'x')},
+      {"dir.ogg/song", std::string(40, 'x')},
+  };
+  const char* want[] = {"m4a", "wav", "wav", "flac", "ogg", "aac", "mp3", "ogg", "flac", "wav", "mp3", "mp3"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::string file = "f" + std::to_string(i);
+    writeBytes(dir / file, c.bytes);
+    auto r = fileReader::Open(dir / file);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(fileType(**r, c.path), want[i]) << i;
+  }
+}
+
+TEST(ReadTags, ID3v23WithEveryEncoding) {
+  tempDir dir;
+  const std::string tag = id3v2(
+      3, {
+             textFrame(3, "TIT2", enc::utf16, utf16(kChinese)),
+             textFrame(3, "TPE1", enc::latin1, kGBKChinese),   // GBK bytes in a Latin-1 frame
+             textFrame(3, "TALB", enc::latin1, kCafe),          // UTF-8 bytes in a Latin-1 frame
+             textFrame(3, "TPE2", enc::utf16, utf16(kGroesse)),
+             textFrame(3, "TRCK", enc::latin1, "3/12"),
+             textFrame(3, "TPOS", enc::latin1, "2/2"),
+             textFrame(3, "TYER", enc::latin1, "2019"),
+             textFrame(3, "TXXX", enc::latin1, std::string("replaygain_track_gain\0-6.48 dB", 30)),
+             textFrame(3, "TXXX", enc::latin1, std::string("REPLAYGAIN_TRACK_PEAK\0" "0.98", 26)),
+             textFrame(3, "USLT", enc::latin1, std::string("eng\0[00:01.00]la", 16)),
+             textFrame(3, "APIC", enc::latin1, std::string("image/jpeg\0\x03\0", 13) + kJPEG),
+         });
+  const readResult r = readFileTags(dir, "a.mp3", tag + mp3Audio());
+  EXPECT_EQ(r.kind, "mp3");
+  fileTags want;
+  want.title = kChinese;
+  want.artist = kChinese;
+  want.album = kCafe;
+  want.albumArtist = kGroesse;
+  want.track = 3;
+  want.disc = 2;
+  want.year = 2019;
+  want.gain = -6.48;
+  want.peak = 0.98;
+  want.lyrics = "[00:01.00]la";
+  want.picture = tagPicture{"image/jpeg", kJPEG};
+  EXPECT_EQ(r.tags, want);
+}
+
+TEST(ReadTags, ID3v24AndID3v1) {
+  tempDir dir;
+  const std::string v24 = id3v2(4, {
+                                       textFrame(4, "TIT2", enc::utf8, "  " + kGroesse + std::string(1, '\0')),
+                                       textFrame(4, "TDRC", enc::utf8, "2018-05-04"),
+                                   });
+  const readResult a = readFileTags(dir, "a.mp3", v24 + mp3Audio());
+  EXPECT_EQ(a.tags.title, kGroesse);
+  EXPECT_EQ(a.tags.year, 2018);
+
+  const readResult b = readFileTags(dir, "b.mp3", mp3Audio() + id3v1(kGBKChinese, "  Intro", "", "1999", 7));
+  EXPECT_EQ(b.tags.title, kChinese);
+  EXPECT_EQ(b.tags.artist, "Intro");
+  EXPECT_EQ(b.tags.year, 1999);
+  EXPECT_EQ(b.tags.track, 7);
+
+  // No tag at all, or junk: empty tags.
+  EXPECT_EQ(readFileTags(dir, "c.mp3", mp3Audio()).tags, fileTags{});
+  std::mt19937 rng(7);
+  std::string junk(4096, '\0');
+  for (char& c : junk) c = static_cast<char>(rng());
+  EXPECT_EQ(readFileTags(dir, "d.mp3", "ID3\x03" + junk).tags.title, "");
+}
+
+TEST(ReadTags, FLACCommentsAlsoBehindAnID3v2Block) {
+  tempDir dir;
+  const std::string flac = flacFile(
+      {
+          {"TITLE", kGroesse},
+          {"ARTIST", kChinese},
+          {"ALBUM", "Caf\xC3\x83\xC2\xA9"},  // kept as stored: Vorbis comments are UTF-8
+          {"ALBUMARTIST", "Band"},
+          {"TRACKNUMBER", "4/10"},
+          {"DISCNUMBER", "1"},
+          {"DATE", "2019-05-04"},
+          {"REPLAYGAIN_TRACK_GAIN", "+3.1 dB"},
+          {"UNSYNCEDLYRICS", "[01:02]x"},
+      },
+      "image/jpeg", kPNG);
+  for (const std::string& bytes : {flac, id3v2(3, {textFrame(3, "TIT2", enc::latin1, "wrong")}, 100) + flac}) {
+    const readResult r = readFileTags(dir, "a.flac", bytes);
+    EXPECT_EQ(r.kind, "flac");
+    EXPECT_EQ(r.tags.title, kGroesse);
+    EXPECT_EQ(r.tags.artist, kChinese);
+    EXPECT_EQ(r.tags.album, "Caf\xC3\x83\xC2\xA9");
+    EXPECT_EQ(r.tags.albumArtist, "Band");
+    EXPECT_EQ(r.tags.track, 4);
+    EXPECT_EQ(r.tags.disc, 1);
+    EXPECT_EQ(r.tags.year, 2019);
+    EXPECT_DOUBLE_EQ(r.tags.gain, 3.1);
+    EXPECT_EQ(r.tags.lyrics, "[01:02]x");
+    EXPECT_EQ(r.tags.picture, (tagPicture{"image/jpeg", kPNG}));
+  }
+}
+
+TEST(ReadTags, WAVPrefersTheID3ChunkOverTheInfoList) {
+  tempDir dir;
+  const std::string info = infoList({{"INAM", "Info title"}, {"IART", kGBKChinese}, {"ICRD", "2001-01-01"}, {"ITRK", "5"}});
+  const std::string id3 = riffChunk("ID3 ", id3v2(3, {textFrame(3, "TIT2", enc::utf16, utf16(kChinese))}));
+
+  const readResult both = readFileTags(dir, "a.wav", wavFile({info, id3}));
+  EXPECT_EQ(both.kind, "wav");
+  fileTags want;
+  want.title = kChinese;
+  EXPECT_EQ(both.tags, want);
+
+  const readResult onlyInfo = readFileTags(dir, "b.wav", wavFile({info}));
+  EXPECT_EQ(onlyInfo.tags.title, "Info title");
+  EXPECT_EQ(onlyInfo.tags.artist, kChinese);
+  EXPECT_EQ(onlyInfo.tags.year, 2001);
+  EXPECT_EQ(onlyInfo.tags.track, 5);
+}
+
+// Ogg Vorbis and M4A made by the ffmpeg command, with Chinese and German texts.
+TEST(ReadTags, OggAndM4AFromEncoder) {
+  tempDir dir;
+  const std::string meta = "-metadata title='" + kChinese + "' -metadata artist='" + kGroesse +
+                           "' -metadata album=Album -metadata date=2017 -metadata track=2/9";
+  const std::string in = "-f lavfi -i anullsrc=r=44100:cl=mono -t 0.2 ";
+  ASSERT_TRUE(ffmpeg(in + "-c:a libvorbis " + meta + " " + (dir / "a.ogg").string()));
+  ASSERT_TRUE(ffmpeg(in + "-c:a aac " + meta + " " + (dir / "a.m4a").string()));
+  for (const char* name : {"a.ogg", "a.m4a"}) {
+    const readResult r = readFileTags(dir, std::string(name) + ".copy", readBytes(dir / name));
+    EXPECT_EQ(r.kind, std::string(name).substr(2)) << name;
+    EXPECT_EQ(r.tags.title, kChinese) << name;
+    EXPECT_EQ(r.tags.artist, kGroesse) << name;
+    EXPECT_EQ(r.tags.album, "Album") << name;
+    EXPECT_EQ(r.tags.year, 2017) << name;
+    EXPECT_EQ(r.tags.track, 2) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vozo::local
