@@ -195,3 +195,38 @@ TEST(ReadTags, OggAndM4AFromEncoder) {
 
 }  // namespace
 }  // namespace vozo::local
+
+namespace vozo::local {
+namespace {
+
+// Damaged tags, cut short or with bytes flipped, must never crash the
+// reader or read out of bounds (run under the sanitizer build).
+TEST(ReadTags, SurvivesDamagedFiles) {
+  using namespace fixtures;
+  const std::string mp3 = id3v2(3, {textFrame(3, "TIT2", enc::utf16, utf16("title")),
+                                    textFrame(3, "TXXX", enc::latin1, std::string("a\0b", 3)),
+                                    textFrame(3, "APIC", enc::latin1, std::string("image/png\0\x03\0", 12) + kPNG)}) +
+                          mp3Audio();
+  const std::string flac = flacFile({{"TITLE", "t"}, {"ARTIST", "a"}}, "image/png", kPNG);
+  const std::string wav = wavFile({infoList({{"INAM", "x"}}), riffChunk("id3 ", id3v2(4, {textFrame(4, "TIT2", enc::utf8, "t")}))});
+  std::mt19937 rng(42);
+  int n = 0;
+  for (const std::string& original : {mp3, flac, wav}) {
+    for (int i = 0; i < 150; ++i) {
+      std::string bytes = original;
+      if (i % 3 == 0) {
+        bytes.resize(rng() % bytes.size());
+      } else {
+        for (int f = 0; f < 1 + i % 8; ++f) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+      }
+      bytesReader r(bytes);
+      const std::string kind = fileType(r, n % 2 ? "x.flac" : "x.mp3");
+      (void)readTags(r, kind, static_cast<int64_t>(bytes.size()), "damaged");
+      ++n;
+    }
+  }
+  EXPECT_EQ(n, 450);
+}
+
+}  // namespace
+}  // namespace vozo::local
