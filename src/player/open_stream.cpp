@@ -1,0 +1,49 @@
+#include "player/open_stream.h"
+
+#include "player/mpeg_audio.h"
+#include "player/stream_base.h"
+
+namespace vozo::player {
+
+namespace {
+
+bool adtsStart(std::string_view b) {
+  if (b.size() < 7) return false;
+  const auto u = [&](int i) { return static_cast<uint8_t>(b[i]); };
+  const int freq = (u(2) >> 2) & 0x0F;
+  const int length = ((u(3) & 0x03) << 11) | (u(4) << 3) | (u(5) >> 5);
+  return u(0) == 0xFF && (u(1) & 0xF6) == 0xF0 && freq <= 12 && length >= 7;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<stream>> openStream(std::shared_ptr<download> dl, int64_t durationMs) {
+  dl->waitFor(12);
+  const std::string head = dl->peek(0, 12);
+  if (head.size() == 12) {
+    if (head.compare(4, 4, "ftyp") == 0) return openMP4Stream(std::move(dl));
+    if ((head.compare(0, 4, "RIFF") == 0 || head.compare(0, 4, "RF64") == 0) && head.compare(8, 4, "WAVE") == 0)
+      return openWAVStream(std::move(dl));
+  }
+  const int64_t t = id3Size(*dl);
+  if (dl->waitFor(t + 7) >= t + 4) {
+    const std::string b = dl->peek(t, 7);
+    if (b.compare(0, 4, "OggS") == 0) return openOggStream(std::move(dl), durationMs);
+    if (b.compare(0, 4, "fLaC") == 0) return openFLACStream(std::move(dl));
+    if (adtsStart(b)) return openADTSStream(std::move(dl), t, durationMs);
+  }
+  return openMP3Stream(std::move(dl), durationMs);
+}
+
+Result<std::unique_ptr<stream>> openShared(std::shared_ptr<download> dl, int64_t durationMs) {
+  if (!dl->share()) return Error::New("player: the song is gone");
+  auto s = openStream(dl, durationMs);
+  if (!s.ok()) {
+    dl->release();
+    return s.error();
+  }
+  static_cast<streamBase&>(**s).setDrop([d = dl.get()] { d->release(); });
+  return s;
+}
+
+}  // namespace vozo::player
