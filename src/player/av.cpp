@@ -155,6 +155,21 @@ void stereoMix::mix(const float* in, float& l, float& r) const {
 void stereoMix::append(const AVFrame* f, std::vector<float>& out) const {
   if (channels() == 0 || channels() > 64) return;
   const auto fmt = static_cast<AVSampleFormat>(f->format);
+  // The common case, planar float stereo or mono from the decoders, skips
+  // the general mixing.
+  if (fmt == AV_SAMPLE_FMT_FLTP && (plainStereo_ || channels() == 1)) {
+    const size_t n = static_cast<size_t>(f->nb_samples);
+    const size_t base = out.size();
+    out.resize(base + n * 2);
+    float* o = out.data() + base;
+    const float* l = reinterpret_cast<const float*>(f->extended_data[0]);
+    const float* r = reinterpret_cast<const float*>(f->extended_data[plainStereo_ ? 1 : 0]);
+    for (size_t i = 0; i < n; i++) {
+      o[2 * i] = l[i];
+      o[2 * i + 1] = r[i];
+    }
+    return;
+  }
   const bool planar = av_sample_fmt_is_planar(fmt);
   switch (av_get_packed_sample_fmt(fmt)) {
     case AV_SAMPLE_FMT_U8: appendAs<uint8_t>(f, planar, *this, out); break;

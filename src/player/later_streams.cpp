@@ -6,8 +6,5 @@ Result<std::unique_ptr<stream>> openWAVStream(std::shared_ptr<download>) { retur
 Result<std::unique_ptr<stream>> openADTSStream(std::shared_ptr<download>, int64_t, int64_t) {
   return Error::New("aac: not yet");
 }
-Result<std::unique_ptr<stream>> openOggStream(std::shared_ptr<download>, int64_t) { return Error::New("ogg: not yet"); }
-Result<std::unique_ptr<stream>> openMP4Stream(std::shared_ptr<download>) { return Error::New("mp4: not yet"); }
-Result<std::unique_ptr<stream>> openFLACStream(std::shared_ptr<download>) { return Error::New("flac: not yet"); }
 
 }  // namespace vozo::player

@@ -79,7 +79,7 @@ void spectrum::analyze(int64_t chunk) {
   for (int b = 0; b < kBands; b++) {
     const int lo = edges_[b], hi = std::min(edges_[b + 1], kChunk);
     double sum = 0;
-    for (int k = lo; k < hi; k++) sum += std::abs(work_[k]);
+    for (int k = lo; k < hi; k++) sum += std::sqrt(work_[k].real() * work_[k].real() + work_[k].imag() * work_[k].imag());
     const double mean = hi > lo ? sum / (hi - lo) : 0;
     const double level = (60 + 20 * std::log10((1 + b / 6.0) * (mean / 256) + 1e-9)) / 52;
     m.bands[b] = static_cast<float>(std::clamp(level, 0.0, 1.0));
@@ -108,10 +108,14 @@ void spectrum::fft(std::span<std::complex<double>> x) {
       const size_t half = size / 2, step = n / size;
       for (size_t start = 0; start < n; start += size)
         for (size_t k = 0; k < half; k++) {
-          const auto tw = t.twiddle[k * step] * x[start + k + half];
-          const auto u = x[start + k];
-          x[start + k] = u + tw;
-          x[start + k + half] = u - tw;
+          // Written out: the library's complex product checks for infinities
+          // on every call, which costs more than the transform itself.
+          const double wr = t.twiddle[k * step].real(), wi = t.twiddle[k * step].imag();
+          const double br = x[start + k + half].real(), bi = x[start + k + half].imag();
+          const double tr = wr * br - wi * bi, ti = wr * bi + wi * br;
+          const double ur = x[start + k].real(), ui = x[start + k].imag();
+          x[start + k] = {ur + tr, ui + ti};
+          x[start + k + half] = {ur - tr, ui - ti};
         }
     }
     return;
