@@ -2,6 +2,8 @@
 // one worker to show how well the rows spread. Prints the best of several
 // runs in milliseconds: on a shared machine the best run is the one least
 // disturbed by other work.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +30,14 @@ double bestMs(int runs, const std::function<Image()>& make) {
   return *std::min_element(times.begin(), times.end());
 }
 
+// Processor time of the whole process so far (all threads), in milliseconds.
+double cpuMs() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto ms = [](timeval t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
 }  // namespace
 
 int main() {
@@ -38,12 +48,18 @@ int main() {
   double cassette = bestMs(9, [] { return retro::renderCassette(); });
   double hub = bestMs(25, [] { return retro::renderHub(); });
   double deck1 = bestMs(5, [] { return retro::renderDeck(1); });
+  // On a busy machine the wall time shows how many cores were free; the
+  // processor time per render shows what the spreading itself costs.
+  double before = cpuMs();
+  for (int i = 0; i < 5; ++i) retro::renderDeck();
+  double deckCpu = (cpuMs() - before) / 5;
   std::printf("cores %d\n", cores);
   std::printf("deck_ms %.2f\n", deck);
   std::printf("arm_ms %.2f\n", arm);
   std::printf("cassette_ms %.2f\n", cassette);
   std::printf("hub_ms %.3f\n", hub);
   std::printf("deck_ms_1core %.2f\n", deck1);
+  std::printf("deck_cpu_ms %.2f (processor time of one all-core render)\n", deckCpu);
   std::printf("deck_speedup %.2f (goal at least %.1f)\n", deck1 / deck, 0.8 * cores);
   return 0;
 }
