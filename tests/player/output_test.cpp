@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QMediaDevices>
+#include <future>
+
+#include "fakes.h"
+#include "player/output.h"
+
+namespace vozo::player {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::manualClock;
+using testing::toneStream;
+
+TEST(nullOutputTest, FollowsItsClockAndEndsOnce) {
+  manualClock clock;
+  auto tone = std::make_shared<toneStream>(8000, 4000);  // half a second
+  std::atomic<int> ends{0};
+  nullOutput out(tone, [&] { ends++; }, clock.clock(), 40ms);
+  EXPECT_EQ(out.Len(), 4000);
+  EXPECT_EQ(out.SampleRate(), 8000);
+  EXPECT_FALSE(out.IsPlaying());
+  out.Play();
+  EXPECT_TRUE(out.IsPlaying());
+  // Reading runs ahead of the clock by its buffer only.
+  std::this_thread::sleep_for(30ms);
+  EXPECT_LE(tone->reads.load(), 10);
+  clock.advance(100ms);
+  auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (out.Position() < 100ms && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(out.Position(), 100ms);
+  out.Pause();
+  clock.advance(100ms);
+  EXPECT_EQ(out.Position(), 100ms);
+  EXPECT_EQ(ends.load(), 0);
+  out.Play();
+  clock.advance(1s);
+  deadline = std::chrono::steady_clock::now() + 2s;
+  while (ends.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(ends.load(), 1);
+  EXPECT_EQ(out.Position(), 500ms);
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(ends.load(), 1);  // raised once
+
+  // Played out again after a seek, it ends again.
+  ASSERT_FALSE(out.Seek(400ms));
+  EXPECT_EQ(tone->lastSeek.load(), 3200);
+  EXPECT_EQ(out.Position(), 400ms);
+  clock.advance(200ms);
+  deadline = std::chrono::steady_clock::now() + 2s;
+  while (ends.load() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(ends.load(), 2);
+  out.Close();
+  out.Close();
+  EXPECT_EQ(tone->closes.load(), 1);
+}
+
+TEST(nullOutputTest, RealClockPositionAdvancesInRealTime) {
+  auto tone = std::make_shared<toneStream>(8000, 80000);
+  nullOutput out(tone, nullptr, systemNow, 40ms);
+  auto start = std::chrono::steady_clock::now();
+  out.Play();
+  std::this_thread::sleep_for(150ms);
+  auto p = out.Position();
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(p, 100ms);
+  EXPECT_LE(p, elapsed);
+}
+
+TEST(nullOutputTest, SlowReadsHoldTheAudiblePosition) {
+  auto tone = std::make_shared<toneStream>(8000, 80000);
+  nullOutput out(tone, nullptr, systemNow, 40ms);
+  out.Play();
+  std::this_thread::sleep_for(50ms);
+  tone->readDelay.store(150ms);
+  std::this_thread::sleep_for(400ms);
+  // Each 10 ms read took 150 ms: far less than 400 ms of audio was heard.
+  EXPECT_LT(out.Position(), 250ms);
+  out.Close();
+}
+
+// The sound server answers when the test script has started one; without it
+// there is nothing to play through.
+TEST(qtOutputTest, PlaysAShortToneToTheEnd) {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "test_player";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+  }
+  if (QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "no sound server answers";
+  auto dev = DefaultAudio();
+  dev->SetLongLatency(true);
+  auto tone = std::make_shared<toneStream>(44100, 44100 * 3 / 10);  // 300 ms
+  std::promise<void> ended;
+  std::atomic<int> ends{0};
+  auto out = dev->Open(tone, [&] {
+    if (ends.fetch_add(1) == 0) ended.set_value();
+  });
+  EXPECT_EQ(std::dynamic_pointer_cast<nullOutput>(out), nullptr) << "expected the device's output";
+  EXPECT_EQ(out->Len(), 13230);
+  out->SetVolume(0.5);
+  out->Play();
+  EXPECT_TRUE(out->IsPlaying());
+  ASSERT_EQ(ended.get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_GE(out->Position(), 250ms);
+  EXPECT_LE(out->Position(), 310ms);
+  std::this_thread::sleep_for(60ms);
+  EXPECT_EQ(ends.load(), 1);
+  out->Close();
+  EXPECT_EQ(tone->closes.load(), 1);
+}
+
+}  // namespace
+}  // namespace vozo::player
