@@ -23,7 +23,7 @@ function(vozo_tests area)
     return()
   endif()
   add_executable(test_${area} ${sources})
-  target_link_libraries(test_${area} PRIVATE vozo::${area} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${area} PRIVATE vozo::${area} vozo_testkit ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${area} PRIVATE VOZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   gtest_discover_tests(test_${area}
     PROPERTIES LABELS ${area}
