@@ -323,6 +323,10 @@ class Exchange {
       if (Error err = Append(headerList, value.empty() ? name + ";" : name + ": " + value)) return err;
     }
     if (Error err = Append(headerList, "Expect:")) return err;
+    // The request carries the headers its caller set, not curl's own Accept.
+    if (!headers_.Has("Accept")) {
+      if (Error err = Append(headerList, "Accept:")) return err;
+    }
     if (!body_.empty() && !headers_.Has("Content-Type")) {
       if (Error err = Append(headerList, "Content-Type:")) return err;
     }
