@@ -84,7 +84,6 @@ void deckShader(texel& t, double x, double y) {
 
 // Tonearm base, rest, lever, knob and slider, right of x = 0.747.
 void rightControls(texel& t, double x, double y) {
-
   // Tonearm base and its turned bearing disc.
   part(t, x, y, circle(armPivot.x, armPivot.y, 0.088), grey(0.1), 0.012, 0.25, 0.5);
   double rb = length(x - armPivot.x, y - armPivot.y);
@@ -142,7 +141,6 @@ void rightControls(texel& t, double x, double y) {
       t.shade(1 - 0.4 * coverage(sdSegment(x, y, 0.912, yj, 0.946, yj, 0.0008), px));
     }
   }
-
 }
 
 // Lamp and buttons, left of x = 0.3 and below y = 0.791.
