@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,12 +10,16 @@
 namespace vozo::i18n {
 namespace {
 
+// The printf verbs of a text in order, flags and precision included ("%.1f").
 std::vector<std::string> placeholders(std::string_view text) {
-  static const std::regex verb(R"(%[-0-9.]*[a-zA-Z%])");
   std::vector<std::string> out;
-  const std::string s(text);
-  for (auto it = std::sregex_iterator(s.begin(), s.end(), verb); it != std::sregex_iterator(); ++it) {
-    out.push_back(it->str());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    size_t j = i + 1;
+    while (j < text.size() && (text[j] == '-' || text[j] == '.' || (text[j] >= '0' && text[j] <= '9'))) ++j;
+    if (j < text.size()) ++j;
+    out.emplace_back(text.substr(i, j - i));
+    i = j - 1;
   }
   return out;
 }
