@@ -8,11 +8,8 @@ namespace vozo::player {
 namespace {
 
 bool adtsStart(std::string_view b) {
-  if (b.size() < 7) return false;
-  const auto u = [&](int i) { return static_cast<uint8_t>(b[i]); };
-  const int freq = (u(2) >> 2) & 0x0F;
-  const int length = ((u(3) & 0x03) << 11) | (u(4) << 3) | (u(5) >> 5);
-  return u(0) == 0xFF && (u(1) & 0xF6) == 0xF0 && freq <= 12 && length >= 7;
+  int rate = 0, length = 0;
+  return adtsHeader(b, rate, length);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "music/result.h"
 #include "player/download.h"
@@ -19,6 +20,9 @@ Result<std::unique_ptr<stream>> openStream(std::shared_ptr<download> dl, int64_t
 // A second, independent stream over a song already loaded; closing it only
 // releases its reference and never cancels the song's fetching.
 Result<std::unique_ptr<stream>> openShared(std::shared_ptr<download> dl, int64_t durationMs);
+
+// The ADTS fixed-header test; gives the sample rate and the frame length.
+bool adtsHeader(std::string_view bytes, int& rate, int& length);
 
 Result<std::unique_ptr<stream>> openMP3Stream(std::shared_ptr<download> dl, int64_t durationMs);
 Result<std::unique_ptr<stream>> openWAVStream(std::shared_ptr<download> dl);

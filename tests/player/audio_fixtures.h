@@ -47,6 +47,19 @@ inline void ffmpeg(const std::string& args, const fs::path& out) {
   ASSERT_TRUE(fs::exists(out)) << cmd;
 }
 
+// A file made by the ffmpeg command once and shared by every test process
+// of this user (the tests run one process per case).
+inline fs::path fixture(const std::string& name, const std::string& args) {
+  const fs::path dir = fs::temp_directory_path() / ("vozo-audio-fixtures-" + std::to_string(::getuid()));
+  fs::create_directories(dir);
+  const fs::path path = dir / (std::to_string(std::hash<std::string>{}(args)) + "-" + name);
+  if (fs::exists(path)) return path;
+  const fs::path tmp = dir / ("tmp-" + std::to_string(::getpid()) + "-" + name);
+  ffmpeg(args, tmp);
+  fs::rename(tmp, path);
+  return path;
+}
+
 // Noise, so that an offset between two decodes shows unambiguously.
 inline std::string noise(double seconds, int rate = 44100, int channels = 2) {
   std::ostringstream s;

@@ -13,10 +13,6 @@ class Mp3StreamTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new tempDir();
-    ffmpeg(noise(10) + " -c:a libmp3lame -b:a 128k -id3v2_version 0", cbr());
-    ffmpeg(noise(10) + " -c:a libmp3lame -b:a 128k -id3v2_version 0 -write_xing 0", bare());
-    ffmpeg(noise(10) + " -c:a libmp3lame -q:a 4 -id3v2_version 0", vbr());
-    ffmpeg(noise(10, 22050) + " -c:a libmp3lame -b:a 64k -id3v2_version 0 -write_xing 0", mpeg2());
     // An ID3v2 tag whose text holds what looks like a run of frame headers.
     std::string body;
     for (int i = 0; i < 40; i++) body += std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\0');
@@ -33,10 +29,14 @@ class Mp3StreamTest : public ::testing::Test {
     delete dir_;
     dir_ = nullptr;
   }
-  static fs::path cbr() { return *dir_ / "cbr.mp3"; }
-  static fs::path bare() { return *dir_ / "bare.mp3"; }
-  static fs::path vbr() { return *dir_ / "vbr.mp3"; }
-  static fs::path mpeg2() { return *dir_ / "mpeg2.mp3"; }
+  static fs::path cbr() { return fixture("cbr.mp3", noise(10) + " -c:a libmp3lame -b:a 128k -id3v2_version 0"); }
+  static fs::path bare() {
+    return fixture("bare.mp3", noise(10) + " -c:a libmp3lame -b:a 128k -id3v2_version 0 -write_xing 0");
+  }
+  static fs::path vbr() { return fixture("vbr.mp3", noise(10) + " -c:a libmp3lame -q:a 4 -id3v2_version 0"); }
+  static fs::path mpeg2() {
+    return fixture("mpeg2.mp3", noise(10, 22050) + " -c:a libmp3lame -b:a 64k -id3v2_version 0 -write_xing 0");
+  }
   static fs::path tagged() { return *dir_ / "tagged.mp3"; }
 
   static std::unique_ptr<stream> open(std::shared_ptr<download> dl, int64_t durationMs = 0) {
