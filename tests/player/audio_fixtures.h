@@ -56,14 +56,17 @@ inline fs::path fixture(const std::string& name, const std::string& args) {
   if (fs::exists(path)) return path;
   const fs::path tmp = dir / ("tmp-" + std::to_string(::getpid()) + "-" + name);
   ffmpeg(args, tmp);
-  fs::rename(tmp, path);
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
   return path;
 }
 
-// Noise, so that an offset between two decodes shows unambiguously.
+// Noise, so that an offset between two decodes shows unambiguously;
+// `channels` 0 leaves the channels to a filter that follows.
 inline std::string noise(double seconds, int rate = 44100, int channels = 2) {
   std::ostringstream s;
-  s << "-f lavfi -i anoisesrc=d=" << seconds << ":c=pink:r=" << rate << ":a=0.3:seed=7 -ac " << channels;
+  s << "-f lavfi -i anoisesrc=d=" << seconds << ":c=pink:r=" << rate << ":a=0.3:seed=7";
+  if (channels > 0) s << " -ac " << channels;
   return s.str();
 }
 
