@@ -28,6 +28,8 @@ class fileHandle {
   bool valid() const { return fd_ >= 0; }
   explicit operator bool() const { return valid(); }
   void reset();
+  // Gives up ownership without closing.
+  int release() { return std::exchange(fd_, -1); }
 
   // Opens a file read-only; the error names the path.
   static Result<fileHandle> openRead(const std::filesystem::path& path);
