@@ -3,6 +3,7 @@
 // arriving through a download fed in chunks.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +101,30 @@ inline std::shared_ptr<download> arriving(std::string bytes, int64_t announced, 
     return {};
   };
   return download::startWith(fetch, announced, std::nullopt, nullptr);
+}
+
+// A download that receives all of `bytes` but the last `held` at once and
+// the rest only once `release` turns true, so a test can act while the
+// song is surely still arriving.
+struct heldDownload {
+  std::shared_ptr<download> dl;
+  std::shared_ptr<std::atomic<bool>> release = std::make_shared<std::atomic<bool>>(false);
+};
+inline heldDownload arrivingHeld(std::string bytes, int64_t announced, size_t held = 1000) {
+  heldDownload h;
+  auto fetch = [bytes = std::move(bytes), held, release = h.release](const download::fetchCalls& c) -> Error {
+    if (!c.status(200, "200 OK")) return {};
+    const size_t first = bytes.size() - std::min(held, bytes.size());
+    if (!c.body(std::span(bytes.data(), first))) return ErrCancelled();
+    while (!release->load()) {
+      if (c.cancelled->load()) return ErrCancelled();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!c.body(std::span(bytes.data() + first, bytes.size() - first))) return ErrCancelled();
+    return {};
+  };
+  h.dl = download::startWith(fetch, announced, std::nullopt, nullptr);
+  return h;
 }
 
 // Reads a stream to its end.

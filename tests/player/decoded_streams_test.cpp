@@ -1,4 +1,5 @@
 #include <cmath>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -120,9 +121,11 @@ TEST(DecodedStreamsTest, SeeksLandOnTheTarget) {
 
 TEST(DecodedStreamsTest, AdtsWhileArrivingAndWithATrailingTag) {
   const std::string bytes = slurp(adts());
-  auto s = open(arriving(bytes, 0), 10000);
+  auto held = arrivingHeld(bytes, 0);
+  auto s = open(held.dl, 10000);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->Len(), 441000);  // the duration's estimate until the scan ends
+  held.release->store(true);
   const auto all = decodeAll(*s);
   EXPECT_EQ(s->Len(), static_cast<int64_t>(all.size() / 2));  // exact now
   s->Close();
@@ -137,11 +140,15 @@ TEST(DecodedStreamsTest, AdtsWhileArrivingAndWithATrailingTag) {
 
 TEST(DecodedStreamsTest, OggWhileArrivingLearnsItsLengthAtTheFirstSeek) {
   const std::string bytes = slurp(ogg());
-  auto s = open(arriving(bytes, 0));
+  auto held = arrivingHeld(bytes, 0);
+  auto s = open(held.dl);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->Len(), -1);
   EXPECT_EQ(readFrames(*s, 1000).size(), 2000u);
-  ASSERT_FALSE(s->SetPosition(44100));  // waits for the whole song
+  auto seek = std::async(std::launch::async, [&] { return s->SetPosition(44100); });
+  EXPECT_EQ(seek.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);  // waits for the whole song
+  held.release->store(true);
+  ASSERT_FALSE(seek.get());
   EXPECT_EQ(s->Len(), 441000);
   EXPECT_EQ(readFrames(*s, 1000).size(), 2000u);
   s->Close();
