@@ -5,6 +5,7 @@
 #include <random>
 
 #include "music/format.h"
+#include "player/texts.h"
 
 namespace vozo::player {
 
@@ -55,6 +56,7 @@ Player::Player(TaskRunner post, Devices devices)
   now = systemNow;
   timers_ = std::make_unique<timers>();
   tasks_ = std::make_unique<tasks>();
+  cmds_ = std::make_unique<commands>(*tasks_);
   fade_ = std::make_unique<fader>([this] { return now(); });
   after = [t = timers_.get()](nanoseconds delay, Task task) { t->after(delay, std::move(task)); };
 }
@@ -64,6 +66,7 @@ Player::~Player() {
   // background tasks, which may still post; then the output.
   timers_.reset();
   tasks_.reset();
+  cmds_.reset();
   fade_->attach(nullptr, 1);
   if (out_) out_->Close();
   fade_.reset();
@@ -91,6 +94,7 @@ void Player::PlayShuffled(const std::vector<music::Track>& tracks) {
 
 void Player::playQueue(const std::vector<music::Track>& tracks, int64_t start, int direction) {
   if (tracks.empty()) return;
+  endRadio();
   queue_ = tracks;
   order_.resize(queue_.size());
   std::iota(order_.begin(), order_.end(), int64_t{0});
@@ -139,7 +143,14 @@ void Player::load(int64_t place) { loadSkipping(place, 0, +1, true, nanoseconds(
 void Player::Next() {
   if (order_.empty()) return;
   int64_t p = at_ + 1;
-  if (p >= static_cast<int64_t>(order_.size())) p = 0;
+  if (p >= static_cast<int64_t>(order_.size())) {
+    if (feed_) {
+      stopForFeed();
+      awaitFeed();
+      return;
+    }
+    p = 0;
+  }
   load(p);
 }
 
@@ -168,6 +179,10 @@ void Player::ended(uint64_t gen) {
     Next();
     return;
   }
+  if (feed_) {
+    awaitFeed();
+    return;
+  }
   if (repeat_ == kRepeatOff) {
     playing_ = false;
     sync();
@@ -179,6 +194,10 @@ void Player::ended(uint64_t gen) {
 // ---- transport ----
 
 void Player::TogglePlay() {
+  if (remoteStarted()) {
+    remoteToggle();
+    return;
+  }
   if (out_ && playing_) {
     playing_ = false;
     auto o = out_;
@@ -196,6 +215,7 @@ void Player::TogglePlay() {
   }
   if (out_) {
     playing_ = true;
+    record();
     if (!seeking_ && !out_->IsPlaying()) {
       int64_t len = out_->Len();
       if (len > 0 && out_->Position() >= framesToTime(len, out_->SampleRate()) - kRestartZone) {
@@ -218,6 +238,10 @@ void Player::TogglePlay() {
 
 void Player::Seek(nanoseconds d) {
   posGen_++;
+  if (remoteStarted()) {
+    remoteSeek(d);
+    return;
+  }
   if (!out_) {
     pending_ = d;
     stateChanged();
@@ -250,6 +274,7 @@ void Player::Seek(nanoseconds d) {
 void Player::SetVolume(double v) {
   volume_ = v;
   applyGain();
+  if (remote_) remoteVolume(v);
 }
 
 void Player::applyGain() {
@@ -269,25 +294,31 @@ void Player::stop() {
   stream_.reset();
   watch_.reset();
   info_.reset();
+  remote_.reset();
   seeking_ = false;
   fade_->attach(nullptr, 1);
 }
 
-void Player::stopForFeed() { stop(); }
+void Player::stopForFeed() {
+  if (remoteStarted() && playing_) command(remote_->src, [](music::Source& s) { return s.RemotePause(); });
+  stop();
+}
 
 // ---- state ----
 
 bool Player::Loading() const { return loading_ || awaiting_ || (watch_ && watch_->starved()); }
 
-bool Player::Ready() const { return out_ != nullptr; }
+bool Player::Ready() const { return out_ != nullptr || remoteStarted(); }
 
 nanoseconds Player::Position() const {
+  if (remoteStarted()) return remotePosition(*remote_);
   if (out_) return seeking_ ? seekTo_ : out_->Position();
   return pending_;
 }
 
 nanoseconds Player::Duration() const {
   if (!track_) return nanoseconds(0);
+  if (remote_ && remote_->duration > nanoseconds(0)) return remote_->duration;
   if (track_->Duration > 0) return std::chrono::milliseconds(track_->Duration);
   if (out_) {
     int64_t len = out_->Len();
@@ -357,6 +388,7 @@ std::optional<player::Session> Player::Session() const {
   s.Shuffle = shuffle_;
   s.Repeat = repeat_;
   s.Position = std::chrono::duration_cast<std::chrono::milliseconds>(Position()).count();
+  s.Radio = radio_;
   return s;
 }
 
@@ -381,6 +413,10 @@ void Player::Restore(const player::Session& s) {
 void Player::loadSkipping(int64_t place, int64_t tries, int direction, bool play, nanoseconds pending) {
   music::Track t = queue_[order_[place]];
   std::shared_ptr<music::Source> src = Source ? Source(t.Source) : nullptr;
+  // Local playback or another source takes over: the other device stops.
+  if (remoteStarted() && playing_ && !(src && src->Info().ID == remote_->src->Info().ID)) {
+    command(remote_->src, [](music::Source& s) { return s.RemotePause(); });
+  }
   stop();
   gen_++;
   at_ = place;
@@ -389,12 +425,20 @@ void Player::loadSkipping(int64_t place, int64_t tries, int direction, bool play
   playing_ = play;
   err_.clear();
   awaiting_ = false;
+  clearLyrics();
   pending_ = pending;
+  recorded_.clear();
   announce(t, {});
+  refill();
   stateChanged();
 
-  std::string quality = Quality ? Quality() : "high";
   uint64_t g = gen_;
+  loadExtras(g, src, t);
+  if (src && src->Info().Playback == "remote") {
+    loadRemote(g, src, place, tries, direction, pending);
+    return;
+  }
+  std::string quality = Quality ? Quality() : "high";
   tasks_->go([this, g, src, quality, t, place, tries, direction] {
     openedSong song = opener ? opener(src, quality, t) : open(src, quality, t);
     post_([self = self_, g, song, place, tries, direction]() mutable {
@@ -436,13 +480,14 @@ void Player::loaded(uint64_t gen, openedSong song, int64_t place, int64_t tries,
   if (playing_) {
     out_->Play();
     fade_->fade(kPlayFade, nullptr, 1);
+    record();
   }
   sync();
 }
 
 void Player::loadFailed(const std::string& sourceId, const Error& err, int64_t place, int64_t tries,
                         int direction) {
-  err_ = err.Message();
+  err_ = errorText(err);
   if (Is(err, music::ErrSignIn) || Is(err, music::ErrSetup)) {
     playing_ = false;
     if (Failed) Failed(sourceId, err);
@@ -458,11 +503,42 @@ void Player::loadFailed(const std::string& sourceId, const Error& err, int64_t p
   sync();
 }
 
+void Player::record() {
+  if (!track_ || !playing_) return;
+  auto src = Source ? Source(track_->Source) : nullptr;
+  auto* recorder = dynamic_cast<music::Recorder*>(src.get());
+  if (recorder == nullptr) return;
+  std::string key = track_->Source + '\0' + track_->ID;
+  if (key == recorded_) return;
+  recorded_ = key;
+  tasks_->go([src, recorder, t = *track_] { recorder->Played(t); });
+}
+
+void Player::clearLyrics() { lyricsLoaded_ = false; }
+
+void Player::loadExtras(uint64_t, std::shared_ptr<music::Source>, const music::Track&) {}
+
 openedSong Player::open(std::shared_ptr<music::Source> src, const std::string& quality, const music::Track& t) {
   if (!src) return songFailed(ErrNoSuchSource);
   auto info = src->Stream(t.ID, quality);
   if (!info.ok()) return songFailed(info.error());
   return songFailed(Errorf("player: no decoder for %q", info->Type));
+}
+
+}  // namespace vozo::player
+
+namespace vozo::player {
+
+std::string errorText(const Error& err) {
+  if (Is(err, ErrNoSuchSource)) return userText("The plugin of this song is gone");
+  if (Is(err, music::ErrUnavailable)) return userText("This song isn't available");
+  if (Is(err, music::ErrSignIn)) return userText("Sign in to play this song");
+  if (Is(err, music::ErrSetup)) {
+    std::string reason = music::Reason(err);
+    if (!reason.empty()) return reason;
+    return userText("The plugin needs setting up");
+  }
+  return err.Message();
 }
 
 }  // namespace vozo::player

@@ -25,6 +25,7 @@
 #include "player/fade.h"
 #include "player/now_playing.h"
 #include "player/output.h"
+#include "player/remote.h"
 #include "player/session.h"
 #include "player/starved.h"
 #include "player/stream.h"
@@ -53,6 +54,15 @@ inline openedSong songFailed(Error err) {
   o.err = std::move(err);
   return o;
 }
+
+// A station's feed: called on the UI thread with a deliver function, which
+// it must call exactly once, on the UI thread, with the station's next
+// tracks (possibly none).
+using Deliver = std::function<void(std::vector<music::Track>)>;
+using Feed = std::function<void(Deliver deliver)>;
+
+// The user text of a load or playback failure.
+std::string errorText(const Error& err);
 
 class Player : public std::enable_shared_from_this<Player> {
  public:
@@ -115,6 +125,13 @@ class Player : public std::enable_shared_from_this<Player> {
   void ToggleShuffle();
   // Repeat off -> all -> one -> off.
   void CycleRepeat();
+  // Starts a station: its first tracks in the order given, then more from
+  // its feed whenever the queue nears its end.
+  void PlayRadio(const std::string& key, const std::vector<music::Track>& first, Feed feed);
+  // Attaches a station to the queue as it is (after a restore).
+  void AttachRadio(const std::string& key, Feed feed);
+  // Detaches the station and keeps only the played part of the queue.
+  void EndRadio();
   // A snapshot for saving; none without a loaded track.
   std::optional<player::Session> Session() const;
   // Takes over a saved snapshot, paused at its position; ignores one that
@@ -131,6 +148,8 @@ class Player : public std::enable_shared_from_this<Player> {
   const std::string& Err() const { return err_; }
   bool Shuffle() const { return shuffle_; }
   RepeatMode Repeat() const { return repeat_; }
+  // The key of the attached station; empty when none.
+  const std::string& Radio() const { return radio_; }
   std::optional<music::Stream> Stream() const { return info_; }
   int64_t SeekRev() const { return posGen_; }
   double Volume() const { return volume_; }
@@ -163,6 +182,36 @@ class Player : public std::enable_shared_from_this<Player> {
   void onMedia(const MediaEvent& ev);
   openedSong open(std::shared_ptr<music::Source> src, const std::string& quality, const music::Track& t);
 
+  // What goes with a loaded track: its played report, cover and lyrics.
+  void record();
+  void clearLyrics();
+  void loadExtras(uint64_t gen, std::shared_ptr<music::Source> src, const music::Track& t);
+
+  // Remote playback.
+  void command(std::shared_ptr<music::Source> src, std::function<Error(music::Source&)> op);
+  void remoteFailed(std::shared_ptr<music::Source> src, const Error& err);
+  void loadRemote(uint64_t gen, std::shared_ptr<music::Source> src, int64_t place, int64_t tries, int direction,
+                  nanoseconds pending);
+  bool remoteStarted() const { return remote_ && remote_->started; }
+  nanoseconds remotePosition(const remote& r) const;
+  nanoseconds remotePositionStopped(remote& r) const;
+  void remoteToggle();
+  void remoteSeek(nanoseconds to);
+  void remoteVolume(double v);
+  void remotePoll(std::shared_ptr<remote> r);
+  void remoteAnswered(std::shared_ptr<remote> r, std::optional<music::RemoteState> state, Error err);
+  void remoteGoes(remote& r, const music::RemoteState& s, bool recent);
+  void remoteEnded(std::shared_ptr<remote> r);
+  void remoteMoved(std::shared_ptr<remote> r, const music::RemoteState& s);
+  void follow(std::shared_ptr<remote> r, int64_t place, const music::RemoteState& s);
+
+  // The station feed.
+  void endRadio();
+  void refill();
+  void awaitFeed();
+  void delivered(uint64_t radioGen, std::vector<music::Track> list);
+  void appendTracks(const std::vector<music::Track>& list);
+
   TaskRunner post_;
   std::weak_ptr<Player> self_;
   std::shared_ptr<player::audio> audio_;
@@ -174,6 +223,10 @@ class Player : public std::enable_shared_from_this<Player> {
   bool shuffle_ = false;
   RepeatMode repeat_ = kRepeatOff;
   double volume_ = 0.8;
+  std::string radio_;
+  Feed feed_;
+  uint64_t radioGen_ = 0;
+  bool feeding_ = false;
   bool awaiting_ = false;
   std::optional<music::Track> track_;
   std::shared_ptr<output> out_;
@@ -190,12 +243,19 @@ class Player : public std::enable_shared_from_this<Player> {
   nanoseconds seekTo_{0};
   uint64_t seekGen_ = 0;
   int64_t posGen_ = 0;
+  std::shared_ptr<remote> remote_;
+  bool lyricsLoaded_ = false;
+  std::string recorded_;  // source id, NUL, track id of the last played report
+  // Guarded by cmds_->mu.
+  int64_t volumeAsked_ = 0;
+  bool volumeQueued_ = false;
 
   // Declared last among the workers' users so they stop first: timer tasks
   // and background tasks may still reach the fader and the outputs.
   std::unique_ptr<fader> fade_;
   std::unique_ptr<timers> timers_;
   std::unique_ptr<tasks> tasks_;
+  std::unique_ptr<commands> cmds_;
 };
 
 }  // namespace vozo::player
