@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "local/atomic_file.h"
+#include "local/catalog.h"
 #include "local/covers.h"
 #include "music/files.h"
 #include "music/log.h"
@@ -20,8 +21,7 @@ Source::Source(fs::path folder) : dir(std::move(folder)) {
     // A damaged file still gives what decoded before the damage.
     if (Error err = json::Unmarshal(*text, lib)) log::Printf("local: reading library: %v", err);
   }
-  const std::vector<entry> entries = loadIndex(lib.Folders);
-  (void)entries;
+  cat.store(buildCatalog(loadIndex(lib.Folders)));
 }
 
 Source::~Source() = default;
