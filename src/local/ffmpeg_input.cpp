@@ -1,6 +1,9 @@
 #include "local/ffmpeg_input.h"
 
 #include <algorithm>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,6 +15,11 @@ namespace vozo::local {
 namespace {
 
 constexpr int kIOBuffer = 32 * 1024;
+
+// Decoder set-ups already tried, and whether they opened.
+constexpr size_t kOpenedLimit = 256;
+std::mutex openedMu;  // guards opened
+std::unordered_map<std::string, bool> opened;
 
 struct codecContextFree {
   void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
@@ -94,15 +102,28 @@ int64_t ffmpegInput::seek(void* opaque, int64_t offset, int whence) {
 }
 
 bool decoderOpens(const AVCodecParameters* par) {
-  const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-  if (codec == nullptr) {
-    return false;
+  // Opening a decoder builds its transform tables, which costs more than
+  // reading the file's headers; a library holds many files of the same
+  // codec set-up, so each distinct set-up is opened once.
+  std::string key = std::to_string(par->codec_id) + ':' + std::to_string(par->sample_rate) + ':' +
+                    std::to_string(par->ch_layout.nb_channels) + ':' + std::to_string(par->bits_per_coded_sample) +
+                    ':' + std::to_string(par->format) + ':';
+  if (par->extradata != nullptr && par->extradata_size > 0) {
+    key.append(reinterpret_cast<const char*>(par->extradata), static_cast<size_t>(par->extradata_size));
   }
-  std::unique_ptr<AVCodecContext, codecContextFree> ctx(avcodec_alloc_context3(codec));
-  if (!ctx || avcodec_parameters_to_context(ctx.get(), par) < 0) {
-    return false;
+  {
+    std::lock_guard lock(openedMu);
+    if (auto it = opened.find(key); it != opened.end()) return it->second;
   }
-  return avcodec_open2(ctx.get(), codec, nullptr) >= 0;
+  bool opens = false;
+  if (const AVCodec* codec = avcodec_find_decoder(par->codec_id)) {
+    std::unique_ptr<AVCodecContext, codecContextFree> ctx(avcodec_alloc_context3(codec));
+    opens = ctx && avcodec_parameters_to_context(ctx.get(), par) >= 0 && avcodec_open2(ctx.get(), codec, nullptr) >= 0;
+  }
+  std::lock_guard lock(openedMu);
+  if (opened.size() >= kOpenedLimit) opened.clear();
+  opened.emplace(std::move(key), opens);
+  return opens;
 }
 
 }  // namespace vozo::local

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
 
@@ -74,25 +75,27 @@ class walker {
       if (name == "." || name == "..") continue;
       names.emplace_back(name, e->d_type);
     }
-    d.reset();
     std::sort(names.begin(), names.end());
+    // Facts are asked relative to the open folder, which spares the kernel
+    // the walk along the whole path for every file.
+    const int fd = ::dirfd(d.get());
     for (auto& [name, type] : names) {
       if (stop_.stop_requested()) return;
       std::string path = dir + name;
       if (type == DT_UNKNOWN) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
       }
       if (type == DT_DIR) {
         if (name[0] != '.') walkFolder(path + "/");
         continue;
       }
-      visitFile(dir, name, path);
+      visitFile(fd, dir, name, path);
     }
   }
 
-  void visitFile(const std::string& dir, const std::string& name, std::string& path) {
+  void visitFile(int fd, const std::string& dir, const std::string& name, std::string& path) {
     if (name[0] == '.') return;
     if (int rank = sidecarRank(name); rank >= 0) {
       std::string folder = dir.size() > 1 ? dir.substr(0, dir.size() - 1) : dir;
@@ -106,7 +109,7 @@ class walker {
     }
     if (!isAudioName(name) || !taken_.insert(path).second) return;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+    if (::fstatat(fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
     found f;
     f.path = std::move(path);
     f.size = st.st_size;

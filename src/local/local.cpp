@@ -24,8 +24,6 @@ Source::Source(fs::path folder) : dir(std::move(folder)) {
   cat.store(buildCatalog(loadIndex(lib.Folders)));
 }
 
-Source::~Source() = default;
-
 void Source::OnChange(std::function<void()> callback) {
   std::unique_lock lock(mu);
   onChange = std::move(callback);

@@ -18,7 +18,9 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -58,8 +60,14 @@ class Source : public music::BasicSource {
   // Removes the folder (made absolute and cleaned), saves, rescans and notifies.
   void RemoveFolder(const std::string& path);
 
-  // Starts a new scan of the music folders in the background.
+  // Starts a new scan of the music folders in the background and returns at
+  // once. A scan under way is cancelled; the new one starts when it has
+  // wound down, and from now on only the new one changes the catalog.
   void Rescan();
+  // Whether a scan is under way (until the newest one shows its final catalog).
+  bool Scanning();
+  // The number of tracks of the current catalog.
+  size_t TrackCount() const;
 
   // The file a picture from a tag is kept in, or empty (see covers.h).
   std::string keepCover(const tagPicture& picture);
@@ -75,6 +83,8 @@ class Source : public music::BasicSource {
   std::filesystem::path coverDir() const { return dir / "covers"; }
 
  protected:
+  class scanAdapter;
+
   // The one way the library changes. `edit` changes the library in place
   // under the write lock and may fail (then nothing else happens). The
   // result is saved to "library.json"; when that fails the edit is undone
@@ -83,6 +93,13 @@ class Source : public music::BasicSource {
   Error change(const std::function<Error(library&)>& edit, bool tell);
   // Runs the change callback, if any, on this thread.
   void notify();
+
+  // Builds a catalog of the entries and makes it current if scan `gen` is
+  // still the newest; `final` ends the scanning state. Notifies when stored.
+  void publish(uint64_t gen, const entryMap& entries, bool final);
+  // The final publish of scan `gen` when it found nothing changed: the
+  // current catalog stays; scanning ends and views are told, as by publish.
+  void publishUnchanged(uint64_t gen);
 
   // Replaces the folder list through `edit`, logs a failed save, then
   // rescans and notifies in any case.
@@ -97,7 +114,9 @@ class Source : public music::BasicSource {
   library lib;
   std::function<void()> onChange;
   bool scanning = false;
-  uint64_t scanGen = 0;
+  uint64_t scanGen = 0;            // generation of the newest scan
+  std::stop_source cancelScan;     // cancels the newest scan
+  std::thread scanTask;            // the newest scan's task; it joins its predecessor first
   uint64_t saves = 0;  // generation of the newest library snapshot
 
   std::mutex saveMu;   // serialises writes of "library.json"; never with mu

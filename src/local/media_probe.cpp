@@ -38,8 +38,9 @@ int64_t oggDuration(randomReader& r, int64_t size) {
     return 0;
   }
   AVStream* st = audioStream(in->context());
-  if (st == nullptr || st->codecpar->codec_id != AV_CODEC_ID_VORBIS || st->codecpar->sample_rate <= 0 ||
-      !decoderOpens(st->codecpar)) {
+  // The demuxer has read the Vorbis identification header that the
+  // decoder would start from; its sample rate is the one the decoder reports.
+  if (st == nullptr || st->codecpar->codec_id != AV_CODEC_ID_VORBIS || st->codecpar->sample_rate <= 0) {
     return 0;
   }
   int64_t samples = st->duration;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -137,18 +138,26 @@ TEST(LibraryFile, FolderEdits) {
   testSource s(dir.path());
   int notified = 0;
   s.OnChange([&] { ++notified; });
+  // Every folder edit notifies once itself and once more when the scan it
+  // starts shows its catalog; wait for that scan so the count is settled.
+  auto settled = [&] {
+    for (int i = 0; i < 10000 && s.Scanning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return notified;
+  };
   s.AddFolders({"", "/music/rock/", "/music//pop/../jazz", "/Music/Rock", "/music/rock"});
   EXPECT_EQ(s.Folders(), (std::vector<std::string>{"/music/rock", "/music/jazz", "/Music/Rock"}));
-  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(settled(), 2);
 
   s.AddFolders({"relative/folder"});
+  settled();
   EXPECT_EQ(s.Folders().back(), (fs::current_path() / "relative/folder").string());
 
   fs::remove(dir / "library.json");
   s.RemoveFolder("/not/there");
-  EXPECT_EQ(notified, 3);
+  EXPECT_EQ(settled(), 6);
   EXPECT_TRUE(fs::exists(dir / "library.json"));
   s.RemoveFolder("/music/rock/.");
+  settled();
   EXPECT_EQ(s.Folders().front(), "/music/jazz");
 
   // A failed save is logged; the folders stay as they were.
@@ -159,7 +168,7 @@ TEST(LibraryFile, FolderEdits) {
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].rfind("local: saving library: rename ", 0), 0u) << log.lines[0];
   EXPECT_EQ(s.Folders().size(), 3u);
-  EXPECT_EQ(notified, 5);
+  EXPECT_EQ(settled(), 10);
 }
 
 TEST(Within, PosixPaths) {
