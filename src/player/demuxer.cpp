@@ -34,7 +34,7 @@ int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**
 
 Result<std::unique_ptr<demuxer>> demuxer::open(std::shared_ptr<download> dl, const char* format, bool seekable) {
   av::quiet();
-  std::unique_ptr<demuxer> d(new demuxer());
+  auto d = std::make_unique<demuxer>(key{});
   d->file_ = downloadFile(std::move(dl));
   auto* buf = static_cast<unsigned char*>(av_malloc(kIOBuffer));
   if (!buf) return Error::New("player: out of memory");

@@ -38,7 +38,12 @@ class demuxer {
   Error seek(int64_t frame);
 
  private:
-  demuxer() = default;
+  struct key {};
+
+ public:
+  explicit demuxer(key) {}
+
+ private:
   bool decodeMore();
   static int readPacket(void* opaque, uint8_t* buf, int size);
   static int64_t seekBytes(void* opaque, int64_t offset, int whence);

@@ -8,6 +8,9 @@
 // "<32 hex>-<quality>.json" with its stream description; "*.part" files are
 // songs being fetched.
 //
+// Lifetime: the cache outlives every download it started (their hand-over
+// calls back into it).
+//
 // Threads: lookups, listing and removal take no lock and see whatever the
 // folder holds; `mu` guards the limit and serialises prunes. Lock order: a
 // download's lock before the cache's, never the reverse.
