@@ -335,6 +335,8 @@ class Exchange {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A proxy's own answer to CONNECT is not the server's response.
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Exchange::OnHeader);
@@ -360,6 +362,8 @@ class Exchange {
         if (Error err = Append(connectTo_, entry)) return err;
       }
       curl_easy_setopt(e, CURLOPT_CONNECT_TO, connectTo_.get());
+      // Loopback servers are reached directly, whatever proxy the machine sets.
+      curl_easy_setopt(e, CURLOPT_PROXY, "");
       if (!net_->caPem.empty()) {
         curl_blob blob{const_cast<char*>(net_->caPem.data()), net_->caPem.size(), CURL_BLOB_COPY};
         curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);

@@ -4,7 +4,7 @@
 // this server's port and on the scheme's default port, 80 or 443) to it and
 // trusts the throwaway test authority that signed its certificate. While
 // any server lives, clients refuse every other host, so a test can never
-// reach a real address.
+// reach a real address. A host name belongs to one live server per scheme.
 //
 // Routes are exact paths (no query); a route may be tied to one host name.
 // Unknown paths answer 404. Routes may be added while the server runs.
