@@ -1,0 +1,296 @@
+#include "plugin/plugin.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "music/files.h"
+#include "music/format.h"
+#include "music/log.h"
+#include "plugin/secrets.h"
+
+namespace vozo::plugin {
+namespace {
+
+std::mutex appVersionMu;  // guards appVersion
+std::string appVersion;
+
+std::string currentAppVersion() {
+  std::lock_guard lock(appVersionMu);
+  return appVersion;
+}
+
+// The app's languages besides English, which is the manifests' own.
+constexpr std::string_view kLocaleLanguages[] = {"zh-CN"};
+
+// The secret store fell back to the plain file at least once.
+std::atomic<bool> warnedUnencrypted{false};
+
+void warnUnencrypted(const Error& why) {
+  if (!warnedUnencrypted.exchange(true)) {
+    log::Printf("plugin: no keyring (%v); plug-in secrets are stored unencrypted in their private files", why);
+  }
+}
+
+Result<std::map<std::string, std::map<std::string, std::string>>> readLocales(const std::filesystem::path& dir) {
+  std::map<std::string, std::map<std::string, std::string>> out;
+  for (std::string_view lang : kLocaleLanguages) {
+    const std::filesystem::path file = dir / "locales" / (std::string(lang) + ".json");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && !ec) continue;
+    Result<std::string> text = readFile(file);
+    if (!text) return text.error();
+    std::map<std::string, std::string> table;
+    if (Error err = json::Unmarshal(*text, table)) return Errorf("%s: %w", file.string(), err);
+    out[std::string(lang)] = std::move(table);
+  }
+  return out;
+}
+
+// Reads a data file; a missing, unreadable or broken file leaves `out`.
+template <class T>
+void readJSON(const std::filesystem::path& path, T& out) {
+  Result<std::string> text = readFile(path);
+  if (!text) return;
+  T value = out;
+  if (json::Unmarshal(*text, value)) return;
+  out = std::move(value);
+}
+
+}  // namespace
+
+Error MakePrivateDir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return {};
+  if (Error err = MakePrivateDir(dir.parent_path()); err) return err;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return SystemError("mkdir", dir, errno);
+  return {};
+}
+
+void SetAppVersion(std::string version) {
+  std::lock_guard lock(appVersionMu);
+  appVersion = std::move(version);
+}
+
+Result<std::shared_ptr<Plugin>> Plugin::Load(const std::filesystem::path& dir, const std::filesystem::path& dataRoot) {
+  const std::string where = dir.string();
+  Result<std::string> text = readFile(dir / "plugin.json");
+  if (!text) return text.error();
+
+  plugin::Manifest m;
+  m.Playback.clear();
+  if (Error err = json::Unmarshal(*text, m)) return Errorf("%s: %w", where, err);
+  if (m.ID.empty()) return Errorf("%s: plugin.json needs an id", where);
+  if (!ValidId(m.ID)) return Errorf("%s: a plugin can't be called %q", where, m.ID);
+  if (m.Name.empty()) m.Name = m.ID;
+  if (m.Playback.empty()) m.Playback = "stream";
+  if (m.Main.empty()) m.Main = "index.js";
+
+  if (!m.MinAppVersion.empty()) {
+    auto min = ParseVersion(m.MinAppVersion);
+    if (!min) return Errorf("%s: minAppVersion isn't a version such as 0.1.8: %q", where, m.MinAppVersion);
+    auto app = ParseVersion(currentAppVersion());
+    if (app && CompareVersions(*min, *app) > 0) return MakeNeedsNewerApp({m.Name, m.MinAppVersion});
+  }
+  if (Error err = checkRequestHeaders(m)) return Errorf("%s: %w", where, err);
+  if (!LocalPath(m.Main)) return Errorf("%s: main must be a file in the plugin's folder: %q", where, m.Main);
+  // An icon that is a web address or lies outside the folder counts as none.
+  if (!m.Icon.empty() && (!LocalPath(m.Icon) || m.Icon.find("://") != std::string::npos)) m.Icon.clear();
+
+  Result<std::string> source = readFile(dir / m.Main);
+  if (!source) return source.error();
+  const auto language = m.Main.ends_with(".ts") ? engine::Language::TypeScript : engine::Language::JavaScript;
+  Result<std::shared_ptr<const engine::Module>> module = engine::Compile(m.Main, *source, language);
+  if (!module) return Errorf("%s: %w", where, module.error());
+
+  std::shared_ptr<Plugin> p(new Plugin());
+  p->dir_ = dir;
+  p->data_ = dataRoot / m.ID;
+  p->module_ = std::move(*module);
+  p->manifest_ = std::move(m);
+
+  auto locales = readLocales(dir);
+  if (!locales) return locales.error();
+  p->locales_ = std::move(*locales);
+
+  readJSON(p->data_ / "settings.json", p->settings_);
+  std::map<std::string, json::Value> stored;
+  readJSON(p->data_ / "storage.json", stored);
+  for (const auto& [key, value] : stored) {
+    if (!value.is_null()) p->storage_[key] = json::Marshal(value);
+  }
+  readJSON(p->data_ / "granted.json", p->granted_);
+
+  if (auto store = CurrentSecretStore()) {
+    for (const music::Setting& s : p->manifest_.Settings) {
+      if (s.Type != "password") continue;
+      auto secret = store->Read(p->secretName(s.Key));
+      if (!secret) {
+        if (!Is(secret.error(), ErrNoKeyring)) log::Printf("plugin %s: reading a secret: %v", p->ID(), secret.error());
+        break;
+      }
+      if (*secret) {
+        p->settings_[s.Key] = **secret;
+        p->inKeyring_.insert(s.Key);
+      }
+    }
+  }
+  return p;
+}
+
+Plugin::~Plugin() = default;
+
+std::filesystem::path Plugin::IconFile() const {
+  if (manifest_.Icon.empty()) return {};
+  return dir_ / manifest_.Icon;
+}
+
+music::Info Plugin::Info() const {
+  // The current language comes from the translations area once it offers it.
+  return InfoIn("en");
+}
+
+std::string Plugin::t(std::string_view language, const std::string& text) const {
+  auto table = locales_.find(std::string(language));
+  if (table == locales_.end()) return text;
+  auto it = table->second.find(text);
+  if (it == table->second.end() || it->second.empty()) return text;
+  return it->second;
+}
+
+music::Info Plugin::InfoIn(std::string_view language) const {
+  music::Info info = static_cast<const music::Info&>(manifest_);
+  if (!locales_.contains(std::string(language))) return info;
+  info.Name = t(language, info.Name);
+  for (music::Setting& s : info.Settings) {
+    s.Label = t(language, s.Label);
+    s.Help = t(language, s.Help);
+    for (music::SettingOption& o : s.Options) o.Label = t(language, o.Label);
+  }
+  for (music::NavItem& n : info.Navigation) n.Title = t(language, n.Title);
+  return info;
+}
+
+bool Plugin::Can(std::string_view name) const { return module_->exports.contains(std::string(name)); }
+
+std::string Plugin::Setting(const std::string& key) const {
+  std::lock_guard lock(mu_);
+  auto it = settings_.find(key);
+  return it == settings_.end() ? std::string() : it->second;
+}
+
+bool Plugin::secretKey(const std::string& key) const {
+  return std::any_of(manifest_.Settings.begin(), manifest_.Settings.end(),
+                     [&](const music::Setting& s) { return s.Key == key && s.Type == "password"; });
+}
+
+std::string Plugin::secretName(const std::string& key) const { return "plugin/" + manifest_.ID + "/" + key; }
+
+std::map<std::string, std::string> Plugin::settingsFileCopy() const {
+  std::map<std::string, std::string> copy = settings_;
+  for (const std::string& key : inKeyring_) copy.erase(key);
+  return copy;
+}
+
+Error Plugin::SetSetting(const std::string& key, const std::string& value) {
+  std::lock_guard order(setMu_);
+  bool kept = false;
+  if (secretKey(key)) {
+    Error err = ErrNoKeyring;
+    if (auto store = CurrentSecretStore()) {
+      err = value.empty() ? store->Remove(secretName(key)) : store->Write(secretName(key), value);
+    }
+    if (!err) {
+      kept = true;
+    } else if (Is(err, ErrNoKeyring)) {
+      warnUnencrypted(err);
+    } else {
+      return Errorf("saving %s: %w", key, err);
+    }
+  }
+  std::map<std::string, std::string> copy;
+  {
+    std::lock_guard lock(mu_);
+    settings_[key] = value;
+    if (kept) inKeyring_.insert(key); else inKeyring_.erase(key);
+    copy = settingsFileCopy();
+  }
+  if (Error err = writeJSON("settings.json", json::Marshal(copy))) return err;
+  // The running script hears of the change through its "setSetting" export.
+  return {};
+}
+
+bool Plugin::Granted() const {
+  std::lock_guard lock(mu_);
+  return granted_;
+}
+
+Error Plugin::Grant(bool on) {
+  {
+    std::lock_guard lock(mu_);
+    granted_ = on;
+  }
+  Close();
+  return writeJSON("granted.json", on ? "true" : "false");
+}
+
+void Plugin::OnSignInPrompt(std::function<void(const music::SignInPrompt&)> callback) {
+  std::lock_guard lock(mu_);
+  prompt_ = std::move(callback);
+}
+
+std::string Plugin::StorageGet(const std::string& key) const {
+  std::lock_guard lock(mu_);
+  auto it = storage_.find(key);
+  return it == storage_.end() ? std::string() : it->second;
+}
+
+Error Plugin::StorageSet(const std::string& key, std::string json) {
+  std::lock_guard lock(mu_);
+  if (json.empty()) storage_.erase(key); else storage_[key] = std::move(json);
+  std::map<std::string, json::Value> copy;
+  for (const auto& [k, v] : storage_) {
+    Result<json::Value> parsed = json::Parse(v);
+    copy[k] = parsed ? *parsed : json::Value();
+  }
+  return writeJSON("storage.json", json::Marshal(copy));
+}
+
+void Plugin::Close() {}
+
+Error Plugin::writeJSON(const std::string& name, const std::string& json) const {
+  std::lock_guard lock(writeMu_);
+  if (Error err = MakePrivateDir(data_)) return err;
+  return writeAtomic(data_ / name, json, 0600);
+}
+
+std::vector<std::shared_ptr<Plugin>> Discover(const std::filesystem::path& folder, const std::filesystem::path& dataRoot) {
+  std::vector<std::filesystem::path> dirs;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(".")) continue;
+    std::error_code typeEc;
+    if (!it->is_directory(typeEc)) continue;
+    dirs.push_back(it->path());
+  }
+  std::sort(dirs.begin(), dirs.end());
+  std::vector<std::shared_ptr<Plugin>> out;
+  std::set<std::string> ids;
+  for (const auto& dir : dirs) {
+    auto p = Plugin::Load(dir, dataRoot);
+    if (!p) {
+      log::Printf("plugin: %v", p.error());
+      continue;
+    }
+    if (!ids.insert((*p)->ID()).second) {
+      log::Printf("plugin: %s: the id %q is taken already", dir.string(), (*p)->ID());
+      continue;
+    }
+    out.push_back(std::move(*p));
+  }
+  return out;
+}
+
+}  // namespace vozo::plugin

@@ -1,0 +1,133 @@
+// One loaded source plug-in: a folder with "plugin.json" and one main
+// script, plus its private data folder. Loading reads and checks the
+// manifest and compiles the script without running it; the methods here
+// answer from the manifest and the data files alone.
+//
+// Any thread may call the methods of a loaded Plugin.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "music/error.h"
+#include "music/json.h"
+#include "music/music.h"
+#include "music/result.h"
+#include "plugin/engine.h"
+#include "plugin/manifest.h"
+
+namespace vozo::plugin {
+
+// Sets the running program's version, against which minAppVersion is
+// checked. Set before Discover; empty (no check) until set.
+void SetAppVersion(std::string version);
+
+// Makes `dir` and its missing parents with mode 0700.
+Error MakePrivateDir(const std::filesystem::path& dir);
+
+class Plugin {
+ public:
+  // Loads the plug-in in folder `dir`; its data folder is `dataRoot`/<id>.
+  // No script runs.
+  static Result<std::shared_ptr<Plugin>> Load(const std::filesystem::path& dir, const std::filesystem::path& dataRoot);
+
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+  ~Plugin();
+
+  // The manifest after defaults; fixed for the plug-in's life.
+  const plugin::Manifest& Manifest() const { return manifest_; }
+  const std::string& ID() const { return manifest_.ID; }
+  const std::filesystem::path& Dir() const { return dir_; }
+  const std::filesystem::path& DataDir() const { return data_; }
+  // The icon file inside the plug-in folder, or empty when there is none.
+  std::filesystem::path IconFile() const;
+
+  // The manifest's source information in the current language.
+  music::Info Info() const;
+  // The same in the language `language` ("en", "zh-CN").
+  music::Info InfoIn(std::string_view language) const;
+  // The name where an English name is wanted.
+  std::string EnglishName() const { return manifest_.Name; }
+  // Whether the main module exports `name`.
+  bool Can(std::string_view name) const;
+  // The export names of the main module.
+  const std::set<std::string>& Exports() const { return module_->exports; }
+  // `text` through the table of `language`, or unchanged.
+  std::string t(std::string_view language, const std::string& text) const;
+
+  // The user's value of a setting; empty when unset.
+  std::string Setting(const std::string& key) const;
+  // Stores a setting's value and tells a running script. Values of
+  // password-type settings go to the secret store when one answers.
+  Error SetSetting(const std::string& key, const std::string& value);
+
+  plugin::Permissions Permissions() const { return manifest_.Permissions; }
+  bool Granted() const;
+  // Sets whether the plug-in may start programs; a running script restarts
+  // on its next call so that its web allow-list follows.
+  Error Grant(bool on);
+
+  // The callback host.signInPrompt calls while the plug-in signs in.
+  void OnSignInPrompt(std::function<void(const music::SignInPrompt&)> callback);
+
+  // The headers to add to the program's own request for `url` of `kind`
+  // ("image" or "audio"), or none when no rule applies. Never fails.
+  std::optional<std::map<std::string, std::string>> HeadersFor(std::string_view url, std::string_view kind) const;
+
+  // The script's stored value under `key` as JSON text; empty when unset.
+  std::string StorageGet(const std::string& key) const;
+  // Stores raw JSON text under `key` (remove with an empty text) and writes
+  // "storage.json"; memory keeps the value when the write fails.
+  Error StorageSet(const std::string& key, std::string json);
+
+  // Stops the script runtime when one runs.
+  void Close();
+
+ private:
+  Plugin() = default;
+
+  // Writes `value` as the data file `name`, creating the data folder (0700)
+  // when missing; the file is private (0600) and put in place by a rename.
+  Error writeJSON(const std::string& name, const std::string& json) const;
+  bool secretKey(const std::string& key) const;
+  std::string secretName(const std::string& key) const;
+  // The settings as "settings.json" holds them: without the secrets the
+  // secret store keeps. Caller holds mu_.
+  std::map<std::string, std::string> settingsFileCopy() const;
+
+  plugin::Manifest manifest_;
+  std::filesystem::path dir_;
+  std::filesystem::path data_;
+  std::shared_ptr<const engine::Module> module_;
+  std::map<std::string, std::map<std::string, std::string>> locales_;
+
+  // Serialises SetSetting calls, so the file and the keyring get their
+  // values in call order. Lock order: setMu_, then mu_, then writeMu_.
+  std::mutex setMu_;
+  mutable std::mutex mu_;  // guards the fields below
+  std::map<std::string, std::string> settings_;
+  std::map<std::string, std::string> storage_;
+  bool granted_ = false;
+  // Password-type settings whose value the secret store holds.
+  std::set<std::string> inKeyring_;
+  std::function<void(const music::SignInPrompt&)> prompt_;
+
+  // Orders the writes of data files, innermost of the plug-in's locks.
+  mutable std::mutex writeMu_;
+};
+
+// Loads every plug-in folder in `folder` (not files, not names starting with
+// "."), in name order; a folder that fails to load is logged and skipped.
+// Never fails.
+std::vector<std::shared_ptr<Plugin>> Discover(const std::filesystem::path& folder, const std::filesystem::path& dataRoot);
+
+}  // namespace vozo::plugin
