@@ -4,6 +4,7 @@
 
 #include <js/CharacterEncoding.h>
 #include <js/GlobalObject.h>
+#include <js/Stack.h>
 
 #include "music/format.h"
 #include "music/log.h"
@@ -31,6 +32,9 @@ Context::Context(size_t heapLimit) {
   EnsureInit();
   cx_ = JS_NewContext(heapLimit);
   if (!cx_) return;
+  // Deep recursion in a script fails with an error instead of overflowing
+  // the thread's stack (8 MiB by default; sanitizer builds use more of it).
+  JS_SetNativeStackQuota(cx_, size_t{1} << 20);
   if (!JS::InitSelfHostedCode(cx_)) {
     JS_DestroyContext(cx_);
     cx_ = nullptr;

@@ -1,0 +1,219 @@
+// The loop's thread owns the context and the runtime from start to end:
+// a context may only be used on the thread that made it. Other threads
+// reach the loop through its task queue and stop it through the engine's
+// interrupt request, the one call that is safe from any thread.
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "music/format.h"
+#include "plugin/js_runtime.h"
+
+namespace vozo::plugin::engine {
+
+using detail::Clock;
+using detail::RuntimeImpl;
+
+namespace {
+
+constexpr auto kMeasureEvery = std::chrono::milliseconds(50);
+
+// Asks every live runtime to check its memory at its next safe point. The
+// check runs on the runtime's own thread, inside the interrupt callback.
+class Watchdog {
+ public:
+  static Watchdog& Get() {
+    static Watchdog watchdog;
+    return watchdog;
+  }
+  void Add(RuntimeImpl* rt) {
+    std::lock_guard lock(mu_);
+    runtimes_.push_back(rt);
+    cv_.notify_all();
+  }
+  // After Remove returns the watchdog never touches `rt` again.
+  void Remove(RuntimeImpl* rt) {
+    std::lock_guard lock(mu_);
+    std::erase(runtimes_, rt);
+  }
+
+ private:
+  Watchdog() : thread_((detail::EnsureInit(), [this] { run(); })) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mu_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  void run() {
+    std::unique_lock lock(mu_);
+    while (!stop_) {
+      if (runtimes_.empty()) {
+        cv_.wait(lock);
+        continue;
+      }
+      for (RuntimeImpl* rt : runtimes_) rt->RequestMeasure();
+      cv_.wait_for(lock, kMeasureEvery);
+    }
+  }
+
+  std::mutex mu_;  // guards runtimes_ and stop_
+  std::condition_variable cv_;
+  std::vector<RuntimeImpl*> runtimes_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
+struct Loop::State {
+  Options options;
+  std::function<Error(Runtime&)> setup;
+  std::promise<Error> setupDone;
+
+  mutable std::mutex mu;  // guards the fields below
+  std::condition_variable cv;
+  std::deque<Task> tasks;
+  bool ended = false;
+  bool terminate = false;
+  RuntimeImpl* rt = nullptr;  // set while the runtime lives
+
+  std::thread thread;  // joined by Terminate
+
+  void run();
+  void loop(RuntimeImpl& rt);
+};
+
+void Loop::State::run() {
+  Error endReason;
+  {
+    detail::Context context(options.heapLimit);
+    if (!context.ok()) {
+      std::lock_guard lock(mu);
+      ended = true;
+      setupDone.set_value(Error::New("the script engine could not make a runtime"));
+      return;
+    }
+    RuntimeImpl rt(context.get(), options.heapLimit, options.onError);
+    if (Error err = rt.Init()) {
+      std::lock_guard lock(mu);
+      ended = true;
+      setupDone.set_value(err);
+      return;
+    }
+    JSAutoRealm realm(context.get(), rt.global());
+    {
+      std::lock_guard lock(mu);
+      this->rt = &rt;
+      if (terminate) rt.RequestStop();
+    }
+    Watchdog::Get().Add(&rt);
+
+    Error err = setup(rt);
+    setup = nullptr;
+    if (rt.Stopping()) err = rt.StopError();
+    setupDone.set_value(err);
+    if (!err) loop(rt);
+    if (rt.OverLimit()) endReason = rt.StopError();
+
+    Watchdog::Get().Remove(&rt);
+    std::deque<Task> dropped;
+    {
+      std::lock_guard lock(mu);
+      ended = true;
+      this->rt = nullptr;
+      dropped.swap(tasks);
+    }
+    dropped.clear();
+    if (endReason && options.onEnd) options.onEnd(endReason);
+  }
+}
+
+void Loop::State::loop(RuntimeImpl& rt) {
+  for (;;) {
+    std::deque<Task> batch;
+    {
+      std::lock_guard lock(mu);
+      if (terminate) return;
+      batch.swap(tasks);
+    }
+    for (Task& task : batch) {
+      task(rt);
+      rt.ReportPending();
+      rt.DrainJobs();
+      if (rt.Stopping()) return;
+    }
+    batch.clear();
+    rt.RunDueTimers(Clock::now());
+    if (rt.Stopping()) return;
+    rt.RunImmediates();
+    if (rt.Stopping()) return;
+
+    std::unique_lock lock(mu);
+    if (terminate) return;
+    if (!tasks.empty() || rt.HasImmediates()) continue;
+    auto ready = [&] { return terminate || !tasks.empty(); };
+    if (auto next = rt.NextTimer()) {
+      cv.wait_until(lock, *next, ready);
+    } else {
+      cv.wait(lock, ready);
+    }
+  }
+}
+
+Loop::Loop(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+Loop::~Loop() { Terminate(); }
+
+Result<std::unique_ptr<Loop>> Loop::Start(Options options, std::function<Error(Runtime&)> setup,
+                                          std::chrono::milliseconds limit) {
+  detail::EnsureInit();
+  auto state = std::make_shared<State>();
+  state->options = std::move(options);
+  state->setup = std::move(setup);
+  std::future<Error> done = state->setupDone.get_future();
+  state->thread = std::thread([s = state.get()] { s->run(); });
+  std::unique_ptr<Loop> loop(new Loop(state));
+  if (done.wait_for(limit) == std::future_status::timeout) {
+    loop->Terminate();
+    const int64_t ms = limit.count();
+    return ms % 1000 == 0 ? Errorf("its top level didn't finish within %d s", ms / 1000)
+                          : Errorf("its top level didn't finish within %d ms", ms);
+  }
+  if (Error err = done.get()) {
+    loop->Terminate();
+    return err;
+  }
+  return loop;
+}
+
+bool Loop::Post(Task task) {
+  {
+    std::lock_guard lock(state_->mu);
+    if (state_->ended || state_->terminate) return false;
+    state_->tasks.push_back(std::move(task));
+  }
+  state_->cv.notify_one();
+  return true;
+}
+
+void Loop::Terminate() {
+  {
+    std::lock_guard lock(state_->mu);
+    state_->terminate = true;
+    if (state_->rt) state_->rt->RequestStop();
+  }
+  state_->cv.notify_all();
+  if (state_->thread.joinable() && state_->thread.get_id() != std::this_thread::get_id()) state_->thread.join();
+}
+
+bool Loop::Ended() const {
+  std::lock_guard lock(state_->mu);
+  return state_->ended || state_->terminate;
+}
+
+}  // namespace vozo::plugin::engine
