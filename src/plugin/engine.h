@@ -103,7 +103,8 @@ class Loop {
   // are dropped, and the thread and the runtime's memory are freed before
   // this returns. Never call it on the loop's own thread.
   void Terminate();
-  // Whether the loop has ended (terminated, or past its memory limit).
+  // Whether the loop has ended or is ending (terminated, or past its memory
+  // limit); it then refuses every task.
   bool Ended() const;
 
   struct State;

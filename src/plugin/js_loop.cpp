@@ -194,7 +194,7 @@ Result<std::unique_ptr<Loop>> Loop::Start(Options options, std::function<Error(R
 bool Loop::Post(Task task) {
   {
     std::lock_guard lock(state_->mu);
-    if (state_->ended || state_->terminate) return false;
+    if (state_->ended || state_->terminate || (state_->rt && state_->rt->Stopping())) return false;
     state_->tasks.push_back(std::move(task));
   }
   state_->cv.notify_one();
@@ -213,7 +213,7 @@ void Loop::Terminate() {
 
 bool Loop::Ended() const {
   std::lock_guard lock(state_->mu);
-  return state_->ended || state_->terminate;
+  return state_->ended || state_->terminate || (state_->rt && state_->rt->Stopping());
 }
 
 }  // namespace vozo::plugin::engine

@@ -100,7 +100,7 @@ class RuntimeImpl final : public Runtime, public JS::JobQueue {
   std::function<void(const Error&)> onError_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> measure_{false};
-  bool overLimit_ = false;
+  std::atomic<bool> overLimit_{false};
 
   JS::PersistentRootedObject global_;
   JS::PersistentRootedObject module_;

@@ -139,7 +139,7 @@ Result<std::shared_ptr<Plugin>> Plugin::Load(const std::filesystem::path& dir, c
   return p;
 }
 
-Plugin::~Plugin() = default;
+Plugin::~Plugin() { Close(); }
 
 std::filesystem::path Plugin::IconFile() const {
   if (manifest_.Icon.empty()) return {};
@@ -194,7 +194,7 @@ std::map<std::string, std::string> Plugin::settingsFileCopy() const {
 }
 
 Error Plugin::SetSetting(const std::string& key, const std::string& value) {
-  std::lock_guard order(setMu_);
+  std::unique_lock order(setMu_);
   bool kept = false;
   if (secretKey(key)) {
     Error err = ErrNoKeyring;
@@ -210,15 +210,20 @@ Error Plugin::SetSetting(const std::string& key, const std::string& value) {
     }
   }
   std::map<std::string, std::string> copy;
+  bool running = false;
   {
     std::lock_guard lock(mu_);
     settings_[key] = value;
     if (kept) inKeyring_.insert(key); else inKeyring_.erase(key);
     copy = settingsFileCopy();
+    running = vm_ != nullptr;
   }
   if (Error err = writeJSON("settings.json", json::Marshal(copy))) return err;
-  // The running script hears of the change through its "setSetting" export.
-  return {};
+  // A script that is not running reads the value when it next asks.
+  order.unlock();
+  if (!running || !Can("setSetting")) return {};
+  const std::map<std::string, std::string> arg = {{"key", key}, {"value", value}};
+  return call("setSetting", arg, static_cast<std::nullptr_t*>(nullptr));
 }
 
 bool Plugin::Granted() const {
@@ -256,8 +261,6 @@ Error Plugin::StorageSet(const std::string& key, std::string json) {
   }
   return writeJSON("storage.json", json::Marshal(copy));
 }
-
-void Plugin::Close() {}
 
 Error Plugin::writeJSON(const std::string& name, const std::string& json) const {
   std::lock_guard lock(writeMu_);

@@ -6,6 +6,7 @@
 // Any thread may call the methods of a loaded Plugin.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@
 #include "music/result.h"
 #include "plugin/engine.h"
 #include "plugin/manifest.h"
+#include "plugin/vm.h"
 
 namespace vozo::plugin {
 
@@ -30,10 +32,26 @@ namespace vozo::plugin {
 // checked. Set before Discover; empty (no check) until set.
 void SetAppVersion(std::string version);
 
+struct vm;
+
+// The time and memory limits of a plug-in's script. Tests shorten them.
+struct Limits {
+  // Every export call, and the start of the module's top level.
+  std::chrono::milliseconds call{std::chrono::seconds(30)};
+  // The "signIn" export.
+  std::chrono::milliseconds signIn{std::chrono::seconds(300)};
+  // How long a timed-out runtime has to answer a ping before it restarts.
+  std::chrono::milliseconds ping{std::chrono::seconds(1)};
+  size_t memory = engine::kHeapLimit;
+};
+
+// The error of a call whose runtime ended under it.
+inline const Error ErrStopped = Error::New("the plugin stopped; try again");
+
 // Makes `dir` and its missing parents with mode 0700.
 Error MakePrivateDir(const std::filesystem::path& dir);
 
-class Plugin {
+class Plugin : public std::enable_shared_from_this<Plugin> {
  public:
   // Loads the plug-in in folder `dir`; its data folder is `dataRoot`/<id>.
   // No script runs.
@@ -89,11 +107,63 @@ class Plugin {
   // "storage.json"; memory keeps the value when the write fails.
   Error StorageSet(const std::string& key, std::string json);
 
-  // Stops the script runtime when one runs.
+  // Stops the script runtime when one runs; calls waiting on it fail at
+  // once with ErrStopped.
   void Close();
+
+  // Calls export `name` with the JSON text `argJson` (none: undefined) and
+  // gives the answer's JSON text. The runtime starts on first use; the call
+  // may take at most `limit` once posted. ErrUnsupported, without starting
+  // anything, when the module does not export the name. Never call it on
+  // the UI thread or the plug-in's own loop.
+  Result<std::string> callJSON(std::chrono::milliseconds limit, const std::string& name,
+                               std::optional<std::string> argJson);
+  // callJSON with the argument encoded and the answer decoded into `out`
+  // (a null answer leaves `out` as it was; `out` may be null).
+  template <class A, class D>
+  Error callWithin(std::chrono::milliseconds limit, const std::string& name, const A& arg, D* out) {
+    std::optional<std::string> argJson;
+    if constexpr (!std::is_same_v<A, std::nullopt_t>) argJson = json::Marshal(arg);
+    Result<std::string> answer = callJSON(limit, name, std::move(argJson));
+    if (!answer) return answer.error();
+    if constexpr (!std::is_same_v<D, std::nullptr_t>) {
+      if (out) return decodeAnswer(*answer, *out);
+    }
+    return {};
+  }
+  // callWithin with the ordinary limit.
+  template <class A, class D>
+  Error call(const std::string& name, const A& arg, D* out) {
+    return callWithin(limits().call, name, arg, out);
+  }
+
+  Limits limits() const;
+  void SetLimitsForTest(const Limits& limits);
 
  private:
   Plugin() = default;
+
+  template <class D>
+  static Error decodeAnswer(const std::string& text, D& out) {
+    Result<json::Value> v = json::Parse(text);
+    if (!v) return v.error();
+    if (v->is_null()) return {};
+    return json::FromValue(*v, out);
+  }
+
+  // The running runtime, started when there is none.
+  Result<std::shared_ptr<vm>> running();
+  // The running runtime or none.
+  std::shared_ptr<vm> current() const;
+  Result<std::shared_ptr<vm>> start();
+  // Keeps a runtime that answers a ping; drops one that does not.
+  void dropIfStuck(const std::shared_ptr<vm>& v);
+  // Forgets the runtime (when it is still the current one) and closes it
+  // in the background.
+  void drop(const std::shared_ptr<vm>& v, Error why);
+  // Runs export `name` on the loop thread and hands the outcome to `done`.
+  void ask(vm& v, engine::Runtime& rt, const std::string& name, const std::optional<std::string>& argJson,
+           std::function<void(answer)> done);
 
   // Writes `value` as the data file `name`, creating the data folder (0700)
   // when missing; the file is private (0600) and put in place by a rename.
@@ -110,6 +180,10 @@ class Plugin {
   std::shared_ptr<const engine::Module> module_;
   std::map<std::string, std::map<std::string, std::string>> locales_;
 
+  // Held while the runtime starts or closes. Lock order: starting_, then
+  // mu_, then a runtime's own lock.
+  std::mutex starting_;
+
   // Serialises SetSetting calls, so the file and the keyring get their
   // values in call order. Lock order: setMu_, then mu_, then writeMu_.
   std::mutex setMu_;
@@ -120,6 +194,8 @@ class Plugin {
   // Password-type settings whose value the secret store holds.
   std::set<std::string> inKeyring_;
   std::function<void(const music::SignInPrompt&)> prompt_;
+  std::shared_ptr<vm> vm_;
+  Limits limits_;
 
   // Orders the writes of data files, innermost of the plug-in's locks.
   mutable std::mutex writeMu_;

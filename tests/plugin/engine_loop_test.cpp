@@ -193,8 +193,14 @@ TEST_F(EngineLoop, MemoryPastTheLimitEndsTheLoop) {
   auto grown = call("grow", std::nullopt, 10s);
   ASSERT_TRUE(grown);
   EXPECT_EQ(grown->err.Message(), "the script used more than its 64 MiB of memory");
-  for (int i = 0; i < 200 && !loop->Ended(); i++) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(loop->Ended());
+  for (int i = 0; i < 200; i++) {
+    {
+      std::lock_guard lock(mu);
+      if (!endReason.empty()) break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
   std::lock_guard lock(mu);
   EXPECT_EQ(endReason, "the script used more than its 64 MiB of memory");
 }
