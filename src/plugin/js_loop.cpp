@@ -82,7 +82,8 @@ struct Loop::State {
   bool terminate = false;
   RuntimeImpl* rt = nullptr;  // set while the runtime lives
 
-  std::thread thread;  // joined by Terminate
+  std::mutex joinMu;   // lets several threads terminate the loop at once
+  std::thread thread;  // joined by Terminate, under joinMu
 
   void run();
   void loop(RuntimeImpl& rt);
@@ -208,6 +209,7 @@ void Loop::Terminate() {
     if (state_->rt) state_->rt->RequestStop();
   }
   state_->cv.notify_all();
+  std::lock_guard join(state_->joinMu);
   if (state_->thread.joinable() && state_->thread.get_id() != std::this_thread::get_id()) state_->thread.join();
 }
 
