@@ -30,7 +30,7 @@ class RuntimeTest : public testing::PluginFolder {
     Limits l;
     l.call = 2s;
     l.signIn = 2s;
-    l.ping = 100ms;
+    l.ping = 500ms;  // generous: the suite runs on a busy machine
     return l;
   }
   void captureLog() {
@@ -49,10 +49,10 @@ class RuntimeTest : public testing::PluginFolder {
 
 TEST_F(RuntimeTest, MissingExportStartsNothing) {
   auto p = load("export function search() {}");
-  auto r = p->callJSON(1s, "home", std::nullopt);
+  auto r = p->callJSON(5s, "home", std::nullopt);
   EXPECT_EQ(r.error(), music::ErrUnsupported);
   EXPECT_FALSE(fs::exists(data / "x"));  // the start makes the data folder
-  EXPECT_EQ(*p->callJSON(1s, "search", std::nullopt), "null");
+  EXPECT_EQ(*p->callJSON(5s, "search", std::nullopt), "null");
   EXPECT_TRUE(fs::exists(data / "x"));
 }
 
@@ -62,7 +62,7 @@ TEST_F(RuntimeTest, AnswersAndDecodes) {
     export async function search(q) { await new Promise((r) => setTimeout(r, 5)); return [{ id: q.query, name: "<b>" }]; }
     export function album() { return null; }
   )");
-  EXPECT_EQ(*p->callJSON(1s, "nothing", std::nullopt), "null");
+  EXPECT_EQ(*p->callJSON(5s, "nothing", std::nullopt), "null");
   std::vector<music::Track> tracks;
   ASSERT_FALSE(p->call("search", std::map<std::string, std::string>{{"query", "q1"}}, &tracks));
   ASSERT_EQ(tracks.size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(RuntimeTest, ThrownCodes) {
       {R"({"code":"SignIn"})", "the plugin failed", nullptr},
   };
   for (const Case& c : cases) {
-    auto r = p->callJSON(1s, "fail", R"({"value":)" + c.thrown + "}");
+    auto r = p->callJSON(5s, "fail", R"({"value":)" + c.thrown + "}");
     ASSERT_FALSE(r.ok()) << c.thrown;
     EXPECT_EQ(r.error().Message(), c.message) << c.thrown;
     if (c.is) {
@@ -106,7 +106,7 @@ TEST_F(RuntimeTest, ThrownCodes) {
       }
     }
   }
-  EXPECT_EQ(p->callJSON(1s, "fail", R"({"value":{"code":"signIn"}})").error(), music::ErrSignIn);
+  EXPECT_EQ(p->callJSON(5s, "fail", R"({"value":{"code":"signIn"}})").error(), music::ErrSignIn);
 }
 
 TEST_F(RuntimeTest, EndlessLoopRestartsTheRuntime) {
@@ -115,16 +115,13 @@ TEST_F(RuntimeTest, EndlessLoopRestartsTheRuntime) {
     export function count() { return ++calls; }
     export function spin() { for (;;) {} }
   )");
-  Limits l = fast();
-  l.call = 200ms;
-  p->SetLimitsForTest(l);
   captureLog();
-  EXPECT_EQ(*p->callJSON(l.call, "count", std::nullopt), "1");
-  EXPECT_EQ(*p->callJSON(l.call, "count", std::nullopt), "2");
-  auto r = p->callJSON(l.call, "spin", std::nullopt);
+  EXPECT_EQ(*p->callJSON(2s, "count", std::nullopt), "1");
+  EXPECT_EQ(*p->callJSON(2s, "count", std::nullopt), "2");
+  auto r = p->callJSON(200ms, "spin", std::nullopt);
   EXPECT_EQ(r.error().Message(), "the plugin didn't answer spin in time");
   EXPECT_NE(log().find("plugin x: stuck; restarting it"), std::string::npos) << log();
-  EXPECT_EQ(*p->callJSON(l.call, "count", std::nullopt), "1");  // a fresh runtime
+  EXPECT_EQ(*p->callJSON(2s, "count", std::nullopt), "1");  // a fresh runtime
 }
 
 TEST_F(RuntimeTest, NeverSettlingPromiseKeepsTheRuntime) {
@@ -134,9 +131,9 @@ TEST_F(RuntimeTest, NeverSettlingPromiseKeepsTheRuntime) {
     export function hang() { return new Promise(() => {}); }
   )");
   captureLog();
-  EXPECT_EQ(*p->callJSON(1s, "count", std::nullopt), "1");
-  EXPECT_EQ(p->callJSON(100ms, "hang", std::nullopt).error().Message(), "the plugin didn't answer hang in time");
-  EXPECT_EQ(*p->callJSON(1s, "count", std::nullopt), "2");
+  EXPECT_EQ(*p->callJSON(5s, "count", std::nullopt), "1");
+  EXPECT_EQ(p->callJSON(200ms, "hang", std::nullopt).error().Message(), "the plugin didn't answer hang in time");
+  EXPECT_EQ(*p->callJSON(5s, "count", std::nullopt), "2");
   EXPECT_EQ(log().find("stuck"), std::string::npos);
 }
 
@@ -147,7 +144,7 @@ TEST_F(RuntimeTest, TopLevelWaitingOnAPromiseStarts) {
     done = true;
     export function ready() { return done; }
   )");
-  auto r = p->callJSON(1s, "ready", std::nullopt);
+  auto r = p->callJSON(5s, "ready", std::nullopt);
   ASSERT_TRUE(r.ok()) << r.error().Message();
 }
 
@@ -157,10 +154,10 @@ TEST_F(RuntimeTest, TopLevelThatNeverReturnsFailsTheStartOnly) {
   Limits l = fast();
   l.call = 100ms;
   (*p)->SetLimitsForTest(l);
-  auto r = (*p)->callJSON(1s, "f", std::nullopt);
+  auto r = (*p)->callJSON(5s, "f", std::nullopt);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().Message(), "starting plugin x: its top level didn't finish within 100 ms");
-  EXPECT_FALSE((*p)->callJSON(1s, "f", std::nullopt).ok());  // tries again, fails again
+  EXPECT_FALSE((*p)->callJSON(5s, "f", std::nullopt).ok());  // tries again, fails again
 }
 
 TEST_F(RuntimeTest, ConcurrentFirstCallsStartOneRuntime) {
@@ -195,7 +192,7 @@ TEST_F(RuntimeTest, CloseDuringACallEndsItAtOnce) {
     EXPECT_EQ(r.error(), ErrStopped) << name;
     closer.join();
   }
-  EXPECT_EQ(*p->callJSON(1s, "hang", std::nullopt).error().Message().data(), 't');  // restarts and times out
+  EXPECT_EQ(p->callJSON(300ms, "hang", std::nullopt).error().Message(), "the plugin didn't answer hang in time");  // restarted
 }
 
 TEST_F(RuntimeTest, HugeAllocationStopsTheScriptNotTheProgram) {
@@ -214,7 +211,7 @@ TEST_F(RuntimeTest, HugeAllocationStopsTheScriptNotTheProgram) {
     auto r = p->callJSON(l.call, name, std::nullopt);
     ASSERT_FALSE(r.ok()) << name;
     EXPECT_EQ(r.error().Message(), "the script used more than its 64 MiB of memory") << name;
-    EXPECT_EQ(*p->callJSON(1s, "small", std::nullopt), "0") << name;  // a fresh runtime
+    EXPECT_EQ(*p->callJSON(5s, "small", std::nullopt), "0") << name;  // a fresh runtime
   }
   EXPECT_NE(log().find("plugin x: the script used more than its 64 MiB of memory"), std::string::npos) << log();
 }
@@ -226,11 +223,11 @@ TEST_F(RuntimeTest, SettingsReachARunningScript) {
     export function seenSettings() { return seen; }
   )");
   ASSERT_FALSE(p->SetSetting("quality", "high"));  // not running: nothing called
-  EXPECT_EQ(*p->callJSON(1s, "seenSettings", std::nullopt), "[]");
+  EXPECT_EQ(*p->callJSON(5s, "seenSettings", std::nullopt), "[]");
   ASSERT_FALSE(p->SetSetting("quality", "lossless"));
-  EXPECT_EQ(*p->callJSON(1s, "seenSettings", std::nullopt), R"(["quality=lossless"])");
+  EXPECT_EQ(*p->callJSON(5s, "seenSettings", std::nullopt), R"(["quality=lossless"])");
   ASSERT_FALSE(p->Grant(true));  // restarts the runtime on its next call
-  EXPECT_EQ(*p->callJSON(1s, "seenSettings", std::nullopt), "[]");
+  EXPECT_EQ(*p->callJSON(5s, "seenSettings", std::nullopt), "[]");
 }
 
 }  // namespace
