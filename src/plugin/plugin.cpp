@@ -146,7 +146,7 @@ std::filesystem::path Plugin::IconFile() const {
   return dir_ / manifest_.Icon;
 }
 
-music::Info Plugin::Info() const {
+music::Info Plugin::Info() {
   // The current language comes from the translations area once it offers it.
   return InfoIn("en");
 }
@@ -172,9 +172,9 @@ music::Info Plugin::InfoIn(std::string_view language) const {
   return info;
 }
 
-bool Plugin::Can(std::string_view name) const { return module_->exports.contains(std::string(name)); }
+bool Plugin::Can(std::string_view name) { return module_->exports.contains(std::string(name)); }
 
-std::string Plugin::Setting(const std::string& key) const {
+std::string Plugin::Setting(const std::string& key) {
   std::lock_guard lock(mu_);
   auto it = settings_.find(key);
   return it == settings_.end() ? std::string() : it->second;

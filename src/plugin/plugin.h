@@ -22,6 +22,7 @@
 #include "music/json.h"
 #include "music/music.h"
 #include "music/result.h"
+#include "music/source.h"
 #include "plugin/engine.h"
 #include "plugin/manifest.h"
 #include "plugin/vm.h"
@@ -51,7 +52,15 @@ inline const Error ErrStopped = Error::New("the plugin stopped; try again");
 // Makes `dir` and its missing parents with mode 0700.
 Error MakePrivateDir(const std::filesystem::path& dir);
 
-class Plugin : public std::enable_shared_from_this<Plugin> {
+// A plug-in is a music source: each operation but Can, Info, Setting and
+// SetSetting calls the script's export of the same name (lower-case first
+// letter) with its argument object, within the call limit ("signIn" within
+// its own). Answers are decoded into fresh records and their tracks carry
+// the plug-in's id as their source.
+class Plugin : public std::enable_shared_from_this<Plugin>,
+               public music::Source,
+               public music::Recorder,
+               public music::Prompter {
  public:
   // Loads the plug-in in folder `dir`; its data folder is `dataRoot`/<id>.
   // No script runs.
@@ -70,23 +79,23 @@ class Plugin : public std::enable_shared_from_this<Plugin> {
   std::filesystem::path IconFile() const;
 
   // The manifest's source information in the current language.
-  music::Info Info() const;
+  music::Info Info() override;
   // The same in the language `language` ("en", "zh-CN").
   music::Info InfoIn(std::string_view language) const;
   // The name where an English name is wanted.
   std::string EnglishName() const { return manifest_.Name; }
   // Whether the main module exports `name`.
-  bool Can(std::string_view name) const;
+  bool Can(std::string_view name) override;
   // The export names of the main module.
   const std::set<std::string>& Exports() const { return module_->exports; }
   // `text` through the table of `language`, or unchanged.
   std::string t(std::string_view language, const std::string& text) const;
 
   // The user's value of a setting; empty when unset.
-  std::string Setting(const std::string& key) const;
+  std::string Setting(const std::string& key) override;
   // Stores a setting's value and tells a running script. Values of
   // password-type settings go to the secret store when one answers.
-  Error SetSetting(const std::string& key, const std::string& value);
+  Error SetSetting(const std::string& key, const std::string& value) override;
 
   plugin::Permissions Permissions() const { return manifest_.Permissions; }
   bool Granted() const;
@@ -95,7 +104,7 @@ class Plugin : public std::enable_shared_from_this<Plugin> {
   Error Grant(bool on);
 
   // The callback host.signInPrompt calls while the plug-in signs in.
-  void OnSignInPrompt(std::function<void(const music::SignInPrompt&)> callback);
+  void OnSignInPrompt(std::function<void(const music::SignInPrompt&)> callback) override;
 
   // The headers to add to the program's own request for `url` of `kind`
   // ("image" or "audio"), or none when no rule applies. Never fails.
@@ -106,6 +115,56 @@ class Plugin : public std::enable_shared_from_this<Plugin> {
   // Stores raw JSON text under `key` (remove with an empty text) and writes
   // "storage.json"; memory keeps the value when the write fails.
   Error StorageSet(const std::string& key, std::string json);
+
+  Result<std::optional<music::Account>> Account() override;
+  Error AddToPlaylist(const std::string& playlistId, const std::vector<std::string>& trackIds) override;
+  Result<music::AlbumPage> Album(const std::string& albumId) override;
+  Result<music::ArtistPage> Artist(const std::string& artistId) override;
+  Result<music::Browse> Browse(const std::string& pageId) override;
+  Result<music::CommentPage> Comments(const std::string& trackId, int64_t offset) override;
+  Result<music::Playlist> CreatePlaylist(const std::string& name) override;
+  Error DeletePlaylist(const std::string& playlistId) override;
+  Error FollowArtist(const std::string& artistId, bool on) override;
+  Result<music::Browse> Home() override;
+  Result<std::map<std::string, bool>> IsLiked(const std::vector<std::string>& trackIds) override;
+  Error Like(const std::string& trackId, bool on) override;
+  Error LikeComment(const std::string& trackId, const std::string& commentId, bool on) override;
+  Error LikeEpisode(const std::string& episodeId, bool on) override;
+  Result<music::Page> Liked(int64_t offset) override;
+  Result<music::Lyrics> Lyrics(const std::string& trackId) override;
+  Error MovePlaylistTrack(const std::string& playlistId, int64_t from, int64_t to) override;
+  Result<music::Playlist> Playlist(const std::string& playlistId) override;
+  Result<std::vector<music::Playlist>> Playlists() override;
+  Result<music::Comment> PostComment(const std::string& trackId, const std::string& text) override;
+  Result<std::vector<music::Track>> Recent() override;
+  Result<std::vector<music::Device>> RemoteDevices() override;
+  Error RemotePause() override;
+  Error RemotePlay(const std::vector<std::string>& trackIds, int64_t start, music::milliseconds position) override;
+  Error RemoteResume() override;
+  Error RemoteSeek(music::milliseconds position) override;
+  Result<std::optional<music::RemoteState>> RemoteState() override;
+  Error RemoteUse(const std::string& deviceId) override;
+  Error RemoteVolume(int64_t percent) override;
+  Error RemoveFromPlaylist(const std::string& playlistId, const std::vector<std::string>& trackIds) override;
+  Error RenamePlaylist(const std::string& playlistId, const std::string& name) override;
+  Error SaveAlbum(const std::string& albumId, bool on) override;
+  Error SavePlaylist(const std::string& playlistId, bool on) override;
+  Result<music::AlbumList> SavedAlbums(int64_t offset) override;
+  Result<music::SearchResult> Search(const std::string& query, const music::SearchKind& kind, int64_t offset) override;
+  Result<music::ShowPage> Show(const std::string& showId, int64_t offset) override;
+  Result<std::vector<music::Show>> Shows() override;
+  Result<music::Account> SignIn() override;
+  Error SignOut() override;
+  Result<std::vector<music::Track>> StationNext(const std::string& stationId) override;
+  Result<std::vector<music::Station>> Stations() override;
+  // The stream's address must be a web address (else ErrUnavailable); the
+  // manifest's audio headers are added where the answer has none of the
+  // same name, and headers the program may not send are dropped.
+  Result<music::Stream> Stream(const std::string& trackId, const std::string& quality) override;
+  Error SubscribeShow(const std::string& showId, bool on) override;
+  Result<std::vector<std::string>> Suggest(const std::string& query) override;
+  // Tells the script a track was played; failures are only logged.
+  void Played(const music::Track& track) override;
 
   // Stops the script runtime when one runs; calls waiting on it fail at
   // once with ErrStopped.
@@ -151,6 +210,8 @@ class Plugin : public std::enable_shared_from_this<Plugin> {
     return json::FromValue(*v, out);
   }
 
+  // Calls an export of a source operation with its limit.
+  Result<std::string> op(const std::string& name, std::optional<std::string> arg);
   // The running runtime, started when there is none.
   Result<std::shared_ptr<vm>> running();
   // The running runtime or none.
