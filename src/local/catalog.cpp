@@ -49,10 +49,12 @@ void addAlbum(artist& ar, album* al) {
 }  // namespace
 
 std::string makeID(std::string_view kind, std::string_view key) {
-  std::string data(kind);
+  std::string data;
+  data.reserve(kind.size() + 1 + key.size());
+  data.append(kind);
   data.push_back('\0');
   data.append(key);
-  return shortId(data, 16);
+  return toHex(std::string_view(sha256(data)).substr(0, 8));
 }
 
 std::string albumKey(const item& it) {
@@ -189,13 +191,19 @@ void catalog::finishAlbum(album& al) {
 
 std::shared_ptr<const catalog> buildCatalog(std::vector<entry> entries) {
   auto cat = std::make_shared<catalog>();
-  std::sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) { return a.Path < b.Path; });
+  // Sorted by path so that the catalog does not depend on the list's order.
+  std::vector<entry*> byPath;
+  byPath.reserve(entries.size());
+  for (auto& e : entries) byPath.push_back(&e);
+  std::sort(byPath.begin(), byPath.end(), [](const entry* a, const entry* b) { return a->Path < b->Path; });
   cat->items.reserve(entries.size());
   cat->byID.reserve(entries.size());
   cat->byPath.reserve(entries.size());
-  for (auto& e : entries) {
+  cat->albumByID.reserve(entries.size() / 4 + 1);
+  cat->artistByID.reserve(entries.size() / 4 + 1);
+  for (entry* e : byPath) {
     item& it = cat->itemStore_.emplace_back();
-    static_cast<entry&>(it) = std::move(e);
+    static_cast<entry&>(it) = std::move(*e);
     it.id = makeID("track", it.Path);
     it.sortName = lower(it.Title);
     if (!it.image().empty()) it.imageURL = music::FileURL(it.image());

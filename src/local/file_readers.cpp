@@ -52,4 +52,9 @@ std::optional<entry> fileReaders::next() {
   return e;
 }
 
+bool fileReaders::waiting() {
+  std::lock_guard lock(mu_);
+  return !results_.empty();
+}
+
 }  // namespace vozo::local

@@ -59,14 +59,23 @@ void runScan(std::stop_token stop, uint64_t gen, const std::vector<std::string>&
     fileReaders readers(stop, std::move(toRead), [&target](const found& f) { return target.readFile(f); },
                         options.readers > 0 ? options.readers : readerCount());
     int count = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastPublish;
     // Drained to the end even when stopped, so every reader can finish.
     while (auto e = readers.next()) {
       std::string path = e->Path;
       entries[path] = std::move(*e);
       ++count;
       if (options.publishEvery > 0 && count % options.publishEvery == 0 && !stop.stop_requested()) {
+        // Every catalog is built from all entries. When readings arrive
+        // faster than that, building one per 300 files would hold the whole
+        // scan back, so while readings are waiting a catalog is shown at
+        // most once per publishLag.
+        if (lastPublish && readers.waiting() && std::chrono::steady_clock::now() - *lastPublish < options.publishLag) {
+          continue;
+        }
         target.publish(gen, entries, false);
         auto now = std::chrono::steady_clock::now();
+        lastPublish = now;
         if (now - lastSave >= options.saveEvery) {
           target.saveIndex(entries);
           lastSave = now;

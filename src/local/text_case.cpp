@@ -35,6 +35,13 @@ bool isSpace(char32_t c) {
 }  // namespace
 
 std::string lower(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return out;
+  }
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {

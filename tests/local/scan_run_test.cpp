@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "audio_fixtures.h"
 #include "local/scan_run.h"
@@ -134,7 +135,7 @@ TEST_F(ScanRun, ChangedFilesAndLostCoversAreReadAgain) {
 
 TEST_F(ScanRun, CatalogsWhileReadingAndIndexSavesSpaced) {
   for (int i = 0; i < 650; ++i) touch(dir_ / ("f" + std::to_string(i) + ".mp3"));
-  scan(1, scanOptions{300, std::chrono::milliseconds(0), 4});
+  scan(1, scanOptions{300, std::chrono::milliseconds(0), std::chrono::milliseconds(0), 4});
   ASSERT_EQ(target_.published.size(), 3u);
   EXPECT_EQ(target_.published[0].entries, 300u);
   EXPECT_EQ(target_.published[1].entries, 600u);
@@ -146,9 +147,20 @@ TEST_F(ScanRun, CatalogsWhileReadingAndIndexSavesSpaced) {
   touch(dir_ / "one.mp3");
   target_.cat = buildCatalog({});
   for (int i = 0; i < 650; ++i) touch(dir_ / ("g" + std::to_string(i) + ".mp3"));
-  scan(2, scanOptions{300, std::chrono::hours(1), 2});
+  scan(2, scanOptions{300, std::chrono::milliseconds(0), std::chrono::hours(1), 2});
   EXPECT_EQ(target_.published.size(), 3u);
   EXPECT_EQ(target_.saves, std::vector<size_t>{651});  // only at the end
+}
+
+TEST_F(ScanRun, CatalogsAreSpacedWhileReadingsWait) {
+  for (int i = 0; i < 1450; ++i) touch(dir_ / ("f" + std::to_string(i) + ".mp3"));
+  // Building a catalog is slow here, so readings pile up behind the first.
+  target_.onPublish = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
+  scan(1, scanOptions{300, std::chrono::hours(1), std::chrono::hours(1), 4});
+  ASSERT_EQ(target_.published.size(), 2u);
+  EXPECT_EQ(target_.published[0].entries, 300u);
+  EXPECT_TRUE(target_.published[1].final);
+  EXPECT_EQ(target_.published[1].entries, 1450u);
 }
 
 TEST_F(ScanRun, NoFolders) {
@@ -177,7 +189,8 @@ TEST_F(ScanRun, StoppedScanPublishesAndSavesNothingMore) {
     stop.request_stop();
     return false;
   };
-  runScan(stop.get_token(), 1, {dir_.path().string()}, target_, scanOptions{1, std::chrono::milliseconds(0), 2});
+  runScan(stop.get_token(), 1, {dir_.path().string()}, target_,
+          scanOptions{1, std::chrono::milliseconds(0), std::chrono::milliseconds(0), 2});
   EXPECT_TRUE(target_.published.empty());
   EXPECT_TRUE(target_.saves.empty());
   EXPECT_LE(target_.reads, 2);
