@@ -1,0 +1,117 @@
+// The community registry: one "index.json" in the registry's GitHub
+// repository lists plug-ins with their versions, permissions and the
+// address and SHA-256 digest of each archive. The index is read from a
+// content-delivery mirror first and from GitHub's raw-file host second, and
+// is checked strictly: one bad entry refuses the whole index, so an entry's
+// id is known to be safe as a folder name before anything uses it.
+//
+// Fetching blocks and may run on any thread, several at once; each fetch
+// builds its own Registry. Matches is a pure function.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "music/error.h"
+#include "music/json.h"
+#include "music/result.h"
+
+namespace vozo::plugin {
+
+// The official registry: a GitHub repository as owner/name.
+inline constexpr std::string_view kOfficialRegistry = "vozo-music/plugin-registry";
+
+// The largest index accepted (2 MiB).
+inline constexpr int64_t kRegistryLimit = int64_t{2} << 20;
+
+// The permissions an entry says its plug-in asks for, as in a manifest:
+// hosts it may reach and programs it may start (true for any, false for
+// none, or a list of patterns).
+struct ListedPermissions {
+  std::vector<std::string> Network;
+  json::Value Process;
+};
+
+// One listed plug-in.
+struct RegistryEntry {
+  std::string ID;
+  std::string Name;
+  std::string Version;
+  std::string Description;
+  std::string Category;
+  std::string MinAppVersion;
+  std::string License;
+  std::string DownloadURL;
+  std::string SHA256;
+  int64_t Size = 0;
+  ListedPermissions Permissions;
+  int64_t NavigationCount = 0;
+
+  // Whether the entry belongs in a listing filtered by `query` (trimmed,
+  // any letter case, found in name, id, description and category joined by
+  // spaces) and `category` (empty for every category, else exact).
+  bool Matches(std::string_view query, std::string_view category) const;
+};
+
+// The index.
+struct Registry {
+  int SchemaVersion = 0;
+  std::string ReleaseTag;
+  // RFC 3339 text.
+  std::string UpdatedAt;
+  std::vector<RegistryEntry> Plugins;
+};
+
+// The index from the configured addresses (see SetRegistryAddresses).
+Result<Registry> FetchRegistry();
+
+// The two addresses of the index, tried in order: a content-delivery
+// mirror of GitHub repositories and GitHub's raw-file host, each given as
+// its base address (https, no trailing slash). Safe to call at any time;
+// fetches already running keep the addresses they started with.
+void SetRegistryAddresses(std::string cdnBase, std::string rawBase);
+// The index addresses made from the current base addresses and the
+// official registry, first and second.
+std::array<std::string, 2> RegistryIndexAddresses();
+
+// The body of FetchRegistry: the first address unless it fails or lists
+// nothing, else the second; when both fail, both errors, one per line.
+Result<Registry> fetchRegistry(const std::string& first, const std::string& second);
+// Reads and parses the index at one https address.
+Result<Registry> readRegistry(const std::string& address);
+// Decodes and validates an index.
+Result<Registry> parseRegistry(std::string_view bytes);
+
+// Checks an entry's archive address and digest text; the 32-byte digest.
+Result<std::array<uint8_t, 32>> archiveDigest(const RegistryEntry& entry);
+// The error of an archive whose digest differs from the listed one.
+const Error& ErrArchiveDigest();
+// Compares the SHA-256 digest of the whole file with `digest`: a reading
+// error, ErrArchiveDigest, or no error.
+Error verifyRegistryArchive(const std::filesystem::path& file, const std::array<uint8_t, 32>& digest);
+
+// Test hook: the time limit of one index request (12 s in use; zero
+// restores it).
+void SetRegistryTimeoutForTest(std::chrono::milliseconds limit);
+
+constexpr auto JsonFields(const ListedPermissions*) {
+  return std::make_tuple(json::Field("network", &ListedPermissions::Network, json::Write::OmitEmpty),
+                         json::Field("process", &ListedPermissions::Process, json::Write::OmitEmpty));
+}
+
+constexpr auto JsonFields(const RegistryEntry*) {
+  using E = RegistryEntry;
+  return std::make_tuple(json::Field("id", &E::ID), json::Field("name", &E::Name), json::Field("version", &E::Version),
+                         json::Field("description", &E::Description), json::Field("category", &E::Category),
+                         json::Field("minAppVersion", &E::MinAppVersion), json::Field("license", &E::License),
+                         json::Field("downloadUrl", &E::DownloadURL), json::Field("sha256", &E::SHA256),
+                         json::Field("size", &E::Size), json::Field("permissions", &E::Permissions),
+                         json::Field("navigationCount", &E::NavigationCount));
+}
+
+}  // namespace vozo::plugin
