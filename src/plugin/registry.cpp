@@ -95,22 +95,6 @@ bool Rfc3339(std::string_view t) {
   return false;
 }
 
-// "process" as a manifest writes it: true, false or a list of patterns.
-bool ProgramsShape(const json::Value& v) {
-  if (v.is_null() || v.is_boolean()) return true;
-  if (!v.is_array()) return false;
-  return std::all_of(v.begin(), v.end(), [](const json::Value& item) { return item.is_string(); });
-}
-
-// A plug-in id: a letter or digit, then letters, digits, "_", "." and "-".
-// The id later names the plug-in's folder, so nothing else may pass.
-bool IdShape(std::string_view id) {
-  if (id.empty() || !std::isalnum(static_cast<unsigned char>(id[0]))) return false;
-  return std::all_of(id.begin(), id.end(), [](unsigned char c) {
-    return c < 0x80 && (std::isalnum(c) || c == '_' || c == '.' || c == '-');
-  });
-}
-
 // Whether the address names user information before its host. The parsed
 // form drops it, so the written authority is looked at.
 bool HasUserInfo(std::string_view address) {
@@ -211,12 +195,9 @@ Result<Registry> parseRegistry(std::string_view bytes) {
   if (wire.SchemaVersion != 1 || !wire.Plugins) return Error::New("invalid or unsupported plugin registry");
   std::set<std::string> seen;
   for (const RegistryEntry& entry : *wire.Plugins) {
-    if (!ProgramsShape(entry.Permissions.Process)) {
-      return Errorf("json: field permissions: process of plugin %q is neither true, false nor a list of programs",
-                    entry.ID);
-    }
     const std::string lower = Lower(entry.ID);
-    if (!IdShape(entry.ID) || lower == "local" || seen.contains(lower) || entry.Name.empty() ||
+    // The id later names the plug-in's folder, so it is checked before use.
+    if (!ValidId(entry.ID) || lower == "local" || seen.contains(lower) || entry.Name.empty() ||
         entry.Version.empty()) {
       return Errorf("invalid or duplicate plugin registry entry %q", entry.ID);
     }

@@ -20,6 +20,7 @@
 #include "music/error.h"
 #include "music/json.h"
 #include "music/result.h"
+#include "plugin/manifest.h"
 
 namespace vozo::plugin {
 
@@ -28,14 +29,6 @@ inline constexpr std::string_view kOfficialRegistry = "vozo-music/plugin-registr
 
 // The largest index accepted (2 MiB).
 inline constexpr int64_t kRegistryLimit = int64_t{2} << 20;
-
-// The permissions an entry says its plug-in asks for, as in a manifest:
-// hosts it may reach and programs it may start (true for any, false for
-// none, or a list of patterns).
-struct ListedPermissions {
-  std::vector<std::string> Network;
-  json::Value Process;
-};
 
 // One listed plug-in.
 struct RegistryEntry {
@@ -49,7 +42,7 @@ struct RegistryEntry {
   std::string DownloadURL;
   std::string SHA256;
   int64_t Size = 0;
-  ListedPermissions Permissions;
+  plugin::Permissions Permissions;
   int64_t NavigationCount = 0;
 
   // Whether the entry belongs in a listing filtered by `query` (trimmed,
@@ -98,11 +91,6 @@ Error verifyRegistryArchive(const std::filesystem::path& file, const std::array<
 // Test hook: the time limit of one index request (12 s in use; zero
 // restores it).
 void SetRegistryTimeoutForTest(std::chrono::milliseconds limit);
-
-constexpr auto JsonFields(const ListedPermissions*) {
-  return std::make_tuple(json::Field("network", &ListedPermissions::Network, json::Write::OmitEmpty),
-                         json::Field("process", &ListedPermissions::Process, json::Write::OmitEmpty));
-}
 
 constexpr auto JsonFields(const RegistryEntry*) {
   using E = RegistryEntry;

@@ -52,6 +52,7 @@ TEST(RegistryParse, ValidIndexKeepsEntriesInOrder) {
   EXPECT_EQ(reg->Plugins[0].MinAppVersion, "0.2");
   EXPECT_EQ(reg->Plugins[0].NavigationCount, 3);
   EXPECT_EQ(reg->Plugins[0].Permissions.Network, std::vector<std::string>{"api.example.test"});
+  EXPECT_FALSE(reg->Plugins[0].Permissions.Process.Any());
   EXPECT_EQ(reg->Plugins[1].SHA256, std::string(64, 'F'));
 
   auto empty = parseRegistry(R"({"schemaVersion": 1, "plugins": []})");
