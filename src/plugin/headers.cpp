@@ -2,7 +2,6 @@
 // audio requests for a plug-in.
 #include <algorithm>
 #include <cctype>
-#include <regex>
 
 #include "plugin/plugin.h"
 
@@ -74,7 +73,6 @@ std::optional<std::map<std::string, std::string>> Plugin::HeadersFor(std::string
   if (!address || (address->scheme != "http" && address->scheme != "https")) return std::nullopt;
   const std::string& host = address->host;
 
-  static const std::regex placeholder(R"(\{(setting|storage):([^{}]+)\})");
   std::lock_guard lock(mu_);
   auto settingOf = [&](const std::string& key) {
     auto it = settings_.find(key);
@@ -99,18 +97,32 @@ std::optional<std::map<std::string, std::string>> Plugin::HeadersFor(std::string
     if (r == host) return true;
     return r.size() > 2 && r.starts_with("*.") && host.ends_with(r.substr(1));
   };
+  // Replaces each "{setting:key}" and "{storage:key}" (a key of one or
+  // more characters other than braces); other text is kept as written.
   auto fill = [&](const std::string& value) -> std::optional<std::string> {
     std::string out;
-    size_t last = 0;
-    for (auto it = std::sregex_iterator(value.begin(), value.end(), placeholder); it != std::sregex_iterator(); ++it) {
-      const std::smatch& m = *it;
-      out.append(value, last, m.position(0) - last);
-      const std::string part = m[1] == "setting" ? settingOf(m[2]) : storedOf(m[2]);
+    size_t pos = 0;
+    while (pos < value.size()) {
+      const size_t open = value.find('{', pos);
+      if (open == std::string::npos) break;
+      out.append(value, pos, open - pos);
+      std::string_view rest = std::string_view(value).substr(open + 1);
+      const bool setting = rest.starts_with("setting:");
+      const bool storage = rest.starts_with("storage:");
+      const size_t keyStart = open + 1 + 8;  // both prefixes are 8 characters
+      const size_t close = (setting || storage) ? value.find_first_of("{}", keyStart) : std::string::npos;
+      if (close == std::string::npos || value[close] != '}' || close == keyStart) {
+        out += '{';
+        pos = open + 1;
+        continue;
+      }
+      const std::string key = value.substr(keyStart, close - keyStart);
+      const std::string part = setting ? settingOf(key) : storedOf(key);
       if (part.empty()) return std::nullopt;
       out += part;
-      last = m.position(0) + m.length(0);
+      pos = close + 1;
     }
-    out.append(value, last);
+    if (pos < value.size()) out.append(value, pos);
     if (out.find_first_of("\r\n") != std::string::npos) return std::nullopt;
     return out;
   };
