@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -32,12 +33,15 @@
 
 namespace vozo::local {
 
-struct catalog;
+class catalog;
+class searchIndex;
 
 // Index entries of one scan, keyed by path.
 using entryMap = std::unordered_map<std::string, entry>;
 
-class Source : public music::BasicSource {
+// Operations may be called from any thread, several at once. Each loads the
+// catalog once and answers from it to its end.
+class Source : public music::BasicSource, public music::Recorder {
  public:
   // Makes the source over `dir`: reads "library.json" and builds the catalog
   // from "index.json". Starts no scan.
@@ -68,6 +72,39 @@ class Source : public music::BasicSource {
   bool Scanning();
   // The number of tracks of the current catalog.
   size_t TrackCount() const;
+
+  // What the source offers; the operations not listed here answer
+  // ErrUnsupported.
+  music::Info Info() override;
+  bool Can(std::string_view capability) override;
+  Result<music::SearchResult> Search(const std::string& query, const music::SearchKind& kind, int64_t offset) override;
+  Result<music::AlbumPage> Album(const std::string& albumId) override;
+  Result<music::ArtistPage> Artist(const std::string& artistId) override;
+  Result<music::Browse> Home() override;
+  Result<music::Browse> Browse(const std::string& pageId) override;
+  // The ".lrc" file beside the audio file, else time-tagged lyrics from its tags.
+  Result<music::Lyrics> Lyrics(const std::string& trackId) override;
+  // A file URL of the track, with its kind, quality and ReplayGain values.
+  Result<music::Stream> Stream(const std::string& trackId, const std::string& quality) override;
+
+  // Playlists, likes and recently played tracks, kept in "library.json".
+  // Track ids whose file has left the catalog are kept but not shown.
+  Result<std::vector<music::Playlist>> Playlists() override;
+  Result<music::Playlist> Playlist(const std::string& playlistId) override;
+  Result<music::Page> Liked(int64_t offset) override;
+  Result<std::map<std::string, bool>> IsLiked(const std::vector<std::string>& trackIds) override;
+  Result<std::vector<music::Track>> Recent() override;
+  Error Like(const std::string& trackId, bool on) override;
+  Result<music::Playlist> CreatePlaylist(const std::string& name) override;
+  Error RenamePlaylist(const std::string& playlistId, const std::string& name) override;
+  Error DeletePlaylist(const std::string& playlistId) override;
+  Error AddToPlaylist(const std::string& playlistId, const std::vector<std::string>& trackIds) override;
+  Error RemoveFromPlaylist(const std::string& playlistId, const std::vector<std::string>& trackIds) override;
+  // Moves the track at visible place `from` to visible place `to`; places
+  // count only the tracks in the catalog, as a view shows them.
+  Error MovePlaylistTrack(const std::string& playlistId, int64_t from, int64_t to) override;
+  // Puts the track first in the recently played list; failures are logged.
+  void Played(const music::Track& track) override;
 
   // The file a picture from a tag is kept in, or empty (see covers.h).
   std::string keepCover(const tagPicture& picture);
@@ -100,6 +137,10 @@ class Source : public music::BasicSource {
   // The final publish of scan `gen` when it found nothing changed: the
   // current catalog stays; scanning ends and views are told, as by publish.
   void publishUnchanged(uint64_t gen);
+  // `change` of the playlist with this id; an unknown id fails the edit.
+  Error changePlaylist(const std::string& id, const std::function<Error(playlist&)>& edit);
+  // The playlist as a shared record, its tracks counted in `cat`.
+  static music::Playlist publicPlaylist(const playlist& p, const catalog& cat);
 
   // Replaces the folder list through `edit`, logs a failed save, then
   // rescans and notifies in any case.
@@ -121,6 +162,12 @@ class Source : public music::BasicSource {
 
   std::mutex saveMu;   // serialises writes of "library.json"; never with mu
   uint64_t saved = 0;  // generation of the snapshot on disk
+
+  // The track search index of the catalog searched last, made on first use.
+  std::shared_ptr<const searchIndex> indexFor(const std::shared_ptr<const catalog>& c);
+  std::mutex searchMu;  // guards the two below; taken alone, never with another lock
+  std::weak_ptr<const catalog> searchedCat;
+  std::shared_ptr<const searchIndex> searched;
 };
 
 // Whether `path` is `folder` or lies inside it, by the paths' texts
