@@ -18,6 +18,10 @@
 
 namespace vozo::player {
 
+// The player's ramps: down to silence on pause, up to full on play.
+inline constexpr std::chrono::milliseconds kPauseFade{180};
+inline constexpr std::chrono::milliseconds kPlayFade{260};
+
 class fader {
  public:
   // `now` is the clock ramps are timed by; the ticker itself waits 8 ms

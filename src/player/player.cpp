@@ -5,7 +5,7 @@
 #include <random>
 
 #include "music/format.h"
-#include "player/texts.h"
+#include "i18n/i18n.h"
 
 namespace vozo::player {
 
@@ -19,8 +19,6 @@ std::mt19937_64& shuffleRandom() {
   return rng;
 }
 
-constexpr nanoseconds kPauseFade = 180ms;
-constexpr nanoseconds kPlayFade = 260ms;
 constexpr nanoseconds kSeekSettle = 30ms;
 constexpr nanoseconds kSeekRefresh = 300ms;
 constexpr nanoseconds kCloseDelay = 100ms;
@@ -67,6 +65,7 @@ Player::~Player() {
   timers_.reset();
   tasks_.reset();
   cmds_.reset();
+  if (ahead_) ahead_->close();
   fade_->attach(nullptr, 1);
   if (out_) out_->Close();
   fade_.reset();
@@ -406,139 +405,6 @@ void Player::Restore(const player::Session& s) {
   // A negative saved value would stay negative under a plain remainder.
   repeat_ = ((s.Repeat % 3) + 3) % 3;
   loadSkipping(s.At, 0, 0, false, std::chrono::milliseconds(s.Position));
-}
-
-// ---- loading ----
-
-void Player::loadSkipping(int64_t place, int64_t tries, int direction, bool play, nanoseconds pending) {
-  music::Track t = queue_[order_[place]];
-  std::shared_ptr<music::Source> src = Source ? Source(t.Source) : nullptr;
-  // Local playback or another source takes over: the other device stops.
-  if (remoteStarted() && playing_ && !(src && src->Info().ID == remote_->src->Info().ID)) {
-    command(remote_->src, [](music::Source& s) { return s.RemotePause(); });
-  }
-  stop();
-  gen_++;
-  at_ = place;
-  track_ = t;
-  loading_ = true;
-  playing_ = play;
-  err_.clear();
-  awaiting_ = false;
-  clearLyrics();
-  pending_ = pending;
-  recorded_.clear();
-  announce(t, {});
-  refill();
-  stateChanged();
-
-  uint64_t g = gen_;
-  loadExtras(g, src, t);
-  if (src && src->Info().Playback == "remote") {
-    loadRemote(g, src, place, tries, direction, pending);
-    return;
-  }
-  std::string quality = Quality ? Quality() : "high";
-  tasks_->go([this, g, src, quality, t, place, tries, direction] {
-    openedSong song = opener ? opener(src, quality, t) : open(src, quality, t);
-    post_([self = self_, g, song, place, tries, direction]() mutable {
-      auto me = self.lock();
-      if (!me) {
-        if (song.s) song.s->Close();
-        return;
-      }
-      me->loaded(g, std::move(song), place, tries, direction);
-    });
-  });
-}
-
-void Player::loaded(uint64_t gen, openedSong song, int64_t place, int64_t tries, int direction) {
-  if (gen != gen_) {
-    if (song.s) song.s->Close();
-    return;
-  }
-  loading_ = false;
-  if (song.err || !song.s) {
-    loadFailed(track_->Source, song.err ? song.err : music::ErrUnavailable, place, tries, direction);
-    return;
-  }
-  stream_ = song.s;
-  info_ = song.info;
-  gain_ = normGain(&*info_);
-  watch_ = std::make_shared<watched>(stream_, now, [post = post_] { post([] {}); });
-  out_ = audio_->Open(watch_, [self = self_, post = post_, gen] {
-    post([self, gen] {
-      if (auto me = self.lock()) me->ended(gen);
-    });
-  });
-  fade_->attach(out_, pending_ > nanoseconds(0) ? 0 : 1);
-  applyGain();
-  if (pending_ > nanoseconds(0)) {
-    out_->Seek(pending_);
-    pending_ = nanoseconds(0);
-  }
-  if (playing_) {
-    out_->Play();
-    fade_->fade(kPlayFade, nullptr, 1);
-    record();
-  }
-  sync();
-}
-
-void Player::loadFailed(const std::string& sourceId, const Error& err, int64_t place, int64_t tries,
-                        int direction) {
-  err_ = errorText(err);
-  if (Is(err, music::ErrSignIn) || Is(err, music::ErrSetup)) {
-    playing_ = false;
-    if (Failed) Failed(sourceId, err);
-    sync();
-    return;
-  }
-  auto n = static_cast<int64_t>(order_.size());
-  if (direction != 0 && tries + 1 < n) {
-    loadSkipping((place + direction + n) % n, tries + 1, direction, playing_, nanoseconds(0));
-    return;
-  }
-  playing_ = false;
-  sync();
-}
-
-void Player::record() {
-  if (!track_ || !playing_) return;
-  auto src = Source ? Source(track_->Source) : nullptr;
-  auto* recorder = dynamic_cast<music::Recorder*>(src.get());
-  if (recorder == nullptr) return;
-  std::string key = track_->Source + '\0' + track_->ID;
-  if (key == recorded_) return;
-  recorded_ = key;
-  tasks_->go([src, recorder, t = *track_] { recorder->Played(t); });
-}
-
-void Player::clearLyrics() { lyricsLoaded_ = false; }
-
-void Player::loadExtras(uint64_t, std::shared_ptr<music::Source>, const music::Track&) {}
-
-openedSong Player::open(std::shared_ptr<music::Source> src, const std::string& quality, const music::Track& t) {
-  if (!src) return songFailed(ErrNoSuchSource);
-  auto info = src->Stream(t.ID, quality);
-  if (!info.ok()) return songFailed(info.error());
-  return songFailed(Errorf("player: no decoder for %q", info->Type));
-}
-
-}  // namespace vozo::player
-
-namespace vozo::player {
-
-std::string errorText(const Error& err) {
-  if (Is(err, ErrNoSuchSource)) return userText("The plugin of this song is gone");
-  if (Is(err, music::ErrUnavailable)) return userText("This song isn't available");
-  if (Is(err, music::ErrSignIn)) return userText("Sign in to play this song");
-  if (Is(err, music::ErrSetup)) {
-    std::string reason = music::Reason(err);
-    if (!reason.empty()) return reason;
-    return userText("The plugin needs setting up");
-  }
-  return err.Message();
 }
 
 }  // namespace vozo::player

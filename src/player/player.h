@@ -21,12 +21,17 @@
 #include "music/error.h"
 #include "music/music.h"
 #include "music/source.h"
+#include "lyrics/lyrics.h"
+#include "player/ahead.h"
 #include "player/clock.h"
 #include "player/fade.h"
 #include "player/now_playing.h"
 #include "player/output.h"
 #include "player/remote.h"
 #include "player/session.h"
+#include "player/song.h"
+#include "player/song_cache.h"
+#include "player/spectrum.h"
 #include "player/starved.h"
 #include "player/stream.h"
 #include "player/timers.h"
@@ -64,6 +69,19 @@ using Feed = std::function<void(Deliver deliver)>;
 // The user text of a load or playback failure.
 std::string errorText(const Error& err);
 
+// A second reader of the loaded song, for the captions feature. Calls on
+// one reader never overlap; it lives on after the song is unloaded.
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  virtual int Channels() = 0;
+  virtual Error Close() = 0;
+  // Interleaved samples; fails with ErrEOF() at the end.
+  virtual Result<size_t> Read(std::span<float> samples) = 0;
+  virtual int SampleRate() = 0;
+  virtual Error SetPosition(int64_t frame) = 0;
+};
+
 class Player : public std::enable_shared_from_this<Player> {
  public:
   // The platform pieces the player plays through. Missing ones are the
@@ -92,6 +110,8 @@ class Player : public std::enable_shared_from_this<Player> {
   std::function<void(const std::string& sourceId, const Error& err)> Failed;
   // The audio quality to ask sources for; "high" when missing.
   std::function<std::string()> Quality;
+  // Where streamed songs are looked up and kept; none for no cache.
+  std::shared_ptr<player::Cache> Cache;
   // Whether loudness normalisation applies.
   std::function<bool()> Normalize;
   // Called at the end of every state sync (the application saves its session).
@@ -138,6 +158,12 @@ class Player : public std::enable_shared_from_this<Player> {
   // fails its checks.
   void Restore(const player::Session& s);
 
+  // A second reader of the loaded song.
+  Result<std::unique_ptr<player::Audio>> OpenAudio();
+  // Finds a track's bytes for saving: the song cache, a local file or the
+  // stream address.
+  Result<Song> FindSong(std::shared_ptr<music::Source> src, const std::string& quality, const music::Track& t);
+
   // Plain reads of the state.
   std::optional<music::Track> Current() const { return track_; }
   const std::vector<music::Track>& Queue() const { return queue_; }
@@ -153,6 +179,12 @@ class Player : public std::enable_shared_from_this<Player> {
   std::optional<music::Stream> Stream() const { return info_; }
   int64_t SeekRev() const { return posGen_; }
   double Volume() const { return volume_; }
+  // The loaded track's timed lines, and whether its lyrics answer has come.
+  std::pair<const std::vector<lyrics::Line>&, bool> Lyrics() const { return {lyrics_, lyricsLoaded_}; }
+  // The download progress of the loaded song, and whether one is known.
+  std::pair<double, bool> Downloaded() const;
+  // The level bars at the audible position; false while nothing plays.
+  std::pair<bandLevels, bool> Levels() const;
   nanoseconds Position() const;
   nanoseconds Duration() const;
 
@@ -170,7 +202,8 @@ class Player : public std::enable_shared_from_this<Player> {
   void shuffleOrder(int64_t f);
   void load(int64_t place);
   void loadSkipping(int64_t place, int64_t tries, int direction, bool play, nanoseconds pending);
-  void loaded(uint64_t gen, openedSong song, int64_t place, int64_t tries, int direction);
+  void loaded(uint64_t gen, openedSong song, int64_t place, int64_t tries, int direction,
+              const std::string& quality);
   void loadFailed(const std::string& sourceId, const Error& err, int64_t place, int64_t tries, int direction);
   void ended(uint64_t gen);
   void stop();
@@ -180,7 +213,15 @@ class Player : public std::enable_shared_from_this<Player> {
   void announce(const music::Track& t, std::string artwork);
   void applyGain();
   void onMedia(const MediaEvent& ev);
-  openedSong open(std::shared_ptr<music::Source> src, const std::string& quality, const music::Track& t);
+  openedSong open(std::shared_ptr<music::Source> src, const std::string& quality, std::shared_ptr<ahead> pre,
+                  const music::Track& t);
+  void loadCover(uint64_t gen, const music::Track& t);
+  void loadLyrics(uint64_t gen, std::shared_ptr<music::Source> src, const music::Track& t);
+
+  // The prefetch of the next entry.
+  const music::Track* nextEntry() const;
+  void getAhead(const std::string& quality);
+  void dropAhead();
 
   // What goes with a loaded track: its played report, cover and lyrics.
   void record();
@@ -244,7 +285,9 @@ class Player : public std::enable_shared_from_this<Player> {
   uint64_t seekGen_ = 0;
   int64_t posGen_ = 0;
   std::shared_ptr<remote> remote_;
+  std::vector<lyrics::Line> lyrics_;
   bool lyricsLoaded_ = false;
+  std::shared_ptr<ahead> ahead_;
   std::string recorded_;  // source id, NUL, track id of the last played report
   // Guarded by cmds_->mu.
   int64_t volumeAsked_ = 0;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "player/player.h"
-#include "player/texts.h"
+#include "i18n/i18n.h"
 
 namespace vozo::player {
 
@@ -56,7 +56,7 @@ void Player::delivered(uint64_t radioGen, std::vector<music::Track> list) {
     return;
   }
   playing_ = false;
-  err_ = userText("The station has nothing more right now");
+  err_ = i18n::T("The station has nothing more right now");
   sync();
 }
 

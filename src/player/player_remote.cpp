@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "player/player.h"
-#include "player/texts.h"
+#include "i18n/i18n.h"
 
 namespace vozo::player {
 
@@ -310,7 +310,7 @@ void Player::remoteMoved(std::shared_ptr<remote> r, const music::RemoteState& s)
   r->pos = remotePositionStopped(*r);
   r->at = now();
   playing_ = false;
-  err_ = userText("Playing something else elsewhere");
+  err_ = i18n::T("Playing something else elsewhere");
   sync();
   postEmpty();
 }

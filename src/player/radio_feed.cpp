@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "player/texts.h"
+#include "i18n/i18n.h"
 
 namespace vozo::player {
 
@@ -53,7 +53,7 @@ Feed radioFeed(const std::string& key, radioHooks hooks) {
       }
       std::erase_if(last, [](const music::Track& t) { return t.Unavailable; });
       hooks.post([parts, hooks, err, last, deliver] {
-        if (err && hooks.problem) hooks.problem(parts.library, err, userText("The station didn't answer"));
+        if (err && hooks.problem) hooks.problem(parts.library, err, i18n::T("The station didn't answer"));
         deliver(last);
       });
     });
