@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "i18n/i18n.h"
 #include "music/files.h"
 #include "music/format.h"
 #include "music/log.h"
@@ -146,10 +147,7 @@ std::filesystem::path Plugin::IconFile() const {
   return dir_ / manifest_.Icon;
 }
 
-music::Info Plugin::Info() {
-  // The current language comes from the translations area once it offers it.
-  return InfoIn("en");
-}
+music::Info Plugin::Info() { return InfoIn(i18n::Language()); }
 
 std::string Plugin::t(std::string_view language, const std::string& text) const {
   auto table = locales_.find(std::string(language));
