@@ -296,10 +296,10 @@ std::pair<double, bool> Player::Downloaded() const {
 
 std::pair<bandLevels, bool> Player::Levels() const {
   if (!stream_ || !out_ || !playing_) return {bandLevels{}, false};
-  auto* spec = stream_->source().spec;
-  if (spec == nullptr) return {bandLevels{}, false};
+  auto* analyser = stream_->source().analyser;
+  if (analyser == nullptr) return {bandLevels{}, false};
   double seconds = std::chrono::duration<double>(Position()).count();
-  return spec->at(static_cast<int64_t>(std::trunc(seconds * stream_->SampleRate())));
+  return analyser->at(static_cast<int64_t>(std::trunc(seconds * stream_->SampleRate())));
 }
 
 }  // namespace vozo::player

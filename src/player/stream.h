@@ -47,7 +47,7 @@ class stream {
   // long as the stream; the download as long as anyone holds it.
   struct origin {
     std::shared_ptr<download> dl;
-    spectrum* spec = nullptr;
+    spectrum* analyser = nullptr;
   };
   virtual origin source() = 0;
 };

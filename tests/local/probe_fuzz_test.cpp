@@ -62,10 +62,10 @@ std::vector<std::pair<std::string, std::string>> fixturesToDamage(const tempDir&
   for (int i = 0; i < 20; ++i) adts += adtsFrame(1, 4, 24);
   out.emplace_back("adts", adts);
   for (const char* enc : {"ogg|-c:a libvorbis", "m4a|-c:a aac", "alac.m4a|-c:a alac"}) {
-    std::string spec = enc;
-    std::string name = spec.substr(0, spec.find('|'));
+    std::string encoding = enc;
+    std::string name = encoding.substr(0, encoding.find('|'));
     auto path = dir / ("f." + name);
-    if (ffmpeg("-f lavfi -i sine=duration=0.3:sample_rate=8000 " + spec.substr(spec.find('|') + 1) + " \"" +
+    if (ffmpeg("-f lavfi -i sine=duration=0.3:sample_rate=8000 " + encoding.substr(encoding.find('|') + 1) + " \"" +
                path.string() + "\"")) {
       out.emplace_back(name, readBytes(path));
     }

@@ -184,10 +184,10 @@ TEST_F(Mp3StreamTest, ReadsFeedTheAnalyserAtTheirPosition) {
   ASSERT_TRUE(s);
   ASSERT_FALSE(s->SetPosition(44100));
   readFrames(*s, 4096);
-  auto [dl, spec] = s->source();
-  ASSERT_NE(spec, nullptr);
-  EXPECT_TRUE(spec->at(44100 + 2048).second);
-  EXPECT_FALSE(spec->at(1000).second);
+  auto [dl, analyser] = s->source();
+  ASSERT_NE(analyser, nullptr);
+  EXPECT_TRUE(analyser->at(44100 + 2048).second);
+  EXPECT_FALSE(analyser->at(1000).second);
   s->Close();
 }
 
