@@ -82,6 +82,9 @@ Result<Url> FromHandle(CURLU* u) {
   auto query = Part(u, CURLUPART_QUERY, CURLUE_NO_QUERY, "");
   if (!query.ok()) return query.error();
   url.query = *query;
+  auto user = Part(u, CURLUPART_USER, CURLUE_NO_USER, "");
+  auto password = Part(u, CURLUPART_PASSWORD, CURLUE_NO_PASSWORD, "");
+  url.userInfo = (user.ok() && !user->empty()) || (password.ok() && !password->empty()) || !user.ok() || !password.ok();
   auto text = Part(u, CURLUPART_URL, CURLUE_OK, "");
   if (!text.ok()) return text.error();
   url.text = *text;

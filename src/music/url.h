@@ -18,6 +18,7 @@ struct Url {
   std::string path;      // "/" at least
   std::string query;     // without the "?"; empty when none
   std::string text;      // the whole address in normal form, without any fragment
+  bool userInfo = false;  // the address carries a user name or password
 
   // The host without the port (the port is held apart already).
   const std::string& Hostname() const { return host; }

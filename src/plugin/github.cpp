@@ -19,6 +19,8 @@
 #include "music/json.h"
 #include "music/log.h"
 #include "music/platform.h"
+#include "plugin/install.h"
+#include "plugin/zip.h"
 
 extern char** environ;
 
@@ -400,6 +402,29 @@ Error download(const std::string& address, const std::filesystem::path& file) {
   if (written > limit) return Error::New("the plugin's archive is too large");
   if (::close(fd.release()) != 0) return SystemError("close", file, errno);
   return {};
+}
+
+namespace {
+
+Error fetchInto(const Release& release, const std::filesystem::path& tmp, Pending& p) {
+  const std::filesystem::path archive = tmp / "archive.zip";
+  if (Error err = download(release.url, archive)) return err;
+  const std::filesystem::path unpacked = tmp / "unpacked";
+  if (Error err = unzip(archive, unpacked)) return Errorf("unpacking %s: %w", release.Repo, err);
+  static_cast<Release&>(p) = release;
+  return checked(unpacked, tmp, release.Repo, p);
+}
+
+}  // namespace
+
+Result<Pending> Fetch(const std::string& repo, const std::filesystem::path& pluginsDir) {
+  auto release = Latest(repo);
+  if (!release.ok()) return release.error();
+  return FetchRelease(*release, pluginsDir);
+}
+
+Result<Pending> FetchRelease(const Release& release, const std::filesystem::path& pluginsDir) {
+  return pending(pluginsDir, [&](Pending& p) { return fetchInto(release, p.tmp, p); });
 }
 
 void SetGitHubApiForTest(std::string base) {

@@ -19,6 +19,8 @@
 
 namespace vozo::plugin {
 
+class Pending;
+
 // Neither a release nor a commit of the repository could be found.
 const Error& ErrNoSuchRepository();
 
@@ -35,6 +37,12 @@ Result<std::string> ParseRepo(std::string_view text);
 // its version the first 12 characters of the commit id. Fails with
 // ErrNoSuchRepository when neither exists.
 Result<Release> Latest(const std::string& repo);
+
+// Fetches the newest release of `repo` (Latest, then FetchRelease).
+Result<Pending> Fetch(const std::string& repo, const std::filesystem::path& pluginsDir);
+// Downloads the release's archive into a new staging folder in
+// `pluginsDir`, unpacks it and checks the plug-in.
+Result<Pending> FetchRelease(const Release& release, const std::filesystem::path& pluginsDir);
 
 // The archive among release asset names that suits `system` and
 // `processor` (lower-case names, e.g. "linux", "amd64"); -1 for none.
