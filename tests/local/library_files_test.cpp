@@ -136,17 +136,19 @@ TEST(LibraryFile, FailedSaveUndoesTheEditAndStillNotifies) {
 TEST(LibraryFile, FolderEdits) {
   TempDir dir;
   testSource s(dir.path());
-  int notified = 0;
+  std::atomic<int> notified = 0;
   s.OnChange([&] { ++notified; });
   // Every folder edit notifies once itself and once more when the scan it
-  // starts shows its catalog; wait for that scan so the count is settled.
-  auto settled = [&] {
+  // starts shows its catalog. The scan clears its flag before it notifies,
+  // so wait for the scan and then give its notice time to arrive.
+  auto settled = [&](int expected = 0) {
     for (int i = 0; i < 10000 && s.Scanning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return notified;
+    for (int i = 0; i < 10000 && notified < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return notified.load();
   };
   s.AddFolders({"", "/music/rock/", "/music//pop/../jazz", "/Music/Rock", "/music/rock"});
   EXPECT_EQ(s.Folders(), (std::vector<std::string>{"/music/rock", "/music/jazz", "/Music/Rock"}));
-  EXPECT_EQ(settled(), 2);
+  EXPECT_EQ(settled(2), 2);
 
   s.AddFolders({"relative/folder"});
   settled();
@@ -154,7 +156,7 @@ TEST(LibraryFile, FolderEdits) {
 
   fs::remove(dir / "library.json");
   s.RemoveFolder("/not/there");
-  EXPECT_EQ(settled(), 6);
+  EXPECT_EQ(settled(6), 6);
   EXPECT_TRUE(fs::exists(dir / "library.json"));
   s.RemoveFolder("/music/rock/.");
   settled();
@@ -168,7 +170,7 @@ TEST(LibraryFile, FolderEdits) {
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].rfind("local: saving library: rename ", 0), 0u) << log.lines[0];
   EXPECT_EQ(s.Folders().size(), 3u);
-  EXPECT_EQ(settled(), 10);
+  EXPECT_EQ(settled(10), 10);
 }
 
 TEST(Within, PosixPaths) {
