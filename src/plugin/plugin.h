@@ -105,6 +105,8 @@ class Plugin : public std::enable_shared_from_this<Plugin>,
 
   // The callback host.signInPrompt calls while the plug-in signs in.
   void OnSignInPrompt(std::function<void(const music::SignInPrompt&)> callback) override;
+  // Hands `prompt` to that callback, when there is one, with no lock held.
+  void signInPrompt(const music::SignInPrompt& prompt) const;
 
   // The headers to add to the program's own request for `url` of `kind`
   // ("image" or "audio"), or none when no rule applies. Never fails.

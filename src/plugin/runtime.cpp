@@ -4,6 +4,7 @@
 #include "music/format.h"
 #include "music/log.h"
 #include "music/source.h"
+#include "plugin/host_object.h"
 #include "plugin/plugin.h"
 
 namespace vozo::plugin {
@@ -84,12 +85,22 @@ Result<std::shared_ptr<vm>> Plugin::start() {
     }
   };
   auto module = module_;
+  v->host = std::make_shared<hostTasks>();
   auto loop = engine::Loop::Start(
-      std::move(options), [module](engine::Runtime& rt) { return rt.EvaluateModule(*module); }, limits.call);
-  if (!loop) return loop.error();
+      std::move(options),
+      [module, self = shared_from_this(), host = v->host](engine::Runtime& rt) {
+        if (Error err = installHost(self, rt, host)) return err;
+        return rt.EvaluateModule(*module);
+      },
+      limits.call);
+  if (!loop) {
+    v->host->killPrograms();
+    return loop.error();
+  }
   {
     std::lock_guard lock(v->mu);
     if (!v->closed) v->loop = std::move(*loop);
+    if (v->loop) v->host->SetLoop(v->loop.get());
   }
   return v;
 }

@@ -1,5 +1,7 @@
 #include "plugin/vm.h"
 
+#include "plugin/host_object.h"
+
 #include <deque>
 #include <thread>
 
@@ -48,6 +50,7 @@ void vm::close(const Error& why) {
     closed = true;
   }
   failWaiting(why);
+  if (host) host->killPrograms();
   if (loop) loop->Terminate();
 }
 

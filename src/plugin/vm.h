@@ -35,9 +35,13 @@ class answerSlot {
   std::optional<answer> value_;
 };
 
+class hostTasks;
+
 struct vm {
   // Set once, right after the start; read by close.
   std::unique_ptr<engine::Loop> loop;
+  // What the script's host object keeps running; set before the loop starts.
+  std::shared_ptr<hostTasks> host;
   // Export calls sent into the script and not yet answered; loop thread only.
   int inFlight = 0;
 
