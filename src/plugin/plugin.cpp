@@ -69,6 +69,8 @@ Error MakePrivateDir(const std::filesystem::path& dir) {
   return {};
 }
 
+std::string AppVersion() { return currentAppVersion(); }
+
 void SetAppVersion(std::string version) {
   std::lock_guard lock(appVersionMu);
   appVersion = std::move(version);

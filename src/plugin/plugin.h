@@ -32,6 +32,8 @@ namespace vozo::plugin {
 // Sets the running program's version, against which minAppVersion is
 // checked. Set before Discover; empty (no check) until set.
 void SetAppVersion(std::string version);
+// The version SetAppVersion set; empty until then.
+std::string AppVersion();
 
 struct vm;
 

@@ -18,6 +18,9 @@
 #include "music/format.h"
 #include "music/http_client.h"
 #include "music/url.h"
+#include "plugin/github.h"
+#include "plugin/plugin.h"
+#include "plugin/zip.h"
 
 namespace vozo::plugin {
 
@@ -116,6 +119,36 @@ int HexValue(char c) {
 Error KeepHttps(http::Redirect& next) {
   if (next.url.scheme != "https") return Errorf("plugin registry redirected to %s, which is not https", next.url.text);
   return http::DefaultRedirectPolicy(next);
+}
+
+std::string QuotedList(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + Quote(item);
+  return out;
+}
+
+// A listed plug-in was reviewed with the permissions its listing shows; an
+// archive that asks for more is not what was reviewed.
+Error CheckPermissions(const RegistryEntry& entry, const plugin::Manifest& manifest) {
+  if (!entry.Permissions) return {};
+  const plugin::Permissions& listed = *entry.Permissions;
+  const plugin::Permissions& wanted = manifest.Permissions;
+  std::vector<std::string> hosts;
+  for (const std::string& host : wanted.Network) {
+    if (!listed.coversPattern(host)) hosts.push_back(host);
+  }
+  std::vector<std::string> programs;
+  if (!listed.Process.Any()) {
+    const std::vector<std::string>& allowed = listed.Process.list;
+    for (const std::string& program : wanted.Process.list) {
+      if (std::find(allowed.begin(), allowed.end(), program) == allowed.end()) programs.push_back(program);
+    }
+  }
+  if (hosts.empty() && programs.empty()) return {};
+  std::string more;
+  if (!hosts.empty()) more = "hosts " + QuotedList(hosts);
+  if (!programs.empty()) more += (more.empty() ? "" : " and ") + std::string("programs ") + QuotedList(programs);
+  return Errorf("plugin %s asks for more than the registry lists: %s", manifest.ID, more);
 }
 
 }  // namespace
@@ -256,6 +289,32 @@ Error verifyRegistryArchive(const std::filesystem::path& file, const std::array<
   }
   if (sum != digest) return ErrArchiveDigest();
   return {};
+}
+
+Result<Pending> FetchRegistryPlugin(const std::filesystem::path& pluginsDir, const RegistryEntry& entry) {
+  // A build without a version of its own cannot tell, and tries.
+  const std::string app = AppVersion();
+  if (ParseVersion(app) && !entry.MinAppVersion.empty() && IsNewer(entry.MinAppVersion, app)) {
+    return MakeNeedsNewerApp({entry.Name, entry.MinAppVersion});
+  }
+  Result<std::array<uint8_t, 32>> digest = archiveDigest(entry);
+  if (!digest.ok()) return digest.error();
+  return pending(pluginsDir, [&](Pending& p) -> Error {
+    const std::filesystem::path archive = p.tmp / "archive.zip";
+    if (Error err = download(entry.DownloadURL, archive)) return err;
+    // Nothing of an archive is unpacked before it is known to be the one listed.
+    if (Error err = verifyRegistryArchive(archive, *digest)) return err;
+    const std::filesystem::path unpacked = p.tmp / "unpacked";
+    if (Error err = unzip(archive, unpacked)) return Errorf("unpacking %s: %w", entry.ID, err);
+    p.Version = entry.Version;
+    p.registry = std::string(kOfficialRegistry);
+    if (Error err = checked(unpacked, p.tmp, entry.ID, p)) return err;
+    if (p.Manifest.ID != entry.ID || p.Manifest.Version != entry.Version) {
+      return Errorf("plugin manifest %s %s does not match the registry entry %s %s", p.Manifest.ID, p.Manifest.Version,
+                    entry.ID, entry.Version);
+    }
+    return CheckPermissions(entry, p.Manifest);
+  });
 }
 
 }  // namespace vozo::plugin

@@ -5,14 +5,19 @@
 // is checked strictly: one bad entry refuses the whole index, so an entry's
 // id is known to be safe as a folder name before anything uses it.
 //
+// A listed plug-in is fetched into a staging folder only after its archive
+// matched the listed digest and its manifest matched the listing.
+//
 // Fetching blocks and may run on any thread, several at once; each fetch
-// builds its own Registry. Matches is a pure function.
+// builds its own Registry or works in its own staging folder. Matches is a
+// pure function.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +25,10 @@
 #include "music/error.h"
 #include "music/json.h"
 #include "music/result.h"
+#include "plugin/install.h"
 #include "plugin/manifest.h"
 
 namespace vozo::plugin {
-
-// The official registry: a GitHub repository as owner/name.
-inline constexpr std::string_view kOfficialRegistry = "vozo-music/plugin-registry";
 
 // The largest index accepted (2 MiB).
 inline constexpr int64_t kRegistryLimit = int64_t{2} << 20;
@@ -42,7 +45,9 @@ struct RegistryEntry {
   std::string DownloadURL;
   std::string SHA256;
   int64_t Size = 0;
-  plugin::Permissions Permissions;
+  // What the plug-in may reach, as its manifest says; nullopt when the
+  // entry does not say.
+  std::optional<plugin::Permissions> Permissions;
   int64_t NavigationCount = 0;
 
   // Whether the entry belongs in a listing filtered by `query` (trimmed,
@@ -87,6 +92,15 @@ const Error& ErrArchiveDigest();
 // Compares the SHA-256 digest of the whole file with `digest`: a reading
 // error, ErrArchiveDigest, or no error.
 Error verifyRegistryArchive(const std::filesystem::path& file, const std::array<uint8_t, 32>& digest);
+
+// Fetches a listed plug-in into a new staging folder in `pluginsDir`: fails
+// with NeedsNewerApp before downloading when the entry needs a newer
+// program (see AppVersion), downloads the archive, checks its digest before
+// unpacking it, trial-loads it, and refuses a manifest whose id or version
+// differs from the listing or which asks for more hosts or programs than
+// the entry lists. The Pending then goes to Install or
+// InstallRegistryUpdate. A failure leaves no staging folder behind.
+Result<Pending> FetchRegistryPlugin(const std::filesystem::path& pluginsDir, const RegistryEntry& entry);
 
 // Test hook: the time limit of one index request (12 s in use; zero
 // restores it).

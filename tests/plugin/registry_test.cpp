@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -8,8 +9,10 @@
 #include "music/files.h"
 #include "music/hash.h"
 #include "music/json.h"
+#include "plugin/plugin.h"
 #include "plugin/registry.h"
 #include "support/loopback_server.h"
+#include "support/zip_maker.h"
 
 namespace vozo::plugin {
 namespace {
@@ -51,8 +54,9 @@ TEST(RegistryParse, ValidIndexKeepsEntriesInOrder) {
   EXPECT_EQ(reg->Plugins[0].ID, "b.one");
   EXPECT_EQ(reg->Plugins[0].MinAppVersion, "0.2");
   EXPECT_EQ(reg->Plugins[0].NavigationCount, 3);
-  EXPECT_EQ(reg->Plugins[0].Permissions.Network, std::vector<std::string>{"api.example.test"});
-  EXPECT_FALSE(reg->Plugins[0].Permissions.Process.Any());
+  ASSERT_TRUE(reg->Plugins[0].Permissions);
+  EXPECT_EQ(reg->Plugins[0].Permissions->Network, std::vector<std::string>{"api.example.test"});
+  EXPECT_FALSE(reg->Plugins[0].Permissions->Process.Any());
   EXPECT_EQ(reg->Plugins[1].SHA256, std::string(64, 'F'));
 
   auto empty = parseRegistry(R"({"schemaVersion": 1, "plugins": []})");
@@ -287,6 +291,133 @@ TEST_F(RegistryFetchTest, HttpsOnly) {
   ASSERT_FALSE(reg.ok());
   EXPECT_NE(reg.error().Message().find("not https"), std::string::npos) << reg.error().Message();
   EXPECT_EQ(plain.Hits("/index.json"), 0);
+}
+
+// Listed plug-ins downloaded from an HTTPS loopback host.
+class RegistryPluginTest : public ::testing::Test {
+ protected:
+  RegistryPluginTest() : server(LoopbackServer::Scheme::Https, {"dl.registry.test"}) {}
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("vozo-registry-" + randomHex(6));
+    plugins = root / "plugins";
+    fs::create_directories(plugins);
+  }
+  void TearDown() override {
+    SetAppVersion("");
+    fs::remove_all(root);
+  }
+
+  // Serves an archive of plug-in `id` whose manifest says `version` and
+  // `permissions`; gives the listing of `id` at 1.0 with the archive's true
+  // digest and no permissions.
+  RegistryEntry Publish(const std::string& id, const std::string& version, const std::string& permissions = "{}") {
+    return PublishZip(id, {{id + "-main/plugin.json", R"({"id":")" + id + R"(","version":")" + version +
+                                                          R"(","permissions":)" + permissions + "}"},
+                           {id + "-main/index.js", "export const x = 1;"}});
+  }
+  RegistryEntry PublishZip(const std::string& id, const std::vector<testkit::ZipEntry>& entries) {
+    const fs::path zip = root / (id + ".zip");
+    testkit::MakeZip(zip, entries);
+    const std::string bytes = *readFile(zip);
+    server.Serve("/" + id + ".zip", bytes);
+    RegistryEntry e;
+    e.ID = id;
+    e.Name = "Name " + id;
+    e.Version = "1.0";
+    e.DownloadURL = server.DefaultPortUrl("/" + id + ".zip", "dl.registry.test");
+    e.SHA256 = sha256Hex(bytes);
+    return e;
+  }
+
+  // What the plug-ins folder holds: no staging folder may stay behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(plugins)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  LoopbackServer server;
+  fs::path root, plugins;
+};
+
+TEST_F(RegistryPluginTest, FetchesAndInstallsAListedPlugin) {
+  RegistryEntry e = Publish("good", "1.0", R"({"network": ["api.good.test"], "process": ["ffmpeg"]})");
+  e.Permissions = Permissions{{"*.good.test"}, {{"ffmpeg", "sox"}}};
+  auto p = FetchRegistryPlugin(plugins, e);
+  ASSERT_TRUE(p.ok()) << p.error().Message();
+  EXPECT_EQ(p->Version, "1.0");
+  EXPECT_EQ(p->registry, kOfficialRegistry);
+  EXPECT_EQ(p->Manifest.ID, "good");
+  ASSERT_FALSE(p->Install(plugins, root / "data"));
+  EXPECT_EQ(ReadOrigin(plugins / "good").Registry, kOfficialRegistry);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"good"});
+}
+
+TEST_F(RegistryPluginTest, RefusesArchivesThatDoNotMatchTheListing) {
+  // An archive that would fail to unpack tells whether it was unpacked
+  // before its digest was compared.
+  const std::vector<testkit::ZipEntry> linked = {
+      {"plugin.json", R"({"id":"a","version":"1.0"})"},
+      {"index.js", "/etc/passwd", 0777, testkit::ZipEntry::Kind::Link}};
+  RegistryEntry digest = PublishZip("a", linked);
+  digest.SHA256[0] = digest.SHA256[0] == '0' ? '1' : '0';
+  const RegistryEntry unpacking = PublishZip("u", linked);
+  const RegistryEntry version = Publish("b", "1.1");
+  RegistryEntry id = Publish("c", "1.0");
+  id.ID = "other";
+  RegistryEntry hosts = Publish("d", "1.0", R"({"network": ["api.d.test", "d.test", "*"], "process": ["ffmpeg"]})");
+  hosts.Permissions = Permissions{{"*.d.test"}, {}};
+  RegistryEntry programs = Publish("e", "1.0", R"({"process": true})");
+  programs.Permissions = Permissions{{}, {{"ffmpeg"}}};
+  RegistryEntry none = Publish("f", "1.0", R"({"process": ["yt-dl"]})");
+  none.Permissions = Permissions{};
+
+  struct Case {
+    RegistryEntry entry;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {digest, "plugin archive SHA-256 does not match the registry"},
+      {unpacking, "unpacking u: a link in the plugin: index.js"},
+      {version, "plugin manifest b 1.1 does not match the registry entry b 1.0"},
+      {id, "plugin manifest c 1.0 does not match the registry entry other 1.0"},
+      {hosts, R"(plugin d asks for more than the registry lists: hosts "d.test", "*" and programs "ffmpeg")"},
+      {programs, R"(plugin e asks for more than the registry lists: programs "*")"},
+      {none, R"(plugin f asks for more than the registry lists: programs "yt-dl")"},
+  };
+  for (const Case& c : cases) {
+    auto p = FetchRegistryPlugin(plugins, c.entry);
+    ASSERT_FALSE(p.ok()) << c.entry.ID;
+    EXPECT_EQ(p.error().Message(), c.want);
+    EXPECT_TRUE(Entries().empty()) << c.entry.ID;
+  }
+  EXPECT_EQ(FetchRegistryPlugin(plugins, digest).error(), ErrArchiveDigest());
+}
+
+TEST_F(RegistryPluginTest, NeedsANewerAppBeforeDownloading) {
+  RegistryEntry e = Publish("n", "1.0");
+  struct Case {
+    std::string app, min;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"2.0.5", "2.1", true},  {"v2.0", "2.0.1", true}, {"2.1", "2.1.0", false},
+      {"2.2", "2.1", false},   {"2.0", "", false},      {"dev", "9.0", false},  // a build without a version tries
+      {"", "9.0", false},
+  };
+  for (const Case& c : cases) {
+    SetAppVersion(c.app);
+    e.MinAppVersion = c.min;
+    const int before = server.Hits("/n.zip");
+    auto p = FetchRegistryPlugin(plugins, e);
+    EXPECT_EQ(!p.ok(), c.refused) << c.app << " " << c.min;
+    if (!c.refused) continue;
+    EXPECT_TRUE(Is(p.error(), ErrNeedsNewerApp));
+    EXPECT_EQ(p.error().Message(), "Name n needs Vozo Music " + c.min + " or later");
+    EXPECT_EQ(server.Hits("/n.zip"), before);
+  }
+  EXPECT_TRUE(Entries().empty());
 }
 
 }  // namespace
