@@ -107,6 +107,9 @@ Result<std::unique_ptr<childProcess>> childProcess::Start(Options options) {
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  // Files and sockets of ours not marked close-on-exec stay out of a
+  // plug-in's program.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (!options.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
 
   posix_spawnattr_t attr;
@@ -154,7 +157,7 @@ Result<std::unique_ptr<childProcess>> childProcess::Start(Options options) {
 childProcess::~childProcess() {
   {
     std::lock_guard lock(mu_);
-    if (!reaped_ && pid_ > 0) ::kill(-pid_, SIGKILL);
+    killGroup();
     cancelled_ = true;
   }
   space_.notify_all();
@@ -204,6 +207,19 @@ Error childProcess::Kill() {
     return Errorf("killing the program: %s", std::strerror(errno));
   }
   return {};
+}
+
+void childProcess::Stop() {
+  std::lock_guard lock(mu_);
+  killGroup();
+}
+
+void childProcess::killGroup() {
+  if (pid_ <= 0) return;
+  // Once the program is reaped its id is no longer ours, but the group's
+  // id stays taken while a member of the group lives: one that still holds
+  // the output open is taken as that sign.
+  if (!reaped_ || !outputEnded_) ::kill(-pid_, SIGKILL);
 }
 
 void childProcess::ReadLine(std::function<void(std::optional<std::string>)> done) {
@@ -269,7 +285,7 @@ void childProcess::endLines() {
 }
 
 void childProcess::finishIfDone(std::unique_lock<std::mutex>& lock) {
-  if (code_ || !linesEnded_ || !reaped_) {
+  if (code_ || !linesEnded_ || !reaped_ || !outputEnded_) {
     lock.unlock();
     return;
   }
@@ -341,6 +357,11 @@ void childProcess::readOutput() {
       }
     }
     if (cancelled) break;
+  }
+  {
+    std::unique_lock lock(mu_);
+    outputEnded_ = true;
+    finishIfDone(lock);
   }
   endLines();
 }

@@ -61,16 +61,20 @@ class childProcess {
   Error CloseStdin();
   // Kills the program and its process group; fails once it has ended.
   Error Kill();
+  // Kills the program and its process group, also when the program has
+  // ended but others of its group still hold its output open. Never fails;
+  // any thread.
+  void Stop();
 
   // Calls `done` once with the next line (without its line end), or with
   // none once the output has ended: at once when a line waits, else later
   // on the output thread. Callbacks run without any lock held.
   void ReadLine(std::function<void(std::optional<std::string>)> done);
   // Calls `done` once with the exit code once the program has ended and its
-  // output is read: the code of a normal exit, -1 when a signal ended it.
-  // Every call gives the same code.
+  // output and error output are read to their ends: the code of a normal
+  // exit, -1 when a signal ended it. Every call gives the same code.
   void Wait(std::function<void(int)> done);
-  // Whether the program has ended and its output is read.
+  // Whether the program has ended and its output is read to its end.
   bool Ended() const;
 
  private:
@@ -81,6 +85,8 @@ class childProcess {
   bool deliver(std::string line);
   void endLines();
   void finishIfDone(std::unique_lock<std::mutex>& lock);
+  // Under mu_.
+  void killGroup();
 
   pid_t pid_ = -1;
   int stdout_ = -1;
@@ -99,8 +105,9 @@ class childProcess {
   std::vector<std::function<void(int)>> waiters_;
   bool linesEnded_ = false;
   bool reaped_ = false;
+  bool outputEnded_ = false;  // both output pipes are read to their end
   bool cancelled_ = false;
-  std::optional<int> code_;  // set once both the exit and the output end are seen
+  std::optional<int> code_;  // set once both the exit and the outputs' ends are seen
   int exitCode_ = 0;
 
   std::thread output_;

@@ -63,7 +63,7 @@ bool hostTasks::AddProgram(const std::shared_ptr<childProcess>& program) {
   std::unique_lock lock(mu_);
   if (closed_) {
     lock.unlock();
-    program->Kill();
+    program->Stop();
     return false;
   }
   // Programs that have ended are let go here, on the loop's thread.
@@ -95,7 +95,7 @@ void hostTasks::killPrograms() {
     programs.swap(programs_);
     catchers.swap(catchers_);
   }
-  for (const auto& p : programs) p->Kill();  // one that ended already refuses; nothing to do
+  for (const auto& p : programs) p->Stop();
   for (const auto& c : catchers) c->Cancel();
   // The programs' threads are joined as the last owners let go: here, or
   // when the script's objects are freed with the runtime.

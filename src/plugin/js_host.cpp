@@ -38,9 +38,7 @@ using engine::detail::ToUtf8;
 
 namespace {
 
-// The global's slot for the Map of pending promises; the last of the slots
-// the engine leaves to the program.
-constexpr uint32_t kPendingSlot = JSCLASS_GLOBAL_APPLICATION_SLOTS - 1;
+constexpr uint32_t kPendingSlot = static_cast<uint32_t>(engine::detail::globalSlot::hostPending);
 
 constexpr std::string_view kBuildHost = R"((function (n, info) {
   "use strict";

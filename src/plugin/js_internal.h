@@ -37,6 +37,13 @@ class Context {
   JSContext* cx_ = nullptr;
 };
 
+// The global's reserved slots left to the program. Each use has its own
+// number here, so no two pieces of the host ever share one.
+enum class globalSlot : uint32_t {
+  hostPending = 0,  // the host object's Map of promises not yet settled
+};
+static_assert(static_cast<uint32_t>(globalSlot::hostPending) < JSCLASS_GLOBAL_APPLICATION_SLOTS);
+
 // A new global object with the standard classes, in a realm of its own.
 JSObject* NewGlobal(JSContext* cx);
 

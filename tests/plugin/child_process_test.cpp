@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <future>
@@ -112,16 +114,29 @@ TEST(ChildProcess, UnreadLinesHoldTheProgramBack) {
   EXPECT_EQ(wait(*c), -1);
 }
 
-TEST(ChildProcess, KillAndDestroyLeaveNoProcess) {
-  auto c = sh("sleep 30 & echo $!; sleep 30");
-  ASSERT_TRUE(c);
-  const pid_t pid = c->Pid();
-  const pid_t grandchild = std::stoi(readLine(*c).value_or("0"));
-  ASSERT_GT(grandchild, 0);
-  c.reset();  // kills the whole group and joins its threads
-  for (int i = 0; i < 100 && !gone(grandchild); i++) std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(gone(pid));
-  EXPECT_TRUE(gone(grandchild));
+TEST(ChildProcess, StopAndDestroyLeaveNoProcessOfTheGroup) {
+  // A program still running, and one that has ended but left a child of its
+  // own holding its output open.
+  for (std::string script : {"sleep 30 & echo $!; sleep 30", "sleep 30 & echo $!"}) {
+    for (bool destroy : {true, false}) {
+      SCOPED_TRACE(script + (destroy ? " destroyed" : " stopped"));
+      auto c = sh(script);
+      ASSERT_TRUE(c);
+      const pid_t pid = c->Pid();
+      const pid_t grandchild = std::stoi(readLine(*c).value_or("0"));
+      ASSERT_GT(grandchild, 0);
+      if (destroy) {
+        c.reset();  // kills the whole group and joins its threads
+      } else {
+        c->Stop();
+        wait(*c);  // the output ends once the group is gone
+        EXPECT_TRUE(c->Ended());
+      }
+      for (int i = 0; i < 1000 && !gone(grandchild); i++) std::this_thread::sleep_for(10ms);
+      EXPECT_TRUE(gone(pid));
+      EXPECT_TRUE(gone(grandchild));
+    }
+  }
 }
 
 TEST(ChildProcess, StartFailures) {
@@ -143,6 +158,16 @@ TEST(ChildProcess, WorkingFolderIsTheOneGiven) {
   auto c = sh("pwd", std::move(o));
   ASSERT_TRUE(c);
   EXPECT_EQ(readLine(*c), "/tmp");
+  EXPECT_EQ(wait(*c), 0);
+}
+
+TEST(ChildProcess, InheritsNoOtherFilesOfOurs) {
+  const int fd = ::open("/dev/null", O_RDONLY);  // not close-on-exec
+  ASSERT_GE(fd, 3);
+  auto c = sh("[ -e /proc/$$/fd/" + std::to_string(fd) + " ] && echo open || echo closed");
+  ::close(fd);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(readLine(*c), "closed");
   EXPECT_EQ(wait(*c), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -117,6 +118,21 @@ TEST_F(HostObjectTest, StorageCopiesAndSurvivesRestarts) {
   ASSERT_TRUE(again.ok());
   loaded.push_back(*again);
   EXPECT_EQ(run(**again, "return [host.storage.get('o').s, host.storage.get('n')]"), R"(["ü",null])");
+
+  // A file that can't be written: the error is thrown, the value is kept in
+  // memory and reaches the file with the next good write.
+  const fs::path file = (*again)->DataDir() / "storage.json";
+  fs::remove(file);
+  fs::create_directories(file / "in-the-way");
+  EXPECT_EQ(run(**again, "try { host.storage.set('w', 1); return 'stored'; } catch (e) { return e.message !== '' }"),
+            "true");
+  EXPECT_EQ(run(**again, "return host.storage.get('w')"), "1");
+  fs::remove_all(file);
+  EXPECT_EQ(run(**again, "host.storage.remove('n'); return 0"), "0");
+  std::ifstream in(file);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find(R"("w":1)"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find(R"("n":)"), std::string::npos) << saved;
 }
 
 TEST_F(HostObjectTest, LanguageTranslationAndSettings) {
@@ -192,12 +208,13 @@ TEST_F(HostObjectTest, RedirectCatcherSettlesWithTheFirstValues) {
   }
   std::string answer;
   std::thread caller([&] {
+    // No time limit of its own: the default wait, not none at all.
     answer = run(*p, "return await host.waitForRedirect({port: " + std::to_string(port) +
-                         ", path: '/cb', timeout: 8000, page: 'Done'})");
+                         ", path: '/cb', timeout: 0, page: 'Done'})");
   });
   httplib::Client client("127.0.0.1", port);
   auto icon = client.Get("/favicon.ico");
-  for (int i = 0; i < 200 && !icon; i++) {
+  for (int i = 0; i < 1000 && !icon; i++) {
     std::this_thread::sleep_for(10ms);
     icon = client.Get("/favicon.ico");
   }
@@ -300,17 +317,20 @@ TEST_F(HostObjectTest, ProgramLinesExitCodesAndInput) {
 TEST_F(HostObjectTest, CloseKillsRunningPrograms) {
   auto p = load(R"({"id":"z","permissions":{"process":["sh"]}})");
   ASSERT_FALSE(p->Grant(true));
+  // The second program has ended but left a child holding its output.
   const std::string pids = run(*p, R"(
     const prog = host.spawn('sh', ['-c', 'sleep 30 & echo $!; sleep 30']);
-    return [prog.pid, Number(await prog.readLine())])");
+    const left = host.spawn('sh', ['-c', 'sleep 30 & echo $!']);
+    return [prog.pid, Number(await prog.readLine()), Number(await left.readLine())])");
   std::vector<int> ids;
   ASSERT_FALSE(json::Unmarshal(pids, ids)) << pids;
-  ASSERT_EQ(ids.size(), 2u);
+  ASSERT_EQ(ids.size(), 3u);
   EXPECT_FALSE(gone(ids[0]));
+  EXPECT_FALSE(gone(ids[2]));
   p->Close();
-  for (int i = 0; i < 200 && !(gone(ids[0]) && gone(ids[1])); i++) std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(gone(ids[0]));
-  EXPECT_TRUE(gone(ids[1]));
+  auto allGone = [&] { return std::all_of(ids.begin(), ids.end(), [](int id) { return gone(id); }); };
+  for (int i = 0; i < 1000 && !allGone(); i++) std::this_thread::sleep_for(10ms);
+  for (int id : ids) EXPECT_TRUE(gone(id)) << id;
 }
 
 }  // namespace
