@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "local/atomic_file.h"
+#include "music/ascii.h"
 #include "music/hash.h"
 #include "music/log.h"
 
@@ -11,14 +12,6 @@ namespace vozo::local {
 namespace {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -37,7 +30,7 @@ std::string coverExt(const tagPicture& picture) {
   if (picture.data.empty()) return {};
   std::string type = sniffImageType(picture.data);
   if (!startsWith(type, "image/")) type = picture.mimeType;
-  type = lower(type);
+  type = asciiLower(type);
   if (type == "image/jpeg" || type == "image/jpg") return "jpg";
   if (type == "image/png") return "png";
   if (type == "image/webp") return "webp";

@@ -12,18 +12,11 @@
 #include <unicode/uchar.h>
 
 #include "local/text_case.h"
+#include "music/ascii.h"
 #include "music/utf8.h"
 
 namespace vozo::local {
 namespace {
-
-std::string asciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string_view extensionOf(std::string_view name) {
   auto dot = name.rfind('.');

@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include "music/ascii.h"
 #include "music/utf8.h"
 
 namespace vozo::local {
@@ -61,14 +62,6 @@ std::string trim(std::string_view s) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -132,10 +125,10 @@ std::pair<double, double> replayGain(const rawTags& raw) {
   for (const auto& [key, value] : raw) {
     std::string name, text;
     if (const auto* c = std::get_if<tagComment>(&value)) {
-      name = lower(c->description);
+      name = asciiLower(c->description);
       text = c->text;
     } else {
-      name = lower(key);
+      name = asciiLower(key);
       text = std::get<tagText>(value).text;
     }
     if (name == "replaygain_track_gain") gain = parseGain(text);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "music/ascii.h"
 #include "music/files.h"
 #include "music/format.h"
 
@@ -29,12 +30,6 @@ const http::Client& ImageClient() {
     return c;
   }();
   return client;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // Owns a file descriptor.
@@ -104,11 +99,11 @@ http::Client HeadersStay(const http::Client& client, std::string_view host,
                          const std::map<std::string, std::string>& headers) {
   if (headers.empty()) return client;
   http::Client copy = client;
-  copy.checkRedirect = [first = Lower(host), headers](http::Redirect& next) -> Error {
+  copy.checkRedirect = [first = asciiLower(host), headers](http::Redirect& next) -> Error {
     if (next.via.size() >= static_cast<size_t>(http::kMaxRequests)) return http::ErrTooManyRedirects();
     const bool leftHttps = next.url.scheme != "https" &&
                            std::any_of(next.via.begin(), next.via.end(), [](const http::Url& u) { return u.scheme == "https"; });
-    if (!http::SameOrSubdomain(Lower(next.url.Hostname()), first) || leftHttps) {
+    if (!http::SameOrSubdomain(asciiLower(next.url.Hostname()), first) || leftHttps) {
       for (const auto& [name, value] : headers) next.headers.Del(name);
     }
     return {};

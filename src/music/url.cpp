@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "music/ascii.h"
 #include "music/format.h"
 
 namespace vozo::http {
@@ -20,19 +21,13 @@ struct CurlText {
   ~CurlText() { curl_free(p); }
 };
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The scheme written before the first colon, lower-cased; empty when the
 // text does not start with one.
 std::string SchemeOf(std::string_view text) {
   if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return {};
   for (size_t i = 1; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == ':') return Lower(text.substr(0, i));
+    if (c == ':') return asciiLower(text.substr(0, i));
     if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
   }
   return {};
@@ -64,11 +59,11 @@ Result<Url> FromHandle(CURLU* u) {
   Url url;
   auto scheme = Part(u, CURLUPART_SCHEME, CURLUE_NO_SCHEME, "");
   if (!scheme.ok()) return scheme.error();
-  url.scheme = Lower(*scheme);
+  url.scheme = asciiLower(*scheme);
   if (!Supported(url.scheme)) return Errorf("unsupported protocol scheme %q", url.scheme);
   auto host = Part(u, CURLUPART_HOST, CURLUE_NO_HOST, "");
   if (!host.ok()) return host.error();
-  url.host = Lower(*host);
+  url.host = asciiLower(*host);
   if (url.host.size() >= 2 && url.host.front() == '[' && url.host.back() == ']') {
     url.host = url.host.substr(1, url.host.size() - 2);
   }

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "music/ascii.h"
 #include "music/files.h"
 #include "music/format.h"
 #include "music/http_client.h"
@@ -77,14 +78,8 @@ std::string Trim(std::string_view s) {
   return std::string(s);
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool StartsWithFold(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && Lower(s.substr(0, prefix.size())) == Lower(prefix);
+  return s.size() >= prefix.size() && asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
 }
 
 // ---- the token ------------------------------------------------------------
@@ -339,7 +334,7 @@ Result<std::string> ParseRepo(std::string_view text) {
 int pickAsset(const std::vector<std::string>& names, std::string_view system, std::string_view processor) {
   int neutral = -1;
   for (size_t i = 0; i < names.size(); ++i) {
-    const std::string name = Lower(names[i]);
+    const std::string name = asciiLower(names[i]);
     if (!name.ends_with(".zip")) continue;
     if (name.find(system) != std::string::npos && name.find(processor) != std::string::npos) return static_cast<int>(i);
     const bool namesSystem = name.find("darwin") != std::string::npos || name.find("linux") != std::string::npos ||

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "music/ascii.h"
 #include "plugin/plugin.h"
 
 namespace vozo::plugin {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 struct Address {
   std::string scheme;
@@ -25,7 +20,7 @@ std::optional<Address> parseAddress(std::string_view url) {
   const size_t colon = url.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   Address a;
-  a.scheme = lower(url.substr(0, colon));
+  a.scheme = asciiLower(url.substr(0, colon));
   if (!std::isalpha(static_cast<unsigned char>(a.scheme[0])) ||
       !std::all_of(a.scheme.begin(), a.scheme.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
@@ -40,9 +35,9 @@ std::optional<Address> parseAddress(std::string_view url) {
   if (authority.starts_with("[")) {
     const size_t close = authority.find(']');
     if (close == std::string_view::npos) return std::nullopt;
-    a.host = lower(authority.substr(1, close - 1));
+    a.host = asciiLower(authority.substr(1, close - 1));
   } else {
-    a.host = lower(authority.substr(0, authority.find(':')));
+    a.host = asciiLower(authority.substr(0, authority.find(':')));
   }
   if (a.host.find_first_of(" \t\r\n") != std::string::npos) return std::nullopt;
   return a;
@@ -93,7 +88,7 @@ std::optional<std::map<std::string, std::string>> Plugin::HeadersFor(std::string
       const std::string h = serverHost(settingOf(key));
       return !h.empty() && h == host && manifest_.Permissions.reaches(host);
     }
-    const std::string r = lower(ruleHost);
+    const std::string r = asciiLower(ruleHost);
     if (r == host) return true;
     return r.size() > 2 && r.starts_with("*.") && host.ends_with(r.substr(1));
   };

@@ -6,16 +6,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "music/ascii.h"
 #include "music/format.h"
 
 namespace vozo::plugin {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 bool endsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -57,9 +52,9 @@ bool Programs::Allows(const std::filesystem::path& dir, std::string_view program
 }
 
 bool Permissions::reaches(std::string_view host) const {
-  const std::string h = lower(host);
+  const std::string h = asciiLower(host);
   for (const std::string& raw : Network) {
-    const std::string entry = lower(raw);
+    const std::string entry = asciiLower(raw);
     if (entry == "*" || entry == h) return true;
     if (entry.size() > 2 && entry.starts_with("*.") && endsWith(h, entry.substr(1))) return true;
   }
@@ -67,9 +62,9 @@ bool Permissions::reaches(std::string_view host) const {
 }
 
 bool Permissions::coversPattern(std::string_view pattern) const {
-  std::string p = lower(pattern);
+  std::string p = asciiLower(pattern);
   for (const std::string& raw : Network) {
-    const std::string entry = lower(raw);
+    const std::string entry = asciiLower(raw);
     if (entry == "*" || entry == p) return true;
     if (entry.size() > 2 && entry.starts_with("*.")) {
       std::string_view rest = p;
@@ -164,7 +159,7 @@ Error checkRequestHeaders(const Manifest& manifest) {
       }
     }
     for (const auto& [name, value] : rule.Headers) {
-      const std::string l = lower(name);
+      const std::string l = asciiLower(name);
       if (l == "host" || l == "content-length") return Errorf("requestHeaders[%d]: %s isn't a header it can set", n, name);
     }
   }

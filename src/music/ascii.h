@@ -1,0 +1,14 @@
+// Letter case of protocol and file-system texts (schemes, host names,
+// header names, extensions, media types): only the ASCII letters fold, so
+// the answer never depends on the process's locale and UTF-8 passes through.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vozo {
+
+// `s` with A to Z made lower case and every other byte kept.
+std::string asciiLower(std::string_view s);
+
+}  // namespace vozo
