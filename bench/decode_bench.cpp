@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path path = argv[1];
-  auto f = fileHandle::openRead(path);
+  auto f = vozo::fileHandle::openRead(path);
   if (!f.ok()) {
     std::fprintf(stderr, "%s\n", f.error().Message().c_str());
     return 1;

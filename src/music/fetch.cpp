@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "music/ascii.h"
+#include "music/file_handle.h"
 #include "music/files.h"
 #include "music/format.h"
 
@@ -32,25 +33,10 @@ const http::Client& ImageClient() {
   return client;
 }
 
-// Owns a file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Reads a picture from the disk. Only a regular file is read: a device or a
 // pipe named by an address would block a decode slot or never end.
 Result<std::string> ReadImageFile(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  fileHandle fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) return SystemError("open", path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return SystemError("stat", path, errno);

@@ -30,8 +30,8 @@
 #include <utility>
 
 #include "music/error.h"
+#include "music/file_handle.h"
 #include "music/result.h"
-#include "player/file_handle.h"
 
 namespace vozo::player {
 

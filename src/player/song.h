@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "music/music.h"
+#include "music/file_handle.h"
 #include "music/result.h"
 #include "music/source.h"
-#include "player/file_handle.h"
 
 namespace vozo::player {
 

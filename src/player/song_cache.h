@@ -27,9 +27,9 @@
 #include <string_view>
 #include <vector>
 
+#include "music/file_handle.h"
 #include "music/music.h"
 #include "player/download.h"
-#include "player/file_handle.h"
 
 namespace vozo::player {
 

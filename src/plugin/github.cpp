@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "music/ascii.h"
+#include "music/file_handle.h"
 #include "music/files.h"
 #include "music/format.h"
 #include "music/http_client.h"
@@ -96,27 +97,6 @@ Token& token() {
   return t;
 }
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
-
 std::filesystem::path FindGh() {
   if (const char* path = std::getenv("PATH")) {
     std::string_view rest = path;
@@ -142,8 +122,8 @@ std::filesystem::path FindGh() {
 std::string RunTokenProgram(const std::filesystem::path& program, const std::string& host, std::chrono::milliseconds limit) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-  Fd readEnd(fds[0]);
-  Fd writeEnd(fds[1]);
+  fileHandle readEnd(fds[0]);
+  fileHandle writeEnd(fds[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -372,7 +352,7 @@ Result<Release> Latest(const std::string& repo) {
 
 Error download(const std::string& address, const std::filesystem::path& file) {
   const int64_t limit = settings().archiveLimit.load();
-  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  fileHandle fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd.get() < 0) return SystemError("open", file, errno);
   int64_t written = 0;
   http::Request req;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include "music/file_handle.h"
 #include "music/files.h"
 #include "music/format.h"
 
@@ -26,25 +27,6 @@ struct ZipCloser {
 };
 struct ZipFileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
 };
 
 // The entry's name as a relative path inside the plug-in, or nullopt when
@@ -86,7 +68,7 @@ template <class Read>
 Error WriteFile(const fs::path& target, bool executable, Read read, int64_t& total) {
   if (Error err = MakeDirs(target.parent_path())) return err;
   const mode_t mode = executable ? 0755 : 0644;
-  Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+  fileHandle fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
   if (fd.get() < 0) return SystemError("open", target, errno);
   if (::fchmod(fd.get(), mode) != 0) return SystemError("chmod", target, errno);
   const int64_t limit = sizeLimit.load();
@@ -176,7 +158,7 @@ Error copyPlugin(const fs::path& source, const fs::path& dest) {
     }
     if (!fs::is_regular_file(st)) continue;
     if (++files > fileLimit.load()) return Error::New("too many files");
-    Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    fileHandle in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0) return SystemError("open", path, errno);
     auto read = [&](char* buf, int64_t want) -> Result<int64_t> {
       while (true) {

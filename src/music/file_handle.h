@@ -6,7 +6,7 @@
 
 #include "music/result.h"
 
-namespace vozo::player {
+namespace vozo {
 
 class fileHandle {
  public:
@@ -40,4 +40,4 @@ class fileHandle {
   int fd_ = -1;
 };
 
-}  // namespace vozo::player
+}  // namespace vozo

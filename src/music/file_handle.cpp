@@ -1,4 +1,4 @@
-#include "player/file_handle.h"
+#include "music/file_handle.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 
 #include "music/files.h"
 
-namespace vozo::player {
+namespace vozo {
 
 void fileHandle::reset() {
   if (fd_ >= 0) ::close(fd_);
@@ -26,4 +26,4 @@ Result<int64_t> fileHandle::fileSize() const {
   return static_cast<int64_t>(st.st_size);
 }
 
-}  // namespace vozo::player
+}  // namespace vozo
