@@ -22,12 +22,7 @@ class decodedStream final : public streamBase {
   int64_t Len() override { return dec_->length(); }
   int SampleRate() override { return dec_->sampleRate(); }
 
-  Result<size_t> Read(std::span<float> samples) override {
-    auto r = dec_->read(samples);
-    if (!r.ok()) return r.error();
-    produced(std::span<const float>(samples.data(), *r));
-    return *r;
-  }
+  Result<size_t> Read(std::span<float> samples) override { return deliver(samples, dec_->read(samples)); }
 
   Error SetPosition(int64_t p) override {
     p = std::max<int64_t>(p, 0);
@@ -54,12 +49,8 @@ class oggStream final : public streamBase {
 
   Result<size_t> Read(std::span<float> samples) override {
     auto r = r_->read(samples);
-    if (!r.ok()) {
-      if (Is(r.error(), ErrUnexpectedEOF())) return ErrEOF();
-      return r.error();
-    }
-    produced(std::span<const float>(samples.data(), *r));
-    return *r;
+    if (!r.ok() && Is(r.error(), ErrUnexpectedEOF())) return ErrEOF();
+    return deliver(samples, std::move(r));
   }
 
   Error SetPosition(int64_t p) override {

@@ -1,6 +1,5 @@
 #include "player/demuxer.h"
 
-#include <cstring>
 #include <limits>
 
 extern "C" {
@@ -137,22 +136,23 @@ bool demuxer::decodeMore() {
     if (rc == 0) {
       AVFrame* f = frame_.get();
       if (f->ch_layout.nb_channels != mix_.channels()) mix_ = av::stereoMix(f->ch_layout);
-      const size_t base = out_.size();
-      mix_.append(f, out_);
+      std::vector<float>& out = out_.buffer();
+      const size_t base = out.size();
+      mix_.append(f, out);
       if (dropBefore_ >= 0) {
         const int64_t pts = f->best_effort_timestamp;
         if (pts != AV_NOPTS_VALUE) {
           const int64_t start = av_rescale_q(pts, timeBase_, AVRational{1, rate_});
           const int64_t drop = std::min<int64_t>(dropBefore_ - start, f->nb_samples);
-          if (drop > 0) out_.erase(out_.begin() + static_cast<ptrdiff_t>(base),
-                                   out_.begin() + static_cast<ptrdiff_t>(base + static_cast<size_t>(drop) * 2));
+          if (drop > 0) out.erase(out.begin() + static_cast<ptrdiff_t>(base),
+                                  out.begin() + static_cast<ptrdiff_t>(base + static_cast<size_t>(drop) * 2));
           if (start + f->nb_samples > dropBefore_) dropBefore_ = -1;
         } else {
           dropBefore_ = -1;
         }
       }
       av_frame_unref(f);
-      if (out_.size() > base) return true;
+      if (out.size() > base) return true;
       continue;
     }
     if (rc == AVERROR_EOF) return false;
@@ -174,24 +174,7 @@ bool demuxer::decodeMore() {
 }
 
 Result<size_t> demuxer::read(std::span<float> dst) {
-  const size_t want = dst.size() / 2 * 2;
-  while (out_.size() - outHead_ < want && decodeMore()) {
-  }
-  const size_t n = std::min(want, out_.size() - outHead_);
-  if (n == 0) {
-    if (err_) return err_;
-    return ErrEOF();
-  }
-  std::memcpy(dst.data(), out_.data() + outHead_, n * sizeof(float));
-  outHead_ += n;
-  if (outHead_ == out_.size()) {
-    out_.clear();
-    outHead_ = 0;
-  } else if (outHead_ > 65536) {
-    out_.erase(out_.begin(), out_.begin() + static_cast<ptrdiff_t>(outHead_));
-    outHead_ = 0;
-  }
-  return n;
+  return out_.read(dst, [this] { return decodeMore(); }, err_);
 }
 
 Error demuxer::seek(int64_t frame) {
@@ -203,7 +186,6 @@ Error demuxer::seek(int64_t frame) {
   }
   avcodec_flush_buffers(codec_.get());
   out_.clear();
-  outHead_ = 0;
   eof_ = false;
   err_ = {};
   dropBefore_ = frame;

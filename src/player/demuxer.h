@@ -12,6 +12,7 @@
 #include "music/result.h"
 #include "player/av.h"
 #include "player/download.h"
+#include "player/sample_queue.h"
 
 namespace vozo::player {
 
@@ -65,8 +66,7 @@ class demuxer {
   int64_t dropBefore_ = -1;
   bool eof_ = false;
   Error err_;
-  std::vector<float> out_;
-  size_t outHead_ = 0;
+  sampleQueue out_;
 };
 
 }  // namespace vozo::player

@@ -9,6 +9,7 @@
 #include "player/av.h"
 #include "player/mpeg_audio.h"
 #include "player/open_stream.h"
+#include "player/sample_queue.h"
 #include "player/stream_base.h"
 
 namespace vozo::player {
@@ -38,40 +39,20 @@ class mp3Decoder {
   // or on an error. Returns the floats written; ErrEOF() or the download's
   // error when none.
   Result<size_t> read(std::span<float> dst) {
-    const size_t want = dst.size() / 2 * 2;
-    while (out_.size() - outHead_ < want && decodeNext()) {
-    }
-    const size_t n = std::min(want, out_.size() - outHead_);
-    if (n == 0) {
-      if (err_) return err_;
-      return ErrEOF();
-    }
-    std::memcpy(dst.data(), out_.data() + outHead_, n * sizeof(float));
-    consume(n);
-    return n;
+    return out_.read(dst, [this] { return decodeNext(); }, err_);
   }
 
   // Decodes and drops `frames` frames of output.
   void discard(int64_t frames) {
     while (frames > 0) {
-      if (out_.size() == outHead_ && !decodeNext()) return;
-      const int64_t take = std::min<int64_t>(frames, static_cast<int64_t>((out_.size() - outHead_) / 2));
-      consume(static_cast<size_t>(take) * 2);
+      if (out_.size() == 0 && !decodeNext()) return;
+      const int64_t take = std::min<int64_t>(frames, static_cast<int64_t>(out_.size() / 2));
+      out_.drop(static_cast<size_t>(take) * 2);
       frames -= take;
     }
   }
 
  private:
-  void consume(size_t n) {
-    outHead_ += n;
-    if (outHead_ == out_.size()) {
-      out_.clear();
-      outHead_ = 0;
-    } else if (outHead_ > 65536) {
-      out_.erase(out_.begin(), out_.begin() + static_cast<ptrdiff_t>(outHead_));
-      outHead_ = 0;
-    }
-  }
 
   // Makes `need` bytes available from `head_`; false when the song ends first.
   bool fill(size_t need) {
@@ -112,7 +93,7 @@ class mp3Decoder {
       }
       if (!fill(static_cast<size_t>(s))) return false;
       synced_ = true;
-      auto got = dec_.decode(std::span(buf_.data() + head_, static_cast<size_t>(s)), out_);
+      auto got = dec_.decode(std::span(buf_.data() + head_, static_cast<size_t>(s)), out_.buffer());
       head_ += static_cast<size_t>(s);
       if (got.ok() && *got > 0) return true;
     }
@@ -127,8 +108,7 @@ class mp3Decoder {
   Error err_;
   bool synced_ = true;
   av::packetDecoder dec_;
-  std::vector<float> out_;
-  size_t outHead_ = 0;
+  sampleQueue out_;
 };
 
 class mp3Stream final : public streamBase {
@@ -182,10 +162,7 @@ class mp3Stream final : public streamBase {
       if (pos_ >= exact_) return ErrEOF();
       samples = samples.first(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(samples.size() / 2), exact_ - pos_)) * 2);
     }
-    auto r = dec_->read(samples);
-    if (!r.ok()) return r.error();
-    produced(std::span<const float>(samples.data(), *r));
-    return *r;
+    return deliver(samples, dec_->read(samples));
   }
 
   Error SetPosition(int64_t p) override {

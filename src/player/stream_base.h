@@ -37,6 +37,12 @@ class streamBase : public stream {
     if (spec_) spec_->feed(pos_, samples);
     pos_ += static_cast<int64_t>(samples.size() / 2);
   }
+  // What Read answers for a decoder's read into `samples`: the floats it
+  // wrote are produced; an error passes through.
+  Result<size_t> deliver(std::span<float> samples, Result<size_t> got) {
+    if (got.ok()) produced(std::span<const float>(samples.data(), *got));
+    return got;
+  }
 
   std::shared_ptr<download> dl_;
   std::unique_ptr<spectrum> spec_;
