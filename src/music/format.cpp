@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "music/hash.h"
 #include "music/utf8.h"
 
 namespace vozo {
@@ -29,17 +30,6 @@ void appendPadded(std::string& out, std::string_view body, int width, bool zero,
   }
   out.append(static_cast<size_t>(pad), zero ? '0' : ' ');
   out.append(body);
-}
-
-std::string hexOf(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
 }
 
 std::string plainText(const fmtdetail::Arg& a) {
@@ -183,7 +173,7 @@ std::string Format(std::string_view format, const Arg* args, size_t count, const
           std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(a.kind == Arg::Kind::Int ? static_cast<uint64_t>(a.i) : a.u));
           body = buf;
         } else {
-          body = hexOf(plainText(a));
+          body = toHex(plainText(a));
         }
         break;
       case 'f':
