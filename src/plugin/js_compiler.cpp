@@ -1,9 +1,11 @@
 // Compiling happens on one thread of the engine's own, with one context kept
 // for the life of the process: a context belongs to the thread that made it,
 // and callers of Compile come from any thread. The type stripper is loaded
-// into that context the first time a TypeScript module arrives.
+// into that context the first time a TypeScript module arrives. Other parts
+// of the engine run their once-per-process compiles there too.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -35,6 +37,10 @@ struct Job {
   std::promise<Result<std::shared_ptr<const Module>>> done;
 };
 
+// Runs on the compiler's thread with its context, inside its global's realm;
+// the context is null when the engine failed to start there.
+using Task = std::function<void(JSContext*)>;
+
 class Compiler {
  public:
   Compiler() : thread_((detail::EnsureInit(), [this] { run(); })) {}
@@ -49,12 +55,23 @@ class Compiler {
 
   std::future<Result<std::shared_ptr<const Module>>> Submit(Job job) {
     auto future = job.done.get_future();
+    auto shared = std::make_shared<Job>(std::move(job));
+    Run([this, shared](JSContext* cx) {
+      if (!cx) {
+        shared->done.set_value(Error::New("the script engine failed to start"));
+        return;
+      }
+      shared->done.set_value(compile(cx, *shared));
+    });
+    return future;
+  }
+
+  void Run(Task task) {
     {
       std::lock_guard lock(mu_);
-      jobs_.push_back(std::move(job));
+      tasks_.push_back(std::move(task));
     }
     cv_.notify_one();
-    return future;
   }
 
  private:
@@ -68,17 +85,17 @@ class Compiler {
     }
     for (;;) {
       std::unique_lock lock(mu_);
-      cv_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
-      if (jobs_.empty()) break;
-      Job job = std::move(jobs_.front());
-      jobs_.pop_front();
+      cv_.wait(lock, [&] { return stop_ || !tasks_.empty(); });
+      if (tasks_.empty()) break;
+      Task task = std::move(tasks_.front());
+      tasks_.pop_front();
       lock.unlock();
       if (!global) {
-        job.done.set_value(Error::New("the script engine failed to start"));
+        task(nullptr);
         continue;
       }
       JSAutoRealm realm(cx, *global);
-      job.done.set_value(compile(cx, job));
+      task(cx);
     }
     global.reset();
   }
@@ -155,20 +172,30 @@ class Compiler {
     return std::shared_ptr<const Module>(std::move(module));
   }
 
-  std::mutex mu_;  // guards jobs_ and stop_
+  std::mutex mu_;  // guards tasks_ and stop_
   std::condition_variable cv_;
-  std::deque<Job> jobs_;
+  std::deque<Task> tasks_;
   bool stop_ = false;
   bool stripperLoaded_ = false;  // compiler thread only
   std::thread thread_;
 };
 
+Compiler& compiler() {
+  static Compiler compiler;
+  return compiler;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<const Module>> Compile(std::string_view name, std::string_view source, Language language) {
-  static Compiler compiler;
   Job job{std::string(name), std::string(source), language, {}};
-  return compiler.Submit(std::move(job)).get();
+  return compiler().Submit(std::move(job)).get();
 }
+
+namespace detail {
+
+void OnCompilerThread(std::function<void(JSContext*)> task) { compiler().Run(std::move(task)); }
+
+}  // namespace detail
 
 }  // namespace vozo::plugin::engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,11 @@ enum class globalSlot : uint32_t {
   hostPending = 0,  // the host object's Map of promises not yet settled
 };
 static_assert(static_cast<uint32_t>(globalSlot::hostPending) < JSCLASS_GLOBAL_APPLICATION_SLOTS);
+
+// Queues `task` for the engine's compiler thread, which runs it with its own
+// context inside its global's realm (null when the engine failed to start
+// there). Any thread; does not wait. For work done once per process.
+void OnCompilerThread(std::function<void(JSContext*)> task);
 
 // A new global object with the standard classes, in a realm of its own.
 JSObject* NewGlobal(JSContext* cx);

@@ -87,6 +87,7 @@ struct Loop::State {
 
   void run();
   void loop(RuntimeImpl& rt);
+  bool post(Task task);
 };
 
 void Loop::State::run() {
@@ -107,6 +108,9 @@ void Loop::State::run() {
       return;
     }
     JSAutoRealm realm(context.get(), rt.global());
+    // Tasks posted through the runtime outlive no State: whatever posts
+    // them is ended by the runtime's end callbacks.
+    rt.SetPoster([this](Task task) { return post(std::move(task)); });
     {
       std::lock_guard lock(mu);
       this->rt = &rt;
@@ -192,15 +196,17 @@ Result<std::unique_ptr<Loop>> Loop::Start(Options options, std::function<Error(R
   return loop;
 }
 
-bool Loop::Post(Task task) {
+bool Loop::State::post(Task task) {
   {
-    std::lock_guard lock(state_->mu);
-    if (state_->ended || state_->terminate || (state_->rt && state_->rt->Stopping())) return false;
-    state_->tasks.push_back(std::move(task));
+    std::lock_guard lock(mu);
+    if (ended || terminate || (rt && rt->Stopping())) return false;
+    tasks.push_back(std::move(task));
   }
-  state_->cv.notify_one();
+  cv.notify_one();
   return true;
 }
+
+bool Loop::Post(Task task) { return state_->post(std::move(task)); }
 
 void Loop::Terminate() {
   {

@@ -205,6 +205,8 @@ RuntimeImpl::RuntimeImpl(JSContext* cx, size_t memoryLimit, std::function<void(c
 }
 
 RuntimeImpl::~RuntimeImpl() {
+  for (auto it = atEnd_.rbegin(); it != atEnd_.rend(); ++it) (*it)();
+  atEnd_.clear();
   calls_.clear();
   immediates_.clear();
   schedule_.clear();

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <js/GCVector.h>
 #include <js/Promise.h>
@@ -51,6 +52,15 @@ class RuntimeImpl final : public Runtime, public JS::JobQueue {
   Error StopError() const;
   JSContext* cx() const { return cx_; }
   JSObject* global() const { return global_; }
+
+  // Queues a task on this runtime's loop from any thread; false once the
+  // loop has ended. Extensions settle their promises through it.
+  bool Post(std::function<void(Runtime&)> task) const { return poster_ && poster_(std::move(task)); }
+  void SetPoster(std::function<bool(std::function<void(Runtime&)>)> poster) { poster_ = std::move(poster); }
+  // Runs `fn` on the loop's thread when the runtime ends, before its
+  // context goes: extensions free their script values and join their
+  // threads there. Later registrations run first.
+  void AtEnd(std::function<void()> fn) { atEnd_.push_back(std::move(fn)); }
 
   // JS::JobQueue
   JSObject* getIncumbentGlobal(JSContext* cx) override;
@@ -117,6 +127,8 @@ class RuntimeImpl final : public Runtime, public JS::JobQueue {
   std::set<std::pair<Clock::time_point, uint64_t>> schedule_;
   std::deque<uint64_t> immediates_;
   std::map<uint64_t, PendingCall> calls_;
+  std::function<bool(std::function<void(Runtime&)>)> poster_;
+  std::vector<std::function<void()>> atEnd_;
 };
 
 }  // namespace vozo::plugin::engine::detail

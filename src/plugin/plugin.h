@@ -26,6 +26,7 @@
 #include "plugin/engine.h"
 #include "plugin/manifest.h"
 #include "plugin/vm.h"
+#include "plugin/web.h"
 
 namespace vozo::plugin {
 
@@ -221,6 +222,8 @@ class Plugin : public std::enable_shared_from_this<Plugin>,
   // The running runtime or none.
   std::shared_ptr<vm> current() const;
   Result<std::shared_ptr<vm>> start();
+  // What the script's web interfaces may reach. Caller holds mu_.
+  web::Options webOptions() const;
   // Keeps a runtime that answers a ping; drops one that does not.
   void dropIfStuck(const std::shared_ptr<vm>& v);
   // Forgets the runtime (when it is still the current one) and closes it

@@ -84,17 +84,24 @@ Result<std::shared_ptr<vm>> Plugin::start() {
       closeInBackground(ended, why);
     }
   };
+  {
+    std::lock_guard lock(mu_);
+    v->api = std::make_shared<web::Interfaces>(webOptions());
+  }
   auto module = module_;
+  auto api = v->api;
   v->host = std::make_shared<hostTasks>();
   auto loop = engine::Loop::Start(
       std::move(options),
-      [module, self = shared_from_this(), host = v->host](engine::Runtime& rt) {
+      [module, api, self = shared_from_this(), host = v->host](engine::Runtime& rt) {
+        if (Error err = api->Install(rt)) return err;
         if (Error err = installHost(self, rt, host)) return err;
         return rt.EvaluateModule(*module);
       },
       limits.call);
   if (!loop) {
     v->host->killPrograms();
+    v->api->Close();
     return loop.error();
   }
   {

@@ -51,6 +51,7 @@ void vm::close(const Error& why) {
   }
   failWaiting(why);
   if (host) host->killPrograms();
+  if (api) api->Close();
   if (loop) loop->Terminate();
 }
 

@@ -12,6 +12,7 @@
 
 #include "music/error.h"
 #include "plugin/engine.h"
+#include "plugin/web.h"
 
 namespace vozo::plugin {
 
@@ -42,6 +43,8 @@ struct vm {
   std::unique_ptr<engine::Loop> loop;
   // What the script's host object keeps running; set before the loop starts.
   std::shared_ptr<hostTasks> host;
+  // The script's web interfaces; set before the loop starts.
+  std::shared_ptr<web::Interfaces> api;
   // Export calls sent into the script and not yet answered; loop thread only.
   int inFlight = 0;
 
