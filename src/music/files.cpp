@@ -38,18 +38,6 @@ int doRename(const std::filesystem::path& from, const std::filesystem::path& to)
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 Error SystemError(std::string_view step, const std::filesystem::path& path, int errnum) {
@@ -84,6 +72,18 @@ Error writeAtomic(const std::filesystem::path& path, std::string_view data, mode
     ::close(dfd);
   }
   return {};
+}
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 Result<std::string> readFile(const std::filesystem::path& path) {

@@ -23,6 +23,10 @@ Error writeAtomic(const std::filesystem::path& path, std::string_view data, mode
 // Reads a whole file.
 Result<std::string> readFile(const std::filesystem::path& path);
 
+// Writes all of `data` to `fd`, going on after short writes and signals.
+// False, with errno set, when a write fails.
+bool writeAll(int fd, std::string_view data);
+
 // Replaces the rename step of writeAtomic, so a test can make it fail;
 // an empty function restores the real rename. Returns 0 or an errno value.
 void SetRenameHookForTest(std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> hook);

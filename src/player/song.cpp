@@ -1,12 +1,12 @@
 #include "player/song.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "music/ascii.h"
 #include "music/fetch.h"
 #include "music/files.h"
 #include "player/player.h"
@@ -15,26 +15,8 @@
 
 namespace vozo::player {
 
-namespace {
-
-bool writeAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string songType(std::string_view type) {
-  std::string t(type);
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string t = asciiLower(type);
   return std::find(songTypes.begin(), songTypes.end(), t) != songTypes.end() ? t : "mp3";
 }
 
@@ -72,7 +54,7 @@ Error Song::copy(int fd) {
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) return SystemError("read", "song", errno);
       if (r == 0) return {};
-      if (!writeAll(fd, buf.data(), static_cast<size_t>(r))) return SystemError("write", "song", errno);
+      if (!writeAll(fd, std::string_view(buf.data(), static_cast<size_t>(r)))) return SystemError("write", "song", errno);
       off += r;
     }
   }
@@ -88,7 +70,7 @@ Error Song::copy(int fd) {
     return false;
   };
   f.body = [&](std::span<const char> chunk) {
-    if (writeAll(fd, chunk.data(), chunk.size())) return true;
+    if (writeAll(fd, std::string_view(chunk.data(), chunk.size()))) return true;
     writeErr = SystemError("write", "song", errno);
     return false;
   };

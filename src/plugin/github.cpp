@@ -362,13 +362,8 @@ Error download(const std::string& address, const std::filesystem::path& file) {
     return {};
   };
   req.onBody = [&](std::string_view chunk) -> Error {
-    while (!chunk.empty()) {
-      const ssize_t n = ::write(fd.get(), chunk.data(), chunk.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return SystemError("write", file, errno);
-      chunk.remove_prefix(static_cast<size_t>(n));
-      written += n;
-    }
+    if (!writeAll(fd.get(), chunk)) return SystemError("write", file, errno);
+    written += static_cast<int64_t>(chunk.size());
     return {};
   };
   const std::string_view accept = address.find("/releases/assets/") != std::string::npos ? "application/octet-stream" : "";

@@ -79,11 +79,8 @@ Error WriteFile(const fs::path& target, bool executable, Read read, int64_t& tot
     auto got = read(buf.data(), want);
     if (!got.ok()) return got.error();
     if (*got == 0) break;
-    for (int64_t off = 0; off < *got;) {
-      const ssize_t n = ::write(fd.get(), buf.data() + off, static_cast<size_t>(*got - off));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return SystemError("write", target, errno);
-      off += n;
+    if (!writeAll(fd.get(), std::string_view(buf.data(), static_cast<size_t>(*got)))) {
+      return SystemError("write", target, errno);
     }
     total += *got;
     allowance -= *got;
