@@ -1,10 +1,10 @@
-#include <algorithm>
 #include <atomic>
 #include <string>
 #include <unordered_map>
 
 #include "i18n/i18n.h"
 #include "i18n/zh_cn.h"
+#include "music/ascii.h"
 
 namespace vozo::i18n {
 
@@ -43,9 +43,7 @@ void SetLanguage(std::string_view code) {
 std::string Resolve(std::string_view setting, std::span<const std::string> preferred) {
   if (setting == kEnglish || setting == kChinese) return std::string(setting);
   for (const std::string& tag : preferred) {
-    std::string lang = tag.substr(0, tag.find_first_of("-_"));
-    std::transform(lang.begin(), lang.end(), lang.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    const std::string lang = asciiLower(std::string_view(tag).substr(0, tag.find_first_of("-_")));
     if (lang == "en") return std::string(kEnglish);
     // Every Chinese variant, traditional ones included, gets Simplified Chinese.
     if (lang == "zh") return std::string(kChinese);

@@ -1,6 +1,7 @@
 #include "local/formats.h"
 
 #include "local/tag_text.h"
+#include "music/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -167,10 +168,7 @@ void wavChunks(randomReader& r, int64_t size, const chunkVisitor& visit) {
 std::optional<sectionReader> wavID3(randomReader& r, int64_t size) {
   std::optional<sectionReader> found;
   wavChunks(r, size, [&](std::string_view id, int64_t body, int64_t length) {
-    std::string lower(id);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    if (lower == "id3 ") {
+    if (asciiLower(id) == "id3 ") {
       found.emplace(r, body, length);
       return false;
     }

@@ -1,7 +1,6 @@
 #include "local/tag_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <mutex>
 #include <string>
@@ -21,6 +20,8 @@
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
+
+#include "music/ascii.h"
 
 namespace vozo::local {
 
@@ -178,9 +179,7 @@ void fillXiph(TagLib::Ogg::XiphComment& c, readerTags& out) {
   };
   for (const auto& [name, values] : fields) {
     if (values.isEmpty()) continue;
-    std::string key = utf8(name);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    addRaw(out.raw, key, tagText{utf8(values.front()), false});
+    addRaw(out.raw, asciiLower(utf8(name)), tagText{utf8(values.front()), false});
   }
   out.title = tagText{first("TITLE")};
   out.artist = tagText{first("ARTIST")};

@@ -7,6 +7,7 @@
 #include "local/formats.h"
 #include "local/tag_reader.h"
 #include "local/tag_text.h"
+#include "music/ascii.h"
 #include "music/log.h"
 
 namespace vozo::local {
@@ -17,11 +18,7 @@ std::string lowerExt(std::string_view path) {
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  std::string ext(path.substr(dot));
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
+  return asciiLower(path.substr(dot));
 }
 
 // Fills `out` in a fixed order, so that a failure part-way leaves what

@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 
+#include "music/ascii.h"
 #include "music/utf8.h"
 
 namespace vozo::local {
@@ -36,11 +37,7 @@ bool isSpace(char32_t c) {
 
 std::string lower(std::string_view text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::string out(text);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return out;
+    return asciiLower(text);
   }
   std::string out;
   out.reserve(text.size());
