@@ -1,10 +1,10 @@
 // The ADTS stream: raw AAC cut into ADTS frames by our own scanner and
 // decoded frame by frame; the frame index grows as the download arrives.
 #include <algorithm>
-#include <cstring>
 
 #include "player/av.h"
 #include "player/open_stream.h"
+#include "player/sample_queue.h"
 #include "player/stream_base.h"
 
 namespace vozo::player {
@@ -36,15 +36,8 @@ class adtsStream final : public streamBase {
 
   Result<size_t> Read(std::span<float> samples) override {
     for (;;) {
-      const size_t held = pend_.size() - pendHead_;
-      if (held > 0) {
-        const size_t n = std::min(held, samples.size() / 2 * 2);
-        std::memcpy(samples.data(), pend_.data() + pendHead_, n * sizeof(float));
-        pendHead_ += n;
-        if (pendHead_ == pend_.size()) {
-          pend_.clear();
-          pendHead_ = 0;
-        }
+      if (pend_.size() > 0) {
+        const size_t n = pend_.take(samples);
         produced(std::span<const float>(samples.data(), n));
         return n;
       }
@@ -58,15 +51,11 @@ class adtsStream final : public streamBase {
       }
       next_++;
       // A frame that fails to decode is skipped.
-      auto got = fd_.decode(*packet, pend_);
+      auto got = fd_.decode(*packet, pend_.buffer());
       if (!got.ok()) continue;
-      const int64_t drop = std::min<int64_t>(skip_, static_cast<int64_t>(pend_.size() - pendHead_) / 2);
-      pendHead_ += static_cast<size_t>(drop) * 2;
+      const int64_t drop = std::min<int64_t>(skip_, static_cast<int64_t>(pend_.size()) / 2);
+      pend_.drop(static_cast<size_t>(drop) * 2);
       skip_ -= drop;
-      if (pendHead_ == pend_.size()) {
-        pend_.clear();
-        pendHead_ = 0;
-      }
     }
   }
 
@@ -83,7 +72,6 @@ class adtsStream final : public streamBase {
     pos_ = p;
     skip_ = p - static_cast<int64_t>(next_) * kPerFrame;
     pend_.clear();
-    pendHead_ = 0;
     return {};
   }
 
@@ -125,8 +113,7 @@ class adtsStream final : public streamBase {
   size_t next_ = 0;
   int64_t skip_ = 0;
   std::vector<char> packet_;
-  std::vector<float> pend_;
-  size_t pendHead_ = 0;
+  sampleQueue pend_;
 };
 
 }  // namespace

@@ -36,6 +36,16 @@ class sampleQueue {
     }
   }
 
+  // Moves as many whole stereo frames as wait and fit into `dst`; returns
+  // the floats moved.
+  size_t take(std::span<float> dst) {
+    const size_t n = std::min(dst.size() / 2 * 2, size());
+    if (n == 0) return 0;
+    std::memcpy(dst.data(), buf_.data() + head_, n * sizeof(float));
+    drop(n);
+    return n;
+  }
+
   // Fills `dst` with whole stereo frames, calling `more` (which appends to
   // buffer() and says false once nothing more will come) while too few
   // wait. Returns the floats written; when none, `err` as `more` left it,
@@ -45,13 +55,11 @@ class sampleQueue {
     const size_t want = dst.size() / 2 * 2;
     while (size() < want && more()) {
     }
-    const size_t n = std::min(want, size());
+    const size_t n = take(dst);
     if (n == 0) {
       if (err) return err;
       return ErrEOF();
     }
-    std::memcpy(dst.data(), buf_.data() + head_, n * sizeof(float));
-    drop(n);
     return n;
   }
 
