@@ -24,15 +24,6 @@ char32_t decodeAt(std::string_view text, size_t pos, size_t& length) {
   return cp;
 }
 
-bool isSpace(char32_t c) {
-  switch (c) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ': case 0x85: case 0xA0:
-      return true;
-    default:
-      return c > 0xFF && c != char32_t(-1) && u_isUWhiteSpace(static_cast<UChar32>(c));
-  }
-}
-
 }  // namespace
 
 std::string lower(std::string_view text) {
@@ -58,20 +49,6 @@ std::string lower(std::string_view text) {
     i += n;
   }
   return out;
-}
-
-std::string_view trimSpace(std::string_view text) {
-  size_t start = text.size();
-  size_t end = 0;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 0;
-    if (!isSpace(decodeAt(text, i, n))) {
-      start = std::min(start, i);
-      end = i + n;
-    }
-    i += n;
-  }
-  return start < end ? text.substr(start, end - start) : std::string_view();
 }
 
 }  // namespace vozo::local
