@@ -10,4 +10,11 @@ std::string asciiLower(std::string_view s) {
   return out;
 }
 
+std::string_view asciiTrim(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\n\r\f\v";
+  const size_t first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
 }  // namespace vozo

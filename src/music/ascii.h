@@ -10,5 +10,8 @@ namespace vozo {
 
 // `s` with A to Z made lower case and every other byte kept.
 std::string asciiLower(std::string_view s);
+// `s` without ASCII white space (space, tab, line feed, carriage return,
+// form feed, vertical tab) at either end.
+std::string_view asciiTrim(std::string_view s);
 
 }  // namespace vozo

@@ -73,12 +73,6 @@ const http::Client& GitHubClient() {
   return client;
 }
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
-
 bool StartsWithFold(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
 }
@@ -164,7 +158,7 @@ std::string RunTokenProgram(const std::filesystem::path& program, const std::str
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return Trim(out);
+  return std::string(asciiTrim(out));
 }
 
 std::string findGitHubToken() {
@@ -174,7 +168,7 @@ std::string findGitHubToken() {
   t.looked = true;
   for (const char* name : {"GITHUB_TOKEN", "GH_TOKEN"}) {
     if (const char* v = std::getenv(name)) {
-      t.value = Trim(v);
+      t.value = asciiTrim(v);
       if (!t.value.empty()) return t.value;
     }
   }
@@ -275,7 +269,7 @@ Got githubGet(const std::string& path, T& record) {
 }  // namespace
 
 Result<std::string> ParseRepo(std::string_view text) {
-  const std::string trimmed = Trim(text);
+  const std::string trimmed(asciiTrim(text));
   const std::string host = WebHost();
   std::string s = trimmed;
   const std::string ssh = "git@" + host + ":";

@@ -43,16 +43,9 @@ std::optional<Address> parseAddress(std::string_view url) {
   return a;
 }
 
-std::string trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n\f\v");
-  return std::string(s.substr(first, last - first + 1));
-}
-
 // The host of the server address a setting holds; empty when none.
 std::string serverHost(std::string_view value) {
-  std::string v = trim(value);
+  std::string v(asciiTrim(value));
   if (v.empty()) return {};
   if (v.find("://") == std::string::npos) v = "http://" + v;
   auto a = parseAddress(v);
