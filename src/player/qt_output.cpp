@@ -52,6 +52,15 @@ struct ring {
   bool eof = false;              // the stream has been read to its end
   bool closed = false;
   uint64_t seeks = 0;            // raised by every seek
+
+  // Ends the ring for good and wakes the reader waiting on it.
+  void close() {
+    {
+      std::lock_guard lock(mu);
+      closed = true;
+    }
+    cond.notify_all();
+  }
 };
 
 // What the sink pulls from: samples from the ring with the volume applied,
@@ -243,22 +252,13 @@ class qtOutput : public output {
     if (closed_) return {};
     closed_ = true;
     if (thread_) {
-      onThread([this] {
-        timer_.reset();
-        if (sink_) sink_->stop();
-        sink_.reset();
-        feed_.reset();
-      });
+      stopSink();
       thread_->quit();
       thread_->wait();
       ctx_.reset();
       thread_.reset();
     }
-    {
-      std::lock_guard ringLock(ring_.mu);
-      ring_.closed = true;
-    }
-    ring_.cond.notify_all();
+    ring_.close();
     if (fallback_) return fallback_->Close();
     // Closing the stream also wakes a read that waits for bytes.
     Error err = stream_->Close();
@@ -270,6 +270,16 @@ class qtOutput : public output {
   template <class F>
   void onThread(F&& f) {
     QMetaObject::invokeMethod(ctx_.get(), std::forward<F>(f), Qt::BlockingQueuedConnection);
+  }
+
+  // Stops the device and drops what fed it, on the sink's thread.
+  void stopSink() {
+    onThread([this] {
+      timer_.reset();
+      if (sink_) sink_->stop();
+      sink_.reset();
+      feed_.reset();
+    });
   }
 
   // Runs on the sink's thread.
@@ -349,17 +359,8 @@ class qtOutput : public output {
   // where the stream's reading has got to. Caller holds mu_.
   void fallBack() {
     log::Printf("player: the sound device did not start; playing silently");
-    onThread([this] {
-      timer_.reset();
-      if (sink_) sink_->stop();
-      sink_.reset();
-      feed_.reset();
-    });
-    {
-      std::lock_guard ringLock(ring_.mu);
-      ring_.closed = true;
-    }
-    ring_.cond.notify_all();
+    stopSink();
+    ring_.close();
     if (reader_.joinable()) reader_.join();
     auto f = std::make_shared<nullOutput>(stream_, ended_, systemNow, buffer_);
     f->SetVolume(volume_.load());
