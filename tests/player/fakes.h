@@ -160,6 +160,14 @@ class toneStream : public stream {
   int64_t Len() override { return frames_; }
   Result<size_t> Read(std::span<float> samples) override {
     if (auto d = readDelay.load(); d.count() > 0) std::this_thread::sleep_for(d);
+    {
+      std::unique_lock lock(gateMu_);
+      if (held_) {
+        heldReads_++;
+        gateCond_.notify_all();
+        gateCond_.wait(lock, [&] { return !held_; });
+      }
+    }
     reads.fetch_add(1);
     int64_t left = frames_ - pos_;
     if (left <= 0) return ErrEOF();
@@ -186,10 +194,33 @@ class toneStream : public stream {
   std::atomic<int64_t> lastSeek{-1};
   std::atomic<std::chrono::milliseconds> readDelay{std::chrono::milliseconds(0)};
 
+  // Reads begun after hold() wait until release(), so a test decides how
+  // long a read takes on a clock of its own.
+  void hold() {
+    std::lock_guard lock(gateMu_);
+    held_ = true;
+  }
+  void release() {
+    {
+      std::lock_guard lock(gateMu_);
+      held_ = false;
+    }
+    gateCond_.notify_all();
+  }
+  // Waits (up to a generous real-time bound) until n reads in all have been held.
+  bool heldReads(int n, std::chrono::milliseconds limit = 10s) {
+    std::unique_lock lock(gateMu_);
+    return gateCond_.wait_for(lock, limit, [&] { return heldReads_ >= n; });
+  }
+
  private:
   int rate_;
   int64_t frames_;
   int64_t pos_ = 0;  // only the output's reading thread touches it
+  std::mutex gateMu_;
+  std::condition_variable gateCond_;
+  bool held_ = false;  // guarded by gateMu_
+  int heldReads_ = 0;  // guarded by gateMu_
 };
 
 // Null outputs on a given clock, kept for inspection.

@@ -428,26 +428,34 @@ TEST_F(loadingTest, LoudnessGainOfTheAnswerApplies) {
 }
 
 TEST(starvedTest, ASlowReadShowsAsStarvedAndRefreshesOnce) {
+  testing::manualClock clock;
   auto tone = std::make_shared<testing::toneStream>(8000, 80000);
   std::atomic<int> refreshes{0};
-  watched w(tone, systemNow, [&] { refreshes++; });
+  watched w(tone, clock.clock(), [&] { refreshes++; });
   std::vector<float> buf(160);
-  tone->readDelay.store(300ms);
-  std::atomic<bool> sawStarved{false};
-  std::thread reader([&] { ASSERT_TRUE(w.Read(buf).ok()); });
-  std::this_thread::sleep_for(150ms);
+
+  // The read is held until the clock has moved past the limit.
+  tone->hold();
+  std::thread reader([&] { EXPECT_TRUE(w.Read(buf).ok()); });
+  EXPECT_TRUE(tone->heldReads(1));
+  clock.advance(150ms);
   EXPECT_FALSE(w.starved());
-  std::this_thread::sleep_for(120ms);
-  sawStarved = w.starved();
+  clock.advance(100ms);
+  EXPECT_TRUE(w.starved());
+  tone->release();
   reader.join();
-  EXPECT_TRUE(sawStarved.load());
   EXPECT_FALSE(w.starved());
   EXPECT_EQ(refreshes.load(), 1);
 
-  tone->readDelay.store(200ms);
-  ASSERT_TRUE(w.Read(buf).ok());
+  // A read shorter than the limit refreshes nothing.
+  tone->hold();
+  reader = std::thread([&] { EXPECT_TRUE(w.Read(buf).ok()); });
+  EXPECT_TRUE(tone->heldReads(2));
+  clock.advance(200ms);
+  EXPECT_FALSE(w.starved());
+  tone->release();
+  reader.join();
   EXPECT_EQ(refreshes.load(), 1);
-  tone->readDelay.store(0ms);
   ASSERT_FALSE(w.SetPosition(10));
   EXPECT_EQ(tone->lastSeek.load(), 10);
   EXPECT_EQ(refreshes.load(), 1);
