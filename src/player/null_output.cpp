@@ -13,8 +13,12 @@ constexpr std::chrono::milliseconds kPace{4};
 constexpr std::chrono::milliseconds kSlowRead{20};
 }  // namespace
 
-nullOutput::nullOutput(std::shared_ptr<stream> s, endHook ended, Clock now, nanoseconds buffer)
-    : stream_(std::move(s)), ended_(std::move(ended)), now_(std::move(now)), buffer_(buffer) {
+nullOutput::nullOutput(std::shared_ptr<stream> s, endHook ended, Clock now, nanoseconds buffer, Clock readClock)
+    : stream_(std::move(s)),
+      ended_(std::move(ended)),
+      now_(std::move(now)),
+      readClock_(std::move(readClock)),
+      buffer_(buffer) {
   rate_ = stream_->SampleRate();
   len_.store(stream_->Len());
   thread_ = std::thread([this] { run(); });
@@ -124,7 +128,7 @@ void nullOutput::run() {
       continue;
     }
     uint64_t seeks = seeks_;
-    auto readStart = std::chrono::steady_clock::now();
+    auto readStart = readClock_();
     lock.unlock();
     size_t count = 0;
     bool atEnd = false;
@@ -149,10 +153,12 @@ void nullOutput::run() {
     }
     auto after = now_();
     // After a read slow enough to starve the device, audible time resumes
-    // from what had been read rather than jumping ahead. Slowness is real
-    // time spent reading, whatever clock paces the output.
+    // from what had been read rather than jumping ahead. Slowness is time
+    // spent reading on the read clock, apart from the clock that paces the
+    // output: a test's pacing clock jumps while reads run, and whether a jump
+    // lands inside a read is chance, not starving.
     nanoseconds readTime = framesToTime(readFrames_);
-    bool slow = std::chrono::steady_clock::now() - readStart >= kSlowRead;
+    bool slow = readClock_() - readStart >= kSlowRead;
     if (running_ && slow &&
         anchorPos_ + std::chrono::duration_cast<nanoseconds>(after - anchorAt_) > readTime) {
       anchorPos_ = readTime;
@@ -164,7 +170,8 @@ void nullOutput::run() {
 
 std::shared_ptr<output> nullAudio::Open(std::shared_ptr<stream> s, endHook ended) {
   return std::make_shared<nullOutput>(std::move(s), std::move(ended), now_,
-                                      long_.load() ? nanoseconds(kLongLatency) : nanoseconds(kShortLatency));
+                                      long_.load() ? nanoseconds(kLongLatency) : nanoseconds(kShortLatency),
+                                      readClock_);
 }
 
 }  // namespace vozo::player

@@ -20,7 +20,11 @@ namespace vozo::player {
 class nullOutput : public output {
  public:
   // `buffer` is how far reading runs ahead of the audible position.
-  nullOutput(std::shared_ptr<stream> s, endHook ended, Clock now, std::chrono::nanoseconds buffer);
+  // `readClock` times each read to tell whether it starved the device; tests
+  // that pace the output with a clock of their own pass one that moves only
+  // when they mean a read to be slow.
+  nullOutput(std::shared_ptr<stream> s, endHook ended, Clock now, std::chrono::nanoseconds buffer,
+             Clock readClock = systemNow);
   ~nullOutput() override;
 
   void Play() override;
@@ -44,6 +48,7 @@ class nullOutput : public output {
   std::shared_ptr<stream> stream_;
   endHook ended_;
   Clock now_;
+  Clock readClock_;
   std::chrono::nanoseconds buffer_;
   int rate_ = 0;
   std::atomic<int64_t> len_{0};
@@ -68,13 +73,15 @@ class nullOutput : public output {
 // Outputs that play through no device, paced by `now`.
 class nullAudio : public audio {
  public:
-  explicit nullAudio(Clock now = systemNow) : now_(std::move(now)) {}
+  explicit nullAudio(Clock now = systemNow, Clock readClock = systemNow)
+      : now_(std::move(now)), readClock_(std::move(readClock)) {}
   std::shared_ptr<output> Open(std::shared_ptr<stream> s, endHook ended) override;
   void SetLongLatency(bool on) override { long_.store(on); }
   bool longLatency() const { return long_.load(); }
 
  private:
   Clock now_;
+  Clock readClock_;
   std::atomic<bool> long_{false};
 };
 

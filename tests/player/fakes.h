@@ -226,7 +226,8 @@ class toneStream : public stream {
 // Null outputs on a given clock, kept for inspection.
 class recordingAudio : public audio {
  public:
-  explicit recordingAudio(Clock now) : inner_(std::move(now)) {}
+  // Reads are timed on `readClock`, so only a test moving it makes one slow.
+  recordingAudio(Clock now, Clock readClock) : inner_(std::move(now), std::move(readClock)) {}
   std::shared_ptr<output> Open(std::shared_ptr<stream> s, endHook ended) override {
     auto o = std::dynamic_pointer_cast<nullOutput>(inner_.Open(std::move(s), std::move(ended)));
     std::lock_guard lock(mu_);

@@ -19,7 +19,8 @@ TEST(nullOutputTest, FollowsItsClockAndEndsOnce) {
   manualClock clock;
   auto tone = std::make_shared<toneStream>(8000, 4000);  // half a second
   std::atomic<int> ends{0};
-  nullOutput out(tone, [&] { ends++; }, clock.clock(), 40ms);
+  manualClock readClock;  // reads take no time
+  nullOutput out(tone, [&] { ends++; }, clock.clock(), 40ms, readClock.clock());
   EXPECT_EQ(out.Len(), 4000);
   EXPECT_EQ(out.SampleRate(), 8000);
   EXPECT_FALSE(out.IsPlaying());
@@ -79,6 +80,40 @@ TEST(nullOutputTest, SlowReadsHoldTheAudiblePosition) {
   std::this_thread::sleep_for(400ms);
   // Each 10 ms read took 150 ms: far less than 400 ms of audio was heard.
   EXPECT_LT(out.Position(), 250ms);
+  out.Close();
+}
+
+TEST(nullOutputTest, OnlyReadsSlowOnTheReadClockHoldThePosition) {
+  manualClock clock, readClock;
+  auto tone = std::make_shared<toneStream>(8000, 8000);
+  nullOutput out(tone, nullptr, clock.clock(), 40ms, readClock.clock());
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  auto waitFor = [&](auto pred) {
+    while (!pred() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    return pred();
+  };
+  out.Play();
+  ASSERT_TRUE(waitFor([&] { return tone->reads.load() == 4; }));  // 40 ms buffered
+
+  // Reads slow in real time only, as on a busy machine, hold nothing back.
+  tone->readDelay.store(25ms);
+  clock.advance(100ms);
+  ASSERT_TRUE(waitFor([&] { return out.Position() == 100ms; }));
+  ASSERT_TRUE(waitFor([&] { return tone->reads.load() == 14; }));  // 40 ms ahead again
+  tone->readDelay.store(0ms);
+
+  // A read that takes 50 ms on the read clock starves the device: the
+  // position stays where the reading was and resumes from there.
+  tone->hold();
+  clock.advance(10ms);
+  EXPECT_TRUE(tone->heldReads(1));
+  clock.advance(200ms);
+  readClock.advance(50ms);
+  tone->release();
+  ASSERT_TRUE(waitFor([&] { return tone->reads.load() == 18; }));
+  EXPECT_EQ(out.Position(), 140ms);
+  clock.advance(30ms);
+  ASSERT_TRUE(waitFor([&] { return out.Position() == 170ms; }));
   out.Close();
 }
 

@@ -14,7 +14,8 @@ namespace vozo::player::testing {
 struct playerFixture : ::testing::Test {
   uiLoop ui;
   manualClock clock;
-  std::shared_ptr<recordingAudio> audio = std::make_shared<recordingAudio>(clock.clock());
+  manualClock readClock;  // what reads take; still, so no read starves an output
+  std::shared_ptr<recordingAudio> audio = std::make_shared<recordingAudio>(clock.clock(), readClock.clock());
   std::shared_ptr<recordingNowPlaying> system = std::make_shared<recordingNowPlaying>();
   std::shared_ptr<Player> p;
 
