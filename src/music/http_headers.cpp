@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "music/ascii.h"
+
 namespace vozo::http {
 namespace {
 
@@ -9,13 +11,6 @@ bool IsTokenByte(unsigned char c) {
   if (c >= '0' && c <= '9') return true;
   if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
   return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
 }
 
 }  // namespace
@@ -48,24 +43,24 @@ void Headers::Add(std::string_view name, std::string value) {
 }
 
 void Headers::Del(std::string_view name) {
-  std::erase_if(entries_, [&](const Entry& e) { return EqualFold(e.first, name); });
+  std::erase_if(entries_, [&](const Entry& e) { return asciiEqualFold(e.first, name); });
 }
 
 std::string Headers::Get(std::string_view name) const {
   for (const auto& e : entries_) {
-    if (EqualFold(e.first, name)) return e.second;
+    if (asciiEqualFold(e.first, name)) return e.second;
   }
   return {};
 }
 
 bool Headers::Has(std::string_view name) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return EqualFold(e.first, name); });
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return asciiEqualFold(e.first, name); });
 }
 
 std::vector<std::string> Headers::Values(std::string_view name) const {
   std::vector<std::string> out;
   for (const auto& e : entries_) {
-    if (EqualFold(e.first, name)) out.push_back(e.second);
+    if (asciiEqualFold(e.first, name)) out.push_back(e.second);
   }
   return out;
 }

@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "music/ascii.h"
 #include "music/error.h"
 #include "music/result.h"
 
@@ -242,8 +243,6 @@ struct Codec<std::map<std::string, V>> {
 
 namespace detail {
 
-bool EqualFold(std::string_view a, std::string_view b) noexcept;
-
 template <class C, class M>
 void writeField(Writer& w, const C& obj, const FieldSpec<C, M>& f) {
   const M& v = obj.*(f.member);
@@ -291,7 +290,7 @@ struct Codec<T> {
       }, fields);
       if (!matched) {
         std::apply([&](const auto&... f) {
-          ((!matched && detail::EqualFold(f.key, key) ? (matched = true, err = detail::readField(it.value(), v, f), 0) : 0), ...);
+          ((!matched && asciiEqualFold(f.key, key) ? (matched = true, err = detail::readField(it.value(), v, f), 0) : 0), ...);
         }, fields);
       }
       if (err) return err;

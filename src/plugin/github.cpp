@@ -74,7 +74,7 @@ const http::Client& GitHubClient() {
 }
 
 bool StartsWithFold(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
+  return s.size() >= prefix.size() && asciiEqualFold(s.substr(0, prefix.size()), prefix);
 }
 
 // ---- the token ------------------------------------------------------------
