@@ -14,6 +14,7 @@
 
 #include <openssl/evp.h>
 
+#include "music/ascii.h"
 #include "music/files.h"
 #include "music/format.h"
 #include "music/http_client.h"
@@ -57,12 +58,6 @@ constexpr auto JsonFields(const WireRegistry*) {
                          json::Field("releaseTag", &WireRegistry::ReleaseTag),
                          json::Field("updatedAt", &WireRegistry::UpdatedAt),
                          json::Field("plugins", &WireRegistry::Plugins));
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
 }
 
 bool Digits(std::string_view text, size_t from, size_t count) {
@@ -164,8 +159,8 @@ bool RegistryEntry::Matches(std::string_view query, std::string_view category) c
   while (!query.empty() && space(query.front())) query.remove_prefix(1);
   while (!query.empty() && space(query.back())) query.remove_suffix(1);
   if (query.empty()) return true;
-  const std::string text = Lower(Name + " " + ID + " " + Description + " " + Category);
-  return text.find(Lower(query)) != std::string::npos;
+  const std::string text = asciiLower(Name + " " + ID + " " + Description + " " + Category);
+  return text.find(asciiLower(query)) != std::string::npos;
 }
 
 void SetRegistryAddresses(std::string cdnBase, std::string rawBase) {
@@ -228,7 +223,7 @@ Result<Registry> parseRegistry(std::string_view bytes) {
   if (wire.SchemaVersion != 1 || !wire.Plugins) return Error::New("invalid or unsupported plugin registry");
   std::set<std::string> seen;
   for (const RegistryEntry& entry : *wire.Plugins) {
-    const std::string lower = Lower(entry.ID);
+    const std::string lower = asciiLower(entry.ID);
     // The id later names the plug-in's folder, so it is checked before use.
     if (!ValidId(entry.ID) || lower == "local" || seen.contains(lower) || entry.Name.empty() ||
         entry.Version.empty()) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "music/ascii.h"
 #include "music/format.h"
 #include "music/log.h"
 #include "music/source.h"
@@ -21,18 +22,12 @@ std::optional<std::string> args(const json& members) {
   return w.Take();
 }
 
-bool equalFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // Whether `url` is an http or https address.
 bool webAddress(std::string_view url) {
   const size_t colon = url.find("://");
   if (colon == std::string_view::npos) return false;
   const std::string_view scheme = url.substr(0, colon);
-  return equalFold(scheme, "http") || equalFold(scheme, "https");
+  return asciiEqualFold(scheme, "http") || asciiEqualFold(scheme, "https");
 }
 
 // A plug-in may not point the program at local files: image addresses that
@@ -44,7 +39,7 @@ void scrubImages(vozo::json::Value& v) {
   }
   if (!v.is_object()) return;
   for (auto it = v.begin(); it != v.end(); ++it) {
-    if ((equalFold(it.key(), "imageUrl") || equalFold(it.key(), "avatarUrl")) && it.value().is_string()) {
+    if ((asciiEqualFold(it.key(), "imageUrl") || asciiEqualFold(it.key(), "avatarUrl")) && it.value().is_string()) {
       if (!webAddress(it.value().get_ref<const std::string&>())) it.value() = "";
     } else {
       scrubImages(it.value());
@@ -89,8 +84,8 @@ void stamp(music::Browse& b, const std::string& id) {
 }
 
 bool forbiddenHeader(const std::string& name, const std::string& value) {
-  return name.empty() || name.find_first_of(":\r\n") != std::string::npos || equalFold(name, "host") ||
-         equalFold(name, "content-length") || value.find_first_of("\r\n") != std::string::npos;
+  return name.empty() || name.find_first_of(":\r\n") != std::string::npos || asciiEqualFold(name, "host") ||
+         asciiEqualFold(name, "content-length") || value.find_first_of("\r\n") != std::string::npos;
 }
 
 }  // namespace
@@ -335,7 +330,7 @@ Result<music::Stream> Plugin::Stream(const std::string& trackId, const std::stri
   if (auto rules = HeadersFor(stream->URL, "audio")) {
     for (const auto& [name, value] : *rules) {
       const bool own = std::any_of(stream->Headers.begin(), stream->Headers.end(),
-                                   [&](const auto& h) { return equalFold(h.first, name); });
+                                   [&](const auto& h) { return asciiEqualFold(h.first, name); });
       if (!own) stream->Headers.emplace(name, value);
     }
   }

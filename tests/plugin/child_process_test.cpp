@@ -8,11 +8,13 @@
 #include <future>
 
 #include "plugin/child_process.h"
+#include "plugin_fixture.h"
 
 namespace vozo::plugin {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::gone;
 
 std::unique_ptr<childProcess> sh(const std::string& script, childProcess::Options o = {}) {
   o.program = "sh";
@@ -36,16 +38,6 @@ int wait(childProcess& c) {
   auto f = p.get_future();
   EXPECT_EQ(f.wait_for(10s), std::future_status::ready);
   return f.get();
-}
-
-// Whether no live process has the id: none at all, or a zombie left for
-// whoever adopted it.
-bool gone(pid_t pid) {
-  if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
 TEST(ChildProcess, LinesThenEndAndTheSameExitCodeEveryTime) {

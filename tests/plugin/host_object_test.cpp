@@ -20,6 +20,7 @@ namespace vozo::plugin {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::gone;
 namespace fs = std::filesystem;
 
 // Plug-ins whose exports run what a test asks: "run" evaluates the body
@@ -34,7 +35,6 @@ export async function run(arg) {
 class HostObjectTest : public testing::PluginFolder {
  protected:
   void TearDown() override {
-    log::SetSinkForTest(nullptr);
     for (auto& p : loaded) p->Close();
     PluginFolder::TearDown();
   }
@@ -55,20 +55,8 @@ class HostObjectTest : public testing::PluginFolder {
     auto r = p.callJSON(10s, "run", arg);
     return r ? *r : "error: " + r.error().Message();
   }
-  void captureLog() {
-    log::SetSinkForTest([this](std::string_view line) {
-      std::lock_guard lock(logMu);
-      logged += std::string(line) + "\n";
-    });
-  }
-  std::string log() {
-    std::lock_guard lock(logMu);
-    return logged;
-  }
 
   std::vector<std::shared_ptr<Plugin>> loaded;
-  std::mutex logMu;
-  std::string logged;
 };
 
 TEST_F(HostObjectTest, FixedMembersAndConsole) {
@@ -259,14 +247,6 @@ TEST_F(HostObjectTest, WebSignInGoesToTheHook) {
   EXPECT_EQ(seen.URL, "https://a.example.com/in");
   EXPECT_EQ(seen.Until, std::vector<std::string>{"t"});
   EXPECT_EQ(seen.UserAgent, "UA");
-}
-
-bool gone(pid_t pid) {
-  if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
 TEST_F(HostObjectTest, ProgramsNeedThePermissionAndTheGrant) {

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "music/hash.h"
+#include "music/log.h"
 
 namespace vozo::plugin::testing {
 
@@ -21,7 +28,10 @@ class PluginFolder : public ::testing::Test {
     data = root / "plugin-data";
     fs::create_directories(plugins);
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override {
+    log::SetSinkForTest(nullptr);
+    fs::remove_all(root);
+  }
 
   static void write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
@@ -36,7 +46,33 @@ class PluginFolder : public ::testing::Test {
     return dir;
   }
 
+  // Keeps every log line from now on, for log() to return.
+  void captureLog() {
+    log::SetSinkForTest([this](std::string_view line) {
+      std::lock_guard lock(logMu);
+      logged += std::string(line) + "\n";
+    });
+  }
+  std::string log() {
+    std::lock_guard lock(logMu);
+    return logged;
+  }
+
   fs::path root, plugins, data;
+
+ private:
+  std::mutex logMu;  // guards logged
+  std::string logged;
 };
+
+// Whether no live process has the id: none at all, or a zombie left for
+// whoever adopted it.
+inline bool gone(pid_t pid) {
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t paren = text.rfind(')');
+  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
+}
 
 }  // namespace vozo::plugin::testing

@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 
 class RuntimeTest : public testing::PluginFolder {
  protected:
-  void TearDown() override {
-    log::SetSinkForTest(nullptr);
-    PluginFolder::TearDown();
-  }
   std::shared_ptr<Plugin> load(const std::string& script, Limits limits = fast()) {
     auto p = Plugin::Load(make("p", R"({"id":"x"})", script), data);
     EXPECT_TRUE(p.ok()) << p.error().Message();
@@ -33,18 +29,6 @@ class RuntimeTest : public testing::PluginFolder {
     l.ping = 500ms;  // generous: the suite runs on a busy machine
     return l;
   }
-  void captureLog() {
-    log::SetSinkForTest([this](std::string_view line) {
-      std::lock_guard lock(logMu);
-      logged += std::string(line) + "\n";
-    });
-  }
-  std::string log() {
-    std::lock_guard lock(logMu);
-    return logged;
-  }
-  std::mutex logMu;
-  std::string logged;
 };
 
 TEST_F(RuntimeTest, MissingExportStartsNothing) {
