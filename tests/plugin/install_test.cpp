@@ -13,6 +13,7 @@
 #include "plugin/github.h"
 #include "plugin/install.h"
 #include "plugin/zip.h"
+#include "plugin_fixture.h"
 #include "support/loopback_server.h"
 #include "support/zip_maker.h"
 
@@ -32,18 +33,12 @@ std::string ManifestText(const std::string& id, const std::string& version, cons
   return R"({"id":")" + id + R"(","version":")" + version + R"(","permissions":{"process":)" + process + "}}";
 }
 
-class InstallTest : public ::testing::Test {
+class InstallTest : public testing::PluginFolder {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("vozo-install-" + randomHex(6));
-    plugins = root / "plugins";
-    data = root / "plugin-data";
-    fs::create_directories(plugins);
-  }
   void TearDown() override {
     SetInstallRenameHookForTest(nullptr);
     SetPluginLimitsForTest(0, 0);
-    fs::remove_all(root);
+    PluginFolder::TearDown();
   }
 
   // A zip of one plug-in under a top folder, as repository archives hold it.
@@ -73,8 +68,6 @@ class InstallTest : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-
-  fs::path root, plugins, data;
 };
 
 TEST(IsNewer, ComparesVersions) {
