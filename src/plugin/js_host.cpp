@@ -471,60 +471,70 @@ bool errorOutput(JSContext* cx, unsigned argc, JS::Value* vp) {
   return prog && setText(cx, args, prog->errors->String());
 }
 
-bool writeInput(JSContext* cx, unsigned argc, JS::Value* vp) {
+// Runs `act` on the program named by the call's first argument; an error
+// it returns becomes the script's exception, else the call gives undefined.
+template <typename Act>
+bool actOnProgram(JSContext* cx, unsigned argc, JS::Value* vp, Act act) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   scriptProgram* prog = programOf(cx, args);
-  std::string text;
-  if (!prog || !textArg(cx, args, 1, text)) return false;
-  if (Error err = prog->process->Write(text)) return fail(cx, err);
+  if (!prog) return false;
+  Error err;
+  if (!act(args, *prog, err)) return false;
+  if (err) return fail(cx, err);
   args.rval().setUndefined();
   return true;
+}
+
+bool writeInput(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return actOnProgram(cx, argc, vp, [cx](JS::CallArgs& args, scriptProgram& prog, Error& err) {
+    std::string text;
+    if (!textArg(cx, args, 1, text)) return false;
+    err = prog.process->Write(text);
+    return true;
+  });
 }
 
 bool closeInput(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  scriptProgram* prog = programOf(cx, args);
-  if (!prog) return false;
-  if (Error err = prog->process->CloseStdin()) return fail(cx, err);
-  args.rval().setUndefined();
-  return true;
+  return actOnProgram(cx, argc, vp, [](JS::CallArgs&, scriptProgram& prog, Error& err) {
+    err = prog.process->CloseStdin();
+    return true;
+  });
 }
 
 bool killProgram(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return actOnProgram(cx, argc, vp, [](JS::CallArgs&, scriptProgram& prog, Error& err) {
+    err = prog.process->Kill();
+    return true;
+  });
+}
+
+// Answers a promise for the program named by the call's first argument;
+// `start` begins the wait and must settle the promise's id through the loop.
+template <typename Start>
+bool promiseOfProgram(JSContext* cx, unsigned argc, JS::Value* vp, Start start) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   scriptProgram* prog = programOf(cx, args);
   if (!prog) return false;
-  if (Error err = prog->process->Kill()) return fail(cx, err);
-  args.rval().setUndefined();
+  uint64_t id = 0;
+  JS::RootedObject promise(cx, newPending(cx, id));
+  if (!promise) return false;
+  args.rval().setObject(*promise);
+  start(*prog, std::weak_ptr<hostTasks>(current->tasks), id);
   return true;
 }
 
 bool readLine(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  scriptProgram* prog = programOf(cx, args);
-  if (!prog) return false;
-  uint64_t id = 0;
-  JS::RootedObject promise(cx, newPending(cx, id));
-  if (!promise) return false;
-  args.rval().setObject(*promise);
-  std::weak_ptr<hostTasks> tasks = current->tasks;
-  prog->process->ReadLine([tasks, id](std::optional<std::string> line) {
-    settleLater(tasks, id, line ? json::Marshal(*line) : std::string("null"));
+  return promiseOfProgram(cx, argc, vp, [](scriptProgram& prog, std::weak_ptr<hostTasks> tasks, uint64_t id) {
+    prog.process->ReadLine([tasks, id](std::optional<std::string> line) {
+      settleLater(tasks, id, line ? json::Marshal(*line) : std::string("null"));
+    });
   });
-  return true;
 }
 
 bool waitProgram(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  scriptProgram* prog = programOf(cx, args);
-  if (!prog) return false;
-  uint64_t id = 0;
-  JS::RootedObject promise(cx, newPending(cx, id));
-  if (!promise) return false;
-  args.rval().setObject(*promise);
-  std::weak_ptr<hostTasks> tasks = current->tasks;
-  prog->process->Wait([tasks, id](int code) { settleLater(tasks, id, Sprintf("%d", code)); });
-  return true;
+  return promiseOfProgram(cx, argc, vp, [](scriptProgram& prog, std::weak_ptr<hostTasks> tasks, uint64_t id) {
+    prog.process->Wait([tasks, id](int code) { settleLater(tasks, id, Sprintf("%d", code)); });
+  });
 }
 
 const JSFunctionSpec kNatives[] = {
