@@ -17,6 +17,9 @@
 namespace vozo::plugin::engine::detail {
 namespace {
 
+// How long a stopped script may still run before it is cut.
+constexpr std::chrono::milliseconds kStopGrace{20};
+
 // Calls an export and settles on its outcome; see Runtime::CallExport.
 // The answer functions are bound to the call's number here, so one pair of
 // native functions serves every call.
@@ -245,6 +248,7 @@ Error RuntimeImpl::StopError() const {
 }
 
 void RuntimeImpl::RequestStop() {
+  if (!stop_) stopAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
   stop_ = true;
   JS_RequestInterruptCallback(cx_);
 }
@@ -283,7 +287,15 @@ size_t RuntimeImpl::measure() {
 bool RuntimeImpl::onInterrupt(JSContext* cx) {
   RuntimeImpl* rt = From(cx);
   if (!rt) return true;
-  if (rt->stop_) return false;
+  if (rt->stop_) {
+    // The engine crashes when a stop cuts a module just as it resumes after
+    // an await. No new job starts once a stop is asked for, so a job still
+    // running after a short grace is one that keeps going, well past where it
+    // resumed: only then is it cut (the watchdog's next request comes soon).
+    const auto since = std::chrono::steady_clock::now() -
+                       std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(rt->stopAt_.load()));
+    return since < kStopGrace;
+  }
   if (rt->overLimit_) return false;
   if (rt->measure_.exchange(false) && rt->measure() > rt->memoryLimit_) {
     // Garbage counts until it is collected; only live memory past the limit

@@ -109,6 +109,7 @@ class RuntimeImpl final : public Runtime, public JS::JobQueue {
   size_t memoryLimit_;
   std::function<void(const Error&)> onError_;
   std::atomic<bool> stop_{false};
+  std::atomic<std::chrono::steady_clock::rep> stopAt_{0};  // when stop_ was set, steady clock ticks
   std::atomic<bool> measure_{false};
   std::atomic<bool> overLimit_{false};
 

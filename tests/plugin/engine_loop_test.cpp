@@ -154,6 +154,22 @@ TEST_F(EngineLoop, TopLevelAwaitStillStarts) {
   EXPECT_EQ(ready, "true");
 }
 
+// Stops landing all around the moment the top level resumes after its await.
+TEST_F(EngineLoop, TerminateAsTheTopLevelResumes) {
+  for (int i = 0; i < 50; i++) {
+    start(R"(
+      let done = false;
+      await new Promise((r) => setTimeout(r, 2));
+      done = true;
+      export function ready() { return done; }
+    )");
+    std::this_thread::sleep_for(std::chrono::microseconds(1500 + 40 * i));
+    loop->Terminate();
+    EXPECT_TRUE(loop->Ended());
+    loop.reset();
+  }
+}
+
 TEST_F(EngineLoop, TopLevelThatNeverReturnsIsStopped) {
   auto m = Compile("index.js", "for (;;) {}", Language::JavaScript);
   auto l = Loop::Start({}, [&](Runtime& rt) { return rt.EvaluateModule(**m); }, 100ms);
