@@ -68,12 +68,19 @@ Result<std::optional<T>> decodeOptional(const std::string& text) {
   return std::optional<T>(std::move(*v));
 }
 
+// Every track and playlist a plug-in answers with carries its id as the
+// source. Answers that hold neither are left as they are.
+template <class T>
+void stamp(T&, const std::string&) {}
+
 void stamp(std::vector<music::Track>& tracks, const std::string& id) {
   for (music::Track& t : tracks) t.Source = id;
 }
 
+void stamp(music::Playlist& p, const std::string& id) { stamp(p.Tracks, id); }
+
 void stamp(std::vector<music::Playlist>& playlists, const std::string& id) {
-  for (music::Playlist& p : playlists) stamp(p.Tracks, id);
+  for (music::Playlist& p : playlists) stamp(p, id);
 }
 
 void stamp(music::Browse& b, const std::string& id) {
@@ -81,6 +88,25 @@ void stamp(music::Browse& b, const std::string& id) {
     stamp(s.Tracks, id);
     stamp(s.Playlists, id);
   }
+}
+
+void stamp(music::AlbumPage& page, const std::string& id) { stamp(page.Tracks, id); }
+void stamp(music::ArtistPage& page, const std::string& id) { stamp(page.Tracks, id); }
+void stamp(music::Page& page, const std::string& id) { stamp(page.Tracks, id); }
+void stamp(music::ShowPage& page, const std::string& id) { stamp(page.Episodes, id); }
+
+void stamp(music::SearchResult& found, const std::string& id) {
+  stamp(found.Tracks, id);
+  stamp(found.Playlists, id);
+}
+
+// Decodes an export's answer and stamps what it holds with the plug-in's id.
+template <class T>
+Result<T> decodeStamped(Result<std::string> r, const std::string& id) {
+  if (!r) return r.error();
+  Result<T> v = decode<T>(*r);
+  if (v) stamp(*v, id);
+  return v;
 }
 
 bool forbiddenHeader(const std::string& name, const std::string& value) {
@@ -106,39 +132,23 @@ Error Plugin::AddToPlaylist(const std::string& playlistId, const std::vector<std
 }
 
 Result<music::AlbumPage> Plugin::Album(const std::string& albumId) {
-  auto r = op("album", args({{"id", albumId}}));
-  if (!r) return r.error();
-  auto page = decode<music::AlbumPage>(*r);
-  if (page) stamp(page->Tracks, ID());
-  return page;
+  return decodeStamped<music::AlbumPage>(op("album", args({{"id", albumId}})), ID());
 }
 
 Result<music::ArtistPage> Plugin::Artist(const std::string& artistId) {
-  auto r = op("artist", args({{"id", artistId}}));
-  if (!r) return r.error();
-  auto page = decode<music::ArtistPage>(*r);
-  if (page) stamp(page->Tracks, ID());
-  return page;
+  return decodeStamped<music::ArtistPage>(op("artist", args({{"id", artistId}})), ID());
 }
 
 Result<music::Browse> Plugin::Browse(const std::string& pageId) {
-  auto r = op("browse", args({{"page", pageId}}));
-  if (!r) return r.error();
-  auto page = decode<music::Browse>(*r);
-  if (page) stamp(*page, ID());
-  return page;
+  return decodeStamped<music::Browse>(op("browse", args({{"page", pageId}})), ID());
 }
 
 Result<music::CommentPage> Plugin::Comments(const std::string& trackId, int64_t offset) {
-  auto r = op("comments", args({{"offset", offset}, {"trackId", trackId}}));
-  if (!r) return r.error();
-  return decode<music::CommentPage>(*r);
+  return decodeStamped<music::CommentPage>(op("comments", args({{"offset", offset}, {"trackId", trackId}})), ID());
 }
 
 Result<music::Playlist> Plugin::CreatePlaylist(const std::string& name) {
-  auto r = op("createPlaylist", args({{"name", name}}));
-  if (!r) return r.error();
-  return decode<music::Playlist>(*r);
+  return decodeStamped<music::Playlist>(op("createPlaylist", args({{"name", name}})), ID());
 }
 
 Error Plugin::DeletePlaylist(const std::string& playlistId) {
@@ -150,17 +160,11 @@ Error Plugin::FollowArtist(const std::string& artistId, bool on) {
 }
 
 Result<music::Browse> Plugin::Home() {
-  auto r = op("home", std::nullopt);
-  if (!r) return r.error();
-  auto page = decode<music::Browse>(*r);
-  if (page) stamp(*page, ID());
-  return page;
+  return decodeStamped<music::Browse>(op("home", std::nullopt), ID());
 }
 
 Result<std::map<std::string, bool>> Plugin::IsLiked(const std::vector<std::string>& trackIds) {
-  auto r = op("isLiked", args({{"ids", trackIds}}));
-  if (!r) return r.error();
-  return decode<std::map<std::string, bool>>(*r);
+  return decodeStamped<std::map<std::string, bool>>(op("isLiked", args({{"ids", trackIds}})), ID());
 }
 
 Error Plugin::Like(const std::string& trackId, bool on) { return op("like", args({{"id", trackId}, {"on", on}})).error(); }
@@ -174,17 +178,11 @@ Error Plugin::LikeEpisode(const std::string& episodeId, bool on) {
 }
 
 Result<music::Page> Plugin::Liked(int64_t offset) {
-  auto r = op("liked", args({{"offset", offset}}));
-  if (!r) return r.error();
-  auto page = decode<music::Page>(*r);
-  if (page) stamp(page->Tracks, ID());
-  return page;
+  return decodeStamped<music::Page>(op("liked", args({{"offset", offset}})), ID());
 }
 
 Result<music::Lyrics> Plugin::Lyrics(const std::string& trackId) {
-  auto r = op("lyrics", args({{"id", trackId}}));
-  if (!r) return r.error();
-  return decode<music::Lyrics>(*r);
+  return decodeStamped<music::Lyrics>(op("lyrics", args({{"id", trackId}})), ID());
 }
 
 Error Plugin::MovePlaylistTrack(const std::string& playlistId, int64_t from, int64_t to) {
@@ -192,39 +190,23 @@ Error Plugin::MovePlaylistTrack(const std::string& playlistId, int64_t from, int
 }
 
 Result<music::Playlist> Plugin::Playlist(const std::string& playlistId) {
-  auto r = op("playlist", args({{"id", playlistId}}));
-  if (!r) return r.error();
-  auto p = decode<music::Playlist>(*r);
-  if (p) stamp(p->Tracks, ID());
-  return p;
+  return decodeStamped<music::Playlist>(op("playlist", args({{"id", playlistId}})), ID());
 }
 
 Result<std::vector<music::Playlist>> Plugin::Playlists() {
-  auto r = op("playlists", std::nullopt);
-  if (!r) return r.error();
-  auto list = decode<std::vector<music::Playlist>>(*r);
-  if (list) stamp(*list, ID());
-  return list;
+  return decodeStamped<std::vector<music::Playlist>>(op("playlists", std::nullopt), ID());
 }
 
 Result<music::Comment> Plugin::PostComment(const std::string& trackId, const std::string& text) {
-  auto r = op("postComment", args({{"text", text}, {"trackId", trackId}}));
-  if (!r) return r.error();
-  return decode<music::Comment>(*r);
+  return decodeStamped<music::Comment>(op("postComment", args({{"text", text}, {"trackId", trackId}})), ID());
 }
 
 Result<std::vector<music::Track>> Plugin::Recent() {
-  auto r = op("recent", std::nullopt);
-  if (!r) return r.error();
-  auto list = decode<std::vector<music::Track>>(*r);
-  if (list) stamp(*list, ID());
-  return list;
+  return decodeStamped<std::vector<music::Track>>(op("recent", std::nullopt), ID());
 }
 
 Result<std::vector<music::Device>> Plugin::RemoteDevices() {
-  auto r = op("remoteDevices", std::nullopt);
-  if (!r) return r.error();
-  return decode<std::vector<music::Device>>(*r);
+  return decodeStamped<std::vector<music::Device>>(op("remoteDevices", std::nullopt), ID());
 }
 
 Error Plugin::RemotePause() { return op("remotePause", std::nullopt).error(); }
@@ -266,56 +248,33 @@ Error Plugin::SavePlaylist(const std::string& playlistId, bool on) {
 }
 
 Result<music::AlbumList> Plugin::SavedAlbums(int64_t offset) {
-  auto r = op("savedAlbums", args({{"offset", offset}}));
-  if (!r) return r.error();
-  return decode<music::AlbumList>(*r);
+  return decodeStamped<music::AlbumList>(op("savedAlbums", args({{"offset", offset}})), ID());
 }
 
 Result<music::SearchResult> Plugin::Search(const std::string& query, const music::SearchKind& kind, int64_t offset) {
-  auto r = op("search", args({{"kind", kind}, {"offset", offset}, {"query", query}}));
-  if (!r) return r.error();
-  auto found = decode<music::SearchResult>(*r);
-  if (found) {
-    stamp(found->Tracks, ID());
-    stamp(found->Playlists, ID());
-  }
-  return found;
+  return decodeStamped<music::SearchResult>(op("search", args({{"kind", kind}, {"offset", offset}, {"query", query}})), ID());
 }
 
 Result<music::ShowPage> Plugin::Show(const std::string& showId, int64_t offset) {
-  auto r = op("show", args({{"id", showId}, {"offset", offset}}));
-  if (!r) return r.error();
-  auto page = decode<music::ShowPage>(*r);
-  if (page) stamp(page->Episodes, ID());
-  return page;
+  return decodeStamped<music::ShowPage>(op("show", args({{"id", showId}, {"offset", offset}})), ID());
 }
 
 Result<std::vector<music::Show>> Plugin::Shows() {
-  auto r = op("shows", std::nullopt);
-  if (!r) return r.error();
-  return decode<std::vector<music::Show>>(*r);
+  return decodeStamped<std::vector<music::Show>>(op("shows", std::nullopt), ID());
 }
 
 Result<music::Account> Plugin::SignIn() {
-  auto r = op("signIn", std::nullopt);
-  if (!r) return r.error();
-  return decode<music::Account>(*r);
+  return decodeStamped<music::Account>(op("signIn", std::nullopt), ID());
 }
 
 Error Plugin::SignOut() { return op("signOut", std::nullopt).error(); }
 
 Result<std::vector<music::Track>> Plugin::StationNext(const std::string& stationId) {
-  auto r = op("stationNext", args({{"id", stationId}}));
-  if (!r) return r.error();
-  auto list = decode<std::vector<music::Track>>(*r);
-  if (list) stamp(*list, ID());
-  return list;
+  return decodeStamped<std::vector<music::Track>>(op("stationNext", args({{"id", stationId}})), ID());
 }
 
 Result<std::vector<music::Station>> Plugin::Stations() {
-  auto r = op("stations", std::nullopt);
-  if (!r) return r.error();
-  return decode<std::vector<music::Station>>(*r);
+  return decodeStamped<std::vector<music::Station>>(op("stations", std::nullopt), ID());
 }
 
 Result<music::Stream> Plugin::Stream(const std::string& trackId, const std::string& quality) {
@@ -342,9 +301,7 @@ Error Plugin::SubscribeShow(const std::string& showId, bool on) {
 }
 
 Result<std::vector<std::string>> Plugin::Suggest(const std::string& query) {
-  auto r = op("suggest", args({{"query", query}}));
-  if (!r) return r.error();
-  return decode<std::vector<std::string>>(*r);
+  return decodeStamped<std::vector<std::string>>(op("suggest", args({{"query", query}})), ID());
 }
 
 void Plugin::Played(const music::Track& track) {
