@@ -70,6 +70,15 @@ class Runtime {
   virtual void ReleaseScratch() = 0;
 };
 
+// Runs `fn` at process exit just before the engine shuts down, on the thread
+// that ends the process. Owners of runtimes that outlive their callers
+// finish them there: no runtime may still be ending once the engine is gone.
+void BeforeShutdown(std::function<void()> fn);
+
+// Why a loop ended by itself when one job of its script ran past the job
+// limit without coming back to the loop.
+inline const Error ErrStuck = Error::New("the script kept running past its time limit");
+
 // An event loop with its runtime on a thread of its own. Tasks posted from
 // any thread run there one at a time, each followed by the promise jobs it
 // queued; then due timers, then immediates.
@@ -81,9 +90,12 @@ class Loop {
     size_t heapLimit = kHeapLimit;
     // Errors that escape a task, a timer or a promise job; loop thread.
     std::function<void(const Error&)> onError;
-    // The loop ended by itself (the script went past its memory limit);
-    // loop thread, once, before the runtime is freed.
+    // The loop ended by itself (the script went past its memory limit, or
+    // ErrStuck); loop thread, once, before the runtime is freed.
     std::function<void(const Error&)> onEnd;
+    // How long one job may run before the script is stopped as stuck; zero
+    // for no limit. The setup before the loop has its own limit.
+    std::chrono::milliseconds jobLimit{0};
   };
 
   // Starts the loop's thread, makes the runtime there and runs `setup` on it

@@ -1,6 +1,7 @@
 #include "plugin/js_internal.h"
 
 #include <mutex>
+#include <vector>
 
 #include <js/CharacterEncoding.h>
 #include <js/GlobalObject.h>
@@ -21,12 +22,30 @@ struct Engine {
   Engine() {
     if (!JS_Init()) log::Fatalf("plugin: the script engine failed to start");
   }
-  ~Engine() { JS_ShutDown(); }
+  ~Engine() {
+    std::vector<std::function<void()>> hooks;
+    {
+      std::lock_guard lock(mu);
+      hooks.swap(beforeShutdown);
+    }
+    // The latest first, as at exit: what started later may lean on what
+    // started before it.
+    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+    JS_ShutDown();
+  }
+
+  std::mutex mu;  // guards beforeShutdown
+  std::vector<std::function<void()>> beforeShutdown;
 };
+
+Engine& engine() {
+  static Engine e;
+  return e;
+}
 
 }  // namespace
 
-void EnsureInit() { static Engine engine; }
+void EnsureInit() { engine(); }
 
 Context::Context(size_t heapLimit) {
   EnsureInit();
@@ -91,3 +110,13 @@ std::string TakeError(JSContext* cx, bool withPlace) {
 }
 
 }  // namespace vozo::plugin::engine::detail
+
+namespace vozo::plugin::engine {
+
+void BeforeShutdown(std::function<void()> fn) {
+  detail::Engine& e = detail::engine();
+  std::lock_guard lock(e.mu);
+  e.beforeShutdown.push_back(std::move(fn));
+}
+
+}  // namespace vozo::plugin::engine

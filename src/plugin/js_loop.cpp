@@ -24,9 +24,11 @@ constexpr auto kMeasureEvery = std::chrono::milliseconds(50);
 // check runs on the runtime's own thread, inside the interrupt callback.
 class Watchdog {
  public:
+  // Never freed: it stops just before the engine shuts down, after the
+  // runtimes that end there (see BeforeShutdown), and stays usable after.
   static Watchdog& Get() {
-    static Watchdog watchdog;
-    return watchdog;
+    static Watchdog* watchdog = new Watchdog();
+    return *watchdog;
   }
   void Add(RuntimeImpl* rt) {
     std::lock_guard lock(mu_);
@@ -40,14 +42,15 @@ class Watchdog {
   }
 
  private:
-  Watchdog() : thread_((detail::EnsureInit(), [this] { run(); })) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mu_);
-      stop_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
+  Watchdog() : thread_([this] { run(); }) {
+    BeforeShutdown([this] {
+      {
+        std::lock_guard lock(mu_);
+        stop_ = true;
+      }
+      cv_.notify_all();
+      thread_.join();
+    });
   }
   void run() {
     std::unique_lock lock(mu_);
@@ -56,7 +59,11 @@ class Watchdog {
         cv_.wait(lock);
         continue;
       }
-      for (RuntimeImpl* rt : runtimes_) rt->RequestMeasure();
+      const auto now = Clock::now();
+      for (RuntimeImpl* rt : runtimes_) {
+        rt->RequestMeasure();
+        rt->StopIfStuck(now);
+      }
       cv_.wait_for(lock, kMeasureEvery);
     }
   }
@@ -101,6 +108,7 @@ void Loop::State::run() {
       return;
     }
     RuntimeImpl rt(context.get(), options.heapLimit, options.onError);
+    rt.SetJobLimit(options.jobLimit);
     if (Error err = rt.Init()) {
       std::lock_guard lock(mu);
       ended = true;
@@ -124,6 +132,7 @@ void Loop::State::run() {
     setupDone.set_value(err);
     if (!err) loop(rt);
     if (rt.OverLimit()) endReason = rt.StopError();
+    else if (rt.Stuck()) endReason = ErrStuck;
 
     Watchdog::Get().Remove(&rt);
     std::deque<Task> dropped;
@@ -147,6 +156,7 @@ void Loop::State::loop(RuntimeImpl& rt) {
       batch.swap(tasks);
     }
     for (Task& task : batch) {
+      rt.MarkBusy();
       task(rt);
       rt.ReportPending();
       rt.DrainJobs();
@@ -158,6 +168,7 @@ void Loop::State::loop(RuntimeImpl& rt) {
     rt.RunImmediates();
     if (rt.Stopping()) return;
 
+    rt.MarkIdle();
     std::unique_lock lock(mu);
     if (terminate) return;
     if (!tasks.empty() || rt.HasImmediates()) continue;

@@ -253,6 +253,14 @@ void RuntimeImpl::RequestStop() {
   JS_RequestInterruptCallback(cx_);
 }
 
+void RuntimeImpl::StopIfStuck(Clock::time_point now) {
+  if (jobLimit_.count() <= 0 || stuck_) return;
+  const Clock::rep since = busySince_.load();
+  if (since == 0 || now - Clock::time_point(Clock::duration(since)) <= jobLimit_) return;
+  stuck_ = true;
+  RequestStop();
+}
+
 void RuntimeImpl::RequestMeasure() {
   measure_ = true;
   JS_RequestInterruptCallback(cx_);
@@ -281,7 +289,30 @@ size_t RuntimeImpl::measure() {
     total += number(z, "mallocBytes");
   }
   JS_ClearPendingException(cx_);
-  return static_cast<size_t>(total);
+  lastMeasured_ = static_cast<size_t>(total);
+  const int64_t external = external_.load();
+  return static_cast<size_t>(total) + static_cast<size_t>(std::max<int64_t>(external, 0));
+}
+
+bool RuntimeImpl::overLimitNow() {
+  if (measure() <= memoryLimit_) return false;
+  // Garbage counts until it is collected; only live memory past the limit
+  // stops the script.
+  JS_GC(cx_);
+  return measure() > memoryLimit_;
+}
+
+void RuntimeImpl::AddExternal(int64_t bytes) {
+  const int64_t now = external_ += bytes;
+  if (bytes <= 0 || lastMeasured_.load() + static_cast<size_t>(std::max<int64_t>(now, 0)) <= memoryLimit_) return;
+  // The loop may be idle, where no interrupt comes: a task measures there.
+  if (checkPosted_.exchange(true)) return;
+  if (!Post([](Runtime& rt) { static_cast<RuntimeImpl&>(rt).CheckMemory(); })) checkPosted_ = false;
+}
+
+void RuntimeImpl::CheckMemory() {
+  checkPosted_ = false;
+  if (!overLimit_ && overLimitNow()) overLimit_ = true;
 }
 
 bool RuntimeImpl::onInterrupt(JSContext* cx) {
@@ -297,14 +328,9 @@ bool RuntimeImpl::onInterrupt(JSContext* cx) {
     return since < kStopGrace;
   }
   if (rt->overLimit_) return false;
-  if (rt->measure_.exchange(false) && rt->measure() > rt->memoryLimit_) {
-    // Garbage counts until it is collected; only live memory past the limit
-    // stops the script.
-    JS_GC(cx);
-    if (rt->measure() > rt->memoryLimit_) {
-      rt->overLimit_ = true;
-      return false;
-    }
+  if (rt->measure_.exchange(false) && rt->overLimitNow()) {
+    rt->overLimit_ = true;
+    return false;
   }
   return true;
 }
@@ -463,6 +489,7 @@ void RuntimeImpl::ClearTimer(uint64_t id) {
 void RuntimeImpl::runTimer(uint64_t id) {
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
+  MarkBusy();
   Timer& t = *it->second;
   JS::RootedValue fn(cx_, t.fn);
   JS::RootedValueVector args(cx_);

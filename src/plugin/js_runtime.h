@@ -43,8 +43,25 @@ class RuntimeImpl final : public Runtime, public JS::JobQueue {
 
   // Asks the running script to stop for good (any thread).
   void RequestStop();
+  // A job (a task, a timer, an immediate, with the promise jobs after it)
+  // that runs longer than `limit` is stopped as stuck; zero: never.
+  void SetJobLimit(std::chrono::milliseconds limit) { jobLimit_ = limit; }
+  // The loop marks each job as it starts, and marks when it waits idle.
+  void MarkBusy() { busySince_ = Clock::now().time_since_epoch().count(); }
+  void MarkIdle() { busySince_ = 0; }
+  // Stops a job that has run past its limit (the watchdog's thread).
+  void StopIfStuck(Clock::time_point now);
+  bool Stuck() const { return stuck_; }
   // Asks for a memory check at the script's next safe point (any thread).
   void RequestMeasure();
+  // Memory the runtime's extensions hold for it outside the engine (unread
+  // response bodies), added or given back from any thread. It counts
+  // against the memory limit; growing past the limit ends the loop even
+  // while no script runs.
+  void AddExternal(int64_t bytes);
+  // Measures now and marks the runtime over its limit when it is; loop
+  // thread, outside any script.
+  void CheckMemory();
   // Whether the script was stopped, or must stop.
   bool Stopping() const { return stop_.load() || overLimit_; }
   bool OverLimit() const { return overLimit_; }
@@ -103,6 +120,8 @@ class RuntimeImpl final : public Runtime, public JS::JobQueue {
   static bool onInterrupt(JSContext* cx);
   // The memory the runtime holds now, heap and outside it.
   size_t measure();
+  // Whether the runtime is past its limit once garbage is collected.
+  bool overLimitNow();
   void runTimer(uint64_t id);
 
   JSContext* cx_;
@@ -112,6 +131,12 @@ class RuntimeImpl final : public Runtime, public JS::JobQueue {
   std::atomic<std::chrono::steady_clock::rep> stopAt_{0};  // when stop_ was set, steady clock ticks
   std::atomic<bool> measure_{false};
   std::atomic<bool> overLimit_{false};
+  std::atomic<int64_t> external_{0};
+  std::chrono::milliseconds jobLimit_{0};
+  std::atomic<Clock::rep> busySince_{0};  // when the running job started; 0 while idle
+  std::atomic<bool> stuck_{false};
+  std::atomic<size_t> lastMeasured_{0};  // the engine's own memory at the last measure
+  std::atomic<bool> checkPosted_{false};
 
   JS::PersistentRootedObject global_;
   JS::PersistentRootedObject module_;

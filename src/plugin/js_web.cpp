@@ -3,13 +3,20 @@
 // of the host is here: sending requests, reading their bodies, UTF-8 and
 // the engine's structured cloning.
 //
-// Each request runs on a thread of its own with the HTTP client. The thread
-// hands the response head and body to the loop through posted tasks; the
-// script pulls the body and the thread waits while more than a window of it
-// is unread, so a slow reader holds no more than that in memory.
+// Requests run on a small pool of threads per script with the HTTP client:
+// at most a few to one host and a bounded number in all, the rest waiting
+// in the order they were made. A thread hands the response head and body to
+// the loop through posted tasks; the script pulls the body and the thread
+// waits while more than a window of it is unread, so a slow reader holds no
+// more than that in memory. What is held unread counts against the script's
+// memory limit.
+#include <cctype>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <map>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include <jsfriendapi.h>
@@ -45,6 +52,9 @@ namespace {
 
 // How much unread body a request holds before its thread waits.
 constexpr size_t kWindow = size_t{1} << 20;
+// Requests of one script that run at once, in all and to one host.
+constexpr size_t kMaxRunning = 16;
+constexpr size_t kMaxPerHost = 6;
 
 // One request of the script.
 struct Fetch {
@@ -76,11 +86,43 @@ struct Interfaces::State {
   bool closed = false;
   uint64_t nextId = 1;
   std::map<uint64_t, std::shared_ptr<Fetch>> fetches;
-  std::map<uint64_t, std::thread> threads;
+  // Requests made and not yet started, in order.
+  struct Job {
+    uint64_t id = 0;
+    std::shared_ptr<Fetch> f;
+    http::Request req;
+    std::string redirect;
+    std::string host;
+  };
+  std::deque<Job> queue;
+  size_t running = 0;
+  std::map<std::string, size_t> perHost;  // running requests by host
+  uint64_t nextWorker = 1;
+  std::map<uint64_t, std::thread> threads;  // workers, by number
 
   void shutdown(bool join);
-  void reap(uint64_t id);
-  void work(uint64_t id, std::shared_ptr<Fetch> f, http::Request req, std::string redirectMode);
+  void reap(uint64_t worker);
+  // Queues a request and starts a worker for it when the limits allow.
+  // Throws std::system_error when no thread could be made and none runs
+  // that would take the request later; the request is then forgotten.
+  void submit(Job job);
+  // Starts a worker for the next request that may run; false when no thread
+  // could be made (the request stays queued). Caller holds mu.
+  bool spawn();
+  // A request whose unread body fills its window gives up its place while
+  // it waits, and takes it back after.
+  void park(const std::string& host);
+  void unpark(const std::string& host);
+  // Takes the first queued request whose host has room, when the total
+  // has room. Caller holds mu.
+  std::optional<Job> next();
+  void finished(const std::string& host);  // caller holds mu
+  // Runs requests until none is left that it may take.
+  void worker(uint64_t number, Job job);
+  void work(uint64_t id, std::shared_ptr<Fetch> f, http::Request req, std::string redirectMode,
+            const std::string& host);
+  // Unread body bytes held by the requests, added or given back.
+  void hold(int64_t bytes);
   // Calls the script's dispatcher on the loop thread.
   void dispatch(const char* kind, uint64_t id, JS::HandleValueArray more);
   // Runs the bundle in the runtime, once; loop thread.
@@ -103,6 +145,12 @@ bool throwType(JSContext* cx, const std::string& message) {
   if (!JS::CreateError(cx, JSEXN_TYPEERR, stack, file, 0, 0, nullptr, text, JS::NothingHandleValue, &err)) return false;
   JS_SetPendingException(cx, err);
   return false;
+}
+
+// Header names and values are byte strings, as the web platform has them:
+// each byte becomes one code unit, whatever its encoding.
+JSString* byteString(JSContext* cx, std::string_view bytes) {
+  return JS_NewStringCopyN(cx, bytes.data(), bytes.size());
 }
 
 Interfaces::State* stateOf(JSContext* cx) {
@@ -179,10 +227,13 @@ bool sendNative(JSContext* cx, unsigned argc, JS::Value* vp) {
     std::lock_guard lock(s->mu);
     if (s->closed) return throwType(cx, "fetch failed: the plugin is closing");
     id = s->nextId++;
-    s->fetches.emplace(id, f);
-    s->threads.emplace(id, std::thread([s, id, f, req = std::move(req), redirect]() mutable {
-      s->work(id, std::move(f), std::move(req), std::move(redirect));
-    }));
+  }
+  std::string host = url->host;
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  try {
+    s->submit({id, f, std::move(req), std::move(redirect), std::move(host)});
+  } catch (const std::system_error& e) {
+    return throwType(cx, Sprintf("fetch failed: the request could not start: %s", e.what()));
   }
   args.rval().setNumber(static_cast<double>(id));
   return true;
@@ -229,6 +280,7 @@ bool readNative(JSContext* cx, unsigned argc, JS::Value* vp) {
     }
   }
   f->cv.notify_all();
+  s->hold(-static_cast<int64_t>(chunk.size()));
   if (end) {
     forget(s, args);
     if (err) return throwType(cx, Sprintf("fetch failed: %v", err));
@@ -248,11 +300,14 @@ bool cancelNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   Interfaces::State* s = stateOf(cx);
   if (!s) return false;
   if (std::shared_ptr<Fetch> f = fetchOf(s, args)) {
+    size_t held = 0;
     {
       std::lock_guard lock(f->mu);
       f->dropped = true;
+      held = f->unread.size();
       f->unread.clear();
     }
+    s->hold(-static_cast<int64_t>(held));
     f->cv.notify_all();
     f->cancel.Cancel();
     forget(s, args);
@@ -512,7 +567,8 @@ bool settle(JSContext* cx, JS::HandleObject global, JS::HandleId id, JS::HandleV
 
 }  // namespace
 
-void Interfaces::State::work(uint64_t id, std::shared_ptr<Fetch> f, http::Request req, std::string redirectMode) {
+void Interfaces::State::work(uint64_t id, std::shared_ptr<Fetch> f, http::Request req, std::string redirectMode,
+                             const std::string& host) {
   http::Client client = *options.client;
   auto first = http::ParseUrl(req.url);
   const std::string firstHost = first ? first->host : std::string();
@@ -544,13 +600,13 @@ void Interfaces::State::work(uint64_t id, std::shared_ptr<Fetch> f, http::Reques
       more[0].setInt32(head.status);
       // "404 Not Found" is status 404 with the text "Not Found".
       const size_t space = head.statusText.find(' ');
-      JSString* text = engine::detail::NewString(cx, space == std::string::npos ? "" : head.statusText.substr(space + 1));
+      JSString* text = byteString(cx, space == std::string::npos ? "" : head.statusText.substr(space + 1));
       if (!text) return;
       more[1].setString(text);
       JS::RootedValueVector list(cx);
       for (const auto& [name, value] : head.headers.Entries()) {
-        JSString* n = engine::detail::NewString(cx, name);
-        JSString* v = n ? engine::detail::NewString(cx, value) : nullptr;
+        JSString* n = byteString(cx, name);
+        JSString* v = n ? byteString(cx, value) : nullptr;
         if (!v || !list.append(JS::StringValue(n)) || !list.append(JS::StringValue(v))) return;
       }
       JSObject* array = JS::NewArrayObject(cx, list);
@@ -562,15 +618,28 @@ void Interfaces::State::work(uint64_t id, std::shared_ptr<Fetch> f, http::Reques
     });
     return {};
   };
-  req.onBody = [this, id, f](std::string_view chunk) -> Error {
+  req.onBody = [this, id, f, &host](std::string_view chunk) -> Error {
     std::unique_lock lock(f->mu);
     if (f->dropped) return http::ErrCancelled();
     f->unread.append(chunk);
+    hold(static_cast<int64_t>(chunk.size()));
     if (f->wanted) {
       f->wanted = false;
       rt->Post([this, id](engine::Runtime&) { dispatch("data", id, JS::HandleValueArray::empty()); });
     }
-    f->cv.wait(lock, [&] { return f->dropped || f->unread.size() < kWindow; });
+    auto room = [&] { return f->dropped || f->unread.size() < kWindow; };
+    if (!room()) {
+      // A body the script does not read gives its place to the next
+      // request; the full window it holds counts against the memory limit,
+      // which bounds how many wait like this.
+      lock.unlock();
+      park(host);
+      lock.lock();
+      f->cv.wait(lock, room);
+      lock.unlock();
+      unpark(host);
+      lock.lock();
+    }
     if (f->dropped) return http::ErrCancelled();
     return {};
   };
@@ -601,7 +670,81 @@ void Interfaces::State::work(uint64_t id, std::shared_ptr<Fetch> f, http::Reques
   } else if (wanted) {
     rt->Post([this, id](engine::Runtime&) { dispatch("data", id, JS::HandleValueArray::empty()); });
   }
-  rt->Post([this, id](engine::Runtime&) { reap(id); });
+}
+
+void Interfaces::State::hold(int64_t bytes) {
+  if (bytes != 0) rt->AddExternal(bytes);
+}
+
+std::optional<Interfaces::State::Job> Interfaces::State::next() {
+  if (closed || running >= kMaxRunning) return std::nullopt;
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (perHost[it->host] >= kMaxPerHost) continue;
+    Job job = std::move(*it);
+    queue.erase(it);
+    running++;
+    perHost[job.host]++;
+    return job;
+  }
+  return std::nullopt;
+}
+
+void Interfaces::State::finished(const std::string& host) {
+  running--;
+  if (--perHost[host] == 0) perHost.erase(host);
+}
+
+bool Interfaces::State::spawn() {
+  std::optional<Job> first = next();
+  if (!first) return true;  // a running worker takes the rest as it finishes
+  auto job = std::make_shared<Job>(std::move(*first));
+  const uint64_t number = nextWorker++;
+  try {
+    threads.emplace(number, std::thread([this, number, job] { worker(number, std::move(*job)); }));
+  } catch (const std::system_error&) {
+    finished(job->host);
+    queue.push_front(std::move(*job));
+    return false;
+  }
+  return true;
+}
+
+void Interfaces::State::submit(Job job) {
+  std::lock_guard lock(mu);
+  const uint64_t id = job.id;
+  fetches.emplace(id, job.f);
+  queue.push_back(std::move(job));
+  if (spawn() || running > 0) return;
+  // Nothing runs that would take it later.
+  fetches.erase(id);
+  std::erase_if(queue, [id](const Job& j) { return j.id == id; });
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "no thread for it");
+}
+
+void Interfaces::State::park(const std::string& host) {
+  std::lock_guard lock(mu);
+  finished(host);
+  spawn();
+}
+
+void Interfaces::State::unpark(const std::string& host) {
+  std::lock_guard lock(mu);
+  running++;
+  perHost[host]++;
+}
+
+void Interfaces::State::worker(uint64_t number, Job job) {
+  for (;;) {
+    work(job.id, std::move(job.f), std::move(job.req), std::move(job.redirect), job.host);
+    std::lock_guard lock(mu);
+    finished(job.host);
+    std::optional<Job> more = next();
+    if (!more) break;
+    job = std::move(*more);
+  }
+  // The loop joins this thread; once the loop has ended, the end of the
+  // interfaces does.
+  rt->Post([this, number](engine::Runtime&) { reap(number); });
 }
 
 void Interfaces::State::dispatch(const char* kind, uint64_t id, JS::HandleValueArray more) {
@@ -703,11 +846,11 @@ bool lazySet(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 }  // namespace
 
-void Interfaces::State::reap(uint64_t id) {
+void Interfaces::State::reap(uint64_t worker) {
   std::thread t;
   {
     std::lock_guard lock(mu);
-    auto it = threads.find(id);
+    auto it = threads.find(worker);
     if (it == threads.end()) return;
     t = std::move(it->second);
     threads.erase(it);
@@ -717,13 +860,16 @@ void Interfaces::State::reap(uint64_t id) {
 
 void Interfaces::State::shutdown(bool join) {
   std::map<uint64_t, std::shared_ptr<Fetch>> open;
-  std::map<uint64_t, std::thread> running;
+  std::map<uint64_t, std::thread> workers;
+  std::deque<Job> waiting;
   {
     std::lock_guard lock(mu);
     closed = true;
     open = fetches;
-    if (join) running.swap(threads);
+    waiting.swap(queue);
+    if (join) workers.swap(threads);
   }
+  waiting.clear();
   for (auto& [id, f] : open) {
     {
       std::lock_guard lock(f->mu);
@@ -732,7 +878,7 @@ void Interfaces::State::shutdown(bool join) {
     f->cv.notify_all();
     f->cancel.Cancel();
   }
-  for (auto& [id, t] : running) {
+  for (auto& [number, t] : workers) {
     if (t.joinable()) t.join();
   }
 }

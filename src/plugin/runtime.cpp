@@ -73,9 +73,14 @@ Result<std::shared_ptr<vm>> Plugin::start() {
   engine::Loop::Options options;
   options.heapLimit = limits.memory;
   options.onError = [id](const Error& err) { log::Printf("plugin %s: %v", id, err); };
-  options.onEnd = [id, weakVm, weakSelf](const Error& why) {
-    log::Printf("plugin %s: %v", id, why);
+  options.jobLimit = limits.call + limits.ping;
+  options.onEnd = [id, weakVm, weakSelf](const Error& endedWhy) {
     auto ended = weakVm.lock();
+    // A job that kept running ends the runtime as a failed ping does.
+    const bool stuck = Is(endedWhy, engine::ErrStuck);
+    const Error why = stuck ? ErrStopped : endedWhy;
+    if (!stuck) log::Printf("plugin %s: %v", id, why);
+    else if (!ended || !ended->stuck.exchange(true)) log::Printf("plugin %s: stuck; restarting it", id);
     if (!ended) return;
     ended->failWaiting(why);
     if (auto self = weakSelf.lock()) {
@@ -172,7 +177,7 @@ void Plugin::dropIfStuck(const std::shared_ptr<vm>& v) {
   auto pong = std::make_shared<answerSlot>();
   const bool posted = v->loop && v->loop->Post([pong](engine::Runtime&) { pong->Put({}); });
   if (posted && pong->WaitFor(limits().ping)) return;
-  log::Printf("plugin %s: stuck; restarting it", ID());
+  if (!v->stuck.exchange(true)) log::Printf("plugin %s: stuck; restarting it", ID());
   drop(v, ErrStopped);
 }
 

@@ -59,27 +59,36 @@ namespace {
 
 class Closer {
  public:
+  // Never freed: the engine's end finishes it, whenever that comes in the
+  // order of the process's exit.
   static Closer& Get() {
-    static Closer closer;
-    return closer;
+    static Closer* closer = new Closer();
+    return *closer;
   }
   void Add(std::shared_ptr<vm> v, Error why) {
     {
       std::lock_guard lock(mu_);
-      queue_.emplace_back(std::move(v), std::move(why));
+      if (!stop_) {
+        queue_.emplace_back(std::move(v), std::move(why));
+        cv_.notify_one();
+        return;
+      }
     }
-    cv_.notify_one();
+    v->close(why);  // past the end of the closer: close here and now
   }
 
  private:
-  Closer() : thread_([this] { run(); }) {}
-  ~Closer() {
+  Closer() : thread_([this] { run(); }) {
+    engine::BeforeShutdown([this] { finish(); });
+  }
+  // Closes every runtime still queued and ends the thread.
+  void finish() {
     {
       std::lock_guard lock(mu_);
       stop_ = true;
     }
     cv_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   void run() {
     std::unique_lock lock(mu_);

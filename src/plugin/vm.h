@@ -2,6 +2,7 @@
 // carries a call's answer back to the caller waiting for it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -47,6 +48,8 @@ struct vm {
   std::shared_ptr<web::Interfaces> api;
   // Export calls sent into the script and not yet answered; loop thread only.
   int inFlight = 0;
+  // Set once the runtime was found stuck, so that it is logged once.
+  std::atomic<bool> stuck{false};
 
   std::mutex mu;  // guards the fields below; taken after the plug-in's locks
   bool closed = false;

@@ -4,9 +4,11 @@
 // classes, Event and EventTarget, DOMException, atob, btoa and
 // structuredClone.
 //
-// Requests run on the program's HTTP client, each on a thread of its own,
-// and settle the script's promises through the script's loop. Which hosts a
-// script may reach is fixed when the interfaces are made.
+// Requests run on the program's HTTP client, on a few threads per script (a
+// bounded number in all and fewer to one host; the rest wait in order), and
+// settle the script's promises through the script's loop. Unread response
+// bodies count against the script's memory limit. Which hosts a script may
+// reach is fixed when the interfaces are made.
 #pragma once
 
 #include <chrono>

@@ -108,6 +108,30 @@ TEST_F(RuntimeTest, EndlessLoopRestartsTheRuntime) {
   EXPECT_EQ(*p->callJSON(2s, "count", std::nullopt), "1");  // a fresh runtime
 }
 
+TEST_F(RuntimeTest, ScriptSpinningOutsideAnyCallIsStopped) {
+  auto p = load(R"(
+    let calls = 0;
+    export function count() { return ++calls; }
+    export function answerThenSpin() { setTimeout(() => { for (;;) {} }, 10); return "answered"; }
+    export function answerThenChain() { const again = () => Promise.resolve().then(again); again(); return "answered"; }
+  )");
+  captureLog();
+  for (const char* name : {"answerThenSpin", "answerThenChain"}) {
+    const size_t from = log().size();
+    auto since = [&] { return log().substr(from); };
+    EXPECT_EQ(*p->callJSON(2s, "count", std::nullopt), "1") << name;
+    EXPECT_EQ(*p->callJSON(2s, name, std::nullopt), "\"answered\"");
+    // Stopped once it has run past the call limit and the ping's grace.
+    for (int i = 0; i < 800 && since().find("stuck") == std::string::npos; i++) std::this_thread::sleep_for(10ms);
+    const std::string line = "plugin x: stuck; restarting it";
+    ASSERT_NE(since().find(line), std::string::npos) << name << ": " << since();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(since().find(line), since().rfind(line)) << "logged once: " << since();
+    EXPECT_EQ(*p->callJSON(2s, "count", std::nullopt), "1") << name << ": a fresh runtime";
+    p->Close();
+  }
+}
+
 TEST_F(RuntimeTest, NeverSettlingPromiseKeepsTheRuntime) {
   auto p = load(R"(
     let calls = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "music/json.h"
@@ -301,6 +303,93 @@ TEST_F(WebTest, ClosingCancelsAFetchInFlight) {
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
   for (int i = 0; i < 300 && !gone; i++) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(gone);
+}
+
+// The threads of this process.
+int threadCount() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  }
+  return -1;
+}
+
+TEST_F(WebTest, FetchesToASilentHostWaitInLineOnAFewThreads) {
+  LoopbackServer server;
+  server.Handle("/silent", [&](const httplib::Request&, httplib::Response& res) {
+    server.Pause(60s);
+    res.set_content("late", "text/plain");
+  });
+  server.Serve("/ok", "hello", "text/plain");
+  auto p = load(std::string(kGet) + R"(
+    export function flood(u) {
+      for (let i = 0; i < 2000; i++) fetch(u).catch(() => {});
+      return true;
+    }
+  )", R"({"network":["127.0.0.1"]})");
+  auto other = Plugin::Load(make("other", R"({"id":"other","permissions":{"network":["127.0.0.1"]}})",
+                                 std::string(kGet)), data);
+  ASSERT_TRUE(other.ok()) << other.error().Message();
+  EXPECT_EQ(run(**other, "get", {{"url", server.Url("/ok")}})["text"], "hello");
+  EXPECT_EQ(run(*p, "get", {{"url", server.Url("/ok")}})["text"], "hello");
+
+  const int before = threadCount();
+  EXPECT_EQ(run(*p, "flood", server.Url("/silent")), true);
+  for (int i = 0; i < 50 && server.Hits("/silent") < 6; i++) std::this_thread::sleep_for(20ms);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_LE(threadCount(), before + 16) << "threads before the fetches: " << before;
+  EXPECT_LE(server.Hits("/silent"), 16);
+  // The waiting fetches hold up nobody else.
+  EXPECT_EQ(run(**other, "get", {{"url", server.Url("/ok")}})["text"], "hello");
+  p->Close();
+  (*other)->Close();
+}
+
+TEST_F(WebTest, UnreadBodiesPastTheMemoryLimitRestartTheScript) {
+  LoopbackServer server;
+  // Each body fits the window a request may hold, so every request ends
+  // and keeps its whole body unread.
+  server.ServeGenerated("/big", int64_t{768} << 10);
+  auto p = load(R"(
+    const kept = [];
+    export function hoard(u) {
+      for (let i = 0; i < 120; i++) fetch(u).then((r) => kept.push(r), () => {});
+      return true;
+    }
+    export function held() { return kept.length; }
+  )", R"({"network":["127.0.0.1"]})");
+  Limits l = p->limits();
+  l.memory = size_t{48} << 20;
+  p->SetLimitsForTest(l);
+  captureLog();
+  const int before = threadCount();
+  EXPECT_EQ(run(*p, "hoard", server.Url("/big")), true);
+  for (int i = 0; i < 1000 && log().find("more than its 48 MiB") == std::string::npos; i++) {
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_NE(log().find("plugin x: the script used more than its 48 MiB of memory"), std::string::npos) << log();
+  // A fresh runtime answers, holding nothing.
+  EXPECT_EQ(run(*p, "held"), 0);
+  for (int i = 0; i < 100 && threadCount() > before + 4; i++) std::this_thread::sleep_for(20ms);
+  EXPECT_LE(threadCount(), before + 4);
+}
+
+TEST_F(WebTest, HeaderBytesReachTheScriptOneByOne) {
+  LoopbackServer server;
+  server.Handle("/latin", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Name", "caf\xE9");
+    res.set_header("X-Utf8", "caf\xC3\xA9");
+    res.set_content("body", "text/plain");
+  });
+  auto p = load(R"(
+    export async function get(u) {
+      const r = await fetch(u);
+      const codes = (s) => Array.from(s, (c) => c.charCodeAt(0));
+      return [codes(r.headers.get("x-name")), codes(r.headers.get("x-utf8")), await r.text()];
+    }
+  )", R"({"network":["127.0.0.1"]})");
+  EXPECT_EQ(run(*p, "get", server.Url("/latin")),
+            json::Value::parse(R"([[99,97,102,233],[99,97,102,195,169],"body"])"));
 }
 
 TEST_F(WebTest, UrlEncodingEventsAndClones) {
