@@ -256,6 +256,14 @@ bool childProcess::Ended() const {
   return code_.has_value();
 }
 
+std::optional<std::pair<int, std::deque<std::string>>> childProcess::TakeRest() {
+  std::lock_guard lock(mu_);
+  if (!code_) return std::nullopt;
+  std::deque<std::string> lines;
+  lines.swap(lines_);
+  return std::make_pair(*code_, std::move(lines));
+}
+
 bool childProcess::deliver(std::string line) {
   std::unique_lock lock(mu_);
   // Once the program has ended, what is left in the pipe is queued whole, so

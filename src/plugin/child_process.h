@@ -76,6 +76,9 @@ class childProcess {
   void Wait(std::function<void(int)> done);
   // Whether the program has ended and its output is read to its end.
   bool Ended() const;
+  // Once Ended: the exit code Wait gives and the lines not yet read, taken
+  // out, so the program can be let go without losing them. None before.
+  std::optional<std::pair<int, std::deque<std::string>>> TakeRest();
 
  private:
   childProcess() = default;

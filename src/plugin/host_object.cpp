@@ -60,15 +60,26 @@ bool hostTasks::Post(engine::Loop::Task task) {
 }
 
 bool hostTasks::AddProgram(const std::shared_ptr<childProcess>& program) {
+  std::vector<std::shared_ptr<childProcess>> ended;
   std::unique_lock lock(mu_);
   if (closed_) {
     lock.unlock();
     program->Stop();
     return false;
   }
-  // Programs that have ended are let go here, on the loop's thread.
-  std::erase_if(programs_, [](const std::shared_ptr<childProcess>& p) { return p->Ended(); });
+  // Programs that have ended are let go here, on the loop's thread, and
+  // outside the lock: the last owner joins their threads.
+  for (auto it = programs_.begin(); it != programs_.end();) {
+    if ((*it)->Ended()) {
+      ended.push_back(*it);
+      it = programs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   programs_.insert(program);
+  lock.unlock();
+  ended.clear();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <js/PropertyAndElement.h>
 #include <js/Symbol.h>
 
+#include <deque>
 #include <map>
 
 #include "i18n/i18n.h"
@@ -74,10 +75,14 @@ constexpr std::string_view kBuildHost = R"((function (n, info) {
   };
 }))";
 
-// One program of the script, found again by its number.
+// One program of the script, found again by its number. Once it has ended
+// and its output is read to the end, the process with its pipes and threads
+// is let go and what the script may still ask for is kept here.
 struct scriptProgram {
-  std::shared_ptr<childProcess> process;
+  std::shared_ptr<childProcess> process;  // none once let go
   std::shared_ptr<tailWriter> errors;
+  int code = 0;
+  std::deque<std::string> left;  // lines the script has not read yet
 };
 
 // What the natives of one runtime need. Lives on the loop's thread for as
@@ -439,12 +444,21 @@ bool spawn(JSContext* cx, unsigned argc, JS::Value* vp) {
   options.args = std::move(list);
   options.dir = current->dir;
   options.errorSink = [errors](std::string_view chunk) { errors->Write(chunk); };
+  // Programs that have ended give back their pipes before another starts.
+  for (auto& [n, prog] : current->programs) {
+    if (!prog.process) continue;
+    if (auto rest = prog.process->TakeRest()) {
+      prog.code = rest->first;
+      prog.left = std::move(rest->second);
+      prog.process.reset();
+    }
+  }
   auto started = childProcess::Start(std::move(options));
   if (!started) return fail(cx, started.error());
   std::shared_ptr<childProcess> process = std::move(*started);
   current->tasks->AddProgram(process);  // kills it when the runtime has closed
   const uint64_t id = current->nextId++;
-  current->programs[id] = scriptProgram{process, errors};
+  current->programs[id] = scriptProgram{process, errors, 0, {}};
 
   JS::RootedObject pair(cx, JS::NewArrayObject(cx, 2));
   if (!pair || !JS_DefineElement(cx, pair, 0, static_cast<double>(id), JSPROP_ENUMERATE) ||
@@ -489,21 +503,21 @@ bool writeInput(JSContext* cx, unsigned argc, JS::Value* vp) {
   return actOnProgram(cx, argc, vp, [cx](JS::CallArgs& args, scriptProgram& prog, Error& err) {
     std::string text;
     if (!textArg(cx, args, 1, text)) return false;
-    err = prog.process->Write(text);
+    err = prog.process ? prog.process->Write(text) : Error::New("writing to the program: its input is closed");
     return true;
   });
 }
 
 bool closeInput(JSContext* cx, unsigned argc, JS::Value* vp) {
   return actOnProgram(cx, argc, vp, [](JS::CallArgs&, scriptProgram& prog, Error& err) {
-    err = prog.process->CloseStdin();
+    err = prog.process ? prog.process->CloseStdin() : Error::New("closing the program's input: it is closed already");
     return true;
   });
 }
 
 bool killProgram(JSContext* cx, unsigned argc, JS::Value* vp) {
   return actOnProgram(cx, argc, vp, [](JS::CallArgs&, scriptProgram& prog, Error& err) {
-    err = prog.process->Kill();
+    err = prog.process ? prog.process->Kill() : Error::New("the program has ended already");
     return true;
   });
 }
@@ -525,15 +539,21 @@ bool promiseOfProgram(JSContext* cx, unsigned argc, JS::Value* vp, Start start) 
 
 bool readLine(JSContext* cx, unsigned argc, JS::Value* vp) {
   return promiseOfProgram(cx, argc, vp, [](scriptProgram& prog, std::weak_ptr<hostTasks> tasks, uint64_t id) {
-    prog.process->ReadLine([tasks, id](std::optional<std::string> line) {
+    auto done = [tasks, id](std::optional<std::string> line) {
       settleLater(tasks, id, line ? json::Marshal(*line) : std::string("null"));
-    });
+    };
+    if (prog.process) return prog.process->ReadLine(done);
+    if (prog.left.empty()) return done(std::nullopt);
+    done(std::move(prog.left.front()));
+    prog.left.pop_front();
   });
 }
 
 bool waitProgram(JSContext* cx, unsigned argc, JS::Value* vp) {
   return promiseOfProgram(cx, argc, vp, [](scriptProgram& prog, std::weak_ptr<hostTasks> tasks, uint64_t id) {
-    prog.process->Wait([tasks, id](int code) { settleLater(tasks, id, Sprintf("%d", code)); });
+    auto done = [tasks, id](int code) { settleLater(tasks, id, Sprintf("%d", code)); };
+    if (prog.process) return prog.process->Wait(done);
+    done(prog.code);
   });
 }
 

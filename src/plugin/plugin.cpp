@@ -121,13 +121,18 @@ Result<std::shared_ptr<Plugin>> Plugin::Load(const std::filesystem::path& dir, c
   std::map<std::string, json::Value> stored;
   readJSON(p->data_ / "storage.json", stored);
   for (const auto& [key, value] : stored) {
-    if (!value.is_null()) p->storage_[key] = json::Marshal(value);
+    std::string text = json::Marshal(value);
+    p->storageBytes_ += key.size() + text.size();
+    p->storage_[key] = std::move(text);
   }
   readJSON(p->data_ / "granted.json", p->granted_);
 
   if (auto store = CurrentSecretStore()) {
     for (const music::Setting& s : p->manifest_.Settings) {
       if (s.Type != "password") continue;
+      // The file holds a secret only when it was saved last while no
+      // keyring answered, so it is newer than whatever the keyring kept.
+      if (p->settings_.contains(s.Key)) continue;
       auto secret = store->Read(p->secretName(s.Key));
       if (!secret) {
         if (!Is(secret.error(), ErrNoKeyring)) log::Printf("plugin %s: reading a secret: %v", p->ID(), secret.error());
@@ -252,10 +257,26 @@ std::string Plugin::StorageGet(const std::string& key) const {
 }
 
 Error Plugin::StorageSet(const std::string& key, std::string json) {
-  std::lock_guard lock(mu_);
-  if (json.empty()) storage_.erase(key); else storage_[key] = std::move(json);
+  std::lock_guard order(storageMu_);
+  std::map<std::string, std::string> snapshot;
+  {
+    std::lock_guard lock(mu_);
+    auto it = storage_.find(key);
+    const size_t before = it == storage_.end() ? 0 : key.size() + it->second.size();
+    const size_t after = json.empty() ? 0 : key.size() + json.size();
+    const size_t total = storageBytes_ - before + after;
+    // Shrinking is always let through, so storage kept from before the
+    // limit can still be cleaned up.
+    if (total > kStorageLimit && after > before) {
+      return Errorf("the plugin's storage is full: it may keep %d MiB, and this value would take it to %.1f MiB",
+                    static_cast<int64_t>(kStorageLimit >> 20), static_cast<double>(total) / (1 << 20));
+    }
+    storageBytes_ = total;
+    if (json.empty()) storage_.erase(key); else storage_[key] = std::move(json);
+    snapshot = storage_;
+  }
   std::map<std::string, json::Value> copy;
-  for (const auto& [k, v] : storage_) {
+  for (const auto& [k, v] : snapshot) {
     Result<json::Value> parsed = json::Parse(v);
     copy[k] = parsed ? *parsed : json::Value();
   }

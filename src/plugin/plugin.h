@@ -49,6 +49,10 @@ struct Limits {
   size_t memory = engine::kHeapLimit;
 };
 
+// How much a plug-in's script may store with host.storage: the JSON text of
+// its keys and values, all together.
+inline constexpr size_t kStorageLimit = size_t{8} << 20;
+
 // The error of a call whose runtime ended under it.
 inline const Error ErrStopped = Error::New("the plugin stopped; try again");
 
@@ -118,7 +122,9 @@ class Plugin : public std::enable_shared_from_this<Plugin>,
   // The script's stored value under `key` as JSON text; empty when unset.
   std::string StorageGet(const std::string& key) const;
   // Stores raw JSON text under `key` (remove with an empty text) and writes
-  // "storage.json"; memory keeps the value when the write fails.
+  // "storage.json"; memory keeps the value when the write fails. A value
+  // that would take the storage past kStorageLimit is refused and nothing
+  // changes.
   Error StorageSet(const std::string& key, std::string json);
 
   Result<std::optional<music::Account>> Account() override;
@@ -255,9 +261,13 @@ class Plugin : public std::enable_shared_from_this<Plugin>,
   // Serialises SetSetting calls, so the file and the keyring get their
   // values in call order. Lock order: setMu_, then mu_, then writeMu_.
   std::mutex setMu_;
+  // Serialises storage changes, so "storage.json" gets them in order while
+  // readers of mu_ never wait for the file. Taken before mu_.
+  std::mutex storageMu_;
   mutable std::mutex mu_;  // guards the fields below
   std::map<std::string, std::string> settings_;
   std::map<std::string, std::string> storage_;
+  size_t storageBytes_ = 0;  // keys and values of storage_
   bool granted_ = false;
   // Password-type settings whose value the secret store holds.
   std::set<std::string> inKeyring_;

@@ -106,6 +106,7 @@ TEST_F(HostObjectTest, StorageCopiesAndSurvivesRestarts) {
   ASSERT_TRUE(again.ok());
   loaded.push_back(*again);
   EXPECT_EQ(run(**again, "return [host.storage.get('o').s, host.storage.get('n')]"), R"(["ü",null])");
+  EXPECT_EQ(run(**again, "return host.storage.get('n') === null"), "true");
 
   // A file that can't be written: the error is thrown, the value is kept in
   // memory and reaches the file with the next good write.
@@ -121,6 +122,28 @@ TEST_F(HostObjectTest, StorageCopiesAndSurvivesRestarts) {
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(saved.find(R"("w":1)"), std::string::npos) << saved;
   EXPECT_EQ(saved.find(R"("n":)"), std::string::npos) << saved;
+}
+
+TEST_F(HostObjectTest, StorageHasALimit) {
+  auto p = load();
+  const std::string fill = "const big = 'x'.repeat(3 << 20);";
+  EXPECT_EQ(run(*p, fill + "host.storage.set('a', big); host.storage.set('b', big); return 0"), "0");
+  const std::string refused = run(*p, fill + "try { host.storage.set('c', big); return 'stored'; } catch (e) { return e.message }");
+  EXPECT_NE(refused.find("storage is full"), std::string::npos) << refused;
+  EXPECT_EQ(run(*p, "return [host.storage.get('a').length, host.storage.get('b').length, host.storage.get('c')]"),
+            "[3145728,3145728,null]");
+  auto saved = [&] {
+    std::ifstream in(p->DataDir() / "storage.json");
+    std::map<std::string, json::Value> keys;
+    EXPECT_FALSE(json::Unmarshal(std::string(std::istreambuf_iterator<char>(in), {}), keys));
+    std::vector<std::string> names;
+    for (const auto& [k, v] : keys) names.push_back(k);
+    return names;
+  };
+  EXPECT_EQ(saved(), (std::vector<std::string>{"a", "b"}));
+  // Making room lets the value in.
+  EXPECT_EQ(run(*p, fill + "host.storage.set('a', 1); host.storage.set('c', big); return host.storage.get('a')"), "1");
+  EXPECT_EQ(saved(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(HostObjectTest, LanguageTranslationAndSettings) {
@@ -292,6 +315,39 @@ TEST_F(HostObjectTest, ProgramLinesExitCodesAndInput) {
     prog.kill();
     return await prog.wait())"),
             "-1");
+}
+
+// The open files of this process.
+size_t openFiles() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) n++;
+  return n;
+}
+
+TEST_F(HostObjectTest, EndedProgramsGiveBackTheirPipes) {
+  auto p = load(R"({"id":"z","permissions":{"process":["true","sh"]}})");
+  ASSERT_FALSE(p->Grant(true));
+  ASSERT_EQ(run(*p, "await host.spawn('true').wait(); return 0"), "0");
+  const size_t before = openFiles();
+  for (int round = 0; round < 5; round++) {
+    ASSERT_EQ(run(*p, "for (let i = 0; i < 100; i++) await host.spawn('true').wait(); return 0"), "0");
+  }
+  EXPECT_LE(openFiles(), before + 8);
+  // Programs whose lines nobody read yet are let go too, and their lines
+  // and exit codes stay for the script.
+  EXPECT_EQ(run(*p, R"(
+    globalThis.progs = [];
+    for (let i = 0; i < 100; i++) progs.push(host.spawn('sh', ['-c', 'echo a; echo b >&2; exit 4']));
+    for (const prog of progs) await prog.wait();
+    host.spawn('true');
+    return 0)"),
+            "0");
+  EXPECT_LE(openFiles(), before + 16);
+  EXPECT_EQ(run(*p, R"(
+    const prog = progs[0];
+    return [await prog.readLine(), await prog.readLine(), await prog.wait(), prog.errorOutput(),
+            (() => { try { prog.write('x'); return 'written'; } catch (e) { return 'threw'; } })()])"),
+            R"(["a",null,4,"b\n","threw"])");
 }
 
 TEST_F(HostObjectTest, CloseKillsRunningPrograms) {
