@@ -17,6 +17,7 @@ packages=(
   libtag1-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libzip-dev zlib1g-dev
   libqrencode-dev libcpp-httplib-dev libicu-dev qtkeychain-qt6-dev libkissfft-dev
   xvfb xauth libgl1-mesa-dri fonts-noto-cjk pulseaudio ffmpeg sox
+  libsecret-1-0 gnome-keyring dbus-bin dbus-daemon
 )
 
 missing=()
@@ -38,5 +39,5 @@ if [ "${#missing[@]}" -gt 0 ]; then
   if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
   echo "install-deps: installing ${missing[*]}"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

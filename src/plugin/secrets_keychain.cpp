@@ -25,6 +25,9 @@ Error jobError(const QKeychain::Job& job) {
   switch (job.error()) {
     case QKeychain::NoError:
       return {};
+    // Without a session bus or a Secret Service the keyring library can only
+    // say "Unknown error": that too means no keyring can be reached.
+    case QKeychain::OtherError:
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
     case QKeychain::AccessDeniedByUser:

@@ -57,8 +57,14 @@ std::optional<fs::path> LocalName(std::string_view name) {
 
 Error MakeDirs(const fs::path& dir) {
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return SystemError("mkdir", dir, ec.value());
+  if (dir.empty() || fs::is_directory(dir, ec)) return {};
+  if (Error err = MakeDirs(dir.parent_path())) return err;
+  // Folders get 0755 whatever the umask, as the files get 0644.
+  if (::mkdir(dir.c_str(), 0755) != 0) {
+    if (errno == EEXIST && fs::is_directory(dir, ec)) return {};
+    return SystemError("mkdir", dir, errno);
+  }
+  if (::chmod(dir.c_str(), 0755) != 0) return SystemError("chmod", dir, errno);
   return {};
 }
 

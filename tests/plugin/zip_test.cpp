@@ -54,6 +54,22 @@ TEST_F(ZipTest, UnpacksFilesFoldersAndModes) {
   EXPECT_EQ(ModeOf(dir / "out/top/bin/tool"), 0755u);
 }
 
+TEST_F(ZipTest, FoldersAre0755WhateverTheUmask) {
+  MakeZip(dir / "a.zip", {{"top/", "", 0777, Kind::Folder}, {"top/lib/deep/file.js", "js"}});
+  const fs::path src = dir / "src";
+  fs::create_directories(src / "lib");
+  ASSERT_FALSE(writeAtomic(src / "lib/file.js", "js"));
+  const mode_t old = ::umask(002);
+  const Error unzipped = unzip(dir / "a.zip", dir / "out");
+  const Error copied = copyPlugin(src, dir / "copy");
+  ::umask(old);
+  ASSERT_FALSE(unzipped);
+  ASSERT_FALSE(copied);
+  for (const char* folder : {"out", "out/top", "out/top/lib", "out/top/lib/deep", "copy", "copy/lib"}) {
+    EXPECT_EQ(ModeOf(dir / folder), 0755u) << folder;
+  }
+}
+
 TEST_F(ZipTest, RefusesEntriesThatBreakTheRules) {
   struct Case {
     std::vector<ZipEntry> entries;
