@@ -95,6 +95,8 @@ struct Loop::State {
   void run();
   void loop(RuntimeImpl& rt);
   bool post(Task task);
+  // Terminate: any thread but the loop's own, which only asks.
+  void end();
 };
 
 void Loop::State::run() {
@@ -181,6 +183,42 @@ void Loop::State::loop(RuntimeImpl& rt) {
   }
 }
 
+namespace {
+
+// Every loop whose thread may still run. Whatever still runs when the
+// process exits is ended before the engine shuts down: a context must never
+// be torn down while the engine goes.
+class liveLoops {
+ public:
+  static liveLoops& Get() {
+    static liveLoops* loops = new liveLoops();  // never freed, like the engine's end
+    return *loops;
+  }
+  void Add(const std::shared_ptr<Loop::State>& state) {
+    std::lock_guard lock(mu_);
+    std::erase_if(loops_, [](const std::weak_ptr<Loop::State>& w) { return w.expired(); });
+    loops_.push_back(state);
+  }
+
+ private:
+  liveLoops() {
+    BeforeShutdown([this] {
+      std::vector<std::weak_ptr<Loop::State>> loops;
+      {
+        std::lock_guard lock(mu_);
+        loops.swap(loops_);
+      }
+      for (auto& weak : loops) {
+        if (auto state = weak.lock()) state->end();
+      }
+    });
+  }
+  std::mutex mu_;  // guards loops_
+  std::vector<std::weak_ptr<Loop::State>> loops_;
+};
+
+}  // namespace
+
 Loop::Loop(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 Loop::~Loop() { Terminate(); }
@@ -192,6 +230,7 @@ Result<std::unique_ptr<Loop>> Loop::Start(Options options, std::function<Error(R
   state->options = std::move(options);
   state->setup = std::move(setup);
   std::future<Error> done = state->setupDone.get_future();
+  liveLoops::Get().Add(state);
   state->thread = std::thread([s = state.get()] { s->run(); });
   std::unique_ptr<Loop> loop(new Loop(state));
   if (done.wait_for(limit) == std::future_status::timeout) {
@@ -219,16 +258,18 @@ bool Loop::State::post(Task task) {
 
 bool Loop::Post(Task task) { return state_->post(std::move(task)); }
 
-void Loop::Terminate() {
+void Loop::State::end() {
   {
-    std::lock_guard lock(state_->mu);
-    state_->terminate = true;
-    if (state_->rt) state_->rt->RequestStop();
+    std::lock_guard lock(mu);
+    terminate = true;
+    if (rt) rt->RequestStop();
   }
-  state_->cv.notify_all();
-  std::lock_guard join(state_->joinMu);
-  if (state_->thread.joinable() && state_->thread.get_id() != std::this_thread::get_id()) state_->thread.join();
+  cv.notify_all();
+  std::lock_guard join(joinMu);
+  if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
 }
+
+void Loop::Terminate() { state_->end(); }
 
 bool Loop::Ended() const {
   std::lock_guard lock(state_->mu);

@@ -132,6 +132,35 @@ TEST_F(RuntimeTest, ScriptSpinningOutsideAnyCallIsStopped) {
   }
 }
 
+TEST_F(RuntimeTest, ExitWhileRuntimesRunAndEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string script = R"(
+    const kept = [];
+    export function tick() { setInterval(() => kept.length, 1); return 1; }
+    export function grow() { for (;;) { const b = new ArrayBuffer(16 << 20); new Uint8Array(b).fill(1); kept.push(b); } }
+  )";
+  EXPECT_EXIT(
+      {
+        // Left running, as an app that quits without closing them would.
+        auto* running = new std::vector<std::shared_ptr<Plugin>>();
+        for (int i = 0; i < 4; i++) {
+          const std::string id = "x" + std::to_string(i);
+          auto p = Plugin::Load(make(id, R"({"id":")" + id + R"("})", script), data);
+          if (!p) std::exit(3);
+          Limits l = fast();
+          l.memory = size_t{64} << 20;
+          (*p)->SetLimitsForTest(l);
+          if (!(*p)->callJSON(5s, "tick", std::nullopt)) std::exit(4);
+          running->push_back(*p);
+        }
+        // One runtime ends past its memory limit and is closed in the
+        // background as the process exits.
+        (void)running->front()->callJSON(5s, "grow", std::nullopt);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(RuntimeTest, NeverSettlingPromiseKeepsTheRuntime) {
   auto p = load(R"(
     let calls = 0;
