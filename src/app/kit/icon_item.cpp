@@ -1,0 +1,42 @@
+#include "app/kit/icon_item.h"
+
+#include <QPainter>
+
+#include "app/icon/icon_set.h"
+
+namespace vozo::app::kit {
+
+IconItem::IconItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  setImplicitSize(24, 24);
+}
+
+void IconItem::setName(const QString& name) {
+  if (name_ == name) return;
+  name_ = name;
+  // Names come from the views' code; an unknown one draws nothing rather
+  // than stopping the program, and says so.
+  svg_ = name.isEmpty() ? nullptr : icon::Find(name.toStdString());
+  if (!name.isEmpty() && !svg_) qWarning("unknown Vezuv icon \"%s\"", qPrintable(name));
+  emit nameChanged();
+  update();
+}
+
+void IconItem::setColor(const QColor& color) {
+  if (color_ == color) return;
+  color_ = color;
+  emit colorChanged();
+  update();
+}
+
+void IconItem::setSvg(icon::SvgRef svg) {
+  svg_ = std::move(svg);
+  update();
+}
+
+void IconItem::paint(QPainter* painter) {
+  if (!svg_ || width() <= 0 || height() <= 0) return;
+  svg_->render(*painter, QRectF(0, 0, width(), height()), color_);
+}
+
+}  // namespace vozo::app::kit

@@ -1,0 +1,180 @@
+// The package-wide tables every view reads: palettes, package colours and
+// gradients, the icons, the animation settings and transitions, the built-in
+// pages, the deep-link scheme and the retro lighting. They are built once by
+// initTables(), on the thread that starts the program, before any window;
+// afterwards they never change and may be read from any thread.
+#pragma once
+
+#include <QColor>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/icon/svg.h"
+#include "app/retro/shading.h"
+
+namespace vozo::app::kit {
+
+// A colour for the light and one for the dark appearance, resolved when it
+// is painted. A plain colour has the same value on both sides. Two pairs are
+// equal when both sides are.
+struct lightDark {
+  QColor light;
+  QColor dark;
+
+  static lightDark plain(QColor c) { return {c, c}; }
+  QColor resolve(bool darkAppearance) const { return darkAppearance ? dark : light; }
+  friend bool operator==(const lightDark& a, const lightDark& b) {
+    return a.light.rgba() == b.light.rgba() && a.dark.rgba() == b.dark.rgba();
+  }
+};
+
+// Parses a #RRGGBB or #RRGGBBAA literal of the tables; a literal that does
+// not parse stops the program, since the tables are fixed.
+QColor hex(std::string_view text);
+
+struct palette {
+  bool dark = false;
+  lightDark bg, sidebar, chip, text, muted, faint, line, barLine, hairline, hover, press, accent, onAccent,
+      button, onButton, cardShade, subtle;
+};
+
+// The seventeen colour fields of a palette in their order, by name.
+struct paletteField {
+  const char* name;
+  lightDark palette::*member;
+};
+const std::vector<paletteField>& paletteFields();
+
+struct packageColors {
+  lightDark popoverSurface, popoverShadow, accentHover, buttonHover, subtleHover, rowGlass, headerGlass,
+      headerGlassHover, closeFill, closeFillHover, closeBorder, closeGlyph, cardTitle, cardSubtitle, coverPlayFill,
+      coverPlayGlyph, coverRim, marketCardSurface, marketCardEdge, pluginIconBack, pluginMeta, successGreen, indigo,
+      dangerText, dangerTint, dialogShadow, dialogScrim, likeRed, likeRedBright, canvasPaper, canvasCard, peekScrim,
+      peekShadow, waveformGold, waveformLight, waveformMid, waveformDark, barGlass, barHighlight, barShadow,
+      frostFill, frostEdge, pageRule, pageRuleFaint, spotlightSurface, spotlightField, spotlightShadow;
+};
+
+struct gradientStop {
+  lightDark colour;
+  double at = 0;
+};
+struct gradient {
+  double angle = 0;
+  std::vector<gradientStop> stops;
+};
+struct gradientTable {
+  gradient deckShadeA, deckShadeB, deckShadeC, collectionFade, canvasFadeA, canvasFadeB, headerFade, barFade,
+      edgeMaskA, edgeMaskB;
+};
+
+// A cubic Bézier ease with control points (x1, y1) and (x2, y2).
+struct cubicEase {
+  double x1 = 0, y1 = 0, x2 = 1, y2 = 1;
+  friend bool operator==(const cubicEase&, const cubicEase&) = default;
+};
+inline constexpr cubicEase defaultEase{0.25, 0.1, 0.25, 1};
+inline constexpr cubicEase EaseIn{0.42, 0, 1, 1};
+inline constexpr cubicEase EaseOut{0, 0, 0.58, 1};
+inline constexpr cubicEase EaseInOut{0.42, 0, 0.58, 1};
+
+// An animation: a tween (duration, ease) when duration is not zero, else a
+// spring (its response duration and bounce). NonMotion animations still run
+// when the user asks for reduced motion; Oklab ones mix colours in Oklab.
+struct motionSpec {
+  std::chrono::milliseconds duration{0};
+  std::optional<cubicEase> ease;  // none: the default ease
+  struct springSpec {
+    std::chrono::milliseconds duration{0};
+    double bounce = 0;
+  } spring;
+  std::chrono::milliseconds delay{0};
+  bool nonMotion = false;
+  bool oklab = false;
+
+  bool isSpring() const { return duration.count() == 0; }
+  static motionSpec tween(int ms, std::optional<cubicEase> ease = std::nullopt, int delayMs = 0);
+  static motionSpec springOf(int ms, double bounce = 0, int delayMs = 0);
+};
+
+struct motionTable {
+  motionSpec carouselSpring, npCoverSpringA, npCoverSpringB, accordionSpring, deckSpring, modeCardFade,
+      modeCardSpring, expandTween, expandFade, imageFadeIn, canvasGlide, canvasStep, canvasIntro, canvasCardSpring,
+      nowPlayingFade, barShowSpring, barContentSpring, barContentFade, barQuickFade, barSlide, barLeave, wallSpring,
+      calmSpring, softSpring;
+};
+
+// What a transition animates.
+enum transitionProperty : unsigned {
+  Colors = 1u << 0,
+  Opacity = 1u << 1,
+  Radius = 1u << 2,
+  Shadow = 1u << 3,
+  Pose = 1u << 4,
+  Position = 1u << 5,
+  Size = 1u << 6,
+  Width = 1u << 7,
+  Height = 1u << 8,
+  ClipInset = 1u << 9,
+};
+struct transition {
+  motionSpec animation;
+  unsigned properties = 0;
+};
+struct transitionTable {
+  transition dialogTransition, carouselItemTransition, stackTransition, roundButtonTransition, pillTransition,
+      hoverTintSlow, hoverTintFast, iconButtonTransition, cardLiftTransition, coverPlayTransition, overlayFade,
+      rootLayerTransition, peekPanelTransition, peekScrimTransition, barButtonTransition, barPoseTransition,
+      radioCardTransition, radioCoverSpringA, radioCoverSpringB, radioCoverFade;
+};
+
+// The icons the views use, loaded in this order.
+struct iconTable {
+  icon::SvgRef play, pause, skipForward, skipBack, shuffle, repeat, repeat1, volume, volume2, volume1, volumeX,
+      search, calendar, disc, playlist, star, chartBar, folder, rows, minimize, maximize, messageSquareText,
+      chevronDown, chevronLeft, music2, heartOutline, heart, user, podcast, radioTower, thumbsUpOutline, thumbsUp,
+      messageCircle, plus, check, x, moreHorizontal, compass, bookmark, store, clock, laptop, database, flask,
+      rotateCw, settings, globe, terminal, logOut, shuffleOutline, repeatOutline, rowsOutline,
+      messageSquareTextOutline, arrowRight, arrowRight2, puzzle;
+};
+
+struct builtinPage {
+  int page = 0;
+  std::string needs;  // the capability a source must offer; empty: none
+  std::string label;  // English; translated when shown
+  icon::SvgRef icon;
+};
+
+struct tables {
+  iconTable icons;
+  icon::SvgRef trashIcon;
+  std::string deepLinkScheme;
+  retro::lights retroLights;
+  double keyLightAzimuth = 0;
+  retro::point deckArmPoint;
+  palette lightPalette, darkPalette, themedPalette;
+  packageColors colors;
+  std::vector<std::pair<QColor, QColor>> coverFallbackPairs;
+  std::vector<QColor> burstColors;
+  gradientTable gradients;
+  motionTable motions;
+  std::map<std::string, builtinPage, std::less<>> builtinPages;
+  transitionTable transitions;
+};
+
+// Builds the tables on the first call; every later call returns the same.
+const tables& initTables();
+inline const tables& packageTables() { return initTables(); }
+
+// The built-in page for a navigation entry's name, or none.
+const builtinPage* builtinPageOf(std::string_view name);
+
+// The scheme of a run: production when the build's production flag is "1",
+// or else when the run mode is "production".
+std::string deepLinkSchemeFor(std::string_view productionFlag, const char* runMode);
+
+}  // namespace vozo::app::kit
