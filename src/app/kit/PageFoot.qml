@@ -1,0 +1,59 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vozo
+
+// The foot of a list fetched page by page. While more pages exist it asks
+// for the next one whenever it comes within 800 px of the viewport; a failed
+// page shows its error with Retry and waits for the user.
+Item {
+    id: root
+
+    // The paging state: a page is being fetched, another can be asked for,
+    // the text of the last failure.
+    property bool loading
+    property bool more
+    property string err
+    // The list's scroller; without one the foot counts as within reach.
+    property Flickable flickable
+
+    signal loadMore()
+
+    objectName: "foot"
+    implicitHeight: 56
+    implicitWidth: row.implicitWidth
+
+    readonly property bool inReach: {
+        if (!flickable)
+            return true
+        flickable.contentY; flickable.height; root.y; root.height; flickable.contentHeight
+        const top = root.mapToItem(flickable.contentItem, 0, 0).y
+        return top + root.height >= flickable.contentY - 800
+            && top <= flickable.contentY + flickable.height + 800
+    }
+    readonly property bool wanted: inReach && more && !loading && err === ""
+
+    onWantedChanged: if (wanted) loadMore()
+    Component.onCompleted: if (wanted) loadMore()
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 12
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.loading || root.err !== ""
+            text: root.loading ? Kit.T("Loading…") : root.err
+            font.pixelSize: 12.5
+            color: Kit.pal.muted
+            textFormat: Text.PlainText
+        }
+        Button {
+            objectName: "retry"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !root.loading && root.err !== ""
+            text: Kit.T("Retry")
+            onClicked: root.loadMore()
+        }
+    }
+}

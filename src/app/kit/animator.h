@@ -1,0 +1,116 @@
+// Animator: a real or colour value that follows its target by a motion: a
+// tween (duration, Bézier ease, delay) or a spring (response duration,
+// bounce, delay). It ticks on its window's frame clock only while it moves.
+// Under reduced motion it jumps to its target, except for tweens marked as
+// not being motion (fades), which still run.
+//
+//   Animator { id: v; spring: 240; bounce: 0.18; target: playing ? 1 : 0 }
+//   opacity: v.value
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+
+#include "app/kit/motion.h"
+
+namespace vozo::app::kit {
+
+class Animator : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariant target READ target WRITE setTarget NOTIFY targetChanged)
+  Q_PROPERTY(QVariant value READ value NOTIFY valueChanged)
+  Q_PROPERTY(bool atRest READ atRest NOTIFY atRestChanged)
+  // A named motion of the package tables ("softSpring"); sets the fields below.
+  Q_PROPERTY(QString motion READ motionName WRITE setMotionName NOTIFY specChanged)
+  // Tween length in ms; 0 makes it a spring.
+  Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY specChanged)
+  // The tween's cubic Bézier (x1, y1, x2, y2); empty is the default ease.
+  Q_PROPERTY(QList<qreal> ease READ ease WRITE setEase NOTIFY specChanged)
+  Q_PROPERTY(int spring READ springDuration WRITE setSpringDuration NOTIFY specChanged)
+  Q_PROPERTY(qreal bounce READ bounce WRITE setBounce NOTIFY specChanged)
+  Q_PROPERTY(int delay READ delay WRITE setDelay NOTIFY specChanged)
+  Q_PROPERTY(bool nonMotion READ nonMotion WRITE setNonMotion NOTIFY specChanged)
+  Q_PROPERTY(bool oklab READ oklab WRITE setOklab NOTIFY specChanged)
+
+ public:
+  using clock = std::function<std::chrono::nanoseconds()>;
+
+  explicit Animator(QQuickItem* parent = nullptr);
+
+  QVariant target() const { return target_; }
+  void setTarget(const QVariant& target);
+  QVariant value() const;
+  bool atRest() const { return !moving_; }
+  Q_INVOKABLE void jumpTo(const QVariant& v);
+
+  const motionSpec& spec() const { return spec_; }
+  void setSpec(const motionSpec& spec);
+  QString motionName() const { return motionName_; }
+  void setMotionName(const QString& name);
+  int duration() const { return static_cast<int>(spec_.duration.count()); }
+  void setDuration(int ms);
+  QList<qreal> ease() const;
+  void setEase(const QList<qreal>& ease);
+  int springDuration() const { return static_cast<int>(spec_.spring.duration.count()); }
+  void setSpringDuration(int ms);
+  qreal bounce() const { return spec_.spring.bounce; }
+  void setBounce(qreal bounce);
+  int delay() const { return static_cast<int>(spec_.delay.count()); }
+  void setDelay(int ms);
+  bool nonMotion() const { return spec_.nonMotion; }
+  void setNonMotion(bool on);
+  bool oklab() const { return spec_.oklab; }
+  void setOklab(bool on);
+
+  // Replaces the frame clock (tests); tick() then advances by it.
+  void setClock(clock c) { clock_ = std::move(c); }
+  // Moves the value to the clock's present.
+  void tick();
+
+ signals:
+  void targetChanged();
+  void valueChanged();
+  void atRestChanged();
+  void specChanged();
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void componentComplete() override;
+
+ private:
+  using vec = std::array<double, 4>;
+  vec toVec(const QVariant& v) const;
+  QVariant fromVec(const vec& v) const;
+  void start();
+  void setMoving(bool moving);
+  void finish();
+  bool jumps() const;
+  void watchWindow(QQuickWindow* window);
+
+  motionSpec spec_ = motionSpec::springOf(500, 0.15);
+  QString motionName_;
+  QVariant target_;
+  bool isColour_ = false;
+  bool started_ = false;
+  vec current_{};
+  vec goal_{};
+  vec from_{};
+  std::array<springState, 4> springs_{};
+  double scale_ = 1;
+  bool moving_ = false;
+  std::chrono::nanoseconds startedAt_{0};
+  std::chrono::nanoseconds lastTick_{0};
+  clock clock_;
+  QPointer<QQuickWindow> window_;
+  QMetaObject::Connection frame_;
+};
+
+}  // namespace vozo::app::kit

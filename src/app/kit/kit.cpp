@@ -1,0 +1,96 @@
+#include "app/kit/kit.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+
+#include "app/icon/hex_color.h"
+#include "app/kit/small_pieces.h"
+#include "app/kit/themes.h"
+#include "i18n/i18n.h"
+
+namespace vozo::app::kit {
+
+void Pal::setDark(bool dark) {
+  if (dark_ == dark) return;
+  dark_ = dark;
+  emit changed();
+}
+
+Kit::Kit() { applyTheme(); }
+
+Kit* Kit::instance() {
+  static Kit kit;  // lives as long as the process, like the tables it reads
+  return &kit;
+}
+
+Kit* Kit::create(QQmlEngine*, QJSEngine*) {
+  Kit* kit = instance();
+  QJSEngine::setObjectOwnership(kit, QJSEngine::CppOwnership);
+  return kit;
+}
+
+void Kit::setDark(bool dark) {
+  if (dark_ == dark) return;
+  dark_ = dark;
+  pal_.setDark(dark);
+  applyTheme();
+  emit darkChanged();
+}
+
+void Kit::setReduceMotion(bool reduce) {
+  if (reduceMotion_ == reduce) return;
+  reduceMotion_ = reduce;
+  emit reduceMotionChanged();
+}
+
+void Kit::applyTheme() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+  static const std::pair<QPalette, QPalette> themes = appThemes();
+  QGuiApplication::setPalette(dark_ ? themes.second : themes.first);
+}
+
+QColor Kit::accentHover() const {
+  return accentHoverOf(dark_ ? packageTables().darkPalette : packageTables().lightPalette);
+}
+
+QColor Kit::accentPressed() const {
+  return accentPressedOf(dark_ ? packageTables().darkPalette : packageTables().lightPalette);
+}
+
+std::optional<lightDark> Kit::pairOf(const QString& key) {
+  const tables& t = packageTables();
+  std::string k = key.toStdString();
+  for (const paletteField& f : paletteFields()) {
+    if (k == f.name) return t.themedPalette.*(f.member);
+  }
+  if (k == "headerGlass") return t.colors.headerGlass;
+  if (k == "accentHover") return t.colors.accentHover;
+  if (k == "buttonHover") return t.colors.buttonHover;
+  if (k == "subtleHover") return t.colors.subtleHover;
+  QStringList sides = key.split('/');
+  if (sides.size() > 2) return std::nullopt;
+  Result<QColor> light = icon::parseHexColor(sides[0].trimmed().toStdString());
+  Result<QColor> dark = icon::parseHexColor(sides.back().trimmed().toStdString());
+  if (!light || !dark) return std::nullopt;
+  return lightDark{*light, *dark};
+}
+
+QColor Kit::colour(const QString& key) const {
+  std::optional<lightDark> pair = pairOf(key);
+  return pair ? pair->resolve(dark_) : QColor();
+}
+
+QColor Kit::pillHover(const QString& fill) const {
+  std::optional<lightDark> pair = pairOf(fill);
+  return pair ? pillHoverColor(*pair).resolve(dark_) : QColor();
+}
+
+QString Kit::clock(double seconds) const {
+  return QString::fromStdString(kit::clock(std::chrono::duration<double>(seconds)));
+}
+
+QString Kit::greeting(const QDateTime& t) const { return QString::fromStdString(kit::greeting(t)); }
+
+QString Kit::T(const QString& text) const { return QString::fromStdString(i18n::T(text.toStdString())); }
+
+}  // namespace vozo::app::kit

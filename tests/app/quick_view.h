@@ -1,0 +1,39 @@
+// A window showing a small QML scene over the Vozo module, for the kit's
+// tests to drive with the mouse and to look at.
+#pragma once
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vozo::app::testing {
+
+inline std::unique_ptr<QQuickView> showQml(const QByteArray& body, QSize size = {480, 320}) {
+  auto view = std::make_unique<QQuickView>();
+  view->engine()->addImportPath("qrc:/");
+  QByteArray text = "import QtQuick\nimport QtQuick.Controls\nimport Vozo\n" + body;
+  view->setContent(QUrl(), nullptr, nullptr);
+  auto* component = new QQmlComponent(view->engine(), view.get());
+  component->setData(text, QUrl("file:///test.qml"));
+  EXPECT_TRUE(component->isReady()) << component->errorString().toStdString();
+  QObject* root = component->create();
+  EXPECT_NE(root, nullptr) << component->errorString().toStdString();
+  if (root == nullptr) return view;
+  view->setContent(QUrl(), component, root);
+  view->resize(size);
+  view->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  return view;
+}
+
+template <class T = QQuickItem>
+T* child(QQuickView& view, const char* name) {
+  return view.rootObject() ? view.rootObject()->findChild<T*>(name) : nullptr;
+}
+
+}  // namespace vozo::app::testing
