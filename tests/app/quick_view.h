@@ -31,9 +31,26 @@ inline std::unique_ptr<QQuickView> showQml(const QByteArray& body, QSize size = 
   return view;
 }
 
+// The item of that name under root, searched through the item tree (which
+// holds what repeaters and controls make) as well as the object tree.
+template <class T = QQuickItem>
+T* item(QObject* root, const char* name) {
+  if (root == nullptr) return nullptr;
+  if (T* found = root->findChild<T*>(name)) return found;
+  if (auto* quick = qobject_cast<QQuickItem*>(root)) {
+    for (QQuickItem* c : quick->childItems()) {
+      if (c->objectName() == name) {
+        if (T* t = qobject_cast<T*>(c)) return t;
+      }
+      if (T* found = item<T>(c, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
 template <class T = QQuickItem>
 T* child(QQuickView& view, const char* name) {
-  return view.rootObject() ? view.rootObject()->findChild<T*>(name) : nullptr;
+  return item<T>(view.rootObject(), name);
 }
 
 }  // namespace vozo::app::testing

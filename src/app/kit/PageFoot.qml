@@ -33,8 +33,14 @@ Item {
     }
     readonly property bool wanted: inReach && more && !loading && err === ""
 
-    onWantedChanged: if (wanted) loadMore()
-    Component.onCompleted: if (wanted) loadMore()
+    // Watched from when the list has laid the foot out, not while it is made.
+    property bool watching: false
+    onWantedChanged: if (watching && wanted) loadMore()
+    Component.onCompleted: Qt.callLater(() => {
+        root.watching = true
+        if (root.wanted)
+            root.loadMore()
+    })
 
     Row {
         id: row
@@ -44,7 +50,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.loading || root.err !== ""
             text: root.loading ? Kit.T("Loading…") : root.err
-            font.pixelSize: 12.5
+            font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
             color: Kit.pal.muted
             textFormat: Text.PlainText
         }
