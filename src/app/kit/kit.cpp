@@ -1,6 +1,5 @@
 #include "app/kit/kit.h"
 
-#include <QGuiApplication>
 #include <QQmlEngine>
 
 #include "app/icon/hex_color.h"
@@ -16,7 +15,7 @@ void Pal::setDark(bool dark) {
   emit changed();
 }
 
-Kit::Kit() { applyTheme(); }
+Kit::Kit() = default;
 
 Kit* Kit::instance() {
   static Kit kit;  // lives as long as the process, like the tables it reads
@@ -33,7 +32,6 @@ void Kit::setDark(bool dark) {
   if (dark_ == dark) return;
   dark_ = dark;
   pal_.setDark(dark);
-  applyTheme();
   emit darkChanged();
 }
 
@@ -43,10 +41,26 @@ void Kit::setReduceMotion(bool reduce) {
   emit reduceMotionChanged();
 }
 
-void Kit::applyTheme() {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+QPalette Kit::theme() const {
   static const std::pair<QPalette, QPalette> themes = appThemes();
-  QGuiApplication::setPalette(dark_ ? themes.second : themes.first);
+  return dark_ ? themes.second : themes.first;
+}
+
+QVariantMap Kit::themeRoles() const {
+  QPalette p = theme();
+  const std::pair<const char*, QPalette::ColorRole> roles[] = {
+      {"window", QPalette::Window},       {"windowText", QPalette::WindowText},
+      {"base", QPalette::Base},           {"alternateBase", QPalette::AlternateBase},
+      {"text", QPalette::Text},           {"button", QPalette::Button},
+      {"buttonText", QPalette::ButtonText}, {"placeholderText", QPalette::PlaceholderText},
+      {"mid", QPalette::Mid},             {"highlight", QPalette::Highlight},
+      {"highlightedText", QPalette::HighlightedText}, {"link", QPalette::Link},
+      {"brightText", QPalette::BrightText}, {"toolTipBase", QPalette::ToolTipBase},
+      {"toolTipText", QPalette::ToolTipText},
+  };
+  QVariantMap out;
+  for (const auto& [name, role] : roles) out.insert(name, p.color(QPalette::Active, role));
+  return out;
 }
 
 QColor Kit::accentHover() const {

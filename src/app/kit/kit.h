@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
+#include <QPalette>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -85,6 +87,9 @@ class Kit : public QObject {
   Q_PROPERTY(vozo::app::kit::Pal* pal READ pal CONSTANT)
   Q_PROPERTY(QColor accentHover READ accentHover NOTIFY darkChanged)
   Q_PROPERTY(QColor accentPressed READ accentPressed NOTIFY darkChanged)
+  // The stock controls' theme for the appearance, by palette role
+  // ("highlight", "window", …); ThemeRoot hands it to the controls inside it.
+  Q_PROPERTY(QVariantMap theme READ themeRoles NOTIFY darkChanged)
 
  public:
   // The one instance, shared by QML and C++; made on first use.
@@ -98,6 +103,8 @@ class Kit : public QObject {
   Pal* pal() { return &pal_; }
   QColor accentHover() const;
   QColor accentPressed() const;
+  QPalette theme() const;
+  QVariantMap themeRoles() const;
 
   // A colour pair by name: a palette field ("subtle"), a package colour
   // ("headerGlass"), "#rrggbb[aa]" or "#light/#dark"; none when unknown.
@@ -116,8 +123,6 @@ class Kit : public QObject {
 
  private:
   Kit();
-  void applyTheme();
-
   bool dark_ = false;
   bool reduceMotion_ = false;
   Pal pal_;
