@@ -20,7 +20,7 @@ TEST(ContactSheet, DrawsEveryIconInBothAppearances) {
   entries.emplace_back("(trash)", *trash);
   ASSERT_EQ(entries.size(), 65u);
 
-  const int columns = 8, cellW = 120, cellH = 96;
+  const int columns = 8, cellW = 150, cellH = 96;
   const int rows = (static_cast<int>(entries.size()) + columns - 1) / columns;
   const int panelW = columns * cellW, panelH = rows * cellH;
   QImage sheet(panelW * 2, panelH, QImage::Format_ARGB32_Premultiplied);
@@ -42,8 +42,8 @@ TEST(ContactSheet, DrawsEveryIconInBothAppearances) {
     for (size_t i = 0; i < entries.size(); ++i) {
       int x = ox + static_cast<int>(i % columns) * cellW, y = static_cast<int>(i / columns) * cellH;
       const SvgRef& svg = entries[i].second;
-      svg->render(p, QRectF(x + 18, y + 24, 24, 24), l.ink);
-      svg->render(p, QRectF(x + 54, y + 12, 48, 48), l.ink);
+      svg->render(p, QRectF(x + 33, y + 24, 24, 24), l.ink);
+      svg->render(p, QRectF(x + 69, y + 12, 48, 48), l.ink);
       p.setPen(l.label);
       p.drawText(QRect(x + 2, y + 66, cellW - 4, 20), Qt::AlignCenter, QString::fromStdString(entries[i].first));
     }
@@ -54,7 +54,7 @@ TEST(ContactSheet, DrawsEveryIconInBothAppearances) {
   ASSERT_TRUE(sheet.save(path)) << path.toStdString();
 
   // The dark half carries the light ink where the light half carries the dark.
-  QColor lightInk = sheet.pixelColor(54 + 24, 12 + 24), darkInk = sheet.pixelColor(panelW + 54 + 24, 12 + 24);
+  QColor lightInk = sheet.pixelColor(69 + 24, 12 + 24), darkInk = sheet.pixelColor(panelW + 69 + 24, 12 + 24);
   EXPECT_LT(lightInk.lightness(), 128);
   EXPECT_GT(darkInk.lightness(), 128);
 }
