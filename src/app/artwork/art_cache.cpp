@@ -74,7 +74,7 @@ void PixelBudget::give(int64_t pixels) {
 struct ArtCache::Source {
   std::string url;
   std::once_flag once;
-  QByteArray data;
+  std::string data;
   Error err;
   int n = 0;  // jobs using it; UI thread
 };
@@ -189,7 +189,7 @@ void ArtCache::load(const std::shared_ptr<Load>& job) {
     std::call_once(src.once, [&] {
       auto bytes = fetch_(src.url);
       if (bytes) {
-        src.data = QByteArray::fromStdString(*bytes);
+        src.data = std::move(*bytes);
       } else {
         src.err = bytes.error();
       }
@@ -198,13 +198,15 @@ void ArtCache::load(const std::shared_ptr<Load>& job) {
       job->err = src.err;
       return;
     }
-    if (Error tooLarge = checkPictureSize(src.data)) {
+    // Borrowed: the source outlives its jobs.
+    const QByteArray bytes = QByteArray::fromRawData(src.data.data(), qsizetype(src.data.size()));
+    if (Error tooLarge = checkPictureSize(bytes)) {
       job->err = tooLarge;
       return;
     }
-    const int64_t pixels = coverPixels(src.data);
+    const int64_t pixels = coverPixels(bytes);
     const int64_t taken = pixels_.take(pixels);
-    auto art = artOf(src.data, wanted);
+    auto art = artOf(bytes, wanted);
     pixels_.give(taken);
     job->pixels = pixels;
     if (!art) {
@@ -225,7 +227,7 @@ void ArtCache::complete(const std::string& key, bool backdrop, const std::shared
     if (auto it = loads_.find(job->sized); it != loads_.end() && it->second == job) loads_.erase(it);
     const std::shared_ptr<Source>& src = job->src;
     if (--src->n == 0) {
-      src->data = QByteArray();
+      src->data = std::string();
       if (auto it = sources_.find(src->url); it != sources_.end() && it->second == src) sources_.erase(it);
     }
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,12 @@ QImage fourChannels(const QImage& picture) {
 
 // Source pixels and weights that make one output pixel along one axis: a
 // run of `taps` neighbours from `first`, with the edge pixels repeated past
-// the picture's edges. Weights are fixed-point with kWeightBits fraction
-// bits: integer sums keep the scaler fast enough to run on every cover.
-constexpr int kWeightBits = 22;
+// the picture's edges.
 
 struct Contributions {
   int taps = 0;                 // per output, the same count for all
   std::vector<int> first;       // per output: the first source pixel
-  std::vector<int32_t> weight;  // per output: `taps` weights
+  std::vector<float> weight;    // per output: `taps` weights, summing to 1
 };
 
 double catmullRomAt(double t) {
@@ -69,15 +68,10 @@ Contributions contributions(int from, int to) {
     }
     c.first[size_t(o)] = first;
     for (int t = 0; t < c.taps; ++t) {
-      c.weight[size_t(o) * size_t(c.taps) + size_t(t)] = int32_t(std::lround(w[size_t(t)] / sum * (1 << kWeightBits)));
+      c.weight[size_t(o) * size_t(c.taps) + size_t(t)] = float(w[size_t(t)] / sum);
     }
   }
   return c;
-}
-
-// 255 × the largest sum of weights stays well inside 32 bits.
-uchar fromFixed(int32_t v) {
-  return uchar(std::clamp<int32_t>((v + (1 << (kWeightBits - 1))) >> kWeightBits, 0, 255));
 }
 
 uchar toByte(float v) { return uchar(std::clamp(std::lround(v), 0L, 255L)); }
@@ -254,46 +248,71 @@ QImage halveTo(QImage picture, int n) {
   return picture;
 }
 
+namespace {
+
+// Four channels of one pixel as float lanes, so one multiply-add serves all
+// four with the plainest vector instructions.
+using Lanes = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
+using Bytes = uint8_t __attribute__((vector_size(4)));
+
+void storeLanes(uchar* p, Lanes v) {
+  Ints i = __builtin_convertvector(v + 0.5f, Ints);
+  i = i < 0 ? 0 : i;
+  i = i > 255 ? 255 : i;
+  const Bytes b = __builtin_convertvector(i, Bytes);
+  std::memcpy(p, &b, 4);
+}
+
+}  // namespace
+
 QImage catmullRom(const QImage& picture, int w, int h) {
   const QImage src = fourChannels(picture);
   const int sw = src.width(), sh = src.height();
   const Contributions across = contributions(sw, w);
   const Contributions down = contributions(sh, h);
 
-  // Horizontal pass first: it cuts the rows to the output width before the
-  // vertical pass touches them.
-  QImage rows(w, sh, src.format());
-  for (int y = 0; y < sh; ++y) {
+  // Each source byte becomes a float once; every tap then is one vector
+  // multiply-add. Rows are cut to the output width as the vertical pass
+  // first needs them, into a ring as deep as its taps: it moves down the
+  // picture, so no row is made twice and the work stays in the cache.
+  std::array<float, 256> toFloat{};
+  for (int i = 0; i < 256; ++i) toFloat[size_t(i)] = float(i);
+  std::vector<Lanes> line(static_cast<size_t>(sw));
+  const int depth = down.taps;
+  std::vector<Lanes> ring(size_t(depth) * size_t(w));
+  std::vector<int> held(size_t(depth), -1);
+  auto rowAt = [&](int y) -> const Lanes* {
+    Lanes* out = ring.data() + size_t(y % depth) * size_t(w);
+    if (held[size_t(y % depth)] == y) return out;
+    held[size_t(y % depth)] = y;
     const uchar* in = src.constScanLine(y);
-    uchar* out = rows.scanLine(y);
-    for (int x = 0; x < w; ++x) {
-      const uchar* p = in + 4 * across.first[size_t(x)];
-      const int32_t* wk = across.weight.data() + size_t(x) * size_t(across.taps);
-      int32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-      for (int k = 0; k < across.taps; ++k, p += 4) {
-        c0 += p[0] * wk[k];
-        c1 += p[1] * wk[k];
-        c2 += p[2] * wk[k];
-        c3 += p[3] * wk[k];
-      }
-      out[4 * x] = fromFixed(c0);
-      out[4 * x + 1] = fromFixed(c1);
-      out[4 * x + 2] = fromFixed(c2);
-      out[4 * x + 3] = fromFixed(c3);
+    for (int x = 0; x < sw; ++x) {
+      const uchar* p = in + 4 * x;
+      line[size_t(x)] = Lanes{toFloat[p[0]], toFloat[p[1]], toFloat[p[2]], toFloat[p[3]]};
     }
-  }
+    for (int x = 0; x < w; ++x) {
+      const Lanes* p = line.data() + across.first[size_t(x)];
+      const float* wk = across.weight.data() + size_t(x) * size_t(across.taps);
+      Lanes acc{};
+      for (int k = 0; k < across.taps; ++k) acc += p[k] * wk[k];
+      out[x] = acc;
+    }
+    return out;
+  };
+
   QImage result(w, h, src.format());
-  std::vector<int32_t> acc(size_t(w) * 4);
+  std::vector<Lanes> acc(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
-    std::fill(acc.begin(), acc.end(), 0);
-    const int32_t* wk = down.weight.data() + size_t(y) * size_t(down.taps);
+    std::fill(acc.begin(), acc.end(), Lanes{});
+    const float* wk = down.weight.data() + size_t(y) * size_t(down.taps);
     for (int k = 0; k < down.taps; ++k) {
       if (wk[k] == 0) continue;
-      const uchar* row = rows.constScanLine(down.first[size_t(y)] + k);
-      for (size_t i = 0; i < acc.size(); ++i) acc[i] += row[i] * wk[k];
+      const Lanes* row = rowAt(down.first[size_t(y)] + k);
+      for (int x = 0; x < w; ++x) acc[size_t(x)] += row[x] * wk[k];
     }
     uchar* out = result.scanLine(y);
-    for (size_t i = 0; i < acc.size(); ++i) out[i] = fromFixed(acc[i]);
+    for (int x = 0; x < w; ++x) storeLanes(out + 4 * x, acc[size_t(x)]);
   }
   return result;
 }
@@ -331,7 +350,8 @@ Result<Art> artOf(const QByteArray& bytes, int wanted) {
   Art art;
   art.bmp = *decoded;
   art.img = std::move(*decoded);
-  art.encoded = still;
+  // A copy of its own: the bytes may borrow the fetched data.
+  art.encoded = QByteArray(still.constData(), still.size());
   return art;
 }
 

@@ -46,7 +46,7 @@ Result<QImage> decodeImage(const QByteArray& bytes);
 
 // The picture for a view that wants a square of `wanted` pixels (0: as it
 // is). Pictures whose longer side exceeds 1.5 × wanted are shrunk and kept
-// as a quality-90 JPEG.
+// as a quality-90 JPEG. `bytes` may borrow memory: the result keeps none of it.
 Result<Art> artOf(const QByteArray& bytes, int wanted);
 
 // The picture scaled so its longer side is `wanted`, and its JPEG bytes.
