@@ -99,6 +99,29 @@ TEST(BarState, RisesFastAndFallsSlowly) {
   EXPECT_LT(bars.h[0], top * 0.7) << "without levels the bands fall";
 }
 
+TEST(BackdropOver, PaintsTheCanvasUnderTheOverlayInStripsOfTheirOwnOpacity) {
+  // A canvas at half the backdrop's resolution: red over the top half of the
+  // backdrop, blue below.
+  QImage canvas(50, 50, QImage::Format_RGB32);
+  canvas.fill(Qt::red);
+  for (int y = 25; y < 50; ++y)
+    for (int x = 0; x < 50; ++x) canvas.setPixel(x, y, qRgb(0, 0, 255));
+  QImage wall(100, 100, QImage::Format_RGB32);
+  wall.fill(Qt::black);
+  QPainter painter(&wall);
+  // The overlay covers the backdrop's lower half; strips fade out downward
+  // and vanish in the last quarter.
+  backdropOver(painter, canvas, QImage(), 0, [](double t) { return t < 0.75 ? 1 - t : 0; }, QRectF(0, 0, 100, 100),
+               QRectF(0, 50, 100, 50));
+  painter.end();
+  EXPECT_EQ(wall.pixelColor(50, 20), QColor(Qt::black)) << "above the overlay nothing is painted";
+  const QColor first = wall.pixelColor(50, 51);
+  EXPECT_GT(first.blue(), 230) << "the canvas under the overlay, nearly opaque";
+  EXPECT_EQ(first.red(), 0);
+  EXPECT_LT(wall.pixelColor(50, 80).blue(), first.blue()) << "later strips are fainter";
+  EXPECT_EQ(wall.pixelColor(50, 95), QColor(Qt::black)) << "strips at 0 are skipped";
+}
+
 class BackdropView : public ::testing::Test {
  protected:
   void SetUp() override {

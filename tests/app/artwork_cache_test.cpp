@@ -1,4 +1,5 @@
 #include <QImageReader>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,22 @@ TEST_F(ArtCacheTest, AStoredBitmapGivesUpItsPixelsAndMakesThemAgain) {
   const QImage again = art->bmp->image();
   EXPECT_EQ(again.size(), QSize(300, 300));
   EXPECT_NEAR(QColor(again.pixel(150, 150)).red(), 255, 3);
+}
+
+TEST_F(ArtCacheTest, MemoryIsHandedBackOnlyAfterManyPixelsAndAQuietSpell) {
+  images->put("http://img/g.png", encode(plain(300, 200, Qt::magenta), "PNG"));
+  images->put("http://img/h.png", encode(plain(300, 200, Qt::darkCyan), "PNG"));
+  ArtLimits limits;
+  limits.tidyPixels = 100'000;
+  limits.tidyAfter = 50ms;
+  auto cache = make(limits);
+  fetch(*cache, "http://img/g.png");
+  EXPECT_EQ(cache->decoded(), 60'000);
+  QTest::qWait(120);
+  EXPECT_EQ(cache->decoded(), 60'000) << "below the mark nothing happens";
+  fetch(*cache, "http://img/h.png");
+  EXPECT_EQ(cache->decoded(), 120'000);
+  EXPECT_TRUE(waitUntil([&] { return cache->decoded() == 0; }, 2s));
 }
 
 TEST_F(ArtCacheTest, AGreyCoverIsTintedWithItsMeanColour) {

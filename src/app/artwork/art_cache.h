@@ -128,6 +128,8 @@ class ArtCache : public QObject {
   size_t evicted() const { return gone_.size(); }
   // Jobs (address-with-size) in flight.
   size_t jobsInFlight() const { return loads_.size(); }
+  // Pixels decoded since memory was last handed back.
+  int64_t decoded() const { return decoded_; }
 
  private:
   struct Source;

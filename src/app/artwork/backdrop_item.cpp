@@ -231,7 +231,10 @@ void Backdrop::updatePolish() {
   if (!tint.isValid()) tint = art && !art->failed ? art->tint : QColor(0x33, 0x33, 0x33);
   const bool acc = accelerated();
 
-  const int k = fog_ && acc ? 3 : 8;
+  // The software renderer runs no shaders: there the gradient stands in for
+  // the fog.
+  const bool fog = fog_ && acc;
+  const int k = fog ? 3 : 8;
   const QSize size(std::max(1, int(std::floor(w / k)) + 1), std::max(1, int(std::floor(h / k)) + 1));
   if (canvas_->exists && canvas_->size != size) {
     canvas_->drop();
@@ -247,15 +250,15 @@ void Backdrop::updatePolish() {
     canvas_->setOpacity(1);
   }
 
-  const bool animate = fog_ && acc && !reducedMotion_;
+  const bool animate = fog && !reducedMotion_;
   Levels levels{};
   const bool valid = levels_ && levels_(levels);
   const bool moving = motion_.step(now, animate && playing_, valid && animate, levels);
 
-  if (!canvas_->exists || canvas_->art != art || canvas_->tint != tint || canvas_->fog != fog_ ||
+  if (!canvas_->exists || canvas_->art != art || canvas_->tint != tint || canvas_->fog != fog ||
       (moving && now - at_ >= kRedrawEvery)) {
     at_ = now;
-    if (fog_) {
+    if (fog) {
       canvas_->drawFog(art, tint, size, motion_.drift, motion_.level.bass());
     } else {
       canvas_->drawGradient(art, tint, size);
