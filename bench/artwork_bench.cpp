@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <sys/resource.h>
 
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
   }
   const double peakMb = peakRssMb();
 
+  // The toolkit spreads large conversions and scalings over its shared
+  // pool; held to one thread, the loop is the single-thread baseline.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   std::vector<double> baselineTimes, baselineCpu;
   for (int round = 0; round < rounds; ++round) {
     const double cpu = cpuMs();

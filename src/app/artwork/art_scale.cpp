@@ -133,8 +133,6 @@ QImage catmullRom(const QImage& picture, int w, int h) {
   // multiply-add. Rows are cut to the output width as the vertical pass
   // first needs them, into a ring as deep as its taps: it moves down the
   // picture, so no row is made twice and the work stays in the cache.
-  std::array<float, 256> toFloat{};
-  for (int i = 0; i < 256; ++i) toFloat[size_t(i)] = float(i);
   std::vector<Lanes> line(static_cast<size_t>(sw));
   const int depth = down.taps;
   std::vector<Lanes> ring(size_t(depth) * size_t(w));
@@ -146,7 +144,9 @@ QImage catmullRom(const QImage& picture, int w, int h) {
     const uchar* in = src.constScanLine(y);
     for (int x = 0; x < sw; ++x) {
       const uchar* p = in + 4 * x;
-      line[size_t(x)] = Lanes{toFloat[p[0]], toFloat[p[1]], toFloat[p[2]], toFloat[p[3]]};
+      Bytes b;
+      std::memcpy(&b, p, 4);
+      line[size_t(x)] = __builtin_convertvector(b, Lanes);
     }
     for (int x = 0; x < w; ++x) {
       const Lanes* p = line.data() + across.first[size_t(x)];
