@@ -363,7 +363,10 @@ TEST_F(WebTest, UnreadBodiesPastTheMemoryLimitRestartTheScript) {
   p->SetLimitsForTest(l);
   captureLog();
   const int before = threadCount();
-  EXPECT_EQ(run(*p, "hoard", server.Url("/big")), true);
+  // On a busy machine the bodies can arrive before the export returns, and
+  // the call then ends with the memory error itself: either is right.
+  auto hoarded = p->callJSON(10s, "hoard", json::Value(server.Url("/big")).dump());
+  if (!hoarded) EXPECT_NE(hoarded.error().Message().find("more than its 48 MiB"), std::string::npos);
   for (int i = 0; i < 1000 && log().find("more than its 48 MiB") == std::string::npos; i++) {
     std::this_thread::sleep_for(20ms);
   }
