@@ -23,6 +23,8 @@ bool ownAttribute(const QString& element, const QString& name) {
     return name == "x" || name == "y" || name == "width" || name == "height" || name == "rx" || name == "ry";
   }
   if (element == "path") return name == "d" || name == "pathLength";
+  // Clip paths are always drawn in the user space of what they clip.
+  if (element == "clipPath") return name == "clipPathUnits";
   if (element == "mask") {
     return name == "x" || name == "y" || name == "width" || name == "height" || name == "maskUnits";
   }
