@@ -16,6 +16,7 @@ CircleButton {
             width: root.size
             height: root.size
             name: root.glyph
+            button: root
             color: root.color
         }
     }

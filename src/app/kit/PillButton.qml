@@ -53,6 +53,7 @@ T.AbstractButton {
             height: 14
             visible: root.glyph !== ""
             name: root.glyph
+            button: root
             color: root.textColor
         }
         Text {

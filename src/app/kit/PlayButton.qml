@@ -17,6 +17,7 @@ CircleButton {
             size: root.size
             color: root.color
             playing: root.playing
+            button: root
         }
     }
 }

@@ -10,6 +10,8 @@ Item {
     property bool playing
     property real size: 16
     property color color: Kit.pal.text
+    // The button whose hover, press and Enter play the glyphs' motions.
+    property Item button: null
     // The spring's value: 0 shows play, 1 shows pause.
     readonly property real v: spring.value
 
@@ -33,6 +35,7 @@ Item {
         width: root.size
         height: root.size
         name: "play"
+        button: root.button
         color: root.color
         opacity: root.shown(1 - root.v)
         scale: 1 - 0.16 * root.v
@@ -42,6 +45,7 @@ Item {
         width: root.size
         height: root.size
         name: "pause"
+        button: root.button
         color: root.color
         opacity: root.shown(root.v)
         scale: 0.84 + 0.16 * root.v

@@ -18,6 +18,7 @@ void IconItem::setName(const QString& name) {
   // than stopping the program, and says so.
   svg_ = name.isEmpty() ? nullptr : icon::Find(name.toStdString());
   if (!name.isEmpty() && !svg_) qWarning("unknown Vezuv icon \"%s\"", qPrintable(name));
+  if (player_) player_->setGlyph(svg_);
   emit nameChanged();
   update();
 }
@@ -31,12 +32,37 @@ void IconItem::setColor(const QColor& color) {
 
 void IconItem::setSvg(icon::SvgRef svg) {
   svg_ = std::move(svg);
+  if (player_) player_->setGlyph(svg_);
   update();
+}
+
+void IconItem::setButton(QQuickItem* button) {
+  if (button_ == button) return;
+  button_ = button;
+  if (!player_ && button) {
+    player_ = new IconMotionPlayer(this);
+    player_->setGlyph(svg_);
+    connect(player_, &IconMotionPlayer::changed, this, [this] {
+      emit motionChanged();
+      update();
+    });
+  }
+  if (player_) player_->attach(button);
+  emit buttonChanged();
+}
+
+double IconItem::motionTime() const {
+  return player_ ? std::chrono::duration<double, std::milli>(player_->now()).count() : 0;
+}
+
+double IconItem::motionEnd() const {
+  return player_ ? std::chrono::duration<double, std::milli>(player_->end()).count() : 0;
 }
 
 void IconItem::paint(QPainter* painter) {
   if (!svg_ || width() <= 0 || height() <= 0) return;
-  svg_->render(*painter, QRectF(0, 0, width(), height()), color_);
+  icon::SvgRef shown = player_ ? player_->glyphAt(svg_) : svg_;
+  shown->render(*painter, QRectF(0, 0, width(), height()), color_);
 }
 
 }  // namespace vozo::app::kit
