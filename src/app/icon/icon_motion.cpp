@@ -8,17 +8,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/icon/fatal.h"
 #include "app/icon/icon_set.h"
 #include "music/format.h"
 
 namespace vozo::app::icon {
 namespace {
-
-[[noreturn]] void stop(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::abort();
-}
 
 void appendEscaped(std::string& out, std::string_view s) {
   for (char c : s) {

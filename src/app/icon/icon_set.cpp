@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "app/icon/fatal.h"
 #include "music/format.h"
 
 namespace vozo::app::icon {
@@ -14,12 +15,6 @@ namespace {
 
 // The set lives in the program's resources under this folder.
 const QString root = QStringLiteral(":/vezuv/");
-
-[[noreturn]] void stop(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::abort();
-}
 
 using table = std::map<std::string, SvgRef, std::less<>>;
 
