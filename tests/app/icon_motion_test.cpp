@@ -146,5 +146,18 @@ TEST(IconMotionButtons, ReducedMotionStopsAPlayAndPlaysNothing) {
   Kit::instance()->setReduceMotion(false);
 }
 
+TEST(IconMotionButtons, ADrawingWithoutAMotionStaysStill) {
+  scene s = heartButton();
+  ASSERT_TRUE(s.glyph);
+  Result<icon::SvgRef> trash = icon::Svg::parse(icon::trashDrawing);
+  ASSERT_TRUE(trash.ok());
+  s.glyph->setSvg(*trash);
+  QTest::mouseMove(s.view.get(), centreOf(s.button));
+  QTRY_VERIFY(s.button->property("hovered").toBool());
+  QTest::mousePress(s.view.get(), Qt::LeftButton, {}, centreOf(s.button));
+  EXPECT_FALSE(s.glyph->playing());
+  QTest::mouseRelease(s.view.get(), Qt::LeftButton, {}, centreOf(s.button));
+}
+
 }  // namespace
 }  // namespace vozo::app::kit
