@@ -59,7 +59,7 @@ TEST(SvgRender, DrawsInTheGivenColourWithItsStrokeStyle) {
 }
 
 TEST(SvgRender, ClipPathAndTransformApply) {
-  SvgRef svg = read(R"~(<defs><clipPath id="c"><rect x="0" y="0" width="12" height="24"/></clipPath></defs>)~"
+  SvgRef svg = read(R"~(<defs><clipPath id="c" clipPathUnits="userSpaceOnUse"><rect x="0" y="0" width="12" height="24"/></clipPath></defs>)~"
                     R"~(<g clip-path="url(#c)"><path transform="translate(2 0)" d="M0 0H24V24H0Z" fill="#00ff0080"/></g>)~");
   ASSERT_TRUE(svg);
   QImage image = svg->toImage({24, 24}, Qt::black);
@@ -79,6 +79,7 @@ TEST(SvgRender, RefusesWhatItCannotDraw) {
       {R"~(<path d="M0 0L4"/>)~", "invalid path command L"},
       {R"~(<path d="M0 0H4" fill="red"/>)~", "invalid paint \"red\""},
       {R"~(<g><path d="M0 0H4"/>)~", ""},
+      {R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"/>)~", "unsupported clipPathUnits"},
   };
   for (const badCase& c : cases) {
     QByteArray text = QByteArray(R"~(<svg viewBox="0 0 24 24">)~") + c.body + "</svg>";

@@ -23,7 +23,7 @@ bool ownAttribute(const QString& element, const QString& name) {
     return name == "x" || name == "y" || name == "width" || name == "height" || name == "rx" || name == "ry";
   }
   if (element == "path") return name == "d" || name == "pathLength";
-  // Clip paths are always drawn in the user space of what they clip.
+  // Clip paths are drawn in the user space of what they clip, the only units taken.
   if (element == "clipPath") return name == "clipPathUnits";
   if (element == "mask") {
     return name == "x" || name == "y" || name == "width" || name == "height" || name == "maskUnits";
@@ -181,6 +181,9 @@ Result<Svg::node> readElement(QXmlStreamReader& xml, const Svg::style& inherited
     QString name = a.qualifiedName().toString(), value = a.value().toString();
     n.attributes.emplace_back(name, value);
     if (name == "id") n.id = value;
+    if (name == "clipPathUnits" && value != "userSpaceOnUse") {
+      return Errorf("unsupported clipPathUnits %q", value.toStdString());
+    }
     if (ownAttribute(n.name, name)) continue;
     Result<bool> done = presentation(n, name, value);
     if (!done) return Errorf("attribute %s of %s: %w", name.toStdString(), n.name.toStdString(), done.error());
