@@ -82,23 +82,6 @@ TEST(BackdropMotion, PausingSlowsTheFogToRestAndAGapCountsAsOneFrame) {
   EXPECT_FALSE(moving);
 }
 
-TEST(BarState, RisesFastAndFallsSlowly) {
-  BarState bars;
-  Levels levels{};
-  levels[0] = 1;
-  Clock::time_point t{};
-  bars.step(t, true, levels);  // first step: 0.016 s
-  EXPECT_NEAR(bars.h[0], 18 * 0.016, 1e-9);
-  bars.step(t += 1s, true, levels);  // a gap counts as 0.016 s too
-  EXPECT_NEAR(bars.h[0], 0.288 + (1 - 0.288) * 0.288, 1e-9);
-  for (int i = 0; i < 30; ++i) bars.step(t += 16ms, true, levels);
-  const double top = bars.h[0];
-  bars.step(t += 50ms, true, Levels{});
-  EXPECT_NEAR(bars.h[0], top - top * 0.3, 1e-9) << "falls at rate 6";
-  bars.step(t += 50ms, false, levels);
-  EXPECT_LT(bars.h[0], top * 0.7) << "without levels the bands fall";
-}
-
 TEST(BackdropOver, PaintsTheCanvasUnderTheOverlayInStripsOfTheirOwnOpacity) {
   // A canvas at half the backdrop's resolution: red over the top half of the
   // backdrop, blue below.

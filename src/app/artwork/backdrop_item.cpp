@@ -259,7 +259,7 @@ void Backdrop::updatePolish() {
       (moving && now - at_ >= kRedrawEvery)) {
     at_ = now;
     if (fog) {
-      canvas_->drawFog(art, tint, size, motion_.drift, motion_.level.bass());
+      canvas_->drawFog(art, tint, size, motion_.drift, motion_.level.group(0, 4));
     } else {
       canvas_->drawGradient(art, tint, size);
     }

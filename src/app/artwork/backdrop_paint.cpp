@@ -113,24 +113,8 @@ bool BackdropMotion::step(Clock::time_point now, bool playing, bool valid, const
   if (std::abs(target - speed) < 0.005) speed = target;
   drift += dt * speed;
   level.step(now, valid, levels);
-  return speed > 0 || level.bass() > 0.004;
+  return speed > 0 || level.group(0, 4) > 0.004;
 }
-
-void BarState::step(Clock::time_point now, bool valid, const Levels& levels) {
-  double dt = 0.016;
-  if (last) {
-    const double gap = std::chrono::duration<double>(now - *last).count();
-    if (gap <= 0.2) dt = gap;
-  }
-  last = now;
-  for (int i = 0; i < kBands; ++i) {
-    const double target = valid ? levels[size_t(i)] : 0;
-    const double rate = target < h[size_t(i)] ? 6 : 18;
-    h[size_t(i)] += (target - h[size_t(i)]) * std::min(1.0, rate * dt);
-  }
-}
-
-double BarState::bass() const { return (h[0] + h[1] + h[2] + h[3] + h[4] + h[5]) / 6; }
 
 void backdropOver(QPainter& painter, const QImage& canvas, const QImage& before, double fade,
                   const std::function<double(double)>& alpha, const QRectF& backdrop, const QRectF& overlay) {

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "artwork/art_cache.h"
-#include "artwork/bar_state.h"
+#include "kit/small_pieces.h"
 
 namespace vozo::app {
 
@@ -30,11 +30,13 @@ std::pair<QColor, QColor> fogColors(const QColor& tint);
 // dark fade at the bottom.
 void drawBackdrop(QPainter& painter, const Artwork* artwork, const QRectF& rect, const QColor& tint);
 
+using Levels = std::array<float, 24>;
+
 // The fog's clock and speed, and the bass it swells with.
 struct BackdropMotion {
   double drift = 0;  // seconds of motion
   double speed = 0;  // 0-1
-  BarState level;
+  kit::barState level;  // its first quarter, the six lowest bands, is the bass
   std::optional<std::chrono::steady_clock::time_point> last;
 
   // Advances one frame; true while the fog or the bars still move.
