@@ -16,6 +16,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libtag1-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libzip-dev zlib1g-dev
   libqrencode-dev libcpp-httplib-dev libicu-dev qtkeychain-qt6-dev libkissfft-dev
+  libpulse-dev
   xvfb xauth libgl1-mesa-dri fonts-noto-cjk pulseaudio ffmpeg sox
   libsecret-1-0 gnome-keyring dbus-bin dbus-daemon
 )

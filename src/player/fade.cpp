@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace vozo::player {
 
@@ -20,18 +19,12 @@ fader::~fader() {
   if (thread_.joinable()) thread_.join();
 }
 
-double fader::level(timePoint t) const {
-  double x = 1;
-  if (dur_.count() > 0) {
-    x = duration<double>(t - start_).count() / duration<double>(dur_).count();
-    x = std::min(x, 1.0);
-  }
-  if (x >= 1) return to_;
-  return from_ + (0.5 - 0.5 * std::cos(std::numbers::pi * x)) * (to_ - from_);
-}
+double fader::level(timePoint t) const { return volumeRamp{from_, to_, t - start_, dur_}.at(nanoseconds(0)); }
 
 void fader::apply(timePoint t) {
-  if (out_) out_->SetVolume(level(t) * gain_);
+  // The output gets the whole ramp, so one that buffers ahead can apply it
+  // when its samples are heard rather than when they are queued.
+  if (out_) out_->SetRamp(volumeRamp{from_ * gain_, to_ * gain_, t - start_, dur_});
 }
 
 void fader::attach(std::shared_ptr<output> out, double level) {

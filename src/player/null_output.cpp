@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "music/log.h"
+
 namespace vozo::player {
 
 using std::chrono::nanoseconds;
@@ -32,6 +34,7 @@ nanoseconds nullOutput::framesToTime(int64_t frames) const {
 }
 
 nanoseconds nullOutput::positionLocked(timePoint t) const {
+  if (seeking_) return seekTo_;
   nanoseconds p = anchorPos_;
   if (running_) p += std::chrono::duration_cast<nanoseconds>(t - anchorAt_);
   // The audible position never passes what was read: a starved device waits.
@@ -67,26 +70,38 @@ nanoseconds nullOutput::Position() {
 
 Error nullOutput::Seek(nanoseconds to) {
   if (to < nanoseconds(0)) to = nanoseconds(0);
-  int64_t frame = static_cast<int64_t>(static_cast<long double>(to.count()) * rate_ / 1e9L);
-  std::lock_guard streamLock(streamMu_);
   {
     std::lock_guard lock(mu_);
     if (closed_) return {};
-  }
-  Error err = stream_->SetPosition(frame);
-  if (err) return err;
-  len_.store(stream_->Len());
-  {
-    std::lock_guard lock(mu_);
-    readFrames_ = frame;
-    anchorPos_ = framesToTime(frame);
-    anchorAt_ = now_();
-    eof_ = false;
-    endRaised_ = false;
+    seekTo_ = to;
+    seekAsked_ = true;
+    seeking_ = true;
     seeks_++;
   }
   cond_.notify_all();
   return {};
+}
+
+// Moves the stream on the output's thread, which may wait for a download.
+void nullOutput::seek(std::unique_lock<std::mutex>& lock) {
+  seekAsked_ = false;
+  nanoseconds to = seekTo_;
+  int64_t frame = static_cast<int64_t>(static_cast<long double>(to.count()) * rate_ / 1e9L);
+  lock.unlock();
+  Error err = stream_->SetPosition(frame);
+  len_.store(stream_->Len());
+  lock.lock();
+  if (seekAsked_ || closed_) return;  // a newer seek, or the end
+  seeking_ = false;
+  if (err) {
+    log::Printf("player: seeking the song: %v", err);
+    return;
+  }
+  readFrames_ = frame;
+  anchorPos_ = framesToTime(frame);
+  anchorAt_ = now_();
+  eof_ = false;
+  endRaised_ = false;
 }
 
 Error nullOutput::Close() {
@@ -107,6 +122,10 @@ void nullOutput::run() {
   std::vector<float> buf(static_cast<size_t>(std::max(rate_, 100) / 100) * 2);
   std::unique_lock lock(mu_);
   while (!closed_) {
+    if (seekAsked_) {
+      seek(lock);
+      continue;
+    }
     if (!running_) {
       cond_.wait(lock);
       continue;
@@ -133,17 +152,9 @@ void nullOutput::run() {
     size_t count = 0;
     bool atEnd = false;
     {
-      std::lock_guard streamLock(streamMu_);
-      bool closing;
-      {
-        std::lock_guard check(mu_);
-        closing = closed_;
-      }
-      if (!closing) {
-        auto r = stream_->Read(buf);
-        if (r.ok()) count = *r; else atEnd = true;
-        len_.store(stream_->Len());
-      }
+      auto r = stream_->Read(buf);
+      if (r.ok()) count = *r; else atEnd = true;
+      len_.store(stream_->Len());
     }
     lock.lock();
     if (seeks != seeks_) continue;  // a seek came between the read and now

@@ -42,6 +42,7 @@ class nullOutput : public output {
 
  private:
   std::chrono::nanoseconds positionLocked(timePoint t) const;  // caller holds mu_
+  void seek(std::unique_lock<std::mutex>& lock);                // caller holds mu_
   std::chrono::nanoseconds framesToTime(int64_t frames) const;
   void run();
 
@@ -54,12 +55,14 @@ class nullOutput : public output {
   std::atomic<int64_t> len_{0};
   std::atomic<double> volume_{1};
 
-  // Lock order: streamMu_ before mu_. streamMu_ keeps reads and seeks of the
-  // stream apart; mu_ is never held while the stream is read.
-  std::mutex streamMu_;
+  // Reads and seeks of the stream happen on the output's thread only, and
+  // mu_ is never held while the stream is read or moved.
   std::mutex mu_;                  // guards the fields below
   std::condition_variable cond_;   // on mu_: play, seek or close
   bool running_ = false;
+  bool seekAsked_ = false;         // a seek waits for the output's thread
+  bool seeking_ = false;           // asked and not yet done: Position is seekTo_
+  std::chrono::nanoseconds seekTo_{0};
   std::chrono::nanoseconds anchorPos_{0};  // audible position at anchorAt_
   timePoint anchorAt_{};
   int64_t readFrames_ = 0;         // frame position reached by reading

@@ -1,6 +1,7 @@
 #include "player/open_stream.h"
 
 #include "player/mpeg_audio.h"
+#include "player/ranges.h"
 #include "player/stream_base.h"
 
 namespace vozo::player {
@@ -15,6 +16,9 @@ bool adtsStart(std::string_view b) {
 }  // namespace
 
 Result<std::unique_ptr<stream>> openStream(std::shared_ptr<download> dl, int64_t durationMs) {
+  // A track's duration comes from a source or a plug-in; it is multiplied by
+  // the sample rate below.
+  durationMs = saneMs(durationMs);
   dl->waitFor(12);
   const std::string head = dl->peek(0, 12);
   if (head.size() == 12) {

@@ -1,4 +1,5 @@
 #include "player/player.h"
+#include "player/ranges.h"
 
 #include <algorithm>
 #include <numeric>
@@ -318,7 +319,7 @@ nanoseconds Player::Position() const {
 nanoseconds Player::Duration() const {
   if (!track_) return nanoseconds(0);
   if (remote_ && remote_->duration > nanoseconds(0)) return remote_->duration;
-  if (track_->Duration > 0) return std::chrono::milliseconds(track_->Duration);
+  if (track_->Duration > 0) return saneDuration(track_->Duration);
   if (out_) {
     int64_t len = out_->Len();
     if (len > 0) return framesToTime(len, out_->SampleRate());
@@ -346,7 +347,7 @@ void Player::announce(const music::Track& t, std::string artwork) {
   r.artist = t.ArtistNames();
   r.album = t.Album.Name;
   r.artwork = std::move(artwork);
-  r.duration = std::chrono::milliseconds(t.Duration);
+  r.duration = saneDuration(t.Duration);
   r.position = Position();
   r.paused = !playing_;
   r.commands = {MediaCommand::Play, MediaCommand::Pause, MediaCommand::Next, MediaCommand::Previous,
@@ -404,7 +405,7 @@ void Player::Restore(const player::Session& s) {
   shuffle_ = s.Shuffle;
   // A negative saved value would stay negative under a plain remainder.
   repeat_ = ((s.Repeat % 3) + 3) % 3;
-  loadSkipping(s.At, 0, 0, false, std::chrono::milliseconds(s.Position));
+  loadSkipping(s.At, 0, 0, false, saneDuration(s.Position));
 }
 
 }  // namespace vozo::player

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "player/player.h"
+#include "player/ranges.h"
 #include "i18n/i18n.h"
 
 namespace vozo::player {
@@ -108,7 +109,7 @@ nanoseconds Player::remotePosition(const remote& r) const {
   nanoseconds p = r.pos;
   if (r.running) p += std::chrono::duration_cast<nanoseconds>(now() - r.at);
   if (r.duration > nanoseconds(0)) return std::min(r.duration, p);
-  if (track_ && track_->Duration > 0 && milliseconds(track_->Duration) < p) return milliseconds(track_->Duration);
+  if (track_ && track_->Duration > 0 && saneDuration(track_->Duration) < p) return saneDuration(track_->Duration);
   return p;
 }
 
@@ -229,8 +230,8 @@ void Player::remoteAnswered(std::shared_ptr<remote> r, std::optional<music::Remo
       return;
     }
     nanoseconds d = r->duration;
-    if (d <= nanoseconds(0) && track_) d = milliseconds(track_->Duration);
-    nanoseconds reported = milliseconds(state->Position);
+    if (d <= nanoseconds(0) && track_) d = saneDuration(track_->Duration);
+    nanoseconds reported = saneDuration(state->Position);
     if (!r->near && (d <= nanoseconds(0) || reported < d - kEndZone)) {
       // Paused on the device itself.
       r->pos = reported;
@@ -255,13 +256,13 @@ void Player::remoteGoes(remote& r, const music::RemoteState& s, bool recent) {
   r.seen = true;
   if (recent) return;
   nanoseconds e = remotePosition(r);
-  nanoseconds reportedLength = milliseconds(s.Duration);
+  nanoseconds reportedLength = saneDuration(s.Duration);
   bool changed = s.Duration > 0 && reportedLength != r.duration;
   if (s.Duration > 0) r.duration = reportedLength;
-  r.pos = milliseconds(s.Position);
+  r.pos = saneDuration(s.Position);
   r.at = now();
   r.running = true;
-  nanoseconds d = s.Duration > 0 ? reportedLength : (track_ ? nanoseconds(milliseconds(track_->Duration)) : nanoseconds(0));
+  nanoseconds d = s.Duration > 0 ? reportedLength : (track_ ? nanoseconds(saneDuration(track_->Duration)) : nanoseconds(0));
   r.near = d > nanoseconds(0) && r.pos >= d - kEndZone;
   auto drift = r.pos - e;
   if (drift < nanoseconds(0)) drift = -drift;
@@ -324,10 +325,10 @@ void Player::follow(std::shared_ptr<remote> r, int64_t place, const music::Remot
   r->seen = true;
   r->near = false;
   r->polls = 0;
-  r->pos = milliseconds(s.Position);
+  r->pos = saneDuration(s.Position);
   r->at = now();
   r->running = s.Playing;
-  r->duration = milliseconds(s.Duration);
+  r->duration = saneDuration(s.Duration);
   playing_ = s.Playing;
   announce(*track_, {});
   refill();

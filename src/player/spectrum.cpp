@@ -5,6 +5,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "player/ranges.h"
+
 namespace vozo::player {
 
 namespace {
@@ -33,7 +35,9 @@ const tables& shared() {
 }  // namespace
 
 spectrum::spectrum(int rate) : rate_(rate) {
-  ring_.resize(static_cast<size_t>(std::max(16, rate * 10 / kChunk + 1)));
+  // Ten seconds of chunks; the streams hold rates to their range, and the
+  // product is taken wide anyway.
+  ring_.resize(static_cast<size_t>(std::max<int64_t>(16, std::clamp<int64_t>(rate, 0, kMaxSampleRate) * 10 / kChunk + 1)));
   const double lo = std::log(40.0), hi = std::log(14000.0);
   for (int i = 0; i <= kBands; i++) {
     const double f = std::exp(lo + i * (hi - lo) / kBands);

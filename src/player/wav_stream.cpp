@@ -3,8 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#include "music/format.h"
 #include "player/av.h"
 #include "player/open_stream.h"
+#include "player/ranges.h"
 #include "player/stream_base.h"
 #include "player/wav_format.h"
 
@@ -113,6 +115,7 @@ Result<wavFormat> parseWAVFormat(std::string_view b) {
   }
   if (!(f.channels > 0 && f.rate > 0 && f.align >= f.channels * ((f.bits + 7) / 8)))
     return Error::New("wav: bad format");
+  if (!rateInRange(le32(b, 4))) return Error::New(Sprintf("wav: sample rate %d Hz is out of range", le32(b, 4)));
   return f;
 }
 

@@ -97,6 +97,14 @@ TEST_F(Mp3StreamTest, LengthOfATenSecondSong) {
     EXPECT_EQ(static_cast<int64_t>(decodeAll(*s).size() / 2), s->Len()) << c.file;
     s->Close();
   }
+  // A plug-in's absurd duration is taken as a week, without overflowing.
+  {
+    const std::string bytes = slurp(bare());
+    auto s = open(arriving(bytes, 0), 1'000'000'000'000'000);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Len(), int64_t{7} * 24 * 3600 * 44100);
+    s->Close();
+  }
   // Complete on disk: the frame index gives the exact length at the first seek.
   for (const auto& file : {cbr(), vbr(), bare()}) {
     auto s = open(onDisk(file));

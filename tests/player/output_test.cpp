@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QAudioDevice>
-#include <QCoreApplication>
-#include <QMediaDevices>
 #include <future>
 
+#include "device.h"
 #include "fakes.h"
 #include "player/output.h"
 
@@ -48,6 +46,9 @@ TEST(nullOutputTest, FollowsItsClockAndEndsOnce) {
 
   // Played out again after a seek, it ends again.
   ASSERT_FALSE(out.Seek(400ms));
+  EXPECT_EQ(out.Position(), 400ms);  // the target, while the stream moves
+  deadline = std::chrono::steady_clock::now() + 2s;
+  while (tone->lastSeek.load() != 3200 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
   EXPECT_EQ(tone->lastSeek.load(), 3200);
   EXPECT_EQ(out.Position(), 400ms);
   clock.advance(200ms);
@@ -119,15 +120,10 @@ TEST(nullOutputTest, OnlyReadsSlowOnTheReadClockHoldThePosition) {
 
 // The sound server answers when the test script has started one; without it
 // there is nothing to play through.
-TEST(qtOutputTest, PlaysAShortToneToTheEnd) {
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "test_player";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-  }
-  if (QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "no sound server answers";
-  auto dev = DefaultAudio();
+TEST(deviceOutputTest, PlaysAShortToneToTheEnd) {
+  testing::testSink sink;
+  if (!sink.ok()) GTEST_SKIP() << "no sound server answers";
+  auto dev = DeviceAudio(sink.name());
   dev->SetLongLatency(true);
   auto tone = std::make_shared<toneStream>(44100, 44100 * 3 / 10);  // 300 ms
   std::promise<void> ended;

@@ -203,7 +203,8 @@ TEST_F(transportTest, RestoreTakesOverPausedAtItsPositionAndNormalisesRepeat) {
   EXPECT_FALSE(out->IsPlaying());
   // Opened at a saved position: silent until played.
   EXPECT_TRUE(p->fadeForTest().silent());
-  EXPECT_EQ(tones.back()->lastSeek.load(), 3200);
+  // The stream moves on the output's thread.
+  ASSERT_TRUE(ui.until([&] { return tones.back()->lastSeek.load() == 3200; }));
   auto saved = p->Session();
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->Position, 400);
@@ -266,7 +267,7 @@ TEST_F(transportTest, PlayingNearTheEndStartsAgainFromZero) {
   ASSERT_TRUE(ui.until([&] { return !out->IsPlaying(); }));
   int seeks = tone->seeks.load();
   p->TogglePlay();
-  EXPECT_EQ(tone->seeks.load(), seeks + 1);
+  ASSERT_TRUE(ui.until([&] { return tone->seeks.load() == seeks + 1; }));
   EXPECT_EQ(tone->lastSeek.load(), 0);
   EXPECT_TRUE(out->IsPlaying());
 
@@ -298,6 +299,7 @@ TEST_F(transportTest, SeeksWhilePlayingSettleToTheLast) {
   EXPECT_EQ(p->Position(), 4s);
   EXPECT_FALSE(out->IsPlaying());
   clock.advance(30ms);
+  ASSERT_TRUE(ui.until([&] { return tone->seeks.load() == seeks + 1; }));
   ui.settle(5ms);
   EXPECT_EQ(tone->seeks.load(), seeks + 1);
   EXPECT_EQ(tone->lastSeek.load(), 32000);
@@ -309,7 +311,7 @@ TEST_F(transportTest, SeeksWhilePlayingSettleToTheLast) {
   clock.advance(200ms);
   ASSERT_TRUE(ui.until([&] { return !out->IsPlaying(); }));
   p->Seek(1s);
-  EXPECT_EQ(tone->lastSeek.load(), 8000);
+  ASSERT_TRUE(ui.until([&] { return tone->lastSeek.load() == 8000; }));
   EXPECT_EQ(p->Position(), 1s);
   EXPECT_FALSE(out->IsPlaying());
 }
@@ -394,6 +396,15 @@ TEST_F(transportTest, NowPlayingShowsTheTrackAndMediaKeysDriveTheTransport) {
   system->listener({MediaCommand::Stop});  // not offered: ignored
   ui.settle(5ms);
   EXPECT_EQ(currentId(), "t0");
+}
+
+TEST_F(transportTest, AbsurdDurationsOfAPluginAreTakenAsAWeek) {
+  auto list = tracks(1);
+  list[0].Duration = 1'000'000'000'000'000;
+  p->PlayQueue(list, 0);
+  ASSERT_FALSE(system->published.empty());
+  EXPECT_EQ(system->published.back().duration, 168h);
+  EXPECT_EQ(p->Duration(), 168h);
 }
 
 TEST_F(transportTest, FailedLoadOfAChosenTrackStopsWithItsText) {

@@ -25,7 +25,8 @@ std::string chunk(const std::string& id, const std::string& body) {
 
 std::string fmtBody(int tag, int channels, int rate, int bits, int align = 0) {
   if (align == 0) align = channels * ((bits + 7) / 8);
-  return le(tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * align, 4) + le(align, 2) + le(bits, 2);
+  return le(tag, 2) + le(channels, 2) + le(rate, 4) + le(static_cast<uint64_t>(rate) * align, 4) + le(align, 2) +
+         le(bits, 2);
 }
 
 std::string wav(const std::string& fmt, const std::string& samples, const std::string& before = "",
@@ -145,6 +146,11 @@ TEST(WavStreamTest, HeaderErrors) {
       {wav(fmtBody(1, 0, 44100, 16), "abcd"), "wav: bad format"},
       {"RIFF" + le(100, 4) + "WAVE" + "fmt " + le(16, 4) + "ab", ErrUnexpectedEOF().Message().c_str()},
       {wav(extensibleFloat, std::string(8, '\0')), ""},
+      // Rates beyond any real device would size buffers from a few bytes.
+      {wav(fmtBody(1, 2, 768000, 16), "abcd"), ""},
+      {wav(fmtBody(1, 2, 768001, 16), "abcd"), "wav: sample rate 768001 Hz is out of range"},
+      {wav(fmtBody(1, 2, 214748364, 16), "abcd"), "wav: sample rate 214748364 Hz is out of range"},
+      {wav(fmtBody(1, 2, 300000000, 16), "abcd"), "wav: sample rate 300000000 Hz is out of range"},
   };
   for (const auto& c : cases) {
     auto o = openBytes(c.bytes);
