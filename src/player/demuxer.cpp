@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "music/format.h"
+#include "player/ranges.h"
 
 namespace vozo::player {
 
@@ -34,6 +35,7 @@ int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**
 Result<std::unique_ptr<demuxer>> demuxer::open(std::shared_ptr<download> dl, const char* format, bool seekable) {
   av::quiet();
   auto d = std::make_unique<demuxer>(key{});
+  d->dl_ = dl;
   d->file_ = downloadFile(std::move(dl));
   auto* buf = static_cast<unsigned char*>(av_malloc(kIOBuffer));
   if (!buf) return Error::New("player: out of memory");
@@ -82,6 +84,9 @@ Result<std::unique_ptr<demuxer>> demuxer::open(std::shared_ptr<download> dl, con
   d->pkt_.reset(av_packet_alloc());
   if (!d->frame_ || !d->pkt_) return Error::New("player: out of memory");
   d->timeBase_ = st->time_base;
+  if (st->codecpar->codec_id == AV_CODEC_ID_FLAC && st->codecpar->extradata)
+    d->flac_ = parseFLACInfo(std::string_view(reinterpret_cast<const char*>(st->codecpar->extradata),
+                                              static_cast<size_t>(st->codecpar->extradata_size)));
   if (d->codec_->sample_rate <= 0 || d->codec_->ch_layout.nb_channels <= 0) {
     // Known only once a frame is decoded.
     d->rate_ = 1;
@@ -90,6 +95,7 @@ Result<std::unique_ptr<demuxer>> demuxer::open(std::shared_ptr<download> dl, con
   d->rate_ = d->codec_->sample_rate;
   d->channels_ = d->codec_->ch_layout.nb_channels;
   if (d->rate_ <= 0) return Error::New(Sprintf("%s: no sample rate", format));
+  if (!rateInRange(d->rate_)) return Error::New(Sprintf("%s: sample rate %d Hz is out of range", format, d->rate_));
   if (d->channels_ > 0) d->mix_ = av::stereoMix(d->codec_->ch_layout);
   if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
     d->length_ = av_rescale_q(st->duration, st->time_base, AVRational{1, d->rate_});
@@ -139,6 +145,11 @@ bool demuxer::decodeMore() {
       std::vector<float>& out = out_.buffer();
       const size_t base = out.size();
       mix_.append(f, out);
+      if (skip_ > 0) {
+        const int64_t drop = std::min<int64_t>(skip_, static_cast<int64_t>(out.size() - base) / 2);
+        out.erase(out.begin() + static_cast<ptrdiff_t>(base), out.begin() + static_cast<ptrdiff_t>(base + drop * 2));
+        skip_ -= drop;
+      }
       if (dropBefore_ >= 0) {
         const int64_t pts = f->best_effort_timestamp;
         if (pts != AV_NOPTS_VALUE) {
@@ -178,6 +189,10 @@ Result<size_t> demuxer::read(std::span<float> dst) {
 }
 
 Error demuxer::seek(int64_t frame) {
+  // FFmpeg's own FLAC seek reads the end of the file first (or gives up
+  // without a size); in a song still arriving, the frame is found in the
+  // bytes up to it.
+  if (flac_ && !dl_->onDisk() && !(dl_->done() && !dl_->err())) return seekArriving(frame);
   const int64_t ts = av_rescale_q(frame, AVRational{1, rate_}, timeBase_);
   const int rc = av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD);
   if (rc < 0) {
@@ -189,6 +204,26 @@ Error demuxer::seek(int64_t frame) {
   eof_ = false;
   err_ = {};
   dropBefore_ = frame;
+  skip_ = 0;
+  return {};
+}
+
+Error demuxer::seekArriving(int64_t frame) {
+  if (audioStart_ < 0) {
+    auto start = flacAudioStart(*dl_);
+    if (!start.ok()) return start.error();
+    audioStart_ = *start;
+  }
+  auto f = findFLACFrame(*dl_, audioStart_, *flac_, std::max<int64_t>(frame, 0));
+  if (!f.ok()) return f.error();
+  if (int64_t rc = avio_seek(fmt_->pb, f->offset, SEEK_SET); rc < 0) return av::avError("seek", static_cast<int>(rc));
+  avformat_flush(fmt_);
+  avcodec_flush_buffers(codec_.get());
+  out_.clear();
+  eof_ = false;
+  err_ = {};
+  dropBefore_ = -1;
+  skip_ = std::max<int64_t>(frame, 0) - f->sample;
   return {};
 }
 

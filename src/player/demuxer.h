@@ -12,6 +12,7 @@
 #include "music/result.h"
 #include "player/av.h"
 #include "player/download.h"
+#include "player/flac_frames.h"
 #include "player/sample_queue.h"
 
 namespace vozo::player {
@@ -46,9 +47,11 @@ class demuxer {
 
  private:
   bool decodeMore();
+  Error seekArriving(int64_t frame);
   static int readPacket(void* opaque, uint8_t* buf, int size);
   static int64_t seekBytes(void* opaque, int64_t offset, int whence);
 
+  std::shared_ptr<download> dl_;
   downloadFile file_;
   Error readErr_;
   AVIOContext* io_ = nullptr;
@@ -64,6 +67,12 @@ class demuxer {
   int64_t length_ = -1;
   // Frames before this one are dropped after a seek; -1 when none.
   int64_t dropBefore_ = -1;
+  // Decoded frames still to drop after a seek that found its frame itself.
+  int64_t skip_ = 0;
+  // A FLAC stream's frame sizes, and where its first frame starts (-1
+  // until a seek needs it).
+  std::optional<flacInfo> flac_;
+  int64_t audioStart_ = -1;
   bool eof_ = false;
   Error err_;
   sampleQueue out_;

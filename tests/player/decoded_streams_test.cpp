@@ -154,6 +154,36 @@ TEST(DecodedStreamsTest, OggWhileArrivingLearnsItsLengthAtTheFirstSeek) {
   s->Close();
 }
 
+TEST(DecodedStreamsTest, FlacWhileArrivingSeeksWithTheBytesUpToItsTarget) {
+  const std::string bytes = slurp(flac());
+  auto full = open(onDisk(flac()));
+  ASSERT_TRUE(full);
+  const auto all = decodeAll(*full);
+  full->Close();
+  for (int64_t announced : {int64_t{0}, static_cast<int64_t>(bytes.size())}) {
+    // The last 40 % of the song waits until released.
+    auto held = arrivingHeld(bytes, announced, bytes.size() * 2 / 5);
+    auto s = open(held.dl);
+    ASSERT_TRUE(s);
+    auto near = std::async(std::launch::async, [&] { return s->SetPosition(123457); });
+    ASSERT_EQ(near.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "waited for the rest";
+    ASSERT_FALSE(near.get()) << announced;
+    auto part = readFrames(*s, 4096);
+    ASSERT_EQ(part.size(), 8192u);
+    EXPECT_EQ(bestShift(all, part, 123457, 4096), 0) << announced;
+
+    // Beyond the bytes there, the seek waits for them and lands exactly.
+    auto far = std::async(std::launch::async, [&] { return s->SetPosition(400000); });
+    EXPECT_EQ(far.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    held.release->store(true);
+    ASSERT_FALSE(far.get()) << announced;
+    const auto rest = decodeAll(*s);
+    EXPECT_EQ(rest.size() / 2, 41000u) << announced;
+    EXPECT_EQ(bestShift(all, std::vector<float>(rest.begin(), rest.begin() + 8192), 400000, 4096), 0) << announced;
+    s->Close();
+  }
+}
+
 TEST(DecodedStreamsTest, EveryLayoutPlaysOnTwoChannels) {
   for (const auto& file : {monoM4a(), monoFlac(), monoOgg()}) {
     auto s = open(onDisk(file));
