@@ -14,6 +14,9 @@ namespace vozo::player {
 namespace {
 
 constexpr int kIOBuffer = 65536;
+// Frames decoded before a seek's target for codecs whose frames depend on
+// the one before: four MP3 frames, more than two AAC frames.
+constexpr int64_t kPreroll = 4608;
 
 // The only decoders a song's container may ask for.
 constexpr const char* kCodecs = "aac,alac,mp3float,mp3,flac,vorbis,opus";
@@ -193,7 +196,12 @@ Error demuxer::seek(int64_t frame) {
   // without a size); in a song still arriving, the frame is found in the
   // bytes up to it.
   if (flac_ && !dl_->onDisk() && !(dl_->done() && !dl_->err())) return seekArriving(frame);
-  const int64_t ts = av_rescale_q(frame, AVRational{1, rate_}, timeBase_);
+  // AAC frames overlap and MP3 frames borrow bytes from earlier ones:
+  // decoding starts early enough for the target's frame to come out whole,
+  // and what comes before the target is dropped below.
+  const auto id = codec_->codec_id;
+  const int64_t preroll = id == AV_CODEC_ID_AAC || id == AV_CODEC_ID_MP3 ? kPreroll : 0;
+  const int64_t ts = av_rescale_q(std::max<int64_t>(frame - preroll, 0), AVRational{1, rate_}, timeBase_);
   const int rc = av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD);
   if (rc < 0) {
     if (readErr_) return readErr_;

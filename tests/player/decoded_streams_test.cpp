@@ -119,6 +119,34 @@ TEST(DecodedStreamsTest, SeeksLandOnTheTarget) {
   }
 }
 
+TEST(DecodedStreamsTest, SeeksGiveTheSamplesOfAPlainDecode) {
+  // Without noise substitution, whose random noise differs from decode to
+  // decode, AAC decodes the same samples wherever it starts, as long as it
+  // is given the frame before (its frames overlap).
+  const auto exactAdts = fixture("exact.aac", noise(10) + " -c:a aac -aac_pns 0 -b:a 128k -f adts");
+  const auto exactM4a = fixture("exact.m4a", noise(10) + " -c:a aac -aac_pns 0 -b:a 128k");
+  struct Case {
+    fs::path file;
+    int64_t target;
+  } cases[] = {{exactAdts, 5000}, {exactM4a, 200000}, {exactM4a, 1000}, {flac(), 123457}};
+  for (const auto& c : cases) {
+    auto full = open(onDisk(c.file));
+    ASSERT_TRUE(full);
+    const auto all = decodeAll(*full);
+    full->Close();
+    auto s = open(onDisk(c.file));
+    ASSERT_TRUE(s);
+    ASSERT_FALSE(s->SetPosition(c.target));
+    const auto part = readFrames(*s, 4096);
+    ASSERT_EQ(part.size(), 8192u) << c.file;
+    float worst = 0;
+    for (size_t i = 0; i < part.size(); i++)
+      worst = std::max(worst, std::abs(part[i] - all[static_cast<size_t>(c.target) * 2 + i]));
+    EXPECT_LT(worst, 1e-4f) << c.file << " " << c.target;
+    s->Close();
+  }
+}
+
 TEST(DecodedStreamsTest, AdtsWhileArrivingAndWithATrailingTag) {
   const std::string bytes = slurp(adts());
   auto held = arrivingHeld(bytes, 0);
@@ -243,3 +271,4 @@ TEST(DecodedStreamsTest, SniffingLooksPastAnId3TagOnlyForSomeFormats) {
 
 }  // namespace
 }  // namespace vozo::player
+
