@@ -310,6 +310,16 @@ class pulseOutput : public output {
 
   // The frame of the server's buffer being heard now. Caller holds the lock.
   int64_t heardFrame() {
+    // A corked stream stands where its cork left it; the library would go
+    // on counting from its last timing report.
+    if (corked_) return heard_;
+    // Nor does a stream move before the server starts playing it (it waits
+    // for the device to take it, or for data after running dry).
+    const pa_timing_info* ti = pa_stream_get_timing_info(pa_);
+    if (!ti || !ti->playing) return heard_;
+    return readHeard();
+  }
+  int64_t readHeard() {
     pa_usec_t t = 0;
     if (!pa_ || pa_stream_get_time(pa_, &t) < 0) return heard_;
     heard_ = static_cast<int64_t>(static_cast<long double>(t) * rate_ / 1e6L);
@@ -359,8 +369,22 @@ class pulseOutput : public output {
   void cork(bool on) {
     if (!pa_) return;
     settle(pa_stream_cork(pa_, on ? 1 : 0, nullptr, nullptr));
-    if (on) settle(pa_stream_update_timing_info(pa_, nullptr, nullptr));
-    heardFrame();
+    corked_ = true;
+    if (on) {
+      settle(pa_stream_update_timing_info(pa_, nullptr, nullptr));
+      readHeard();
+      return;
+    }
+    // The library counts on from its last timing report, which may be from
+    // before the cork: the heard place stands still until a fresh one.
+    auto* op = pa_stream_update_timing_info(
+        pa_,
+        [](pa_stream*, int, void* self) {
+          auto* o = static_cast<pulseOutput*>(self);
+          o->corked_ = false;
+        },
+        this);
+    if (op) pa_operation_unref(op);
   }
 
   void settle(pa_operation* op) {
@@ -405,6 +429,7 @@ class pulseOutput : public output {
         segs_.push_back({written_, frame});
         triggered_ = false;
         endRaised_ = false;
+        drainedAt_ = {};
         still_ = 0;
       }
       if (running_) cork(false);
@@ -453,11 +478,20 @@ class pulseOutput : public output {
       if (auto* op = pa_stream_trigger(pa_, nullptr, nullptr)) pa_operation_unref(op);
       triggered_ = true;
     }
-    // A server whose clock stands still once the stream ran dry would never
-    // report the last frames heard: a second without progress ends it too.
+    if (endRaised_) return;
+    // Once the server has taken the last frame, it is heard after the
+    // device's latency; the clock stops moving when the stream runs dry.
+    const pa_timing_info* ti = pa_stream_get_timing_info(pa_);
+    if (ti && ti->read_index >= written_ * kBytesPerFrame && !ti->playing) {
+      auto now = steady_clock::now();
+      if (drainedAt_ == steady_clock::time_point{}) drainedAt_ = now + std::chrono::microseconds(ti->sink_usec);
+      if (now >= drainedAt_) heard_ = heard = written_;
+    }
+    // A server that never reports the last frames heard: a second without
+    // progress ends the song too.
     still_ = heard == lastHeard_ ? still_ + 1 : 0;
     lastHeard_ = heard;
-    if (endRaised_ || (heard < written_ && still_ * kPump < std::chrono::seconds(1))) return;
+    if (heard < written_ && still_ * kPump < std::chrono::seconds(1)) return;
     endRaised_ = true;
     if (ended_) ended_();
   }
@@ -515,6 +549,7 @@ class pulseOutput : public output {
   bool closed_ = false;
   bool running_ = false;
   bool seeking_ = false;         // the reader is moving the stream; corked meanwhile
+  bool corked_ = true;           // or not yet told where an uncorked stream is
   nanoseconds seekTo_{0};
   nanoseconds closedAt_{0};
   volumeRamp ramp_;
@@ -526,6 +561,7 @@ class pulseOutput : public output {
   std::deque<segment> segs_;     // where each stretch of the stream went
   bool triggered_ = false;
   bool endRaised_ = false;
+  steady_clock::time_point drainedAt_{};  // when the last frame is heard
   int64_t lastHeard_ = -1;
   int still_ = 0;
 
