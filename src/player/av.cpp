@@ -66,7 +66,9 @@ template <class T>
 float toFloat(T v) {
   if constexpr (std::is_same_v<T, uint8_t>) return (static_cast<int>(v) - 128) / 128.0f;
   if constexpr (std::is_same_v<T, int16_t>) return v / 32768.0f;
-  if constexpr (std::is_same_v<T, int32_t>) return static_cast<float>(v / 2147483648.0);
+  // Scaling by a power of two after the conversion rounds the same as
+  // before it, and stays in single precision.
+  if constexpr (std::is_same_v<T, int32_t>) return static_cast<float>(v) * (1.0f / 2147483648.0f);
   if constexpr (std::is_same_v<T, float>) return v;
   if constexpr (std::is_same_v<T, double>) return static_cast<float>(v);
 }
@@ -86,6 +88,27 @@ void appendAs(const AVFrame* f, bool planar, const stereoMix& m, std::vector<flo
       tmp[c] = toFloat(*src);
     }
     m.mix(tmp, o[2 * i], o[2 * i + 1]);
+  }
+}
+
+// Stereo (or mono, played on both sides) without mixing.
+template <class T>
+void appendPlain(const AVFrame* f, bool planar, bool stereo, std::vector<float>& out) {
+  const size_t n = static_cast<size_t>(f->nb_samples);
+  const size_t base = out.size();
+  out.resize(base + n * 2);
+  float* o = out.data() + base;
+  const T* l = reinterpret_cast<const T*>(f->extended_data[0]);
+  if (planar) {
+    const T* r = reinterpret_cast<const T*>(f->extended_data[stereo ? 1 : 0]);
+    for (size_t i = 0; i < n; i++) {
+      o[2 * i] = toFloat(l[i]);
+      o[2 * i + 1] = toFloat(r[i]);
+    }
+  } else if (stereo) {
+    for (size_t i = 0; i < n * 2; i++) o[i] = toFloat(l[i]);
+  } else {
+    for (size_t i = 0; i < n; i++) o[2 * i] = o[2 * i + 1] = toFloat(l[i]);
   }
 }
 
@@ -155,20 +178,18 @@ void stereoMix::mix(const float* in, float& l, float& r) const {
 void stereoMix::append(const AVFrame* f, std::vector<float>& out) const {
   if (channels() == 0 || channels() > 64) return;
   const auto fmt = static_cast<AVSampleFormat>(f->format);
-  // The common case, planar float stereo or mono from the decoders, skips
-  // the general mixing.
-  if (fmt == AV_SAMPLE_FMT_FLTP && (plainStereo_ || channels() == 1)) {
-    const size_t n = static_cast<size_t>(f->nb_samples);
-    const size_t base = out.size();
-    out.resize(base + n * 2);
-    float* o = out.data() + base;
-    const float* l = reinterpret_cast<const float*>(f->extended_data[0]);
-    const float* r = reinterpret_cast<const float*>(f->extended_data[plainStereo_ ? 1 : 0]);
-    for (size_t i = 0; i < n; i++) {
-      o[2 * i] = l[i];
-      o[2 * i + 1] = r[i];
+  // The common cases, stereo or mono as the decoders give them (float from
+  // the lossy ones, 16 or 32 bit integers from FLAC), skip the general
+  // mixing.
+  if (plainStereo_ || channels() == 1) {
+    switch (fmt) {
+      case AV_SAMPLE_FMT_FLTP: return appendPlain<float>(f, true, plainStereo_, out);
+      case AV_SAMPLE_FMT_S16P: return appendPlain<int16_t>(f, true, plainStereo_, out);
+      case AV_SAMPLE_FMT_S32P: return appendPlain<int32_t>(f, true, plainStereo_, out);
+      case AV_SAMPLE_FMT_S16: return appendPlain<int16_t>(f, false, plainStereo_, out);
+      case AV_SAMPLE_FMT_S32: return appendPlain<int32_t>(f, false, plainStereo_, out);
+      default: break;
     }
-    return;
   }
   const bool planar = av_sample_fmt_is_planar(fmt);
   switch (av_get_packed_sample_fmt(fmt)) {

@@ -67,7 +67,7 @@ TEST(SpectrumTest, GatheringRestartsAtTheNextChunkAfterASeek) {
 TEST(SpectrumTest, TransformMatchesADirectSum) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-1, 1);
-  for (size_t n : {8u, 1024u}) {
+  for (size_t n : {8u, 512u, 1024u}) {
     std::vector<std::complex<double>> x(n);
     for (auto& v : x) v = {u(rng), u(rng)};
     auto y = x;
@@ -76,6 +76,36 @@ TEST(SpectrumTest, TransformMatchesADirectSum) {
       std::complex<double> want = 0;
       for (size_t j = 0; j < n; j++) want += x[j] * std::polar(1.0, -2 * std::numbers::pi * double(j * k) / double(n));
       EXPECT_NEAR(std::abs(y[k] - want), 0, 1e-9);
+    }
+  }
+}
+
+TEST(SpectrumTest, LevelsAreThoseOfTheFullTransform) {
+  // The levels of one chunk of noise, at rates whose top bands stay below
+  // and pass bin 512, against the 1,024-point transform of the windowed
+  // chunk worked out here.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+  for (int rate : {44100, 8000}) {
+    spectrum s(rate);
+    std::vector<float> stereo(2048);
+    for (auto& v : stereo) v = u(rng);
+    s.feed(0, stereo);
+    auto [levels, found] = s.at(0);
+    ASSERT_TRUE(found);
+    std::vector<std::complex<double>> x(1024);
+    for (int i = 0; i < 1024; i++) {
+      const float hann = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / 1023));
+      x[i] = {static_cast<double>((stereo[2 * i] + stereo[2 * i + 1]) * 0.5f * hann), 0};
+    }
+    spectrum::fft(x);
+    const auto& e = s.edges();
+    for (int b = 0; b < kBands; b++) {
+      double sum = 0;
+      const int hi = std::min(e[b + 1], 1024);
+      for (int k = e[b]; k < hi; k++) sum += std::abs(x[k]);
+      const double level = (60 + 20 * std::log10((1 + b / 6.0) * (sum / (hi - e[b]) / 256) + 1e-9)) / 52;
+      EXPECT_NEAR(levels[b], std::clamp(level, 0.0, 1.0), 1e-6) << rate << " band " << b;
     }
   }
 }
