@@ -214,8 +214,10 @@ class pulseOutput : public output {
     auto now = steady_clock::now();
     auto start = now - r.elapsed;
     // The fader restates its ramp at every tick; only a new one is written.
+    // A level that stands still is the same whenever it was set.
+    const bool still = r.dur <= nanoseconds(0) && ramp_.dur <= nanoseconds(0);
     if (r.from == ramp_.from && r.to == ramp_.to && r.dur == ramp_.dur &&
-        std::chrono::abs(start - rampStart_) < std::chrono::milliseconds(2))
+        (still || std::chrono::abs(start - rampStart_) < std::chrono::milliseconds(2)))
       return;
     ramp_ = r;
     ramp_.elapsed = nanoseconds(0);

@@ -61,6 +61,21 @@ double energy(const std::vector<float>& v, int side) {
   return e;
 }
 
+// A whole decode of a file complete on disk, and 4,096 frames read after a
+// seek to `target` in a second stream over it.
+std::pair<std::vector<float>, std::vector<float>> seekAndRead(const fs::path& file, int64_t target) {
+  auto full = open(onDisk(file));
+  if (!full) return {};
+  auto all = decodeAll(*full);
+  full->Close();
+  auto s = open(onDisk(file));
+  if (!s) return {};
+  EXPECT_FALSE(s->SetPosition(target)) << file;
+  auto part = readFrames(*s, 4096);
+  s->Close();
+  return {std::move(all), std::move(part)};
+}
+
 TEST(DecodedStreamsTest, LengthsOfCompleteFiles) {
   struct Case {
     fs::path file;
@@ -105,17 +120,9 @@ TEST(DecodedStreamsTest, SeeksLandOnTheTarget) {
       {ogg(), 300001, 0},
   };
   for (const auto& c : cases) {
-    auto full = open(onDisk(c.file));
-    ASSERT_TRUE(full);
-    const auto all = decodeAll(*full);
-    full->Close();
-    auto s = open(onDisk(c.file));
-    ASSERT_TRUE(s);
-    ASSERT_FALSE(s->SetPosition(c.target));
-    const auto part = readFrames(*s, 4096);
+    const auto [all, part] = seekAndRead(c.file, c.target);
     ASSERT_EQ(part.size(), 8192u) << c.file;
     EXPECT_LE(std::abs(bestShift(all, part, c.target, 4096)), c.tolerance) << c.file << " " << c.target;
-    s->Close();
   }
 }
 
@@ -130,20 +137,12 @@ TEST(DecodedStreamsTest, SeeksGiveTheSamplesOfAPlainDecode) {
     int64_t target;
   } cases[] = {{exactAdts, 5000}, {exactM4a, 200000}, {exactM4a, 1000}, {flac(), 123457}};
   for (const auto& c : cases) {
-    auto full = open(onDisk(c.file));
-    ASSERT_TRUE(full);
-    const auto all = decodeAll(*full);
-    full->Close();
-    auto s = open(onDisk(c.file));
-    ASSERT_TRUE(s);
-    ASSERT_FALSE(s->SetPosition(c.target));
-    const auto part = readFrames(*s, 4096);
+    const auto [all, part] = seekAndRead(c.file, c.target);
     ASSERT_EQ(part.size(), 8192u) << c.file;
     float worst = 0;
     for (size_t i = 0; i < part.size(); i++)
       worst = std::max(worst, std::abs(part[i] - all[static_cast<size_t>(c.target) * 2 + i]));
     EXPECT_LT(worst, 1e-4f) << c.file << " " << c.target;
-    s->Close();
   }
 }
 

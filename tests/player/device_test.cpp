@@ -122,5 +122,34 @@ TEST_F(deviceFixture, SeekingASlowSongReturnsAtOnceAndPlaysOnAtTheTarget) {
   EXPECT_NEAR(parts[1].songAt(parts[1].from), 3.5, 0.05);
 }
 
+TEST_F(deviceFixture, QuickResumeRunsOnAndPlayingNearTheEndStartsAgain) {
+  play();
+  ASSERT_TRUE(reach(1000ms));
+  // Paused and played again within the fade: the fade turns back and the
+  // device never stops.
+  p->TogglePlay();
+  ui.settle(90ms);
+  p->TogglePlay();
+  ASSERT_TRUE(reach(2000ms));
+  p->TogglePlay();
+  ui.settle(400ms);
+  const double paused = seconds(p->Position());
+  // Paused, a seek moves at once.
+  p->Seek(5500ms);
+  ui.settle(100ms);
+  EXPECT_EQ(p->Position(), 5500ms);
+  // Within the last second, playing starts the song again.
+  p->TogglePlay();
+  ui.settle(600ms);
+  EXPECT_LT(p->Position(), 1s);
+  auto parts = stop();
+
+  ASSERT_EQ(parts.size(), 2u) << "one gap: the real pause";
+  EXPECT_EQ(parts[0].steps.back(), 2);  // the fade-out plays on past 2 s
+  EXPECT_NEAR(parts[0].songAt(parts[0].to), paused, 0.05);
+  EXPECT_EQ(parts[1].steps.front(), 0);
+}
+
 }  // namespace
 }  // namespace vozo::player
+
