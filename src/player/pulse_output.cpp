@@ -328,6 +328,19 @@ class pulseOutput : public output {
     return heard_;
   }
 
+  // How far the server has taken what was written: its last report moved on
+  // by the time since, while it plays. It runs ahead of the heard place by
+  // the device's latency; what lies between is queued where a rewrite still
+  // reaches it. Caller holds the lock.
+  int64_t taken() {
+    const pa_timing_info* ti = pa_stream_get_timing_info(pa_);
+    if (!ti) return heard_;
+    int64_t r = ti->read_index / kBytesPerFrame;
+    if (ti->playing && !corked_)
+      r += static_cast<int64_t>(static_cast<long double>(pa_timeval_age(&ti->timestamp)) * rate_ / 1e6L);
+    return std::clamp(r, heard_, written_);
+  }
+
   // The stream position of a frame of the server's buffer.
   nanoseconds positionAt(int64_t dev) const {
     dev = std::min(dev, written_);
@@ -372,9 +385,11 @@ class pulseOutput : public output {
     if (!pa_) return;
     settle(pa_stream_cork(pa_, on ? 1 : 0, nullptr, nullptr));
     corked_ = true;
+    // The lock was let go while waiting: the output may have been closed.
+    if (!pa_) return;
     if (on) {
       settle(pa_stream_update_timing_info(pa_, nullptr, nullptr));
-      readHeard();
+      if (pa_) readHeard();
       return;
     }
     // The library counts on from its last timing report, which may be from
@@ -389,6 +404,8 @@ class pulseOutput : public output {
     if (op) pa_operation_unref(op);
   }
 
+  // Waits for an operation with the lock let go meanwhile, so the server's
+  // answer can come in. Caller holds the lock.
   void settle(pa_operation* op) {
     if (!op) return;
     // The connection's own thread cannot wait for the server's answer.
@@ -437,7 +454,7 @@ class pulseOutput : public output {
       if (running_) cork(false);
     }
     int64_t heard = heardFrame();
-    int64_t want = framesOf(buffer_, rate_) - (written_ - heard);
+    int64_t want = framesOf(buffer_, rate_) - (written_ - taken());
     bool drained = false;
     if (want > 0) {
       std::vector<float> raw;

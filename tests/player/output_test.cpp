@@ -2,7 +2,6 @@
 
 #include <future>
 
-#include "device.h"
 #include "fakes.h"
 #include "player/output.h"
 
@@ -116,33 +115,6 @@ TEST(nullOutputTest, OnlyReadsSlowOnTheReadClockHoldThePosition) {
   clock.advance(30ms);
   ASSERT_TRUE(waitFor([&] { return out.Position() == 170ms; }));
   out.Close();
-}
-
-// The sound server answers when the test script has started one; without it
-// there is nothing to play through.
-TEST(deviceOutputTest, PlaysAShortToneToTheEnd) {
-  testing::testSink sink;
-  if (!sink.ok()) GTEST_SKIP() << "no sound server answers";
-  auto dev = DeviceAudio(sink.name());
-  dev->SetLongLatency(true);
-  auto tone = std::make_shared<toneStream>(44100, 44100 * 3 / 10);  // 300 ms
-  std::promise<void> ended;
-  std::atomic<int> ends{0};
-  auto out = dev->Open(tone, [&] {
-    if (ends.fetch_add(1) == 0) ended.set_value();
-  });
-  EXPECT_EQ(std::dynamic_pointer_cast<nullOutput>(out), nullptr) << "expected the device's output";
-  EXPECT_EQ(out->Len(), 13230);
-  out->SetVolume(0.5);
-  out->Play();
-  EXPECT_TRUE(out->IsPlaying());
-  ASSERT_EQ(ended.get_future().wait_for(5s), std::future_status::ready);
-  EXPECT_GE(out->Position(), 250ms);
-  EXPECT_LE(out->Position(), 310ms);
-  std::this_thread::sleep_for(60ms);
-  EXPECT_EQ(ends.load(), 1);
-  out->Close();
-  EXPECT_EQ(tone->closes.load(), 1);
 }
 
 }  // namespace

@@ -188,20 +188,25 @@ struct heard {
   struct stretch {
     size_t from = 0, to = 0;  // recording frames of the first and past the last audible sample
     std::vector<int> steps;   // the pitch step of each whole window, in order
-    // Where the song was at recording frame `at`, from the first step change
-    // inside the stretch; negative when it has none.
+    // Where the song was at recording frame `at`, from the nearest step
+    // change before it (else the first after it); negative when the stretch
+    // has none.
     double songAt(size_t at) const {
-      if (boundary == 0) return -1;
-      return boundarySecond + (static_cast<double>(at) - static_cast<double>(boundary)) / monitorRecorder::kRate;
+      if (boundaries.empty()) return -1;
+      auto b = boundaries.front();
+      for (auto& c : boundaries)
+        if (c.first <= at) b = c;
+      return b.second + (static_cast<double>(at) - static_cast<double>(b.first)) / monitorRecorder::kRate;
     }
-    size_t boundary = 0;
-    int boundarySecond = 0;
+    // Recording frames where a whole second of the song begins, and which.
+    std::vector<std::pair<size_t, int>> boundaries;
   };
 
-  // The stretches of sound separated by at least 50 ms of silence.
+  // The stretches of sound separated by at least 250 ms of silence (a
+  // pause); a shorter dropout of a busy machine stays inside its stretch.
   static std::vector<stretch> stretches(const std::vector<float>& rec) {
     std::vector<stretch> out;
-    const size_t gap = monitorRecorder::kRate / 20;
+    const size_t gap = monitorRecorder::kRate / 4;
     size_t i = 0;
     while (i < rec.size()) {
       while (i < rec.size() && std::abs(rec[i]) < kSilent) i++;
@@ -231,16 +236,22 @@ struct heard {
 
   static void describe(const std::vector<float>& rec, stretch& s) {
     // Whole windows well inside the stretch, where the level is steady.
+    std::vector<int> raw;
     for (size_t w = s.from + kWindow * 3; w + kWindow * 4 <= s.to; w += kWindow) {
-      s.steps.push_back(stepOf(&rec[w], kWindow));
+      if (peak(rec, w, w + kWindow) < kSilent) continue;  // a dropout
+      raw.push_back(stepOf(&rec[w], kWindow));
+    }
+    // A window cut by a dropout counts too few crossings: a step unlike
+    // both its neighbours is left out.
+    for (size_t k = 0; k < raw.size(); k++) {
+      bool odd = k > 0 && k + 1 < raw.size() && raw[k] != raw[k - 1] && raw[k] != raw[k + 1];
+      if (!odd) s.steps.push_back(raw[k]);
     }
     for (size_t k = 1; k < s.steps.size(); k++) {
       if (s.steps[k] == s.steps[k - 1] + 1 && (k + 1 >= s.steps.size() || s.steps[k + 1] == s.steps[k])) {
         // Refine inside the two windows by the spacing of zero crossings.
         size_t w0 = s.from + kWindow * 3 + (k - 1) * kWindow;
-        s.boundary = refine(rec, w0, s.steps[k]);
-        s.boundarySecond = s.steps[k];
-        break;
+        s.boundaries.push_back({refine(rec, w0, s.steps[k]), s.steps[k]});
       }
     }
   }

@@ -3,6 +3,8 @@
 // check what is heard, not what the player believes.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "device.h"
 #include "fakes.h"
 #include "player/player.h"
@@ -15,6 +17,7 @@ using testing::heard;
 using testing::monitorRecorder;
 using testing::steppedTone;
 using testing::testSink;
+using testing::toneStream;
 using testing::uiLoop;
 
 double seconds(nanoseconds d) { return std::chrono::duration<double>(d).count(); }
@@ -25,7 +28,7 @@ struct deviceFixture : ::testing::Test {
   uiLoop ui;
   std::shared_ptr<Player> p;
   std::shared_ptr<steppedTone> tone;
-  int songSeconds = 6;
+  int songSeconds = 8;
 
   void SetUp() override {
     sink = std::make_unique<testSink>();
@@ -66,6 +69,33 @@ struct deviceFixture : ::testing::Test {
   std::vector<float> recording;
 };
 
+// The sound server answers when the test script has started one; without it
+// there is nothing to play through.
+TEST(deviceOutputTest, PlaysAShortToneToTheEnd) {
+  testing::testSink sink;
+  if (!sink.ok()) GTEST_SKIP() << "no sound server answers";
+  auto dev = DeviceAudio(sink.name());
+  dev->SetLongLatency(true);
+  auto tone = std::make_shared<toneStream>(44100, 44100 * 3 / 10);  // 300 ms
+  std::promise<void> ended;
+  std::atomic<int> ends{0};
+  auto out = dev->Open(tone, [&] {
+    if (ends.fetch_add(1) == 0) ended.set_value();
+  });
+  EXPECT_EQ(std::dynamic_pointer_cast<nullOutput>(out), nullptr) << "expected the device's output";
+  EXPECT_EQ(out->Len(), 13230);
+  out->SetVolume(0.5);
+  out->Play();
+  EXPECT_TRUE(out->IsPlaying());
+  ASSERT_EQ(ended.get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_GE(out->Position(), 250ms);
+  EXPECT_LE(out->Position(), 310ms);
+  std::this_thread::sleep_for(60ms);
+  EXPECT_EQ(ends.load(), 1);
+  out->Close();
+  EXPECT_EQ(tone->closes.load(), 1);
+}
+
 TEST_F(deviceFixture, PausesFadeAudiblyAndThePositionFollowsWhatIsHeard) {
   play();
   std::vector<double> paused;
@@ -98,7 +128,7 @@ TEST_F(deviceFixture, PausesFadeAudiblyAndThePositionFollowsWhatIsHeard) {
     }
   }
   // The song went on where it was paused and never started again.
-  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << ::testing::PrintToString(steps);
   EXPECT_EQ(steps.front(), 0);
   EXPECT_EQ(steps.back(), songSeconds - 1);
 }
@@ -135,9 +165,9 @@ TEST_F(deviceFixture, QuickResumeRunsOnAndPlayingNearTheEndStartsAgain) {
   ui.settle(400ms);
   const double paused = seconds(p->Position());
   // Paused, a seek moves at once.
-  p->Seek(5500ms);
+  p->Seek(7500ms);
   ui.settle(100ms);
-  EXPECT_EQ(p->Position(), 5500ms);
+  EXPECT_EQ(p->Position(), 7500ms);
   // Within the last second, playing starts the song again.
   p->TogglePlay();
   ui.settle(600ms);
@@ -152,4 +182,5 @@ TEST_F(deviceFixture, QuickResumeRunsOnAndPlayingNearTheEndStartsAgain) {
 
 }  // namespace
 }  // namespace vozo::player
+
 
