@@ -147,7 +147,13 @@ class pulseOutput : public output {
   static std::shared_ptr<output> open(std::shared_ptr<connection> conn, std::shared_ptr<stream> s, endHook ended,
                                       nanoseconds buffer, const std::string& sink) {
     auto o = std::make_shared<pulseOutput>(std::move(conn), std::move(s), std::move(ended), buffer);
-    if (!o->connect(sink)) return nullptr;
+    if (!o->connect(sink)) {
+      // The stream goes on to another output: this one leaves it open.
+      loopLock lock(o->conn_->loop);
+      o->disconnect();
+      o->closed_ = true;
+      return nullptr;
+    }
     o->reader_ = std::thread([raw = o.get()] { raw->read(); });
     return o;
   }
