@@ -189,10 +189,110 @@ Error TypeError(const Value& v, std::string_view want) {
   return Error::New(Sprintf("json: cannot read %s%s as %s", TypeName(v), shown, want));
 }
 
+namespace detail {
+
+namespace {
+thread_local lenientScope* lenient = nullptr;
+}  // namespace
+
+lenientScope::lenientScope() : outer_(lenient) { lenient = this; }
+lenientScope::~lenientScope() { lenient = outer_; }
+
+bool skipped(const Error& err) {
+  if (lenient == nullptr) return false;
+  if (!lenient->first_) lenient->first_ = err;
+  return true;
+}
+
+}  // namespace detail
+
+namespace {
+
+// Builds a Value from the parser's events. Unlike the library's own builder
+// it keeps a repeated member where it last occurs, with its last value, so
+// that decoding, which goes through the members in order, lets the last one
+// win also over an earlier spelling in another letter case. It refuses
+// nesting deeper than kMaxDepth: every reader and writer of a Value recurses
+// once per level.
+class valueBuilder {
+ public:
+  using string_t = Value::string_t;
+  using binary_t = Value::binary_t;
+
+  bool null() { return put(Value()); }
+  bool boolean(bool v) { return put(Value(v)); }
+  bool number_integer(Value::number_integer_t v) { return put(Value(v)); }
+  bool number_unsigned(Value::number_unsigned_t v) { return put(Value(v)); }
+  bool number_float(Value::number_float_t v, const string_t&) { return put(Value(v)); }
+  bool string(string_t& v) { return put(Value(std::move(v))); }
+  bool binary(binary_t& v) { return put(Value::binary(std::move(v))); }
+  bool start_object(std::size_t) { return open(Value::object()); }
+  bool start_array(std::size_t) { return open(Value::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(string_t& k) {
+    key_ = std::move(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = Error::New(Sprintf("json: %s", e.what()));
+    return false;
+  }
+
+  Result<Value> take(bool ok) {
+    if (error_) return error_;
+    if (!ok) return Error::New("json: parse failed");
+    return std::move(root_);
+  }
+
+ private:
+  // Places a value where the parser is and returns it.
+  Value* place(Value v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Value& parent = *stack_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(v));
+      return &parent.back();
+    }
+    auto& members = parent.get_ref<Value::object_t&>();
+    if (auto it = members.find(key_); it != members.end()) members.erase(it);
+    members.emplace_back(std::move(key_), std::move(v));
+    return &members.back().second;
+  }
+  bool put(Value v) {
+    place(std::move(v));
+    return true;
+  }
+  bool open(Value v) {
+    if (stack_.size() >= kMaxDepth) {
+      error_ = Error::New(Sprintf("json: nesting deeper than %d levels", kMaxDepth));
+      return false;
+    }
+    stack_.push_back(place(std::move(v)));
+    return true;
+  }
+  bool close() {
+    stack_.pop_back();
+    return true;
+  }
+
+  Value root_;
+  std::vector<Value*> stack_;  // the open containers, innermost last
+  string_t key_;
+  Error error_;
+};
+
+}  // namespace
+
 Result<Value> Parse(std::string_view text) {
   const std::string clean = utf8::Sanitize(text);
+  valueBuilder builder;
   try {
-    return Value::parse(clean);
+    const bool ok = Value::sax_parse(clean, &builder);
+    return builder.take(ok);
   } catch (const nlohmann::json::exception& e) {
     return Error::New(Sprintf("json: %s", e.what()));
   }

@@ -102,6 +102,30 @@ Error TypeError(const Value& v, std::string_view want);
 template <class T, class Enable = void>
 struct Codec;
 
+namespace detail {
+
+// Whether decoding on this thread skips values of the wrong type (see
+// UnmarshalLenient); when it does, the first such error is noted.
+bool skipped(const Error& err);
+
+// Makes decoding on this thread skip values of the wrong type while it lives.
+class lenientScope {
+ public:
+  lenientScope();
+  ~lenientScope();
+  lenientScope(const lenientScope&) = delete;
+  lenientScope& operator=(const lenientScope&) = delete;
+  // The first value skipped, if any.
+  const Error& first() const { return first_; }
+
+ private:
+  friend bool skipped(const Error& err);
+  lenientScope* outer_;
+  Error first_;
+};
+
+}  // namespace detail
+
 template <class T>
 concept Record = requires { JsonFields(static_cast<const T*>(nullptr)); };
 
@@ -207,7 +231,10 @@ struct Codec<std::vector<T>> {
     for (const Value& item : j) {
       T x{};
       if (!item.is_null()) {
-        if (Error err = Codec<T>::read(item, x)) return err;
+        if (Error err = Codec<T>::read(item, x)) {
+          if (detail::skipped(err)) continue;
+          return err;
+        }
       }
       out.push_back(std::move(x));
     }
@@ -232,7 +259,10 @@ struct Codec<std::map<std::string, V>> {
     for (auto it = j.begin(); it != j.end(); ++it) {
       V x{};
       if (!it.value().is_null()) {
-        if (Error err = Codec<V>::read(it.value(), x)) return err;
+        if (Error err = Codec<V>::read(it.value(), x)) {
+          if (detail::skipped(err)) continue;
+          return err;
+        }
       }
       v[it.key()] = std::move(x);
     }
@@ -293,14 +323,19 @@ struct Codec<T> {
           ((!matched && asciiEqualFold(f.key, key) ? (matched = true, err = detail::readField(it.value(), v, f), 0) : 0), ...);
         }, fields);
       }
-      if (err) return err;
+      if (err && !detail::skipped(err)) return err;
     }
     return {};
   }
   static bool empty(const T&) { return false; }
 };
 
-// Parses JSON text (invalid UTF-8 reads as U+FFFD).
+// How deep arrays and objects may nest in text that Parse accepts.
+inline constexpr size_t kMaxDepth = 512;
+
+// Parses JSON text (invalid UTF-8 reads as U+FFFD). A member repeated in an
+// object is kept once, where it last occurs, with its last value. Nesting
+// deeper than kMaxDepth is an error.
 Result<Value> Parse(std::string_view text);
 
 template <class T>
@@ -327,6 +362,20 @@ Error Unmarshal(std::string_view text, T& out) {
   Result<Value> parsed = Parse(text);
   if (!parsed) return parsed.error();
   return Codec<T>::read(*parsed, out);
+}
+
+// Like Unmarshal, but a value of the wrong type is skipped instead of failing
+// the whole decoding: a record's member is left as it was and a list's or
+// map's item is left out, and everything else is decoded. Returns the
+// error of text that is not JSON (nothing decoded), else that of the first
+// value skipped.
+template <class T>
+Error UnmarshalLenient(std::string_view text, T& out) {
+  Result<Value> parsed = Parse(text);
+  if (!parsed) return parsed.error();
+  detail::lenientScope lenient;
+  if (Error err = Codec<T>::read(*parsed, out)) return err;
+  return lenient.first();
 }
 
 template <class T>

@@ -82,6 +82,67 @@ TEST(RecordsJson, ExactKeyBeatsCaseInsensitiveOne) {
   EXPECT_EQ(a.ID, "again");
 }
 
+TEST(RecordsJson, LastOfRepeatedMembersWinsWhateverTheirCase) {
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  const Case cases[] = {
+      {R"({"id":"a","ID":"b","id":"c"})", "c"},
+      {R"({"ID":"a","id":"b","ID":"c"})", "c"},
+      {R"({"id":"a","Id":"b"})", "b"},
+  };
+  for (const Case& c : cases) {
+    Artist a;
+    ASSERT_FALSE(json::Unmarshal(c.text, a)) << c.text;
+    EXPECT_EQ(a.ID, c.want) << c.text;
+  }
+  // A repeated member of a free-form value stays once, where it last occurs.
+  const Result<json::Value> v = json::Parse(R"({"a":1,"b":2,"a":3})");
+  ASSERT_TRUE(v.ok());
+  EXPECT_EQ(v->dump(), R"({"b":2,"a":3})");
+}
+
+TEST(RecordsJson, NestingPastTheLimitIsRefused) {
+  const auto nested = [](size_t depth, char open, char close) {
+    return std::string(depth, open) + std::string(depth, close);
+  };
+  for (const auto& [open, close] : {std::pair{'[', ']'}, std::pair{'{', '}'}}) {
+    const auto text = [&](size_t depth) {
+      if (open == '[') return nested(depth, '[', ']');
+      std::string s;
+      for (size_t i = 0; i < depth; ++i) s += R"({"a":)";
+      return s + "1" + std::string(depth, '}');
+    };
+    EXPECT_TRUE(json::Parse(text(json::kMaxDepth)).ok()) << open;
+    for (size_t depth : {json::kMaxDepth + 1, size_t{100000}}) {
+      const Result<json::Value> v = json::Parse(text(depth));
+      ASSERT_FALSE(v.ok()) << open << depth;
+      EXPECT_NE(v.error().Message().find("nesting deeper than"), std::string::npos) << v.error().Message();
+    }
+  }
+  Track t;
+  EXPECT_TRUE(json::Unmarshal(R"({"extra":)" + nested(100000, '[', ']') + "}", t));
+}
+
+TEST(RecordsJson, LenientReadingSkipsOnlyTheBadValues) {
+  Track t;
+  const Error err = json::UnmarshalLenient(
+      R"({"name":5,"id":"i","artists":[{"id":"a"},7,{"id":"b","name":[]}],"album":"x","duration":3})", t);
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.Message().find("name"), std::string::npos) << err.Message();
+  EXPECT_EQ(t.Name, "");
+  EXPECT_EQ(t.ID, "i");
+  ASSERT_EQ(t.Artists.size(), 2u);
+  EXPECT_EQ(t.Artists[0].ID, "a");
+  EXPECT_EQ(t.Artists[1].ID, "b");
+  EXPECT_EQ(t.Duration, 3);
+  // Text that is not JSON decodes nothing; strict reading is unchanged.
+  EXPECT_TRUE(json::UnmarshalLenient(R"({"id":"x")", t));
+  EXPECT_EQ(t.ID, "i");
+  EXPECT_TRUE(json::Unmarshal(R"({"id":"j","name":5})", t));
+}
+
 TEST(RecordsJson, NullOrMissingLeavesFieldsAsTheyWere) {
   Track t;
   t.Name = "kept";
