@@ -28,11 +28,11 @@ Error makeFolders(const std::filesystem::path& dir) {
 
 }  // namespace
 
-Error writeAtomic(const std::filesystem::path& path, std::string_view data) {
+Error writeAtomic(const std::filesystem::path& path, std::string_view data, Durability durability) {
   if (path.has_parent_path()) {
     if (Error err = makeFolders(path.parent_path())) return err;
   }
-  return vozo::writeAtomic(path, data, 0600);
+  return vozo::writeAtomic(path, data, 0600, durability);
 }
 
 }  // namespace vozo::local

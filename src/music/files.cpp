@@ -1,9 +1,13 @@
 #include "music/files.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,19 +42,63 @@ int doRename(const std::filesystem::path& from, const std::filesystem::path& to)
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr size_t kRandomDigits = 16;
+constexpr auto kStaleAfter = std::chrono::minutes(10);
+
+std::string tempName(const std::filesystem::path& target) {
+  return "." + target.filename().string() + "." + randomSuffix() + std::string(kTempSuffix);
+}
+
+// Whether a file name is one tempName makes: ".", a name, ".", 16 hex
+// digits and ".tmp".
+bool isTempName(std::string_view name) {
+  const size_t tail = 1 + kRandomDigits + kTempSuffix.size();
+  if (name.size() < 2 + tail || name.front() != '.' || !name.ends_with(kTempSuffix)) return false;
+  const std::string_view digits = name.substr(name.size() - tail + 1, kRandomDigits);
+  return name[name.size() - tail] == '.' &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::mutex cleanedMu;  // guards cleaned
+std::set<std::string> cleaned;  // folders whose stale temporary files are gone
+
+void cleanOnce(const std::filesystem::path& dir) {
+  {
+    std::lock_guard lock(cleanedMu);
+    if (!cleaned.insert(dir.string()).second) return;
+  }
+  removeStaleTemps(dir);
+}
+
 }  // namespace
+
+void removeStaleTemps(const std::filesystem::path& dir) {
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!isTempName(it->path().filename().string())) continue;
+    std::error_code statEc;
+    if (!it->is_regular_file(statEc)) continue;
+    const auto changed = it->last_write_time(statEc);
+    if (statEc || now - changed < kStaleAfter) continue;
+    std::filesystem::remove(it->path(), statEc);
+  }
+}
 
 Error SystemError(std::string_view step, const std::filesystem::path& path, int errnum) {
   return Error::New(Sprintf("%s %s: %s", step, path.string(), std::strerror(errnum)));
 }
 
-Error writeAtomic(const std::filesystem::path& path, std::string_view data, mode_t mode) {
+Error writeAtomic(const std::filesystem::path& path, std::string_view data, mode_t mode, Durability durability) {
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  const std::filesystem::path tmp = dir / ("." + path.filename().string() + "." + randomSuffix() + ".tmp");
+  cleanOnce(dir);
+  const std::filesystem::path tmp = dir / tempName(path);
+  const bool synced = durability == Durability::Synced;
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return SystemError("open", tmp, errno);
   // The mode given to open is cut by the umask; the caller's mode is meant.
-  if (::fchmod(fd, mode) != 0 || !writeAll(fd, data) || ::fsync(fd) != 0) {
+  if (::fchmod(fd, mode) != 0 || !writeAll(fd, data) || (synced && ::fsync(fd) != 0)) {
     const int err = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -65,6 +113,7 @@ Error writeAtomic(const std::filesystem::path& path, std::string_view data, mode
     ::unlink(tmp.c_str());
     return SystemError("rename", path, err);
   }
+  if (!synced) return {};
   // Without syncing the folder the rename itself may not survive a crash.
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

@@ -15,10 +15,24 @@
 
 namespace vozo {
 
+// Whether writeAtomic waits until the new file is on stable storage.
+enum class Durability {
+  Synced,    // the file and the rename survive a crash of the system
+  Unsynced,  // for files that can be made again: after a crash of the system
+             // the file may be there but empty
+};
+
 // Writes `data` to `path` atomically with the given mode (0600 for files
 // private to the user). Each call uses its own temporary name, so concurrent
-// writers never share one.
-Error writeAtomic(const std::filesystem::path& path, std::string_view data, mode_t mode = 0644);
+// writers never share one. The first write into a folder in this process
+// removes the stale temporary files a crash left there.
+Error writeAtomic(const std::filesystem::path& path, std::string_view data, mode_t mode = 0644,
+                  Durability durability = Durability::Synced);
+
+// Removes the temporary files of writeAtomic in `dir` that a process left
+// behind when it stopped between writing and renaming: those last changed
+// over ten minutes ago (a younger one may belong to a write under way).
+void removeStaleTemps(const std::filesystem::path& dir);
 
 // Reads a whole file.
 Result<std::string> readFile(const std::filesystem::path& path);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,6 +68,35 @@ TEST_F(FilesTest, ConcurrentWritersNeverShareATemporaryFile) {
   ASSERT_EQ(got.size(), 1000u);
   EXPECT_EQ(got, std::string(1000, got[0]));  // one writer's whole content, never a mix
   EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FilesTest, StaleTemporaryFilesOfOurNamingAreRemoved) {
+  const auto make = [&](const std::string& name, std::chrono::minutes age) {
+    ASSERT_FALSE(writeAtomic(dir / name, "x"));
+    fs::last_write_time(dir / name, fs::file_time_type::clock::now() - age);
+  };
+  const std::string digits = "0123456789abcdef";
+  make(".index.json." + digits + ".tmp", std::chrono::minutes(11));         // stale: goes
+  make(".library.json." + digits + ".tmp", std::chrono::minutes(60 * 24));  // stale: goes
+  make(".index.json.fedcba9876543210.tmp", std::chrono::minutes(1));        // a write under way
+  make(".index.json.0123.tmp", std::chrono::minutes(60));                   // not our naming
+  make("index.json." + digits + ".tmp", std::chrono::minutes(60));
+  make(".index.json." + digits + ".bak", std::chrono::minutes(60));
+  removeStaleTemps(dir);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".index.json.0123.tmp", ".index.json." + digits + ".bak",
+                                            ".index.json.fedcba9876543210.tmp", "index.json." + digits + ".tmp"}));
+
+  // The first write into a folder in this process clears it too.
+  const fs::path other = dir / "other";
+  fs::create_directories(other);
+  std::ofstream(other / (".a." + digits + ".tmp")) << "x";
+  fs::last_write_time(other / (".a." + digits + ".tmp"), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  ASSERT_FALSE(writeAtomic(other / "a", "new", 0644, Durability::Unsynced));
+  EXPECT_EQ(*readFile(other / "a"), "new");
+  EXPECT_FALSE(fs::exists(other / (".a." + digits + ".tmp")));
 }
 
 TEST_F(FilesTest, ReadingAMissingFileFails) {
