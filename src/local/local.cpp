@@ -17,9 +17,18 @@ namespace fs = std::filesystem;
 std::unique_ptr<Source> Source::New(fs::path dir) { return std::make_unique<Source>(std::move(dir)); }
 
 Source::Source(fs::path folder) : dir(std::move(folder)) {
+  removeStaleTemps(dir);
   if (Result<std::string> text = readFile(libraryPath())) {
-    // A damaged file still gives what decoded before the damage.
-    if (Error err = json::Unmarshal(*text, lib)) log::Printf("local: reading library: %v", err);
+    // A damaged file gives every value that still reads; the next edit
+    // writes those over it, so the file as it was is kept aside first.
+    if (Error err = json::UnmarshalLenient(*text, lib)) {
+      const fs::path aside = damagedLibraryPath();
+      if (Error kept = writeAtomic(aside, *text)) {
+        log::Printf("local: reading library: %v; keeping a copy failed: %v", err, kept);
+      } else {
+        log::Printf("local: reading library: %v; the file as it was is kept as %s", err, aside.string());
+      }
+    }
   }
   cat.store(buildCatalog(loadIndex(lib.Folders)));
 }
@@ -43,8 +52,8 @@ std::vector<std::string> Source::Folders() {
   return lib.Folders;
 }
 
-void Source::AddFolders(const std::vector<std::string>& paths) {
-  changeFolders([&](std::vector<std::string> folders) {
+Error Source::AddFolders(const std::vector<std::string>& paths) {
+  return changeFolders([&](std::vector<std::string> folders) {
     for (const std::string& p : paths) {
       if (p.empty()) continue;
       std::string clean = cleanPath(p);
@@ -54,15 +63,15 @@ void Source::AddFolders(const std::vector<std::string>& paths) {
   });
 }
 
-void Source::RemoveFolder(const std::string& path) {
+Error Source::RemoveFolder(const std::string& path) {
   const std::string clean = cleanPath(path);
-  changeFolders([&](std::vector<std::string> folders) {
+  return changeFolders([&](std::vector<std::string> folders) {
     std::erase(folders, clean);
     return folders;
   });
 }
 
-void Source::changeFolders(const std::function<std::vector<std::string>(std::vector<std::string>)>& edit) {
+Error Source::changeFolders(const std::function<std::vector<std::string>(std::vector<std::string>)>& edit) {
   const Error err = change(
       [&](library& l) {
         l.Folders = edit(std::move(l.Folders));
@@ -72,38 +81,42 @@ void Source::changeFolders(const std::function<std::vector<std::string>(std::vec
   if (err) log::Printf("local: saving library: %v", err);
   Rescan();
   notify();
+  return err;
 }
 
 Error Source::change(const std::function<Error(library&)>& edit, bool tell) {
-  std::lock_guard whole(editMu);
-  library before;
-  std::string data;
-  uint64_t g = 0;
-  {
-    std::unique_lock lock(mu);
-    before = lib;
-    if (Error err = edit(lib)) {
-      lib = std::move(before);
-      return err;
-    }
-    data = json::MarshalIndent(lib, "  ");
-    g = ++saves;
-  }
   Error err;
   {
-    std::lock_guard lock(saveMu);
-    // A snapshot older than the one on disk is dropped: the newer one holds it.
-    if (saved < g) {
-      err = writeAtomic(libraryPath(), data);
-      if (!err) saved = g;
+    std::lock_guard whole(editMu);
+    library before;
+    std::string data;
+    uint64_t g = 0;
+    {
+      std::unique_lock lock(mu);
+      before = lib;
+      if (Error refused = edit(lib)) {
+        lib = std::move(before);
+        return refused;
+      }
+      data = json::MarshalIndent(lib, "  ");
+      g = ++saves;
+    }
+    {
+      std::lock_guard lock(saveMu);
+      // A snapshot older than the one on disk is dropped: the newer one holds it.
+      if (saved < g) {
+        err = writeAtomic(libraryPath(), data);
+        if (!err) saved = g;
+      }
+    }
+    if (err) {
+      // editMu kept every other change out since the edit, so restoring the
+      // library as it was undoes exactly this edit.
+      std::unique_lock lock(mu);
+      lib = std::move(before);
     }
   }
-  if (err) {
-    // editMu kept every other change out since the edit, so restoring the
-    // library as it was undoes exactly this edit.
-    std::unique_lock lock(mu);
-    lib = std::move(before);
-  }
+  // Outside every lock: the callback may itself change the library.
   if (tell) notify();
   return err;
 }

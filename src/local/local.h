@@ -59,10 +59,12 @@ class Source : public music::BasicSource, public music::Recorder {
   // The music folders, in the order added.
   std::vector<std::string> Folders();
   // Adds each path (made absolute and cleaned) unless already listed, saves,
-  // rescans and notifies. Empty texts are skipped.
-  void AddFolders(const std::vector<std::string>& paths);
-  // Removes the folder (made absolute and cleaned), saves, rescans and notifies.
-  void RemoveFolder(const std::string& path);
+  // rescans and notifies. Empty texts are skipped. When the save fails the
+  // folders stay as they were and its error is returned (and logged).
+  Error AddFolders(const std::vector<std::string>& paths);
+  // Removes the folder (made absolute and cleaned), saves, rescans and
+  // notifies; a failed save is returned as by AddFolders.
+  Error RemoveFolder(const std::string& path);
 
   // Starts a new scan of the music folders in the background and returns at
   // once. A scan under way is cancelled; the new one starts when it has
@@ -116,6 +118,9 @@ class Source : public music::BasicSource, public music::Recorder {
   void saveIndex(const entryMap& entries);
 
   std::filesystem::path libraryPath() const { return dir / "library.json"; }
+  // Where a "library.json" that did not read whole is kept before it is
+  // written over.
+  std::filesystem::path damagedLibraryPath() const { return dir / "library.json.bad"; }
   std::filesystem::path indexPath() const { return dir / "index.json"; }
   std::filesystem::path coverDir() const { return dir / "covers"; }
 
@@ -143,8 +148,8 @@ class Source : public music::BasicSource, public music::Recorder {
   static music::Playlist publicPlaylist(const playlist& p, const catalog& cat);
 
   // Replaces the folder list through `edit`, logs a failed save, then
-  // rescans and notifies in any case.
-  void changeFolders(const std::function<std::vector<std::string>(std::vector<std::string>)>& edit);
+  // rescans and notifies in any case; returns the save's error.
+  Error changeFolders(const std::function<std::vector<std::string>(std::vector<std::string>)>& edit);
 
   const std::filesystem::path dir;
   std::atomic<std::shared_ptr<const catalog>> cat;

@@ -73,18 +73,90 @@ TEST(LibraryFile, ReadBackAndDamagedFiles) {
   }
   EXPECT_EQ(testSource(dir.path()).snapshot(), (library{{"/music"}, {"x"}, {}, {}}));
 
-  // A wrong type part-way: what came before it is kept, and the damage logged.
-  ASSERT_FALSE(writeAtomic(dir / "library.json", R"({"FOLDERS":["/a"],"likes":7})"));
-  logLines log;
-  EXPECT_EQ(testSource(dir.path()).Folders(), std::vector<std::string>{"/a"});
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].rfind("local: reading library: ", 0), 0u) << log.lines[0];
-
-  // Not JSON at all, or no file: an empty library.
-  ASSERT_FALSE(writeAtomic(dir / "library.json", "garbage"));
-  EXPECT_EQ(testSource(dir.path()).snapshot(), library{});
+  // No file: an empty library, and nothing said.
   fs::remove(dir / "library.json");
+  logLines quiet;
   EXPECT_EQ(testSource(dir.path()).snapshot(), library{});
+  EXPECT_TRUE(quiet.lines.empty());
+}
+
+TEST(LibraryFile, DamagedFileKeepsWhatReadsAndIsKeptAside) {
+  struct Case {
+    std::string text;
+    library want;
+  };
+  const playlist mix{"0123456789abcdef", "Mix", {"t1", "t2"}};
+  const Case cases[] = {
+      // Values of the wrong type are skipped; everything after them still counts.
+      {R"({"FOLDERS":["/a"],"likes":7,"recent":["r"]})", {{"/a"}, {}, {}, {"r"}}},
+      {R"({"likes":["a",5],"playlists":[{"id":"0123456789abcdef","name":"Mix","tracks":["t1",3,"t2"]},4],)"
+       R"("recent":["r1","r2"]})",
+       {{}, {"a"}, {mix}, {"r1", "r2"}}},
+      {R"({"folders":"/a","playlists":{"x":1},"likes":["l"]})", {{}, {"l"}, {}, {}}},
+      // Not JSON at all: nothing reads.
+      {R"({"likes":["a","b")", {}},
+      {std::string(64, '\0'), {}},
+      {"[1,2]", {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_FALSE(writeAtomic(dir / "library.json", c.text));
+    logLines log;
+    testSource s(dir.path());
+    EXPECT_EQ(s.snapshot(), c.want) << c.text;
+    ASSERT_EQ(log.lines.size(), 1u) << c.text;
+    EXPECT_EQ(log.lines[0].rfind("local: reading library: ", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("library.json.bad"), std::string::npos) << log.lines[0];
+    // The file as it was survives the next edit, which writes what was read.
+    ASSERT_FALSE(addLike(s, "new"));
+    EXPECT_EQ(fileText(dir / "library.json.bad"), c.text);
+    library onDisk;
+    ASSERT_FALSE(json::Unmarshal(fileText(dir / "library.json"), onDisk));
+    library want = c.want;
+    want.Likes.insert(want.Likes.begin(), "new");
+    EXPECT_EQ(onDisk, want) << c.text;
+  }
+
+  // A sound file is not copied.
+  TempDir dir;
+  ASSERT_FALSE(writeAtomic(dir / "library.json", R"({"likes":["a"]})"));
+  testSource s(dir.path());
+  EXPECT_FALSE(fs::exists(dir / "library.json.bad"));
+}
+
+TEST(LibraryFile, StaleTemporaryFilesGoWhenTheLibraryIsOpened) {
+  TempDir dir;
+  const fs::path stale = dir / ".library.json.00112233445566ff.tmp";
+  const fs::path fresh = dir / ".index.json.00112233445566ff.tmp";
+  for (const fs::path& p : {stale, fresh}) ASSERT_FALSE(writeAtomic(p, "{"));
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  testSource s(dir.path());
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+}
+
+TEST(LibraryFile, ChangeHandlerMayEditTheLibrary) {
+  TempDir dir;
+  testSource s(dir.path());
+  std::atomic<int> calls = 0;
+  // Each notice runs after the locks are let go, so the handler's own edit
+  // goes through; its notice comes back once more.
+  s.OnChange([&] {
+    if (calls++ == 0) EXPECT_FALSE(addLike(s, "from handler"));
+  });
+  ASSERT_FALSE(addLike(s, "first"));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(s.snapshot().Likes, (std::vector<std::string>{"from handler", "first"}));
+
+  // A handler that waits for an edit made on another thread.
+  std::atomic<bool> waited = false;
+  s.OnChange([&] {
+    if (waited.exchange(true)) return;
+    std::thread other([&] { EXPECT_FALSE(addLike(s, "other thread")); });
+    other.join();
+  });
+  ASSERT_FALSE(addLike(s, "second"));
+  EXPECT_EQ(s.snapshot().Likes.front(), "other thread");
 }
 
 TEST(LibraryFile, RacingEditsLeaveTheNewestSnapshotOnDisk) {
@@ -162,15 +234,22 @@ TEST(LibraryFile, FolderEdits) {
   settled();
   EXPECT_EQ(s.Folders().front(), "/music/jazz");
 
-  // A failed save is logged; the folders stay as they were.
+  // A failed save is logged and returned; the folders stay as they were.
   logLines log;
   SetRenameHookForTest([](const fs::path&, const fs::path&) { return EIO; });
-  s.AddFolders({"/new"});
+  const Error added = s.AddFolders({"/new"});
+  settled(10);
+  const Error removed = s.RemoveFolder("/music/jazz");
   SetRenameHookForTest(nullptr);
-  ASSERT_EQ(log.lines.size(), 1u);
+  ASSERT_EQ(log.lines.size(), 2u);
   EXPECT_EQ(log.lines[0].rfind("local: saving library: rename ", 0), 0u) << log.lines[0];
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added.Message().rfind("rename ", 0), 0u) << added.Message();
+  EXPECT_TRUE(removed);
   EXPECT_EQ(s.Folders().size(), 3u);
-  EXPECT_EQ(settled(10), 10);
+  EXPECT_EQ(s.Folders().front(), "/music/jazz");
+  EXPECT_EQ(settled(12), 12);
+  EXPECT_FALSE(s.AddFolders({"/new"}));
 }
 
 TEST(Within, PosixPaths) {
