@@ -4,6 +4,7 @@
 
 #include "lyrics/lyrics.h"
 #include "lyrics/text.h"
+#include "music/log.h"
 
 namespace vozo::lyrics {
 
@@ -13,6 +14,16 @@ using std::chrono::seconds;
 
 // The widest a translation line may lie from its lyric line (exclusive).
 constexpr Span kTranslationReach = std::chrono::milliseconds(1500);
+
+// Lyrics come from files and plug-ins, so their size is anyone's choice.
+// Each time tag of a line gives a line of its own with the text and its
+// words, so a long line under many tags would grow without bound: the texts
+// of all lines together may hold at most kCopyShare times the LRC's size
+// (plus kCopyFloor), and further tags are dropped. Real lyrics, a chorus
+// under a few tags, stay far below.
+constexpr size_t kLargestLRC = size_t{1} << 20;
+constexpr size_t kCopyShare = 4;
+constexpr size_t kCopyFloor = 64 * 1024;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -69,6 +80,14 @@ std::optional<Tag> tagAt(std::string_view s, size_t pos) {
 
 std::vector<Line> parseLRC(std::string_view lrc) {
   std::vector<Line> out;
+  if (lrc.size() > kLargestLRC) {
+    log::Printf("lyrics: LRC text of %d bytes; only its first %d bytes are read", lrc.size(), kLargestLRC);
+    lrc = lrc.substr(0, kLargestLRC);
+    if (const size_t lf = lrc.rfind('\n'); lf != std::string_view::npos) lrc = lrc.substr(0, lf);
+  }
+  const size_t budget = kCopyShare * lrc.size() + kCopyFloor;
+  size_t made = 0;     // bytes of line texts made so far
+  size_t dropped = 0;  // time tags dropped for the budget
   size_t begin = 0;
   while (begin <= lrc.size()) {
     size_t end = lrc.find('\n', begin);
@@ -91,12 +110,22 @@ std::vector<Line> parseLRC(std::string_view lrc) {
     }
     if (!tagged) continue;
     const std::string text(trimSpace(line.substr(textFrom)));
-    for (const Span at : times) {
+    for (size_t k = 0; k < times.size(); ++k) {
+      // Every line keeps its first time; the text itself is within the budget.
+      if (k > 0 && made + text.size() > budget) {
+        dropped += times.size() - k;
+        break;
+      }
+      made += text.size();
       Line l;
-      l.At = at;
+      l.At = times[k];
       l.Text = text;
       out.push_back(std::move(l));
     }
+  }
+  if (dropped > 0) {
+    log::Printf("lyrics: %d time tags dropped: their lines would repeat more than %d bytes of text", dropped,
+                budget);
   }
   std::stable_sort(out.begin(), out.end(), [](const Line& a, const Line& b) { return a.At < b.At; });
   return out;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "lyrics/lyrics.h"
+#include "music/log.h"
 
 namespace vozo::lyrics {
 namespace {
@@ -28,6 +30,50 @@ TEST(ParseLRC, EveryTagMakesALineWithTheTextAfterTheLastTag) {
   EXPECT_EQ(lines[2].Text, "y");
   EXPECT_EQ(lines[3].At, 30500ms);
   EXPECT_EQ(lines[3].Text, "Hello  world");
+}
+
+// Texts made from time tags, in bytes.
+size_t textBytes(const std::vector<Line>& lines) {
+  size_t n = 0;
+  for (const Line& l : lines) n += l.Text.size();
+  return n;
+}
+
+TEST(ParseLRC, ManyTagsOnALongLineStayWithinAShareOfTheText) {
+  std::vector<std::string> logged;
+  log::SetSinkForTest([&](std::string_view line) { logged.emplace_back(line); });
+  std::string tags;
+  for (int i = 0; i < 10000; ++i) tags += "[" + std::to_string(i / 60) + ":" + std::to_string(10 + i % 50) + "]";
+  const std::string lrc = tags + std::string(100000, 'x') + "\n[00:01]next\n";
+  const auto lines = Build(lrc, "");
+  log::SetSinkForTest(nullptr);
+
+  EXPECT_LE(textBytes(lines), 5 * lrc.size() + 64 * 1024);
+  EXPECT_GE(lines.size(), 2u);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.Text == "next"; }));
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].rfind("lyrics: ", 0), 0u) << logged[0];
+
+  // Lyrics larger than 1 MiB are read up to the last whole line before it.
+  logged.clear();
+  log::SetSinkForTest([&](std::string_view line) { logged.emplace_back(line); });
+  std::string big;
+  while (big.size() < (size_t{1} << 20)) big += "[00:01]" + std::string(993, 'y') + "\n";
+  big += "[00:02]after\n";
+  const auto cut = parseLRC(big);
+  log::SetSinkForTest(nullptr);
+  EXPECT_EQ(cut.size(), 1047u);
+  EXPECT_TRUE(std::none_of(cut.begin(), cut.end(), [](const Line& l) { return l.Text == "after"; }));
+  EXPECT_EQ(logged.size(), 1u);
+}
+
+TEST(ParseLRC, RepeatedLinesOfRealLyricsKeepEveryTag) {
+  std::string lrc;
+  for (int verse = 0; verse < 60; ++verse) lrc += "[0" + std::to_string(verse % 10) + ":1" + std::to_string(verse % 6) + "]verse line\n";
+  std::string chorus;
+  for (int i = 0; i < 40; ++i) chorus += "[1" + std::to_string(i % 10) + ":2" + std::to_string(i % 6) + "]";
+  lrc += chorus + "a chorus line that comes back forty times in the song, as long as a chorus line gets\n";
+  EXPECT_EQ(parseLRC(lrc).size(), 100u);
 }
 
 TEST(ParseLRC, TimeTagForms) {
