@@ -18,7 +18,8 @@ struct audioTrack {
   std::chrono::microseconds duration{0};
 };
 
-// The file's audio track when the platform's decoder for its codec opens;
+// The file's audio track when its codec is one the player decodes (AAC,
+// ALAC, FLAC, MP3, Opus, Vorbis) and the platform's decoder for it opens;
 // none otherwise (no audio track, a damaged file, a codec we cannot play).
 std::optional<audioTrack> m4aTrack(randomReader& r, int64_t size);
 

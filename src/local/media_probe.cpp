@@ -22,6 +22,19 @@ AVStream* audioStream(AVFormatContext* fmt) {
   return nullptr;
 }
 
+// The codecs the player decodes from an MP4 file. FFmpeg opens decoders for
+// many more (AC-3, for one); a file of those would be listed and then fail
+// to play.
+bool playerDecodes(AVCodecID id) {
+  switch (id) {
+    case AV_CODEC_ID_AAC: case AV_CODEC_ID_ALAC: case AV_CODEC_ID_FLAC: case AV_CODEC_ID_MP3:
+    case AV_CODEC_ID_OPUS: case AV_CODEC_ID_VORBIS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string fourCC(uint32_t tag) {
   std::string s(4, ' ');
   for (int i = 0; i < 4; ++i) {
@@ -63,7 +76,7 @@ std::optional<audioTrack> m4aTrack(randomReader& r, int64_t size) {
     return std::nullopt;
   }
   AVStream* st = audioStream(in->context());
-  if (st == nullptr || !decoderOpens(st->codecpar)) {
+  if (st == nullptr || !playerDecodes(st->codecpar->codec_id) || !decoderOpens(st->codecpar)) {
     return std::nullopt;
   }
   audioTrack t;

@@ -8,6 +8,7 @@
 #include "local/local.h"
 #include "local/m4a_track.h"
 #include "local/search_index.h"
+#include "local/tag_text.h"
 #include "local/tags.h"
 #include "local/text_case.h"
 #include "music/fetch.h"
@@ -272,11 +273,7 @@ Result<music::Lyrics> Source::Lyrics(const std::string& trackId) {
 
   const std::string base = withoutExtension(path);
   for (const char* ext : {".lrc", ".LRC"}) {
-    if (Result<std::string> text = readFile(base + ext)) {
-      std::string lrc = std::move(*text);
-      if (lrc.rfind("\xEF\xBB\xBF", 0) == 0) lrc.erase(0, 3);
-      return music::Lyrics{std::move(lrc), {}, {}};
-    }
+    if (Result<std::string> text = readFile(base + ext)) return music::Lyrics{decodeTextFile(*text), {}, {}};
   }
 
   Result<std::unique_ptr<fileReader>> file = fileReader::Open(path);

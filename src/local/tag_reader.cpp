@@ -21,6 +21,7 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
+#include "local/tag_text.h"
 #include "music/ascii.h"
 
 namespace vozo::local {
@@ -76,13 +77,47 @@ class quietListener final : public TagLib::DebugListener {
   void printMessage(const TagLib::String&) override {}
 };
 
-void silenceTagLib() {
+// Hands on the bytes of an ID3v1 field as Latin-1 characters, for repair
+// with the other legacy texts. A field filled to its full width (no NUL)
+// often ends with the first byte of a GBK character whose second byte did
+// not fit; that lone byte is dropped, or the whole text would fail to read
+// as GBK.
+class id3v1Bytes final : public TagLib::ID3v1::StringHandler {
+ public:
+  TagLib::String parse(const TagLib::ByteVector& data) const override {
+    const std::string_view raw(data.data(), data.size());
+    const size_t nul = raw.find('\0');
+    std::string bytes(raw.substr(0, nul));
+    if (nul == std::string_view::npos) bytes = withoutCutGBKChar(bytes);
+    return TagLib::String(TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size())),
+                          TagLib::String::Latin1);
+  }
+};
+
+// Once per process, before the first tag is read.
+void setUpTagLib() {
   static quietListener listener;
+  static id3v1Bytes id3v1;
   static std::once_flag once;
-  std::call_once(once, [] { TagLib::setDebugListener(&listener); });
+  std::call_once(once, [] {
+    TagLib::setDebugListener(&listener);
+    TagLib::ID3v1::Tag::setStringHandler(&id3v1);
+  });
 }
 
 std::string utf8(const TagLib::String& s) { return s.to8Bit(true); }
+
+// The values of a field that may hold several (artists), each kept apart by
+// a separator that splitting a tag into artists knows.
+std::string eachValue(const TagLib::StringList& values) {
+  std::string out;
+  for (const TagLib::String& v : values) {
+    if (v.isEmpty()) continue;
+    if (!out.empty()) out += "; ";
+    out += utf8(v);
+  }
+  return out;
+}
 
 // The first number of "number/total" and the total.
 std::pair<int, int> numberPair(std::string_view s) {
@@ -117,10 +152,12 @@ void fillID3v2(TagLib::ID3v2::Tag& tag, readerTags& out) {
       addRaw(out.raw, id, tagComment{"", utf8(user->description()), text, isLatin1(user->textEncoding())});
     } else if (auto* text = dynamic_cast<TextIdentificationFrame*>(frame)) {
       const tagText value{utf8(text->toString()), isLatin1(text->textEncoding())};
+      // ID3v2.4 keeps several artists in one frame, NUL between them.
+      const tagText artists{eachValue(text->fieldList()), value.legacy};
       if (id == "TIT2") out.title = value;
-      else if (id == "TPE1") out.artist = value;
+      else if (id == "TPE1") out.artist = artists;
       else if (id == "TALB") out.album = value;
-      else if (id == "TPE2") out.albumArtist = value;
+      else if (id == "TPE2") out.albumArtist = artists;
       else if (id == "TRCK") std::tie(out.track, out.trackTotal) = numberPair(value.text);
       else if (id == "TPOS") std::tie(out.disc, out.discTotal) = numberPair(value.text);
       addRaw(out.raw, id, value);
@@ -154,11 +191,23 @@ void fillID3v1(TagLib::ID3v1::Tag& tag, readerTags& out) {
   out.year = static_cast<int>(tag.year());
 }
 
+// What an ID3v2 tag lacks, taken from the ID3v1 tag of the same file.
+void fillMissing(TagLib::ID3v1::Tag& tag, readerTags& out) {
+  readerTags v1;
+  fillID3v1(tag, v1);
+  for (auto field : {&readerTags::title, &readerTags::artist, &readerTags::album}) {
+    if ((out.*field).text.empty()) out.*field = std::move(v1.*field);
+  }
+  if (out.track == 0) out.track = v1.track;
+  if (out.year == 0) out.year = v1.year;
+}
+
 std::optional<readerTags> readMPEG(TagLib::IOStream& stream) {
   TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
   readerTags out;
   if (file.hasID3v2Tag()) {
     fillID3v2(*file.ID3v2Tag(), out);
+    if (file.hasID3v1Tag()) fillMissing(*file.ID3v1Tag(), out);
     return out;
   }
   if (file.hasID3v1Tag()) {
@@ -177,16 +226,20 @@ void fillXiph(TagLib::Ogg::XiphComment& c, readerTags& out) {
     if (it == fields.end() || it->second.isEmpty()) return {};
     return utf8(it->second.front());
   };
+  const auto every = [&](const char* name) -> std::string {
+    const auto it = fields.find(name);
+    return it == fields.end() ? std::string() : eachValue(it->second);
+  };
   for (const auto& [name, values] : fields) {
     if (values.isEmpty()) continue;
     addRaw(out.raw, asciiLower(utf8(name)), tagText{utf8(values.front()), false});
   }
   out.title = tagText{first("TITLE")};
-  out.artist = tagText{first("ARTIST")};
+  out.artist = tagText{every("ARTIST")};
   out.album = tagText{first("ALBUM")};
-  std::string albumArtist = first("ALBUMARTIST");
-  if (albumArtist.empty()) albumArtist = first("ALBUM ARTIST");
-  if (albumArtist.empty()) albumArtist = first("ALBUM_ARTIST");
+  std::string albumArtist = every("ALBUMARTIST");
+  if (albumArtist.empty()) albumArtist = every("ALBUM ARTIST");
+  if (albumArtist.empty()) albumArtist = every("ALBUM_ARTIST");
   out.albumArtist = tagText{albumArtist};
   std::tie(out.track, out.trackTotal) = numberPair(first("TRACKNUMBER"));
   std::tie(out.disc, out.discTotal) = numberPair(first("DISCNUMBER"));
@@ -253,6 +306,10 @@ std::optional<readerTags> readMP4(TagLib::IOStream& stream) {
     const TagLib::StringList list = it->second.toStringList();
     return list.isEmpty() ? std::string() : utf8(list.front());
   };
+  const auto every = [&](const char* name) -> std::string {
+    const auto it = items.find(name);
+    return it == items.end() ? std::string() : eachValue(it->second.toStringList());
+  };
   for (const auto& [name, item] : items) {
     const TagLib::StringList list = item.toStringList();
     if (list.isEmpty()) continue;
@@ -262,9 +319,9 @@ std::optional<readerTags> readMP4(TagLib::IOStream& stream) {
     addRaw(out.raw, key, tagText{utf8(list.front()), false});
   }
   out.title = tagText{text("\251nam")};
-  out.artist = tagText{text("\251ART")};
+  out.artist = tagText{every("\251ART")};
   out.album = tagText{text("\251alb")};
-  out.albumArtist = tagText{text("aART")};
+  out.albumArtist = tagText{every("aART")};
   out.lyrics = tagText{text("\251lyr")};
   out.year = numberPair(text("\251day")).first;
   if (const auto it = items.find("trkn"); it != items.end()) {
@@ -288,7 +345,7 @@ std::optional<readerTags> readMP4(TagLib::IOStream& stream) {
 }  // namespace
 
 std::optional<readerTags> readTagStream(const readAtFunc& readAt, int64_t length, std::string_view kind) {
-  silenceTagLib();
+  setUpTagLib();
   sourceStream stream(readAt, length);
   if (kind == "flac") return readFLAC(stream);
   if (kind == "ogg") return readOgg(stream);

@@ -100,6 +100,66 @@ std::string decodeLegacy(std::string_view text) {
   return latin1(b);
 }
 
+std::string withoutCutGBKChar(std::string_view b) {
+  bool pairs = false;
+  size_t i = 0;
+  while (i < b.size()) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if (c == 0x80 || c == 0xFF) return std::string(b);
+    if (i + 1 == b.size()) break;
+    const auto d = static_cast<unsigned char>(b[i + 1]);
+    if (d < 0x80 || d == 0xFF) return std::string(b);
+    pairs = true;
+    i += 2;
+  }
+  // Only a text that was GBK up to a lone last byte: a single Latin-1 letter
+  // at the end of an ASCII text is a letter, not half a character.
+  if (i == b.size() || !pairs) return std::string(b);
+  const std::string_view rest = b.substr(0, i);
+  std::string decoded;
+  return fromGBK(rest, decoded) ? std::string(rest) : std::string(b);
+}
+
+namespace {
+
+// UTF-16 of either byte order as UTF-8; unpaired surrogates become U+FFFD
+// and an odd last byte is dropped.
+std::string fromUTF16(std::string_view b, bool bigEndian) {
+  std::string out;
+  out.reserve(b.size() * 3 / 2);
+  const auto unit = [&](size_t i) -> char32_t {
+    const auto lo = static_cast<unsigned char>(b[bigEndian ? i + 1 : i]);
+    const auto hi = static_cast<unsigned char>(b[bigEndian ? i : i + 1]);
+    return static_cast<char32_t>(hi << 8 | lo);
+  };
+  for (size_t i = 0; i + 1 < b.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < b.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    utf8::Append(out, cp);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string decodeTextFile(std::string_view b) {
+  if (b.starts_with("\xEF\xBB\xBF")) return std::string(b.substr(3));
+  if (b.starts_with("\xFF\xFE")) return fromUTF16(b.substr(2), false);
+  if (b.starts_with("\xFE\xFF")) return fromUTF16(b.substr(2), true);
+  if (utf8::Valid(b)) return std::string(b);
+  return decodeLegacy(b);
+}
+
 std::string cleanTag(std::string_view text) { return trim(decodeLegacy(text)); }
 
 std::string cleanTag(const tagText& text) { return text.legacy ? cleanTag(text.text) : trim(text.text); }

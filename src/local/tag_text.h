@@ -34,4 +34,14 @@ double parseGain(std::string_view text);
 // Whether the bytes pair up as GBK's two-byte characters do.
 bool gbkPairs(std::string_view bytes);
 
+// Bytes of a legacy text that was cut to a fixed width: without a last
+// byte that begins a GBK character whose second byte was cut off, when the
+// rest reads as GBK; otherwise the bytes as they are.
+std::string withoutCutGBKChar(std::string_view bytes);
+
+// A text file of unknown encoding (a lyrics file) as UTF-8: by its byte
+// order mark (UTF-8, UTF-16 LE or BE), else as it is when it is valid UTF-8,
+// else by decodeLegacy (GBK, else Latin-1).
+std::string decodeTextFile(std::string_view bytes);
+
 }  // namespace vozo::local

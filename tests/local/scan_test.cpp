@@ -190,5 +190,21 @@ TEST_F(Scan, ReadFileTakesTagsDurationAndRefusesUnplayable) {
   EXPECT_EQ(e->Duration, 1000);
 }
 
+TEST_F(Scan, MP4FilesOnlyOfCodecsThePlayerDecodes) {
+  struct Case {
+    const char* codec;
+    bool indexed;
+  };
+  const Case cases[] = {{"aac", true}, {"alac", true}, {"ac3", false}, {"eac3", false}};
+  for (const Case& c : cases) {
+    const fs::path file = music_ / (std::string(c.codec) + ".m4a");
+    ASSERT_TRUE(ffmpeg("-f lavfi -i sine=duration=0.3:sample_rate=48000 -ac 2 -c:a " + std::string(c.codec) +
+                       " -metadata title=T -f mp4 \"" + file.string() + "\""))
+        << c.codec;
+    const auto e = readFile(found{file.string(), static_cast<int64_t>(fs::file_size(file)), 1, ""}, data_ / "covers");
+    EXPECT_EQ(e.has_value(), c.indexed) << c.codec;
+  }
+}
+
 }  // namespace
 }  // namespace vozo::local

@@ -181,6 +181,47 @@ TEST(LocalSource, LyricsFromSidecarFileOrTags) {
   EXPECT_TRUE(Is(src->Lyrics("unknown").error(), music::ErrUnavailable));
 }
 
+TEST(LocalSource, LyricsFilesInEveryEncodingReadAsUTF8) {
+  fixtures::tempDir music;
+  TempDir dir;
+  const std::string want = "[00:01.00]\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x8E\xB5\r\n[00:02.00]la";  // 中文 🎵
+  const auto utf16 = [](bool bigEndian) {
+    // "[00:01.00]中文 🎵\r\n[00:02.00]la", the note as a surrogate pair.
+    std::u16string units = u"[00:01.00]\u4E2D\u6587 \xD83C\xDFB5\r\n[00:02.00]la";
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : units) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"utf8", want, want},
+      {"bom", "\xEF\xBB\xBF" + want, want},
+      {"le", utf16(false), want},
+      {"be", utf16(true), want},
+      {"gbk", "[00:01.00]\xD6\xD0\xCE\xC4\r\n[00:02.00]la", "[00:01.00]\xE4\xB8\xAD\xE6\x96\x87\r\n[00:02.00]la"},
+      {"latin1", "[00:01.00]Caf\xE9", "[00:01.00]Caf\xC3\xA9"},
+  };
+  std::vector<entry> files;
+  for (const Case& c : cases) {
+    fixtures::writeBytes(music / (std::string(c.name) + ".mp3"), fixtures::mp3Audio());
+    fixtures::writeBytes(music / (std::string(c.name) + ".lrc"), c.bytes);
+    files.push_back(song((music / (std::string(c.name) + ".mp3")).string(), c.name));
+  }
+  auto src = sourceWith(dir, files, {}, music.path().string());
+  for (const Case& c : cases) {
+    const Result<music::Lyrics> got = src->Lyrics(trackID((music / (std::string(c.name) + ".mp3")).string()));
+    ASSERT_TRUE(got.ok()) << c.name;
+    EXPECT_EQ(got->LRC, c.want) << c.name;
+  }
+}
+
 TEST(LocalSource, StreamOfLocalFiles) {
   fixtures::tempDir music;
   TempDir dir;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio_fixtures.h"
+#include "local/catalog.h"
 #include "local/tags.h"
 #include "tag_fixtures.h"
 
@@ -123,6 +124,72 @@ TEST(ReadTags, ID3v24AndID3v1) {
   std::string junk(4096, '\0');
   for (char& c : junk) c = static_cast<char>(rng());
   EXPECT_EQ(readFileTags(dir, "d.mp3", "ID3\x03" + junk).tags.title, "");
+}
+
+TEST(ReadTags, ID3v1FillsWhatTheID3v2TagLacks) {
+  tempDir dir;
+  const std::string v1 = id3v1("V1 Title", kGBKChinese, "V1 Album", "1999", 7);
+  struct Case {
+    std::vector<std::string> frames;
+    std::string title, artist, album;
+    int year, track;
+  };
+  const Case cases[] = {
+      // Only an encoder frame: every field comes from ID3v1, repaired as legacy text.
+      {{textFrame(3, "TSSE", enc::latin1, "LAME 3.100")}, "V1 Title", kChinese, "V1 Album", 1999, 7},
+      {{textFrame(3, "TIT2", enc::utf16, utf16(kGroesse)), textFrame(3, "TRCK", enc::latin1, "2")},
+       kGroesse, kChinese, "V1 Album", 1999, 2},
+      {{textFrame(3, "TIT2", enc::latin1, "T"), textFrame(3, "TPE1", enc::latin1, "A"),
+        textFrame(3, "TALB", enc::latin1, "B"), textFrame(3, "TYER", enc::latin1, "2010"),
+        textFrame(3, "TRCK", enc::latin1, "1")},
+       "T", "A", "B", 2010, 1},
+  };
+  for (const Case& c : cases) {
+    const readResult r = readFileTags(dir, "a.mp3", id3v2(3, c.frames) + mp3Audio() + v1);
+    EXPECT_EQ(r.tags.title, c.title);
+    EXPECT_EQ(r.tags.artist, c.artist);
+    EXPECT_EQ(r.tags.album, c.album);
+    EXPECT_EQ(r.tags.year, c.year);
+    EXPECT_EQ(r.tags.track, c.track);
+  }
+}
+
+TEST(ReadTags, ID3v1FieldEndingHalfWayThroughAGBKCharacter) {
+  tempDir dir;
+  std::string gbk28;
+  for (int i = 0; i < 7; ++i) gbk28 += kGBKChinese;
+  std::string chinese14;
+  for (int i = 0; i < 7; ++i) chinese14 += kChinese;
+  struct Case {
+    std::string field;
+    std::string want;
+  };
+  const Case cases[] = {
+      {gbk28 + "A\xD6", chinese14 + "A"},                // the lone first byte of 中 is dropped
+      {gbk28 + "\xD6\xD0", chinese14 + "\xE4\xB8\xAD"},  // a whole last character stays
+      {std::string(29, 'a') + "\xE9", std::string(29, 'a') + "\xC3\xA9"},  // a Latin-1 é is a letter
+      // Room was left, so nothing was cut: the text is not GBK and reads as Latin-1.
+      {kGBKChinese + "\xD6", "\xC3\x96\xC3\x90\xC3\x8E\xC3\x84\xC3\x96"},
+  };
+  for (const Case& c : cases) {
+    const readResult r = readFileTags(dir, "a.mp3", mp3Audio() + id3v1(c.field, "", "", "", 0));
+    EXPECT_EQ(r.tags.title, c.want) << c.field;
+  }
+}
+
+TEST(ReadTags, EveryValueOfAMultiValuedArtistIsKept) {
+  tempDir dir;
+  const std::string v24 = id3v2(4, {textFrame(4, "TPE1", enc::utf8, std::string("Artist A\0Artist B", 17)),
+                                    textFrame(4, "TPE2", enc::utf8, std::string("X\0Y\0", 4))});
+  const readResult id3 = readFileTags(dir, "a.mp3", v24 + mp3Audio());
+  EXPECT_EQ(id3.tags.artist, "Artist A; Artist B");
+  EXPECT_EQ(id3.tags.albumArtist, "X; Y");
+
+  const readResult flac = readFileTags(
+      dir, "a.flac", flacFile({{"ARTIST", "Artist A"}, {"TITLE", "t"}, {"artist", "Artist B"}, {"ALBUMARTIST", "X"}}));
+  EXPECT_EQ(flac.tags.artist, "Artist A; Artist B");
+  EXPECT_EQ(flac.tags.albumArtist, "X");
+  EXPECT_EQ(splitArtists(flac.tags.artist), (std::vector<std::string>{"Artist A", "Artist B"}));
 }
 
 TEST(ReadTags, FLACCommentsAlsoBehindAnID3v2Block) {
