@@ -42,8 +42,11 @@ std::string keepCover(const std::filesystem::path& coverDir, const tagPicture& p
   if (ext.empty()) return {};
   const std::filesystem::path path = coverDir / (shortId(picture.data, 16) + "." + ext);
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return path.string();
-  if (Error err = writeAtomic(path, picture.data)) {
+  // An empty file is what a crash of the system can leave of an unsynced write.
+  if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) return path.string();
+  // A lost cover is made again by the next scan, so it is not worth a flush
+  // to the disk, which costs more than the rest of reading the file.
+  if (Error err = writeAtomic(path, picture.data, Durability::Unsynced)) {
     log::Printf("local: keeping cover: %v", err);
     return {};
   }

@@ -10,7 +10,8 @@ bool coverKept(const std::string& cover, std::unordered_map<std::string, bool>& 
   if (cover.empty()) return true;
   if (auto it = seen.find(cover); it != seen.end()) return it->second;
   struct stat st {};
-  bool kept = ::stat(cover.c_str(), &st) == 0;
+  // Covers are written unsynced: an empty one is what a crash left.
+  bool kept = ::stat(cover.c_str(), &st) == 0 && st.st_size > 0;
   seen.emplace(cover, kept);
   return kept;
 }
