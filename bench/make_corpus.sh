@@ -2,6 +2,9 @@
 # Writes N small tagged audio files into DIR for scan_bench: a mix of MP3,
 # FLAC, Ogg Vorbis and M4A of three seconds each, ten tracks to an album
 # folder, with title, artist, album, album artist, track and year tags.
+# Every album has a cover picture of its own (a noisy 500 by 500 JPEG, as
+# large as a real one), embedded in its MP3, FLAC and M4A files; the Ogg
+# files go without, as the ffmpeg command cannot embed one there.
 # Four short clips are encoded once; every file is a tagged copy of one of
 # them, made with the ffmpeg command, one command per album folder and
 # several albums at a time.
@@ -13,7 +16,12 @@ if [ $# -ge 1 ] && [ "$1" = "--album" ]; then
   artist=$((album % 97))
   folder="$dir/Artist $artist/Album $album"
   mkdir -p "$folder"
-  set -- -nostdin -loglevel error -y -i "$base/clip.mp3" -i "$base/clip.flac" -i "$base/clip.ogg" -i "$base/clip.m4a"
+  cover=$(mktemp "$base/cover.XXXXXX.jpg")
+  ffmpeg -nostdin -loglevel error -y -f lavfi \
+    -i "color=c=0x$(printf '%06x' $((album * 2654435761 % 16777216))):s=500x500,noise=alls=40:all_seed=$album" \
+    -frames:v 1 -q:v 3 "$cover"
+  set -- -nostdin -loglevel error -y -i "$base/clip.mp3" -i "$base/clip.flac" -i "$base/clip.ogg" -i "$base/clip.m4a" \
+    -i "$cover"
   i=$((album * 10))
   end=$((i + 10))
   [ "$end" -gt "$count" ] && end=$count
@@ -26,14 +34,19 @@ if [ $# -ge 1 ] && [ "$1" = "--album" ]; then
       *) ext=m4a ;;
     esac
     track=$((i % 10 + 1))
-    set -- "$@" -map "$kind:a" -c copy \
+    picture=""
+    [ "$kind" != 2 ] && picture="-map 4:v -disposition:v:0 attached_pic"
+    # shellcheck disable=SC2086
+    set -- "$@" -map "$kind:a" $picture -c copy \
       -metadata "title=Song $i" -metadata "artist=Artist $artist" \
       -metadata "album=Album $album" -metadata "album_artist=Artist $artist" \
       -metadata "track=$track" -metadata "date=$((2000 + album % 20))" \
       "$folder/$track - Song $i.$ext"
     i=$((i + 1))
   done
-  exec ffmpeg "$@"
+  ffmpeg "$@"
+  rm -f "$cover"
+  exit 0
 fi
 
 if [ $# -ne 2 ]; then

@@ -1,15 +1,22 @@
 // Scans a folder of audio files into a temporary local library and prints
 // the time of the first scan, of a second scan with nothing changed, and of
-// a bare single-threaded TagLib loop over the same files as the reference.
+// a bare single-threaded TagLib loop over the same files as the reference,
+// then the first scan's time as a share of the loop's ("ratio"). The loop
+// runs once untimed before all, so both read the files from memory. The
+// processor time of the first scan and of the loop (all threads) is printed
+// too: on a busy machine the scan's readers may not get their processors.
 //
 //   scan_bench DIR        (make a corpus with bench/make_corpus.sh DIR N)
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
@@ -26,9 +33,34 @@ long long msSince(clockType::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(clockType::now() - start).count();
 }
 
-void waitIdle(vozo::local::Source& src) {
-  while (src.Scanning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+// Processor time of the whole process so far, in milliseconds.
+long long cpuMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+// Waits for the scan to end. The source's change notice wakes the wait, so
+// the bench takes no processor time from the scan while it waits.
+class idleWait {
+ public:
+  explicit idleWait(vozo::local::Source& src) : src_(src) {
+    src_.OnChange([this] {
+      std::lock_guard lock(mu_);
+      cv_.notify_all();
+    });
+  }
+  ~idleWait() { src_.OnChange(nullptr); }
+  void operator()() {
+    std::unique_lock lock(mu_);
+    while (src_.Scanning()) cv_.wait_for(lock, std::chrono::milliseconds(50));
+  }
+
+ private:
+  vozo::local::Source& src_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+};
 
 // Opens every audio file once with TagLib and reads its basic tags.
 long long taglibLoop(const fs::path& root, int& files) {
@@ -63,29 +95,40 @@ int main(int argc, char** argv) {
   }
   const fs::path library = tmpl;
 
+  int files = 0;
+  taglibLoop(folder, files);
+
   long long first = 0;
+  long long firstCpu = 0;
   long long again = 0;
   size_t tracks = 0;
   {
     auto src = vozo::local::Source::New(library);
+    idleWait waitIdle(*src);
     auto start = clockType::now();
+    const long long cpuStart = cpuMs();
     src->AddFolders({folder.string()});
-    waitIdle(*src);
+    waitIdle();
     first = msSince(start);
+    firstCpu = cpuMs() - cpuStart;
     tracks = src->TrackCount();
 
     start = clockType::now();
     src->Rescan();
-    waitIdle(*src);
+    waitIdle();
     again = msSince(start);
   }
-  int files = 0;
+  const long long loopCpuStart = cpuMs();
   long long loop = taglibLoop(folder, files);
+  const long long loopCpu = cpuMs() - loopCpuStart;
 
   std::printf("files %zu\n", tracks);
   std::printf("first_scan_ms %lld\n", first);
+  std::printf("first_scan_cpu_ms %lld\n", firstCpu);
   std::printf("rescan_ms %lld\n", again);
   std::printf("taglib_loop_ms %lld\n", loop);
+  std::printf("taglib_loop_cpu_ms %lld\n", loopCpu);
+  std::printf("ratio %.2f\n", loop > 0 ? static_cast<double>(first) / static_cast<double>(loop) : 0.0);
   std::error_code ec;
   fs::remove_all(library, ec);
   return 0;

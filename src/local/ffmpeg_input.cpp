@@ -25,9 +25,17 @@ struct codecContextFree {
   void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
 
+// FFmpeg reports odd files on standard error ("timescale not set" for every
+// M4A with a cover); a library scan meets plenty of them and says nothing.
+void quiet() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
 }  // namespace
 
 std::unique_ptr<ffmpegInput> ffmpegInput::Open(randomReader& r, int64_t size, const char* format) {
+  quiet();
   const AVInputFormat* demuxer = av_find_input_format(format);
   if (demuxer == nullptr || size <= 0) {
     return nullptr;

@@ -52,9 +52,4 @@ std::optional<entry> fileReaders::next() {
   return e;
 }
 
-bool fileReaders::waiting() {
-  std::lock_guard lock(mu_);
-  return !results_.empty();
-}
-
 }  // namespace vozo::local

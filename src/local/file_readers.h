@@ -37,8 +37,6 @@ class fileReaders {
 
   // The next entry read, waiting for one; none once all readers have ended.
   std::optional<entry> next();
-  // Whether readings are waiting to be taken by next().
-  bool waiting();
 
  private:
   void run();

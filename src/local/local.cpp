@@ -143,7 +143,11 @@ void Source::saveIndex(const entryMap& entries) {
   file.Tracks.reserve(entries.size());
   for (const auto& [path, e] : entries) file.Tracks.push_back(e);
   std::sort(file.Tracks.begin(), file.Tracks.end(), [](const entry& a, const entry& b) { return a.Path < b.Path; });
-  if (Error err = writeAtomic(indexPath(), json::Marshal(file))) log::Printf("local: saving index: %v", err);
+  // The next scan makes a lost index again, as it does lost covers: it is
+  // not worth a flush to the disk at the end of every scan.
+  if (Error err = writeAtomic(indexPath(), json::Marshal(file), Durability::Unsynced)) {
+    log::Printf("local: saving index: %v", err);
+  }
 }
 
 bool within(const std::string& path, const std::string& folder) {

@@ -67,6 +67,42 @@ Result<size_t> sectionReader::ReadAt(std::span<char> buf, int64_t off) {
   return base_.ReadAt(buf.first(want), off_ + off);
 }
 
+Result<size_t> bufferedReader::ReadAt(std::span<char> buf, int64_t off) {
+  if (off < 0) {
+    return size_t{0};
+  }
+  size_t done = 0;
+  while (done < buf.size()) {
+    const int64_t at = off + static_cast<int64_t>(done);
+    const int64_t end = start_ + static_cast<int64_t>(have_);
+    if (at >= start_ && at < end) {
+      const size_t n = std::min(buf.size() - done, static_cast<size_t>(end - at));
+      std::memcpy(buf.data() + done, held_.data() + (at - start_), n);
+      done += n;
+      continue;
+    }
+    if (buf.size() - done >= window_) {
+      Result<size_t> n = base_.ReadAt(buf.subspan(done), at);
+      if (!n.ok()) {
+        return n.error();
+      }
+      return done + *n;
+    }
+    held_.resize(window_);
+    have_ = 0;
+    Result<size_t> n = base_.ReadAt(std::span<char>(held_.data(), held_.size()), at);
+    if (!n.ok()) {
+      return n.error();
+    }
+    have_ = *n;
+    start_ = at;
+    if (*n == 0) {
+      break;
+    }
+  }
+  return done;
+}
+
 Result<size_t> bytesReader::ReadAt(std::span<char> buf, int64_t off) {
   if (off < 0 || off >= Size()) {
     return size_t{0};

@@ -63,6 +63,23 @@ class sectionReader final : public randomReader {
   int64_t length_;
 };
 
+// Another reader seen through a window of bytes read ahead. Tag parsers and
+// probes read a file in many small pieces, and each would otherwise be a
+// system call of its own; a read at least as large as the window goes
+// straight through. The underlying reader must outlive it.
+class bufferedReader final : public randomReader {
+ public:
+  explicit bufferedReader(randomReader& base, size_t window = 64 * 1024) : base_(base), window_(window) {}
+  Result<size_t> ReadAt(std::span<char> buf, int64_t off) override;
+
+ private:
+  randomReader& base_;
+  const size_t window_;
+  std::string held_;  // room for a window
+  size_t have_ = 0;   // bytes of held_ read from start_
+  int64_t start_ = 0;
+};
+
 // Bytes held in memory (tests, and data already read).
 class bytesReader final : public randomReader {
  public:

@@ -38,7 +38,7 @@ std::optional<entry> readFile(const found& f, const std::filesystem::path& cover
   announceOpen(f.path);
   auto opened = fileReader::Open(f.path);
   if (!opened.ok()) return std::nullopt;
-  fileReader& file = **opened;
+  bufferedReader file(**opened);
 
   const std::string kind = fileType(file, f.path);
   std::optional<audioTrack> track;

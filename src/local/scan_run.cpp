@@ -67,13 +67,11 @@ void runScan(std::stop_token stop, uint64_t gen, const std::vector<std::string>&
       entries[path] = std::move(*e);
       ++count;
       if (options.publishEvery > 0 && count % options.publishEvery == 0 && !stop.stop_requested()) {
-        // Every catalog is built from all entries. When readings arrive
-        // faster than that, building one per 300 files would hold the whole
-        // scan back, so while readings are waiting a catalog is shown at
+        // Every catalog is built from all entries, on a processor the
+        // readers could use: a large scan would build one every few
+        // milliseconds, more than a view can show. So a catalog is shown at
         // most once per publishLag.
-        if (lastPublish && readers.waiting() && std::chrono::steady_clock::now() - *lastPublish < options.publishLag) {
-          continue;
-        }
+        if (lastPublish && std::chrono::steady_clock::now() - *lastPublish < options.publishLag) continue;
         target.publish(gen, entries, false);
         auto now = std::chrono::steady_clock::now();
         lastPublish = now;

@@ -40,7 +40,7 @@ class scanTarget {
 
 struct scanOptions {
   int publishEvery = 300;                     // files read between catalogs shown while scanning
-  std::chrono::milliseconds publishLag{1000};  // least time between them while readings are waiting
+  std::chrono::milliseconds publishLag{1000};  // least time between them
   std::chrono::milliseconds saveEvery{5000};  // least time between index writes while reading
   int readers = 0;                            // reader tasks; 0 for readerCount()
 };

@@ -23,7 +23,7 @@ std::string lowerExt(std::string_view path) {
 
 // Fills `out` in a fixed order, so that a failure part-way leaves what
 // came before it.
-void fillTags(const readerTags& t, fileTags& out) {
+void fillTags(readerTags& t, fileTags& out) {
   out.title = cleanTag(t.title);
   out.artist = cleanTag(t.artist);
   out.album = cleanTag(t.album);
@@ -39,7 +39,7 @@ void fillTags(const readerTags& t, fileTags& out) {
     }
   }
   out.lyrics = lyrics.legacy ? decodeLegacy(lyrics.text) : lyrics.text;
-  out.picture = t.picture;
+  out.picture = std::move(t.picture);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ fileTags readTags(randomReader& file, std::string_view kind, int64_t size, std::
       section.emplace(file, 0, size);
     }
     const readAtFunc readAt = [&](std::span<char> buf, int64_t off) { return section->ReadAt(buf, off); };
-    const std::optional<readerTags> tags = readTagStream(readAt, section->Size(), readAs);
+    std::optional<readerTags> tags = readTagStream(readAt, section->Size(), readAs);
     if (!tags) return out;
     fillTags(*tags, out);
   } catch (const std::exception& e) {

@@ -70,6 +70,23 @@ TEST(KeepCover, OneFilePerDistinctPicture) {
   EXPECT_EQ(filesIn(covers), 2u);
 }
 
+TEST(KeepCover, AMissingOrEmptyFileIsMadeAgain) {
+  TempDir dir;
+  const fs::path covers = dir / "covers";
+  const std::string path = keepCover(covers, tagPicture{"image/jpeg", kJPEG});
+  ASSERT_FALSE(path.empty());
+  // Removed, or left empty by a crash of an unsynced write, since it was kept.
+  for (const std::string& left : {std::string("<gone>"), std::string()}) {
+    if (left == "<gone>") {
+      fs::remove(path);
+    } else {
+      ASSERT_FALSE(writeAtomic(path, left));
+    }
+    EXPECT_EQ(keepCover(covers, tagPicture{"image/jpeg", kJPEG}), path);
+    EXPECT_EQ(*readFile(path), kJPEG);
+  }
+}
+
 TEST(KeepCover, StoreFailureIsLoggedAndGivesNoPath) {
   TempDir dir;
   ASSERT_FALSE(writeAtomic(dir / "file", "x"));

@@ -22,6 +22,28 @@ std::string xingFrame(std::string_view tag, uint32_t flags, uint32_t frames) {
   return f;
 }
 
+TEST(BufferedReader, ReadsAsTheFileDoesAcrossItsWindow) {
+  std::string data(1000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 256);
+  bytesReader direct(data);
+  bufferedReader buffered(direct, 64);
+  struct Case {
+    int64_t off;
+    size_t size;
+  };
+  // In the window, across its end, larger than it, backwards, past the end.
+  const Case cases[] = {{0, 10},  {5, 20},   {60, 10},   {10, 200}, {3, 64},  {990, 64},
+                        {500, 1}, {499, 63}, {1000, 5},  {2000, 4}, {-1, 4},  {0, 1000}};
+  for (const Case& c : cases) {
+    std::string want(c.size, 'x'), got(c.size, 'y');
+    const Result<size_t> a = direct.ReadAt(std::span<char>(want.data(), want.size()), c.off);
+    const Result<size_t> b = buffered.ReadAt(std::span<char>(got.data(), got.size()), c.off);
+    ASSERT_TRUE(a.ok() && b.ok());
+    ASSERT_EQ(*b, *a) << c.off << "+" << c.size;
+    EXPECT_EQ(got.substr(0, *b), want.substr(0, *a)) << c.off << "+" << c.size;
+  }
+}
+
 TEST(Mp3Duration, XingCountAfterId3v2Tag) {
   bytesReader r(id3v2Tag(4096) + xingFrame("Xing", 1, 1000) + mp3Frame() + mp3Frame());
   EXPECT_EQ(id3v2Size(r), 4096);
