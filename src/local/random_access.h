@@ -69,7 +69,7 @@ class sectionReader final : public randomReader {
 // straight through. The underlying reader must outlive it.
 class bufferedReader final : public randomReader {
  public:
-  explicit bufferedReader(randomReader& base, size_t window = 64 * 1024) : base_(base), window_(window) {}
+  explicit bufferedReader(randomReader& base, size_t window = 16 * 1024) : base_(base), window_(window) {}
   Result<size_t> ReadAt(std::span<char> buf, int64_t off) override;
 
  private:
