@@ -17,6 +17,7 @@ packages=(
   libtag1-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libzip-dev zlib1g-dev
   libqrencode-dev libcpp-httplib-dev libicu-dev qtkeychain-qt6-dev libkissfft-dev
   xvfb xauth libgl1-mesa-dri fonts-noto-cjk pulseaudio ffmpeg sox
+  fonts-inter fonts-jetbrains-mono dbus
 )
 
 missing=()
