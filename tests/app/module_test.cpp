@@ -9,6 +9,7 @@
 // here would fail the user's start-up.
 TEST(Module, LoadsItsTypes) {
   QQmlEngine engine;
+  engine.addImportPath("qrc:/qt/qml");
   QQmlComponent component(&engine);
   component.setData("import Vozo\nPlaceholder {}", QUrl());
   std::unique_ptr<QObject> object(component.create());

@@ -31,10 +31,14 @@ App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<heade
 }
 
 App::~App() {
+  // The window goes first, so that hiding it as it goes starts no work.
+  if (win_) {
+    win_->disconnect(this);
+    delete win_.data();
+  }
   // Worker tasks may still post; they finish before the record goes.
   workers_.reset();
   pl_.reset();
-  if (win_) delete win_.data();
   engine_.reset();
   if (theApp == this) theApp = nullptr;
 }

@@ -150,8 +150,8 @@ void App::makePlayer() {
 
 void App::createWindow() {
   engine_ = std::make_unique<QQmlEngine>();
-  // The module's qmldir lies at the root of the program's resources.
-  engine_->addImportPath(QStringLiteral("qrc:/"));
+  // Qt 6.4 does not look in the resources' QML folder on its own.
+  engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
   QQmlComponent component(engine_.get());
   component.setData("import Vozo\nMainWindow {}", QUrl());
   QObject* made = component.create();

@@ -16,6 +16,9 @@ Window {
     color: App.dark ? "#151517" : "#ffffff"
 
     onClosing: close => close.accepted = App.closeRequested()
+    // Without a window manager nothing else holds the window to its minimum.
+    onWidthChanged: if (width < minimumWidth) width = minimumWidth
+    onHeightChanged: if (height < minimumHeight) height = minimumHeight
 
     RootView {
         anchors.fill: parent
