@@ -83,6 +83,9 @@ class App : public QObject {
     std::function<std::vector<std::string>()> systemLanguages;
     // Whether the main window is shown at the end of the ready step.
     bool show = true;
+    // Runs on the player as soon as it is made, before the session is
+    // restored: tests give it their clock and song opener.
+    std::function<void(player::Player&)> tunePlayer;
   };
 
   // newApp: the record with its starting values. At most one exists.

@@ -146,6 +146,7 @@ void App::makePlayer() {
     keepSession();
     syncCaptions();
   };
+  if (opts_.tunePlayer) opts_.tunePlayer(*pl_);
 }
 
 void App::createWindow() {
