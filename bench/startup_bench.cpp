@@ -2,7 +2,7 @@
 // library already holds 10,000 tracks. Prints:
 //   first_frame_ms  process start to the main window's first frame swapped
 //   idle_rss_mb     resident memory after 10 s idle
-// Run: startup_bench <path to vozo-music> (under xvfb-run).
+// Run: startup_bench <path to vozo-music> [tracks] (under xvfb-run).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path home = fs::temp_directory_path() / ("vozo-startup-" + vozo::randomHex(6));
-  makeLibrary(home / "data" / "vozo-music", 10'000);
+  makeLibrary(home / "data" / "vozo-music", argc > 2 ? std::atoi(argv[2]) : 10'000);
 
   int err[2];
   if (::pipe(err) != 0) return 1;

@@ -227,3 +227,16 @@ TEST_F(SessionFixture, ADamagedSessionIsKeptAside) {
 }
 
 }  // namespace vozo::app::testing
+
+namespace vozo::app::testing {
+
+TEST_F(SessionFixture, ASavedStationIsAttachedAgain) {
+  std::string text = session("[0,1]");
+  text.insert(text.size() - 1, R"(,"radio":"local\u0000st1\u0000Morning")");
+  write(data / "session.json", text);
+  app->ready();
+  ASSERT_TRUE(until([&] { return app->pl()->Ready() && !app->pl()->Loading(); }));
+  EXPECT_EQ(app->pl()->Radio(), std::string("local\0st1\0Morning", 17));
+}
+
+}  // namespace vozo::app::testing
