@@ -96,7 +96,7 @@ TEST_F(PlayerMirror, DurationFallsBackToTheOutputsLength) {
   // Neither known: zero.
   failing.insert("t2");
   p->PlayTrack({track("t2", "src", 0)}, 0);
-  ui.settle(20ms);
+  ASSERT_TRUE(ui.until([&] { return !p->Err().empty() && !p->Loading(); }));
   sync();
   EXPECT_EQ(ps.dur(), 0ns);
   EXPECT_FALSE(ps.err().empty());

@@ -172,3 +172,28 @@ TEST(FolderFallback, IsPrivateToTheUser) {
 }
 
 }  // namespace vozo::app::testing
+
+namespace vozo::app::testing {
+
+TEST(DeepLinkScheme, DevelopmentRunsRegisterTheirOwnScheme) {
+  EXPECT_FALSE(productionRun());
+  EXPECT_EQ(deepLinkScheme(), "vozo-music-dev");
+  const fs::path dir = fs::temp_directory_path() / ("vozo-apps-" + randomHex(6));
+  // The desktop's own tool runs too; it must not touch the user's settings.
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
+  const Error err = registerScheme("vozo-music-dev", "/opt/My Apps/vozo-music", dir);
+  for (const auto& [name, old] : {std::pair{"XDG_CONFIG_HOME", oldConfig}, std::pair{"XDG_DATA_HOME", oldData}}) {
+    if (old.isNull()) qunsetenv(name);
+    else qputenv(name, old);
+  }
+  ASSERT_FALSE(err);
+  std::ifstream in(dir / "vozo-music-dev.desktop");
+  const std::string entry((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(entry.find("Exec=\"/opt/My Apps/vozo-music\" %u\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("MimeType=x-scheme-handler/vozo-music-dev;\n"), std::string::npos) << entry;
+  // The tool may still be writing under the folder; the temporary folder keeps it.
+}
+
+}  // namespace vozo::app::testing
