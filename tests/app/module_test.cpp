@@ -9,8 +9,6 @@
 // here would fail the user's start-up.
 TEST(Module, LoadsItsTypes) {
   QQmlEngine engine;
-  // The module's qmldir lies under :/Vozo, which Qt 6.4 does not search by itself.
-  engine.addImportPath("qrc:/");
   QQmlComponent component(&engine);
   component.setData("import Vozo\nPlaceholder {}", QUrl());
   std::unique_ptr<QObject> object(component.create());

@@ -15,7 +15,6 @@ namespace vozo::app::testing {
 
 inline std::unique_ptr<QQuickView> showQml(const QByteArray& body, QSize size = {480, 320}) {
   auto view = std::make_unique<QQuickView>();
-  view->engine()->addImportPath("qrc:/");
   QByteArray text = "import QtQuick\nimport QtQuick.Controls\nimport Vozo\n" + body;
   view->setContent(QUrl(), nullptr, nullptr);
   auto* component = new QQmlComponent(view->engine(), view.get());

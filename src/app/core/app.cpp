@@ -1,0 +1,120 @@
+#include "core/app.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QMetaObject>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QThread>
+
+#include "core/workers.h"
+#include "local/local.h"
+#include "player/player.h"
+#include "plugin/plugin.h"
+
+namespace vozo::app {
+
+namespace {
+App* theApp = nullptr;
+}
+
+App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()) {
+  theApp = this;
+  workers_ = std::make_unique<workers>();
+  runLater = [this](std::chrono::milliseconds delay, std::function<void()> f) {
+    QTimer::singleShot(delay, this, std::move(f));
+  };
+  if (auto* core = QCoreApplication::instance()) {
+    connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
+  }
+}
+
+App::~App() {
+  // The window goes first, so that hiding it as it goes starts no work.
+  if (win_) {
+    win_->disconnect(this);
+    delete win_.data();
+  }
+  // Worker tasks may still post; they finish before the record goes.
+  workers_.reset();
+  pl_.reset();
+  engine_.reset();
+  if (theApp == this) theApp = nullptr;
+}
+
+App* App::instance() { return theApp; }
+
+App* App::create(QQmlEngine*, QJSEngine*) {
+  QJSEngine::setObjectOwnership(theApp, QJSEngine::CppOwnership);
+  return theApp;
+}
+
+void App::post(std::function<void()> f) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, f = std::move(f)] {
+        if (!win_) return;
+        f();
+        win_->update();
+      },
+      Qt::QueuedConnection);
+}
+
+void App::runOnMain(const std::function<void()>& f) {
+  if (QThread::currentThread() == thread()) {
+    f();
+    return;
+  }
+  if (loopStopped_.load()) return;
+  QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+}
+
+void App::runWorker(std::function<void()> task) { workers_->go(std::move(task)); }
+
+void App::showMain() {
+  runOnMain([this] {
+    if (!win_) return;
+    if (win_->windowStates() & Qt::WindowMinimized) win_->setWindowStates(win_->windowStates() & ~Qt::WindowMinimized);
+    win_->show();
+    win_->raise();
+    win_->requestActivate();
+  });
+}
+
+void App::setVolume(double v) {
+  if (v == volume_) return;
+  volume_ = v;
+  if (pl_) pl_->SetVolume(v);
+  Q_EMIT volumeChanged();
+}
+
+void App::setToast(const std::string& text) {
+  if (text == toast_) return;
+  toast_ = text;
+  Q_EMIT toastChanged();
+}
+
+#define VOZO_SETTER(name, field, signal) \
+  void App::name(decltype(field) v) {    \
+    if (field == v) return;              \
+    field = v;                           \
+    Q_EMIT signal();                     \
+  }
+VOZO_SETTER(setNowPlaying, nowPlaying_, nowPlayingChanged)
+VOZO_SETTER(setNpPane, npPane_, npPaneChanged)
+VOZO_SETTER(setAccountOpen, accountOpen_, accountOpenChanged)
+VOZO_SETTER(setSearchOpen, searchOpen_, searchOpenChanged)
+VOZO_SETTER(setBarExpanded, barExpanded_, barExpandedChanged)
+VOZO_SETTER(setPageBottom, pageBottom_, pageBottomChanged)
+VOZO_SETTER(setLyricIndex, lyricIndex_, lyricIndexChanged)
+VOZO_SETTER(setQueueIndex, queueIndex_, queueIndexChanged)
+#undef VOZO_SETTER
+
+void App::bumpLibs() { ++libsRev_; Q_EMIT libsRevChanged(); }
+void App::bumpSettings() { ++settingsRev_; Q_EMIT settingsRevChanged(); }
+void App::bumpLocal() { ++localRev_; Q_EMIT localRevChanged(); }
+
+void App::syncPlayer() { ps_.sync(pl_.get()); }
+
+}  // namespace vozo::app

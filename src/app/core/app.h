@@ -1,0 +1,305 @@
+// The application record: the one object every view reads. It holds the
+// sources, the player and its mirror, the settings and the UI state the
+// core owns, and offers the two ways onto the UI thread (post and
+// runOnMain). Exposed to QML as the singleton `App`.
+//
+// Threads: everything here runs on the UI thread, except post and
+// runOnMain, which any thread may call, and the image-header list, which
+// the image fetcher reads from its tasks.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/folders.h"
+#include "core/header_plugins.h"
+#include "core/library.h"
+#include "core/player_state.h"
+#include "core/settings.h"
+#include "music/error.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace vozo::local {
+class Source;
+}
+namespace vozo::plugin {
+class Plugin;
+}
+namespace vozo::player {
+class Player;
+class audio;
+class NowPlaying;
+}  // namespace vozo::player
+
+namespace vozo::app {
+
+class App : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
+  Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged)
+  Q_PROPERTY(vozo::app::Library* library READ library NOTIFY librarySwitched)
+  Q_PROPERTY(vozo::app::PlayerState* ps READ ps CONSTANT)
+  Q_PROPERTY(int libsRev READ libsRev NOTIFY libsRevChanged)
+  Q_PROPERTY(int settingsRev READ settingsRev NOTIFY settingsRevChanged)
+  Q_PROPERTY(int updaterRev READ updaterRev NOTIFY updaterRevChanged)
+  Q_PROPERTY(int localRev READ localRev NOTIFY localRevChanged)
+  Q_PROPERTY(qint64 cacheUsed READ cacheUsed NOTIFY cacheUsedChanged)
+  Q_PROPERTY(bool nowPlaying READ nowPlaying WRITE setNowPlaying NOTIFY nowPlayingChanged)
+  Q_PROPERTY(int npPane READ npPane WRITE setNpPane NOTIFY npPaneChanged)
+  Q_PROPERTY(bool accountOpen READ accountOpen WRITE setAccountOpen NOTIFY accountOpenChanged)
+  Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY searchOpenChanged)
+  Q_PROPERTY(bool barExpanded READ barExpanded WRITE setBarExpanded NOTIFY barExpandedChanged)
+  Q_PROPERTY(int pageBottom READ pageBottom WRITE setPageBottom NOTIFY pageBottomChanged)
+  Q_PROPERTY(int lyricIndex READ lyricIndex WRITE setLyricIndex NOTIFY lyricIndexChanged)
+  Q_PROPERTY(int queueIndex READ queueIndex WRITE setQueueIndex NOTIFY queueIndexChanged)
+  Q_PROPERTY(int routePage READ routePage NOTIFY routeChanged)
+  Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
+
+ public:
+  // What the record is made over; tests give fakes.
+  struct options {
+    app::folders folders;
+    // The sound device; none for the system's.
+    std::shared_ptr<player::audio> audio;
+    // The desktop's now-playing service; none for nothing.
+    std::shared_ptr<player::NowPlaying> nowPlaying;
+    // The operating system's preferred languages.
+    std::function<std::vector<std::string>()> systemLanguages;
+    // Whether the main window is shown at the end of the ready step.
+    bool show = true;
+    // Runs on the player as soon as it is made, before the session is
+    // restored: tests give it their clock and song opener.
+    std::function<void(player::Player&)> tunePlayer;
+  };
+
+  // newApp: the record with its starting values. At most one exists.
+  explicit App(options opts);
+  ~App() override;
+
+  // The record, or null before it is made and after it is gone.
+  static App* instance();
+  // The QML singleton: the record itself, owned by C++.
+  static App* create(QQmlEngine*, QJSEngine*);
+
+  // Queues f on the UI thread after everything queued before it, then
+  // redraws the main window. Dropped while no main window exists. Any thread.
+  void post(std::function<void()> f);
+  // Runs f on the UI thread: at once when called there, else queued and
+  // waited for (not waited for once the main loop has stopped). Any thread.
+  void runOnMain(const std::function<void()>& f);
+
+  // The ready step: settings, language, sources, player, main window, boot,
+  // queued links. UI thread; once.
+  void ready();
+  // Restores, shows and focuses the main window.
+  Q_INVOKABLE void showMain();
+  // The open-URL handler: queued until the main window exists.
+  void openURL(const std::string& link);
+  // A later launch handed over its arguments: show the window and open the
+  // links among them.
+  void secondInstance(const std::vector<std::string>& args, const std::string& cwd);
+
+  // The close handler of the main window: whether the window may close.
+  // Without a tray the application quits instead.
+  Q_INVOKABLE bool closeRequested();
+  // Quits the way every quit goes: before-quit (settings and session are
+  // saved), then the windows close and the main loop ends.
+  Q_INVOKABLE void quit();
+  // Before-quit and will-quit.
+  void beforeQuit();
+  void willQuit();
+
+  // Sources.
+  void makeSources();
+  void enabledChanged();
+  void setPluginEnabled(Library* lib, bool on);
+  Library* libOf(const std::string& id) const;
+  Library* trackLib(const music::Track& t) const;
+  std::shared_ptr<music::Source> sourceByID(const std::string& id) const;
+  void boot();
+  void startLibrary(Library* lib);
+  void activate(Library* lib);
+  void switchSource(const std::string& id);
+  void leaveSource();
+  // The text a page shows for a failed load, after logging it and, the
+  // first time for the source, prompting for sign-in or setup.
+  std::string problem(Library* lib, const Error& err, const std::string& message);
+  // Reacts to a failed user action: sign-in or setup every time, else a toast.
+  void actionFailed(Library* lib, const Error& err, const std::string& message);
+  // The player's Failed hook.
+  void sourceFailed(const std::string& id, const Error& err);
+  void libraryChanged(Library* lib);
+  void reload(const route& r);
+
+  // Settings and session.
+  // Saves the settings, applies them and tells the views.
+  void changed();
+  void applyAppearance();
+  void saveSession();
+  void keepSession();
+  void restoreSession();
+  // Runs f on the UI thread after the delay; replaceable for tests.
+  std::function<void(std::chrono::milliseconds, std::function<void()>)> runLater;
+  // The feed of a saved or chosen station.
+  std::function<void(std::function<void(std::vector<music::Track>)>)> radioFeed(const std::string& key);
+
+  // Services of the views, in their least form until the views exist.
+  void open(route r);
+  void load(const route& r);
+  void loadHome(Library* lib);
+  void freshenHome();
+  void loadAccount(Library* lib);
+  void loadMine(Library* lib);
+  void loadBrowse(Library* lib, const std::string& pageId, bool forced);
+  void dismissSuggestions() {}
+  void cancelQuickSearch() {}
+  void promptSignIn(Library* lib);
+  void openPlugins();
+  void openLink(const std::string& link);
+  void keepCheckingPlugins();
+  void syncCaptions() {}
+  void syncPlayer();
+
+  // Property reads and writes.
+  double volume() const { return volume_; }
+  void setVolume(double v);
+  const std::string& toast() const { return toast_; }
+  QString toastText() const { return QString::fromStdString(toast_); }
+  void setToast(const std::string& text);
+  Library* library() const { return current_; }
+  PlayerState* ps() { return &ps_; }
+  int libsRev() const { return libsRev_; }
+  int settingsRev() const { return settingsRev_; }
+  int updaterRev() const { return updaterRev_; }
+  int localRev() const { return localRev_; }
+  qint64 cacheUsed() const { return cacheUsed_; }
+  bool nowPlaying() const { return nowPlaying_; }
+  void setNowPlaying(bool on);
+  int npPane() const { return npPane_; }
+  void setNpPane(int pane);
+  bool accountOpen() const { return accountOpen_; }
+  void setAccountOpen(bool on);
+  bool searchOpen() const { return searchOpen_; }
+  void setSearchOpen(bool on);
+  bool barExpanded() const { return barExpanded_; }
+  void setBarExpanded(bool on);
+  int pageBottom() const { return pageBottom_; }
+  void setPageBottom(int px);
+  int lyricIndex() const { return lyricIndex_; }
+  void setLyricIndex(int i);
+  int queueIndex() const { return queueIndex_; }
+  void setQueueIndex(int i);
+  int routePage() const { return route_.page; }
+  bool dark() const { return dark_; }
+
+  // The record's fields the rest of the application reads.
+  const app::folders& folders() const { return opts_.folders; }
+  app::settings settings;
+  QQuickWindow* win() const { return win_; }
+  const std::shared_ptr<player::Player>& pl() const { return pl_; }
+  const std::vector<Library*>& libs() const { return libs_; }
+  const std::vector<Library*>& allLibs() const { return allLibs_; }
+  const std::vector<std::shared_ptr<plugin::Plugin>>& plugins() const { return plugins_; }
+  const std::shared_ptr<local::Source>& localSource() const { return local_; }
+  const std::vector<std::string>& queuedLinks() const { return links_; }
+  const route& shownRoute() const { return route_; }
+  const std::vector<route>& history() const { return history_; }
+  std::optional<route> scrolled;
+  bool quitting() const { return quitting_; }
+  // Deep links handed to the plug-in installer, in order (its flow comes
+  // with the plug-in pages).
+  std::vector<std::string> installRequests;
+  std::shared_ptr<headerPlugins> headers() const { return headers_; }
+  // The bytes of session.json last written or read.
+  const std::string& savedSession() const { return savedSession_; }
+  // Bumps a revision of the record (settingsRev and the others).
+  void bumpLibs();
+  void bumpSettings();
+  void bumpLocal();
+
+ Q_SIGNALS:
+  void volumeChanged();
+  void toastChanged();
+  void librarySwitched();
+  void libsRevChanged();
+  void settingsRevChanged();
+  void updaterRevChanged();
+  void localRevChanged();
+  void cacheUsedChanged();
+  void nowPlayingChanged();
+  void npPaneChanged();
+  void accountOpenChanged();
+  void searchOpenChanged();
+  void barExpandedChanged();
+  void pageBottomChanged();
+  void lyricIndexChanged();
+  void queueIndexChanged();
+  void routeChanged();
+  void appearanceChanged();
+  // A plug-in install deep link arrived for the repository.
+  void installRequested(const QString& repo);
+  // The sign-in dialog should open for the library.
+  void signInRequested(vozo::app::Library* lib);
+
+ private:
+  void createWindow();
+  void makePlayer();
+  void setRoute(const route& r);
+  void runWorker(std::function<void()> task);
+  Library* makeLibrary(std::shared_ptr<music::Source> src);
+
+  options opts_;
+  QPointer<QQuickWindow> win_;
+  std::unique_ptr<QQmlEngine> engine_;
+  std::shared_ptr<player::Player> pl_;
+  PlayerState ps_;
+  std::vector<Library*> libs_;
+  std::vector<Library*> allLibs_;
+  Library* current_ = nullptr;
+  std::shared_ptr<local::Source> local_;
+  std::vector<std::shared_ptr<plugin::Plugin>> plugins_;
+  std::shared_ptr<headerPlugins> headers_;
+  std::vector<std::string> links_;
+  route route_;
+  std::vector<route> history_;
+  std::vector<route> forward_;
+  std::string toast_;
+  double volume_ = 0.8;
+  int libsRev_ = 0, settingsRev_ = 0, updaterRev_ = 0, localRev_ = 0;
+  qint64 cacheUsed_ = -1;
+  bool nowPlaying_ = false;
+  int npPane_ = 0;
+  bool accountOpen_ = false;
+  bool searchOpen_ = false;
+  bool barExpanded_ = true;
+  int pageBottom_ = 32;
+  int lyricIndex_ = -1;
+  int queueIndex_ = -1;
+  bool dark_ = false;
+  bool quitting_ = false;
+  bool booted_ = false;
+  bool restored_ = false;
+  std::string savedSession_;
+  bool sessionDue_ = false;
+  std::atomic<bool> loopStopped_{false};
+  QTimer pluginCheck_;
+  std::unique_ptr<class workers> workers_;
+};
+
+}  // namespace vozo::app

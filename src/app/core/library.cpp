@@ -1,0 +1,60 @@
+#include "core/library.h"
+
+#include "i18n/i18n.h"
+#include "player/player.h"
+
+namespace vozo::app {
+
+std::set<std::string> probeCaps(music::Source& src) {
+  std::set<std::string> caps;
+  for (std::string_view name : music::kCapabilities) {
+    if (src.Can(name)) caps.emplace(name);
+  }
+  return caps;
+}
+
+Library::Library(std::shared_ptr<music::Source> source, QObject* parent)
+    : QObject(parent), id(source->Info().ID), src(source), caps(probeCaps(*source)) {}
+
+std::string Library::name() const {
+  if (id == "local") return i18n::T("Local Files");
+  return src->Info().Name;
+}
+
+void Library::bumpAccount() { ++accountRev_; Q_EMIT accountRevChanged(); }
+void Library::bumpMine() { ++mineRev_; Q_EMIT mineRevChanged(); }
+void Library::bumpHome() { ++homeRev_; Q_EMIT homeRevChanged(); }
+void Library::bumpLiked() { ++likedRev_; Q_EMIT likedRevChanged(); }
+void Library::bumpPl() { ++plRev_; Q_EMIT plRevChanged(); }
+void Library::bumpPage() { ++pageRev_; Q_EMIT pageRevChanged(); }
+
+void Library::forget() {
+  playlists = {};
+  loadingPl = {};
+  plAt = {};
+  freshPl = {};
+  plErr = {};
+  artists = {};
+  albums = {};
+  shows = {};
+  browses = {};
+  searches = {};
+  liked.clear();
+  likedList.clear();
+  likedPaged.loaded = likedPaged.loading = likedPaged.more = false;
+  likedPaged.err.clear();
+  likedAt = {};
+  savedAlbums.clear();
+  savedAlbumsPaged = {};
+  subscribed.clear();
+  subscribedOnce = false;
+  stations.clear();
+  stationsOnce = false;
+  bumpLiked();
+  bumpPl();
+  bumpPage();
+}
+
+std::string searchKey(const route& r) { return r.kind + '\0' + r.query; }
+
+}  // namespace vozo::app

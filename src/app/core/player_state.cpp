@@ -1,0 +1,87 @@
+#include "core/player_state.h"
+
+#include "player/player.h"
+
+namespace vozo::app {
+
+namespace {
+
+// Sets a field and tells its readers only when the value differs.
+template <class T, class Signal>
+void store(PlayerState* owner, T& field, T value, Signal changed) {
+  if (field == value) return;
+  field = std::move(value);
+  (owner->*changed)();
+}
+
+template <class T>
+const void* firstOf(const std::vector<T>& list) {
+  return list.empty() ? nullptr : static_cast<const void*>(list.data());
+}
+
+}  // namespace
+
+bool sameTrack(const std::optional<music::Track>& a, const std::optional<music::Track>& b) {
+  if (!a || !b) return !a && !b;
+  return a->ID == b->ID && a->Source == b->Source;
+}
+
+QString PlayerState::title() const { return track_ ? QString::fromStdString(track_->Name) : QString(); }
+QString PlayerState::artists() const { return track_ ? QString::fromStdString(track_->ArtistNames()) : QString(); }
+QString PlayerState::album() const { return track_ ? QString::fromStdString(track_->Album.Name) : QString(); }
+
+void PlayerState::sync(const player::Player* p) {
+  if (!p) return;
+  const std::optional<music::Track> prevTrack = track_;
+  const std::chrono::nanoseconds prevPos = pos_;
+
+  // A new record of the same track keeps the old one, so readers are not told.
+  std::optional<music::Track> now = p->Current();
+  if (!sameTrack(track_, now)) {
+    track_ = std::move(now);
+    Q_EMIT trackChanged();
+  } else if (now) {
+    track_ = std::move(now);
+  }
+  store(this, playing_, p->Playing(), &PlayerState::playingChanged);
+  store(this, loading_, p->Loading(), &PlayerState::loadingChanged);
+  store(this, ready_, p->Ready(), &PlayerState::readyChanged);
+  store(this, err_, p->Err(), &PlayerState::errChanged);
+  store(this, shuffle_, p->Shuffle(), &PlayerState::shuffleChanged);
+  store(this, repeat_, static_cast<int>(p->Repeat()), &PlayerState::repeatChanged);
+  store(this, radio_, p->Radio(), &PlayerState::radioChanged);
+  store(this, stream_, p->Stream(), &PlayerState::streamChanged);
+  store(this, pos_, p->Position(), &PlayerState::posChanged);
+  store(this, dur_, p->Duration(), &PlayerState::durChanged);
+
+  const bool trackMoved = !prevTrack || !track_ || !sameTrack(prevTrack, track_);
+  if (pos_ != prevPos || p->SeekRev() != lastSeekRev_ || trackMoved) {
+    lastSeekRev_ = p->SeekRev();
+    bump(this, seekRev_, &PlayerState::seekRevChanged);
+  }
+
+  const auto [lines, loaded] = p->Lyrics();
+  if (lines.size() != lastLyricsLen_ || loaded != lastLyricsLoaded_ || firstOf(lines) != lastLyricsPtr_) {
+    lastLyricsLen_ = lines.size();
+    lastLyricsLoaded_ = loaded;
+    lastLyricsPtr_ = firstOf(lines);
+    bump(this, lyricsRev_, &PlayerState::lyricsRevChanged);
+  }
+
+  const auto& queue = p->Queue();
+  const auto [order, at] = p->PlayOrder();
+  if (queue.size() != lastQueueLen_ || order.size() != lastOrderLen_ || at != lastAt_ ||
+      firstOf(queue) != lastQueuePtr_ || firstOf(order) != lastOrderPtr_ || p->Shuffle() != lastShuffle_) {
+    lastQueueLen_ = queue.size();
+    lastOrderLen_ = order.size();
+    lastAt_ = at;
+    lastQueuePtr_ = firstOf(queue);
+    lastOrderPtr_ = firstOf(order);
+    lastShuffle_ = p->Shuffle();
+    bump(this, queueRev_, &PlayerState::queueRevChanged);
+  }
+
+  bump(this, rev_, &PlayerState::revChanged);
+}
+
+}  // namespace vozo::app

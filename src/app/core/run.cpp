@@ -1,0 +1,129 @@
+#include "core/run.h"
+
+#include <QDBusConnection>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "core/app.h"
+#include "core/deep_link.h"
+#include "core/mpris.h"
+#include "core/quit_signals.h"
+#include "core/single_instance.h"
+#include "music/format.h"
+#include "music/log.h"
+#include "plugin/plugin.h"
+#include "plugin/secrets.h"
+#include "plugin/sign_in.h"
+
+#ifndef VOZO_VERSION
+#define VOZO_VERSION "0.0.0"
+#endif
+
+namespace vozo::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> systemLanguages() {
+  std::vector<std::string> out;
+  for (const QString& l : QLocale::system().uiLanguages()) out.push_back(l.toStdString());
+  return out;
+}
+
+// Pages open in the user's browser; nothing but web addresses leaves here.
+Error openInBrowser(const std::string& address) {
+  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != "http" && scheme != "https")) return Error::New("not a web address: " + address);
+  if (!QDesktopServices::openUrl(url)) return Error::New("no browser opened " + address);
+  return {};
+}
+
+fs::path applicationsFolder() {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+  return fs::path(dir.toStdString());
+}
+
+}  // namespace
+
+Error Run(int argc, char** argv) {
+  QGuiApplication::setApplicationName("vozo-music");
+  QGuiApplication::setApplicationDisplayName("Vozo Music");
+  QGuiApplication::setApplicationVersion(VOZO_VERSION);
+  QGuiApplication::setDesktopFileName("vozo-music");
+  QGuiApplication qt(argc, argv);
+
+  app::folders dirs = systemFolders();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; i++) args.emplace_back(argv[i]);
+  const std::string cwd = QDir::currentPath().toStdString();
+
+  SingleInstance single(instanceKey(dirs.data ? dirs.data->string() : std::string("none")));
+  App* record = nullptr;
+  const bool first = single.acquire(args, cwd, [&record](std::vector<std::string> a, std::string c) {
+    if (record) record->secondInstance(a, c);
+  });
+  if (!first) return {};
+
+  plugin::SetAppVersion(VOZO_VERSION);
+  plugin::SetSecretStore(plugin::NewKeychainSecretStore("vozo-music"));
+  plugin::SetOpenURL(openInBrowser);
+
+  std::unique_ptr<Mpris> mpris;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) {
+    mpris = std::make_unique<Mpris>(
+        bus, dirs.cache / "now-playing", [&record] { if (record) record->showMain(); },
+        [&record] { if (record) QMetaObject::invokeMethod(record, &App::quit, Qt::QueuedConnection); });
+  }
+
+  App::options opts;
+  opts.folders = dirs;
+  opts.systemLanguages = systemLanguages;
+  if (mpris && mpris->registered()) opts.nowPlaying = std::shared_ptr<player::NowPlaying>(mpris.get(), [](auto*) {});
+  App app(std::move(opts));
+  record = &app;
+
+  if (!productionRun()) {
+    if (Error err = registerScheme(deepLinkScheme(), fs::read_symlink("/proc/self/exe"), applicationsFolder())) {
+      log::Printf("registering %s links: %v", deepLinkScheme(), err);
+    }
+  }
+  // A link given to the first launch waits for the window like any other.
+  app.secondInstance(args, cwd);
+
+  QObject::connect(&qt, &QCoreApplication::aboutToQuit, &app, [&app] {
+    if (!app.quitting()) app.beforeQuit();
+    app.willQuit();
+  });
+
+  QuitSignals signals([&app] { app.quit(); });
+  app.ready();
+  if (std::getenv("VOZO_REPORT_FIRST_FRAME") && app.win()) {
+    QObject::connect(app.win(), &QQuickWindow::frameSwapped, &app, [] {
+      static bool told = false;
+      if (told) return;
+      told = true;
+      std::fputs("first frame\n", stderr);
+      std::fflush(stderr);
+    }, Qt::DirectConnection);
+  }
+
+  const int code = qt.exec();
+  record = nullptr;
+  if (code != 0) return Error::New(Sprintf("main loop ended with status %d", code));
+  return {};
+}
+
+}  // namespace vozo::app

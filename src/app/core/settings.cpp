@@ -1,0 +1,118 @@
+#include "core/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "music/files.h"
+#include "music/format.h"
+#include "music/log.h"
+#include "plugin/plugin.h"
+
+namespace vozo::app {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+std::string formatTimeStamp(const timeStamp& t) {
+  const auto secs = floor<seconds>(t.at);
+  const int64_t nanos = duration_cast<nanoseconds>(t.at - secs).count();
+  const std::time_t tt = system_clock::to_time_t(secs);
+  std::tm local{};
+  ::localtime_r(&tt, &local);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  std::string out = date;
+  if (nanos != 0) {
+    char frac[16];
+    std::snprintf(frac, sizeof frac, ".%09lld", static_cast<long long>(nanos));
+    std::string f = frac;
+    while (f.back() == '0') f.pop_back();
+    out += f;
+  }
+  const long off = local.tm_gmtoff;
+  if (off == 0) return out + "Z";
+  char zone[8];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", off < 0 ? '-' : '+', std::labs(off) / 3600, (std::labs(off) % 3600) / 60);
+  return out + zone;
+}
+
+Result<timeStamp> parseTimeStamp(std::string_view text) {
+  const Error bad = Error::New("not a time: " + std::string(text));
+  std::tm tm{};
+  int y, mo, d, h, mi, s;
+  int used = 0;
+  const std::string str(text);
+  if (std::sscanf(str.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6 || used != 19) {
+    return bad;
+  }
+  size_t i = 19;
+  int64_t nanos = 0;
+  if (i < str.size() && str[i] == '.') {
+    int64_t scale = 100000000;
+    ++i;
+    const size_t start = i;
+    while (i < str.size() && str[i] >= '0' && str[i] <= '9') {
+      nanos += (str[i] - '0') * scale;
+      scale /= 10;
+      ++i;
+    }
+    if (i == start) return bad;
+  }
+  long offset = 0;
+  if (i < str.size() && (str[i] == 'Z' || str[i] == 'z')) {
+    ++i;
+  } else if (i + 6 == str.size() && (str[i] == '+' || str[i] == '-') && str[i + 3] == ':') {
+    const int oh = std::atoi(str.substr(i + 1, 2).c_str());
+    const int om = std::atoi(str.substr(i + 4, 2).c_str());
+    offset = (oh * 3600 + om * 60) * (str[i] == '-' ? -1 : 1);
+    i += 6;
+  } else {
+    return bad;
+  }
+  if (i != str.size()) return bad;
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  const std::time_t utc = ::timegm(&tm);
+  timeStamp t;
+  t.at = system_clock::from_time_t(utc - offset) + duration_cast<system_clock::duration>(nanoseconds(nanos));
+  return t;
+}
+
+Error readOrSetAside(const fs::path& path, const std::function<Error(std::string_view)>& decode) {
+  Result<std::string> text = readFile(path);
+  if (!text) return text.error();
+  Error err = decode(*text);
+  if (!err) return {};
+  fs::path aside = path;
+  aside += ".bad";
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  log::Printf("app: %s cannot be read (%v); kept aside as %s", path.filename().string(), err, aside.string());
+  return err;
+}
+
+settings loadSettings(const std::optional<fs::path>& path) {
+  settings s;
+  if (!path) return s;
+  settings read = s;
+  const Error err = readOrSetAside(*path, [&](std::string_view text) { return json::Unmarshal(text, read); });
+  if (!err) s = std::move(read);
+  // Not a number between silence and full scale would amplify or invert.
+  if (!(s.volume >= 0)) s.volume = 0;
+  if (s.volume > 1) s.volume = 1;
+  s.path = *path;
+  return s;
+}
+
+Error settings::save() const {
+  if (path.empty()) return {};
+  if (Error err = plugin::MakePrivateDir(path.parent_path())) return err;
+  return writeAtomic(path, json::MarshalIndent(*this, "  "), 0600);
+}
+
+}  // namespace vozo::app

@@ -1,0 +1,181 @@
+// The current source, switching between sources, and where failed source
+// calls end: a sign-in prompt, the plug-ins page, or a message.
+#include "core/app.h"
+#include "i18n/i18n.h"
+#include "local/local.h"
+#include "music/log.h"
+#include "player/player.h"
+
+namespace vozo::app {
+
+Library* App::libOf(const std::string& id) const {
+  for (Library* l : libs_) {
+    if (l->id == id) return l;
+  }
+  return nullptr;
+}
+
+Library* App::trackLib(const music::Track& t) const {
+  if (Library* l = libOf(t.Source)) return l;
+  return current_;
+}
+
+std::shared_ptr<music::Source> App::sourceByID(const std::string& id) const {
+  Library* l = libOf(id);
+  return l ? l->src : nullptr;
+}
+
+void App::boot() {
+  if (booted_) return;
+  booted_ = true;
+  keepCheckingPlugins();
+  startLibrary(current_);
+  restoreSession();
+  if (local_) local_->Rescan();
+}
+
+void App::startLibrary(Library* lib) {
+  if (!lib || lib->started) return;
+  lib->started = true;
+  loadAccount(lib);
+  loadMine(lib);
+  loadHome(lib);
+}
+
+void App::activate(Library* lib) {
+  if (!lib || lib == current_) return;
+  current_ = lib;
+  Q_EMIT librarySwitched();
+  settings.source = lib->id;
+  (void)settings.save();
+  dismissSuggestions();
+  cancelQuickSearch();
+  setAccountOpen(false);
+  setSearchOpen(false);
+  startLibrary(lib);
+}
+
+void App::switchSource(const std::string& id) {
+  Library* lib = libOf(id);
+  if (!lib || lib == current_) return;
+  route home;
+  home.src = id;
+  open(home);
+}
+
+void App::leaveSource() {
+  if (libs_.empty()) return;
+  Library* first = libs_.front();
+  if (route_.page != 13 || nowPlaying_) {
+    switchSource(first->id);
+    return;
+  }
+  activate(first);
+  route r = route_;
+  r.src = first->id;
+  setRoute(r);
+  scrolled = r;
+}
+
+std::string App::problem(Library* lib, const Error& err, const std::string& message) {
+  log::Printf("source %s: %s: %v", lib ? lib->id : std::string(), message, err);
+  if (!lib) return message + ": " + err.Message();
+  if (Is(err, music::ErrSignIn)) {
+    lib->needsSignIn = true;
+    lib->bumpAccount();
+    if (!lib->askedSignIn) {
+      lib->askedSignIn = true;
+      promptSignIn(lib);
+    }
+    return i18n::Tf("Sign in to %s to see this", lib->name());
+  }
+  if (Is(err, music::ErrSetup)) {
+    lib->needsSetup = true;
+    lib->setupReason = music::Reason(err);
+    lib->bumpAccount();
+    if (!lib->askedSetup) {
+      lib->askedSetup = true;
+      openPlugins();
+    }
+    if (!lib->setupReason.empty()) return lib->setupReason;
+    return i18n::Tf("%s needs setting up first", lib->name());
+  }
+  if (Is(err, music::ErrUnsupported)) return message;
+  return message + ": " + err.Message();
+}
+
+void App::actionFailed(Library* lib, const Error& err, const std::string& message) {
+  log::Printf("source %s: %s: %v", lib ? lib->id : std::string(), message, err);
+  if (lib && Is(err, music::ErrSignIn)) {
+    promptSignIn(lib);
+    return;
+  }
+  if (lib && Is(err, music::ErrSetup)) {
+    lib->needsSetup = true;
+    lib->setupReason = music::Reason(err);
+    lib->bumpAccount();
+    openPlugins();
+    return;
+  }
+  setToast(message);
+}
+
+void App::sourceFailed(const std::string& id, const Error& err) {
+  Library* lib = libOf(id);
+  if (!lib) return;
+  (void)problem(lib, err, i18n::T("Couldn't play this song"));
+}
+
+void App::libraryChanged(Library* lib) {
+  if (!lib) return;
+  auto home = std::move(lib->home);
+  auto browses = std::move(lib->browses);
+  auto liked = std::move(lib->liked);
+  // The shown page keeps its data, so it does not flash empty while it reloads.
+  const bool shown = route_.src == lib->id;
+  std::optional<music::Playlist> keptPl;
+  std::optional<music::SearchResult> keptSearch;
+  std::optional<music::ArtistPage> keptArtist;
+  std::optional<music::AlbumPage> keptAlbum;
+  std::vector<music::Track> keptLiked;
+  paged keptLikedPaged;
+  if (shown) {
+    if (route_.page == 2 && lib->playlists.count(route_.id)) keptPl = lib->playlists[route_.id];
+    if (route_.page == 3 && lib->searches.count(searchKey(route_))) keptSearch = lib->searches[searchKey(route_)];
+    if (route_.page == 5 && lib->artists.count(route_.id)) keptArtist = lib->artists[route_.id];
+    if (route_.page == 6 && lib->albums.count(route_.id)) keptAlbum = lib->albums[route_.id];
+    if (route_.page == 9) {
+      keptLiked = lib->likedList;
+      keptLikedPaged = lib->likedPaged;
+    }
+  }
+  lib->forget();
+  lib->home = std::move(home);
+  lib->browses = std::move(browses);
+  lib->liked = std::move(liked);
+  if (keptPl) lib->playlists[route_.id] = *keptPl;
+  if (keptSearch) lib->searches[searchKey(route_)] = *keptSearch;
+  if (keptArtist) lib->artists[route_.id] = *keptArtist;
+  if (keptAlbum) lib->albums[route_.id] = *keptAlbum;
+  if (shown && route_.page == 9) {
+    lib->likedList = std::move(keptLiked);
+    lib->likedPaged = keptLikedPaged;
+  }
+  for (auto it = lib->browses.begin(); it != lib->browses.end();) {
+    const bool shownPage = shown && route_.page == 11 && route_.id == it->first;
+    it = shownPage ? std::next(it) : lib->browses.erase(it);
+  }
+  loadMine(lib);
+  loadHome(lib);
+  if (shown) reload(route_);
+}
+
+void App::reload(const route& r) {
+  if (r.page == 11) {
+    if (Library* lib = libOf(r.src)) loadBrowse(lib, r.id, true);
+    return;
+  }
+  load(r);
+}
+
+}  // namespace vozo::app

@@ -1,0 +1,234 @@
+// The ready step, the set of sources and the order of shutdown.
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <malloc.h>
+
+#include <algorithm>
+
+#include "core/app.h"
+#include "core/deep_link.h"
+#include "music/ascii.h"
+#include "music/url.h"
+#include "core/window_placement.h"
+#include "core/workers.h"
+#include "i18n/i18n.h"
+#include "local/local.h"
+#include "music/fetch.h"
+#include "music/log.h"
+#include "player/player.h"
+#include "player/song_cache.h"
+#include "plugin/plugin.h"
+#include "plugin/sign_in.h"
+
+namespace vozo::app {
+
+namespace {
+
+std::vector<std::string> languagesOf(const App::options& opts) {
+  if (opts.systemLanguages) return opts.systemLanguages();
+  return {};
+}
+
+}  // namespace
+
+void App::ready() {
+  // 1-3: settings, appearance, language, the now-playing pane.
+  settings = loadSettings(opts_.folders.dataFile("settings.json").ok()
+                              ? std::optional(*opts_.folders.dataFile("settings.json"))
+                              : std::nullopt);
+  applyAppearance();
+  const std::vector<std::string> langs = languagesOf(opts_);
+  i18n::SetLanguage(i18n::Resolve(settings.language, langs));
+  setNpPane(settings.lyricsStage ? 2 : 0);
+  // 5: sources; 7-8: the player with the saved volume.
+  makeSources();
+  makePlayer();
+  volume_ = -1;
+  setVolume(settings.volume);
+  // 9: the main window.
+  createWindow();
+  // 11: first loads, session, rescan.
+  boot();
+  // 14: links that came before the window.
+  std::vector<std::string> queued;
+  queued.swap(links_);
+  for (const std::string& link : queued) openLink(link);
+}
+
+Library* App::makeLibrary(std::shared_ptr<music::Source> src) { return new Library(std::move(src), this); }
+
+void App::makeSources() {
+  std::shared_ptr<local::Source> localSrc = local::Source::New(opts_.folders.userDataDir("local"));
+  local_ = localSrc;
+  allLibs_ = {makeLibrary(localSrc)};
+
+  plugins_ = plugin::Discover(opts_.folders.userDataDir("plugins"), opts_.folders.userDataDir("plugin-data"));
+  music::ImageHeaders = [h = headers_](const http::Url& url) { return h->image(url.text); };
+  for (const auto& p : plugins_) {
+    const bool taken = std::any_of(allLibs_.begin(), allLibs_.end(), [&](Library* l) { return l->id == p->ID(); });
+    if (taken) continue;
+    allLibs_.push_back(makeLibrary(p));
+  }
+  enabledChanged();
+
+  Library* first = libs_.front();
+  if (Library* saved = libOf(settings.source)) first = saved;
+  current_ = first;
+  Q_EMIT librarySwitched();
+  route home;
+  home.src = first->id;
+  setRoute(home);
+
+  localSrc->OnChange([this] {
+    post([this] {
+      bumpLocal();
+      if (!allLibs_.empty()) libraryChanged(allLibs_.front());
+    });
+  });
+}
+
+void App::enabledChanged() {
+  libs_.clear();
+  for (Library* l : allLibs_) {
+    const auto& off = settings.disabledPlugins;
+    if (std::find(off.begin(), off.end(), l->id) == off.end()) libs_.push_back(l);
+  }
+  if (libs_.empty() && !allLibs_.empty()) libs_.push_back(allLibs_.front());
+  headerPlugins::list on;
+  for (Library* l : libs_) {
+    if (auto p = std::dynamic_pointer_cast<plugin::Plugin>(l->src)) on.push_back(p);
+  }
+  headers_->store(std::move(on));
+  bumpLibs();
+}
+
+void App::setPluginEnabled(Library* lib, bool on) {
+  std::vector<std::string> off;
+  for (const std::string& id : settings.disabledPlugins) {
+    if (id != lib->id) off.push_back(id);
+  }
+  if (!on) {
+    if (libs_.size() == 1 && libs_.front() == lib) return;
+    off.push_back(lib->id);
+  }
+  settings.disabledPlugins = off;
+  enabledChanged();
+  if (!on) {
+    if (lib == current_) leaveSource();
+    if (auto p = std::dynamic_pointer_cast<plugin::Plugin>(lib->src)) runWorker([p] { p->Close(); });
+  }
+  changed();
+}
+
+void App::makePlayer() {
+  std::weak_ptr<bool> alive;
+  pl_ = player::Player::New(
+      [this](player::Task t) {
+        post([this, t = std::move(t)] {
+          t();
+          syncPlayer();
+        });
+      },
+      {opts_.audio, opts_.nowPlaying});
+  pl_->Quiet = [this](player::Task t) { runOnMain(t); };
+  pl_->OnState = [this] { syncPlayer(); };
+  pl_->Source = [this](const std::string& id) { return sourceByID(id); };
+  pl_->Failed = [this](const std::string& id, const Error& err) { sourceFailed(id, err); };
+  pl_->Quality = [this] { return settings.quality; };
+  pl_->Normalize = [this] { return settings.normalize; };
+  pl_->Cache = std::make_shared<player::Cache>(opts_.folders.cache / "songs", settings.cacheMB << 20);
+  pl_->Changed = [this] {
+    keepSession();
+    syncCaptions();
+  };
+  if (opts_.tunePlayer) opts_.tunePlayer(*pl_);
+}
+
+void App::createWindow() {
+  engine_ = std::make_unique<QQmlEngine>();
+  QQmlComponent component(engine_.get());
+  component.setData("import Vozo\nMainWindow {}", QUrl());
+  QObject* made = component.create();
+  auto* window = qobject_cast<QQuickWindow*>(made);
+  if (!window) {
+    log::Fatalf("app: main window: %s", component.errorString().toStdString());
+  }
+  win_ = window;
+  placement::restore(*window, opts_.folders.userDataDir("window-state.json"), "main");
+  connect(window, &QWindow::visibleChanged, this, [this](bool shown) {
+    if (shown) return;
+    // The heap keeps what the views let go; the system can have it back.
+    runWorker([] { ::malloc_trim(0); });
+  });
+  connect(window, &QWindow::activeChanged, this, [this] {
+    if (win_ && win_->isActive()) freshenHome();
+  });
+  if (opts_.show) window->show();
+}
+
+bool App::closeRequested() {
+  if (quitting_) return true;
+  // No tray on this system yet, so closing the window quits.
+  QMetaObject::invokeMethod(this, &App::quit, Qt::QueuedConnection);
+  return false;
+}
+
+void App::quit() {
+  if (!quitting_) beforeQuit();
+  // The windows may close now; the loop asks them before it ends.
+  QCoreApplication::quit();
+}
+
+void App::beforeQuit() {
+  quitting_ = true;
+  if (win_) placement::save(*win_, opts_.folders.userDataDir("window-state.json"), "main");
+  settings.volume = volume_;
+  if (Error err = settings.save()) log::Printf("app: saving settings: %v", err);
+  saveSession();
+}
+
+void App::willQuit() {
+  for (const auto& p : plugins_) p->Close();
+}
+
+void App::openURL(const std::string& link) {
+  if (win_) {
+    openLink(link);
+    return;
+  }
+  links_.push_back(link);
+}
+
+void App::secondInstance(const std::vector<std::string>& args, const std::string&) {
+  showMain();
+  for (const std::string& a : args) {
+    // Only links of our scheme are handed on; file names and options are not links.
+    const std::string prefix = deepLinkScheme() + ":";
+    if (a.size() > prefix.size() && asciiEqualFold(std::string_view(a).substr(0, prefix.size()), prefix)) openURL(a);
+  }
+}
+
+void App::applyAppearance() {
+  bool dark = false;
+  if (settings.appearance == "dark") {
+    dark = true;
+  } else if (settings.appearance != "light") {
+    // Follow the system: its palette tells light from dark.
+    dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+  }
+  if (dark == dark_) return;
+  dark_ = dark;
+  Q_EMIT appearanceChanged();
+}
+
+void App::setRoute(const route& r) {
+  route_ = r;
+  Q_EMIT routeChanged();
+}
+
+}  // namespace vozo::app

@@ -1,0 +1,217 @@
+// What start-up and the source handling ask of the views, in the least form
+// that start-up needs: routes and history, the first loads of a source, the
+// sign-in and plug-ins hand-offs, deep links and the daily plug-in check.
+// The views' own issues fill these in.
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "core/app.h"
+#include "core/deep_link.h"
+#include "core/workers.h"
+#include "i18n/i18n.h"
+#include "music/ascii.h"
+#include "music/log.h"
+#include "plugin/github.h"
+#include "plugin/install.h"
+#include "plugin/plugin.h"
+
+namespace vozo::app {
+
+using namespace std::chrono_literals;
+
+void App::open(route r) {
+  setNowPlaying(false);
+  if (r.src.empty()) r.src = route_.src;
+  if (!libOf(r.src)) {
+    route home;
+    home.src = current_ ? current_->id : std::string();
+    r = home;
+  }
+  if (r == route_) return;
+  history_.push_back(route_);
+  forward_.clear();
+  setRoute(r);
+  activate(libOf(r.src));
+  load(r);
+}
+
+void App::load(const route& r) {
+  Library* lib = libOf(r.src);
+  if (!lib) return;
+  if (r.page == 0 && !lib->home && !lib->homeLoading) loadHome(lib);
+}
+
+void App::loadHome(Library* lib) {
+  lib->homeLoading = true;
+  lib->homeErr.clear();
+  lib->bumpHome();
+  std::shared_ptr<music::Source> src = lib->src;
+  const bool hasHome = lib->can("home");
+  runWorker([this, lib, src, hasHome] {
+    Result<music::Browse> page = music::Browse{};
+    if (hasHome) {
+      page = src->Home();
+    } else {
+      Result<std::vector<music::Track>> recent = src->Recent();
+      if (recent) {
+        music::Section s;
+        s.Tracks = std::move(*recent);
+        page->Sections.push_back(std::move(s));
+      } else {
+        page = recent.error();
+      }
+    }
+    post([this, lib, page = std::move(page)] {
+      lib->homeLoading = false;
+      lib->homeAt = std::chrono::steady_clock::now();
+      if (page) lib->home = *page;
+      else lib->homeErr = problem(lib, page.error(), i18n::T("Couldn't load the home page"));
+      lib->bumpHome();
+    });
+  });
+}
+
+void App::freshenHome() {
+  Library* lib = current_;
+  if (!lib || lib->homeLoading || lib->homeAt == std::chrono::steady_clock::time_point{}) return;
+  if (std::chrono::steady_clock::now() - lib->homeAt > 1h) loadHome(lib);
+}
+
+void App::loadAccount(Library* lib) {
+  if (!lib->can("account") || lib->accountBusy) return;
+  lib->accountBusy = true;
+  lib->bumpAccount();
+  std::shared_ptr<music::Source> src = lib->src;
+  runWorker([this, lib, src] {
+    Result<std::optional<music::Account>> got = src->Account();
+    post([this, lib, got = std::move(got)] {
+      lib->accountBusy = false;
+      lib->accountAsked = true;
+      if (got) lib->account = *got;
+      else log::Printf("source %s: %s: %v", lib->id, "account", got.error());
+      lib->bumpAccount();
+    });
+  });
+}
+
+void App::loadMine(Library* lib) {
+  if (!lib->can("playlists")) return;
+  lib->mineAt = std::chrono::steady_clock::now();
+  std::shared_ptr<music::Source> src = lib->src;
+  runWorker([this, lib, src] {
+    Result<std::vector<music::Playlist>> got = src->Playlists();
+    post([this, lib, got = std::move(got)] {
+      if (!got) {
+        log::Printf("source %s: %s: %v", lib->id, "playlists", got.error());
+        return;
+      }
+      lib->mine.clear();
+      lib->saved.clear();
+      for (const auto& p : *got) (p.Mine ? lib->mine : lib->saved).push_back(p);
+      lib->bumpMine();
+    });
+  });
+}
+
+void App::loadBrowse(Library* lib, const std::string& pageId, bool forced) {
+  if (!lib) return;
+  auto it = lib->browses.find(pageId);
+  if (it == lib->browses.end()) {
+    if (lib->browses.size() >= 24) {
+      // Room for the new page: drop others until 24 remain with it.
+      for (auto drop = lib->browses.begin(); drop != lib->browses.end() && lib->browses.size() >= 24;) {
+        drop = lib->browses.erase(drop);
+      }
+    }
+    it = lib->browses.emplace(pageId, browseEntry{}).first;
+  }
+  browseEntry& e = it->second;
+  if (e.loading) return;
+  if (!forced && e.page && std::chrono::steady_clock::now() - e.at < 30s) return;
+  e.loading = true;
+  e.err.clear();
+  lib->bumpPage();
+  std::shared_ptr<music::Source> src = lib->src;
+  runWorker([this, lib, src, pageId] {
+    Result<music::Browse> got = src->Browse(pageId);
+    post([this, lib, pageId, got = std::move(got)] {
+      browseEntry& e = lib->browses[pageId];
+      e.loading = false;
+      e.at = std::chrono::steady_clock::now();
+      if (got) e.page = *got;
+      else e.err = problem(lib, got.error(), i18n::T("Couldn't load this page"));
+      lib->bumpPage();
+    });
+  });
+}
+
+void App::promptSignIn(Library* lib) {
+  if (!lib->can("signIn")) {
+    setToast(i18n::Tf("%s isn't available right now", lib->name()));
+    return;
+  }
+  showMain();
+  Q_EMIT signInRequested(lib);
+}
+
+void App::openPlugins() {
+  showMain();
+  route r;
+  r.page = 13;
+  open(r);
+}
+
+void App::openLink(const std::string& link) {
+  const QUrl url(QString::fromStdString(link));
+  if (!asciiEqualFold(url.scheme().toStdString(), deepLinkScheme())) return;
+  QString what = url.host();
+  if (what.isEmpty()) what = url.path();
+  while (what.startsWith('/')) what.remove(0, 1);
+  while (what.endsWith('/')) what.chop(1);
+  if (what == QLatin1String("install-plugin")) {
+    const std::string repo(asciiTrim(QUrlQuery(url).queryItemValue("repo", QUrl::FullyDecoded).toStdString()));
+    installRequests.push_back(repo);
+    Q_EMIT installRequested(QString::fromStdString(repo));
+    return;
+  }
+  log::Printf("unknown link: %s", link);
+}
+
+void App::keepCheckingPlugins() {
+  const auto now = std::chrono::system_clock::now();
+  if (settings.pluginsChecked.zero() || now - settings.pluginsChecked.at >= 24h) {
+    std::vector<std::pair<std::string, plugin::Origin>> repos;
+    for (const auto& p : plugins_) {
+      if (auto o = plugin::OriginOf(*p); o && !o->Repo.empty()) repos.emplace_back(p->ID(), *o);
+    }
+    if (!repos.empty()) {
+      settings.pluginsChecked.at = now;
+      (void)settings.save();
+      runWorker([this, repos] {
+        std::map<std::string, std::string> found;
+        for (const auto& [id, origin] : repos) {
+          Result<plugin::Release> latest = plugin::Latest(origin.Repo);
+          if (!latest) {
+            log::Printf("plugin %s: checking for updates: %v", id, latest.error());
+            continue;
+          }
+          if (plugin::IsNewer(latest->Version, origin.Version)) found[id] = latest->Version;
+        }
+        post([this, found] {
+          for (const auto& [id, version] : found) settings.pluginUpdates[id] = version;
+          if (!found.empty()) changed();
+        });
+      });
+    }
+  }
+  // Again in a day, for as long as the program runs.
+  QTimer::singleShot(24h, this, [this] { keepCheckingPlugins(); });
+}
+
+void App::changed() {
+  if (Error err = settings.save()) log::Printf("app: saving settings: %v", err);
+  applyAppearance();
+  bumpSettings();
+}
+
+}  // namespace vozo::app

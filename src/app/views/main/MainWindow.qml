@@ -1,0 +1,38 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Window
+import Vozo
+
+// The main window: no system title bar; our own 36 px bar moves the window
+// and holds the window buttons. The content is the root view.
+Window {
+    id: win
+    title: "Vozo Music"
+    width: 1180
+    height: 780
+    minimumWidth: 880
+    minimumHeight: 580
+    flags: Qt.Window | Qt.FramelessWindowHint
+    color: App.dark ? "#151517" : "#ffffff"
+
+    onClosing: close => close.accepted = App.closeRequested()
+    // Without a window manager nothing else holds the window to its minimum.
+    onWidthChanged: if (width < minimumWidth) width = minimumWidth
+    onHeightChanged: if (height < minimumHeight) height = minimumHeight
+
+    RootView {
+        anchors.fill: parent
+    }
+
+    TitleBar {
+        window: win
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+    }
+
+    ResizeEdges {
+        window: win
+        anchors.fill: parent
+    }
+}

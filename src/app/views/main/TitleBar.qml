@@ -1,0 +1,42 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Window
+import Vozo
+
+// The hidden title bar: a 36 px strip that moves the window when dragged,
+// maximises it on a double click, and holds the three window buttons.
+Item {
+    id: bar
+    required property Window window
+    height: 36
+
+    TapHandler {
+        onDoubleTapped: bar.window.visibility === Window.Maximized ? bar.window.showNormal() : bar.window.showMaximized()
+    }
+    DragHandler {
+        target: null
+        grabPermissions: PointerHandler.CanTakeOverFromAnything
+        onActiveChanged: if (active) bar.window.startSystemMove()
+    }
+
+    Row {
+        x: 18
+        y: 12
+        spacing: 8
+        WindowButton {
+            objectName: "closeButton"
+            fill: "#ff5f57"
+            onClicked: bar.window.close()
+        }
+        WindowButton {
+            objectName: "minimizeButton"
+            fill: "#febc2e"
+            onClicked: bar.window.showMinimized()
+        }
+        WindowButton {
+            objectName: "zoomButton"
+            fill: "#28c840"
+            onClicked: bar.window.visibility === Window.Maximized ? bar.window.showNormal() : bar.window.showMaximized()
+        }
+    }
+}

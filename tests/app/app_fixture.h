@@ -1,0 +1,91 @@
+// An application record over a scratch home: user-data and cache folders of
+// its own, the null sound device, and plug-in folders made by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/app.h"
+#include "music/hash.h"
+#include "music/log.h"
+#include "player/null_output.h"
+
+namespace vozo::app::testing {
+
+namespace fs = std::filesystem;
+
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("vozo-app-" + randomHex(6));
+    data = root / "data";
+    fs::create_directories(data);
+  }
+  void TearDown() override {
+    app.reset();
+    log::SetSinkForTest(nullptr);
+    fs::remove_all(root);
+  }
+
+  App::options options() {
+    App::options o;
+    o.folders.data = data;
+    o.folders.cache = root / "cache";
+    o.folders.downloads = root / "downloads";
+    o.audio = std::make_shared<player::nullAudio>();
+    return o;
+  }
+  // Makes the record and runs the ready step.
+  App& start() {
+    app = std::make_unique<App>(options());
+    app->ready();
+    return *app;
+  }
+
+  static void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  static std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // A plug-in folder `name` declaring `id`, with a main script.
+  void plugin(const std::string& name, const std::string& id, const std::string& script = "export const x = 1;") {
+    write(data / "plugins" / name / "plugin.json", R"({"id":")" + id + R"(","name":"Plug-in )" + name + R"("})");
+    write(data / "plugins" / name / "index.js", script);
+  }
+
+  // Keeps every log line from now on.
+  void captureLog() {
+    log::SetSinkForTest([this](std::string_view line) {
+      std::lock_guard lock(logMu);
+      logged += std::string(line) + "\n";
+    });
+  }
+  std::string log() {
+    std::lock_guard lock(logMu);
+    return logged;
+  }
+
+  // Runs the event loop until pred holds (or a generous limit passes).
+  static bool until(const std::function<bool()>& pred, int ms = 5000) { return QTest::qWaitFor(pred, ms); }
+
+  fs::path root, data;
+  std::unique_ptr<App> app;
+
+ private:
+  std::mutex logMu;
+  std::string logged;
+};
+
+}  // namespace vozo::app::testing

@@ -1,0 +1,82 @@
+// The built program under the test's display: a second launch hands over
+// and ends, and a quit saves the settings.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/deep_link.h"
+#include "music/hash.h"
+
+namespace vozo::app::testing {
+
+namespace fs = std::filesystem;
+
+class Launch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = fs::temp_directory_path() / ("vozo-launch-" + randomHex(6));
+    fs::create_directories(home);
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString((home / "cache").string()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("VOZO_REPORT_FIRST_FRAME", "1");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+  }
+  void TearDown() override {
+    for (QProcess* p : {&first, &second}) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(3000);
+      }
+    }
+    fs::remove_all(home);
+  }
+  void launch(QProcess& p, const QStringList& args) {
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(VOZO_PROGRAM, args);
+    ASSERT_TRUE(p.waitForStarted(5000));
+  }
+  // Waits until the program's error output holds `text`.
+  static bool said(QProcess& p, QByteArray& seen, const QByteArray& text, int ms = 30000) {
+    return QTest::qWaitFor([&] {
+      seen += p.readAllStandardError();
+      return seen.contains(text);
+    }, ms);
+  }
+
+  fs::path home;
+  QProcessEnvironment env;
+  QProcess first, second;
+};
+
+TEST_F(Launch, ASecondLaunchHandsOverItsLinkAndEnds) {
+  QByteArray firstErr;
+  launch(first, {});
+  ASSERT_TRUE(said(first, firstErr, "first frame")) << firstErr.toStdString();
+
+  const std::string link = deepLinkScheme() + "://not-a-known-link";
+  launch(second, {QString::fromStdString(link)});
+  ASSERT_TRUE(second.waitForFinished(15000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(said(first, firstErr, QByteArray::fromStdString("unknown link: " + link))) << firstErr.toStdString();
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // A quit asked by the session saves the settings.
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(15000));
+  EXPECT_EQ(first.exitCode(), 0);
+  std::ifstream in(home / "data" / "vozo-music" / "settings.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"volume\": 0.8"), std::string::npos) << text;
+}
+
+}  // namespace vozo::app::testing

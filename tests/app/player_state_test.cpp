@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/player_state.h"
+#include "player/player_fixture.h"
+
+namespace vozo::app::testing {
+
+using namespace std::chrono_literals;
+using player::testing::playerFixture;
+using player::testing::track;
+using player::testing::tracks;
+
+struct PlayerMirror : playerFixture {
+  PlayerState ps;
+
+  void sync() { ps.sync(p.get()); }
+};
+
+// Each case brings the player to a state, syncs, acts, syncs again, and
+// says which readers the second sync must tell.
+struct mirrorCase {
+  const char* name;
+  std::function<void(PlayerMirror&)> before;
+  std::function<void(PlayerMirror&)> act;
+  bool trackTold;
+  bool seekBumped;
+  int queueBumped;  // -1: either
+};
+
+TEST_F(PlayerMirror, SyncTellsReadersOnlyOfWhatChanged) {
+  const auto play = [](PlayerMirror& f) {
+    f.p->PlayQueue(tracks(3), 0);
+    f.waitLoaded();
+  };
+  const std::vector<mirrorCase> cases = {
+      // A queue assigned over one of the same length may keep its storage,
+      // so whether the queue counts as new is left open here.
+      {"a new record of the same track", play,
+       [](PlayerMirror& f) {
+         auto list = f.p->Queue();
+         list[0].Name = "Renamed";
+         f.p->PlayQueue(list, 0);
+         f.waitLoaded();
+       },
+       false, false, -1},
+      {"no track, then a track", [](PlayerMirror&) {}, play, true, true, 1},
+      {"pausing after playing a while", play,
+       [](PlayerMirror& f) {
+         f.clock.advance(300ms);
+         f.ui.settle(5ms);
+         f.p->TogglePlay();
+         f.ui.settle(5ms);
+       },
+       false, true, 0},
+      {"nothing happened between syncs", play, [](PlayerMirror&) {}, false, false, 0},
+      {"a seek to where it is", play, [](PlayerMirror& f) { f.p->Seek(f.p->Position()); }, false, true, 0},
+      {"shuffle toggled", play, [](PlayerMirror& f) { f.p->ToggleShuffle(); }, false, false, 1},
+  };
+  for (const mirrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.before(*this);
+    sync();
+    const auto posBefore = ps.pos();
+    QSignalSpy track(&ps, &PlayerState::trackChanged);
+    QSignalSpy seek(&ps, &PlayerState::seekRevChanged);
+    QSignalSpy queue(&ps, &PlayerState::queueRevChanged);
+    const int rev = ps.rev();
+    c.act(*this);
+    sync();
+    EXPECT_EQ(track.count() > 0, c.trackTold);
+    EXPECT_EQ(seek.count(), c.seekBumped ? 1 : 0) << posBefore.count() << " -> " << ps.pos().count() << " playing " << p->Playing();
+    if (c.queueBumped >= 0) EXPECT_EQ(queue.count(), c.queueBumped);
+    EXPECT_EQ(ps.rev(), rev + 1);
+  }
+}
+
+TEST_F(PlayerMirror, DurationFallsBackToTheOutputsLength) {
+  // Duration 0 in the record: the tone's own second shows.
+  p->PlayQueue({track("t0", "src", 0)}, 0);
+  waitLoaded();
+  sync();
+  EXPECT_EQ(ps.dur(), 1s);
+  // A known duration wins.
+  p->PlayQueue({track("t1", "src", 2500)}, 0);
+  waitLoaded();
+  sync();
+  EXPECT_EQ(ps.dur(), 2500ms);
+  // Neither known: zero.
+  failing.insert("t2");
+  p->PlayTrack({track("t2", "src", 0)}, 0);
+  ASSERT_TRUE(ui.until([&] { return !p->Err().empty() && !p->Loading(); }));
+  sync();
+  EXPECT_EQ(ps.dur(), 0ns);
+  EXPECT_FALSE(ps.err().empty());
+}
+
+TEST(SameTrack, ComparesIdAndSource) {
+  music::Track a = track("1", "x");
+  music::Track b = a;
+  b.Name = "other";
+  EXPECT_TRUE(sameTrack(a, b));
+  EXPECT_TRUE(sameTrack(std::nullopt, std::nullopt));
+  EXPECT_FALSE(sameTrack(a, std::nullopt));
+  b.Source = "y";
+  EXPECT_FALSE(sameTrack(a, b));
+}
+
+}  // namespace vozo::app::testing

@@ -1,0 +1,242 @@
+#include <QTest>
+
+#include <chrono>
+
+#include "app_fixture.h"
+#include "core/settings.h"
+#include "player/player.h"
+#include "player/fakes.h"
+
+namespace vozo::app::testing {
+
+using namespace std::chrono_literals;
+
+TEST_F(AppFixture, AFirstRunWritesTheDefaultsIndented) {
+  start();
+  app->quit();
+  const std::string text = read(data / "settings.json");
+  EXPECT_EQ(text,
+            "{\n"
+            "  \"language\": \"system\",\n"
+            "  \"captions\": false,\n"
+            "  \"notch\": false,\n"
+            "  \"notchActivity\": true,\n"
+            "  \"notchVirtual\": false,\n"
+            "  \"notchGreeted\": false,\n"
+            "  \"quality\": \"high\",\n"
+            "  \"appearance\": \"system\",\n"
+            "  \"growFromCover\": false,\n"
+            "  \"smoke\": false,\n"
+            "  \"lyricsStage\": false,\n"
+            "  \"volume\": 0.8,\n"
+            "  \"normalize\": true,\n"
+            "  \"hotComments\": false,\n"
+            "  \"fog\": false,\n"
+            "  \"appIcon\": \"dock-and-menubar\",\n"
+            "  \"cacheMB\": 2048\n"
+            "}");
+  struct stat st{};
+  ASSERT_EQ(::stat((data / "settings.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(AppFixture, SettingsAreReadWhateverTheCaseOfTheirKeys) {
+  struct readCase {
+    const char* file;
+    std::function<void(const settings&)> check;
+  };
+  const std::vector<readCase> cases = {
+      {R"({"Volume":0.25})", [](const settings& s) { EXPECT_EQ(s.volume, 0.25); }},
+      {R"({"volume":5})", [](const settings& s) { EXPECT_EQ(s.volume, 1.0); }},
+      {R"({"volume":-2})", [](const settings& s) { EXPECT_EQ(s.volume, 0.0); }},
+      {R"({"DISABLEDPLUGINS":["a"],"source":"b","extra":1})", [](const settings& s) {
+         EXPECT_EQ(s.disabledPlugins, std::vector<std::string>{"a"});
+         EXPECT_EQ(s.source, "b");
+       }},
+      {R"({"pluginsChecked":"2026-03-04T05:06:07.5+02:00","pluginUpdates":{"x":"1.2.0"}})", [](const settings& s) {
+         EXPECT_EQ(std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(s.pluginsChecked.at)),
+                   1772593567);
+         EXPECT_EQ(s.pluginUpdates.at("x"), "1.2.0");
+         // Written back in the same form, and read back to the same time.
+         const settings again = [&] {
+           settings t;
+           EXPECT_FALSE(json::Unmarshal(json::Marshal(s), t));
+           return t;
+         }();
+         EXPECT_EQ(again.pluginsChecked, s.pluginsChecked);
+       }},
+  };
+  for (const readCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    write(data / "settings.json", c.file);
+    c.check(loadSettings(data / "settings.json"));
+  }
+}
+
+TEST_F(AppFixture, AppearanceDarkWithACapitalCountsAsSystem) {
+  write(data / "settings.json", R"({"appearance":"Dark"})");
+  start();
+  const bool systemDark = app->dark();
+  app->settings.appearance = "dark";
+  app->applyAppearance();
+  EXPECT_TRUE(app->dark());
+  app->settings.appearance = "light";
+  app->applyAppearance();
+  EXPECT_FALSE(app->dark());
+  app->settings.appearance = "Dark";
+  app->applyAppearance();
+  EXPECT_EQ(app->dark(), systemDark);
+}
+
+TEST_F(AppFixture, ADamagedSettingsFileIsKeptAsideAndTheDefaultsUsed) {
+  for (const char* bad : {R"({"volume":"loud","source":"x"})", "{\"volume\": 0.3,"}) {
+    SCOPED_TRACE(bad);
+    captureLog();
+    write(data / "settings.json", bad);
+    const settings s = loadSettings(data / "settings.json");
+    EXPECT_EQ(s.volume, 0.8);
+    EXPECT_EQ(s.source, "");
+    EXPECT_EQ(read(data / "settings.json.bad"), bad);
+    EXPECT_FALSE(fs::exists(data / "settings.json"));
+    EXPECT_NE(log().find("settings.json.bad"), std::string::npos);
+    fs::remove(data / "settings.json.bad");
+  }
+}
+
+TEST_F(AppFixture, NoUserDataFolderMeansNoSettingsWritten) {
+  const settings s = loadSettings(std::nullopt);
+  EXPECT_TRUE(s.path.empty());
+  EXPECT_FALSE(s.save());
+}
+
+// A session over the local source, restored paused.
+class SessionFixture : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    App::options o = options();
+    // Every song opens as a second of tone.
+    o.tunePlayer = [](player::Player& p) {
+      p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
+        player::openedSong s;
+        s.info.URL = "http://127.0.0.1/" + t.ID;
+        s.s = std::make_shared<player::testing::toneStream>(8000, 8000);
+        return s;
+      };
+    };
+    app = std::make_unique<App>(std::move(o));
+    app->runLater = [this](std::chrono::milliseconds d, std::function<void()> f) {
+      timers.push_back({now + d, std::move(f)});
+    };
+  }
+  // Moves the fake clock on, running the timers that fall due.
+  void advance(std::chrono::milliseconds d) {
+    now += d;
+    for (bool ran = true; ran;) {
+      ran = false;
+      for (size_t i = 0; i < timers.size(); i++) {
+        if (timers[i].first <= now) {
+          auto f = std::move(timers[i].second);
+          timers.erase(timers.begin() + static_cast<long>(i));
+          f();
+          ran = true;
+          break;
+        }
+      }
+    }
+  }
+  int writes() {
+    if (!fs::exists(data / "session.json")) return 0;
+    const auto t = fs::last_write_time(data / "session.json");
+    if (t != lastTime) {
+      lastTime = t;
+      seen++;
+    }
+    return seen;
+  }
+  std::string session(const std::string& order) {
+    return R"({"queue":[{"id":"a","source":"local","name":"A","album":{"id":"","name":""},"duration":1000},)"
+           R"({"id":"b","source":"local","name":"B","album":{"id":"","name":""},"duration":1000}],"order":)" +
+           order + R"(,"at":0,"shuffle":false,"repeat":0,"position":0})";
+  }
+
+  std::chrono::milliseconds now{0};
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
+  fs::file_time_type lastTime{};
+  int seen = 0;
+};
+
+TEST_F(SessionFixture, ChangesWhilePausedGiveOneWriteThirtySecondsAfterTheFirst) {
+  write(data / "session.json", session("[1,0]"));
+  app->ready();
+  ASSERT_TRUE(until([&] { return app->pl()->Ready() && !app->pl()->Loading(); }));
+  ASSERT_FALSE(app->pl()->Playing());
+  // The restore's own save falls due first.
+  advance(31s);
+  ASSERT_TRUE(timers.empty());
+  fs::remove(data / "session.json");
+
+  app->pl()->Seek(100ms);
+  advance(5s);
+  app->pl()->Seek(200ms);
+  EXPECT_EQ(timers.size(), 1u);
+  advance(24s);
+  EXPECT_EQ(writes(), 0);
+  advance(1s);
+  EXPECT_EQ(writes(), 1);
+  EXPECT_TRUE(timers.empty());  // paused: no further save is planned
+  const std::string saved = read(data / "session.json");
+  EXPECT_NE(saved.find("\"position\":200"), std::string::npos) << saved;
+
+  // Unchanged since that write: nothing is written again.
+  fs::remove(data / "session.json");
+  app->saveSession();
+  EXPECT_FALSE(fs::exists(data / "session.json"));
+}
+
+TEST_F(SessionFixture, AnUnchangedSessionIsNotRewritten) {
+  write(data / "session.json", session("[0,1]"));
+  app->ready();
+  ASSERT_TRUE(until([&] { return app->pl()->Session().has_value(); }));
+  const std::string before = read(data / "session.json");
+  fs::remove(data / "session.json");
+  app->saveSession();
+  // The bytes it would write are the ones read at start.
+  if (json::Marshal(*app->pl()->Session()) == app->savedSession()) {
+    EXPECT_FALSE(fs::exists(data / "session.json"));
+  }
+  app->pl()->ToggleShuffle();
+  app->saveSession();
+  EXPECT_TRUE(fs::exists(data / "session.json"));
+  EXPECT_NE(read(data / "session.json"), before);
+}
+
+TEST_F(SessionFixture, AnOrderThatIsNotAPermutationStartsEmpty) {
+  write(data / "session.json", session("[0,0]"));
+  app->ready();
+  QTest::qWait(50);
+  EXPECT_FALSE(app->pl()->Current().has_value());
+  EXPECT_TRUE(app->pl()->Queue().empty());
+}
+
+TEST_F(SessionFixture, ADamagedSessionIsKeptAside) {
+  write(data / "session.json", R"({"queue":"nope"})");
+  app->ready();
+  EXPECT_FALSE(app->pl()->Current().has_value());
+  EXPECT_TRUE(fs::exists(data / "session.json.bad"));
+}
+
+}  // namespace vozo::app::testing
+
+namespace vozo::app::testing {
+
+TEST_F(SessionFixture, ASavedStationIsAttachedAgain) {
+  std::string text = session("[0,1]");
+  text.insert(text.size() - 1, R"(,"radio":"local\u0000st1\u0000Morning")");
+  write(data / "session.json", text);
+  app->ready();
+  ASSERT_TRUE(until([&] { return app->pl()->Ready() && !app->pl()->Loading(); }));
+  EXPECT_EQ(app->pl()->Radio(), std::string("local\0st1\0Morning", 17));
+}
+
+}  // namespace vozo::app::testing
