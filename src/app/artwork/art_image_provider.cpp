@@ -34,7 +34,7 @@ class ArtResponse : public QQuickImageResponse {
   // its `finished`, so the response outlives the wait.
   void finish(ArtworkPtr art) {
     art_ = std::move(art);
-    emit finished();
+    Q_EMIT finished();
   }
   QQuickTextureFactory* textureFactory() const override {
     if (!art_ || art_->failed || !art_->bmp) return nullptr;

@@ -147,42 +147,42 @@ void Backdrop::setCache(QObject* cache) {
   auto* art = qobject_cast<ArtCache*>(cache);
   if (art == cache_) return;
   cache_ = art;
-  emit cacheChanged();
+  Q_EMIT cacheChanged();
   repaint();
 }
 
 void Backdrop::setSource(const QString& source) {
   if (source == source_) return;
   source_ = source;
-  emit sourceChanged();
+  Q_EMIT sourceChanged();
   repaint();
 }
 
 void Backdrop::setTint(const QColor& tint) {
   if (tint == tint_) return;
   tint_ = tint;
-  emit tintChanged();
+  Q_EMIT tintChanged();
   repaint();
 }
 
 void Backdrop::setFog(bool fog) {
   if (fog == fog_) return;
   fog_ = fog;
-  emit fogChanged();
+  Q_EMIT fogChanged();
   repaint();
 }
 
 void Backdrop::setPlaying(bool playing) {
   if (playing == playing_) return;
   playing_ = playing;
-  emit playingChanged();
+  Q_EMIT playingChanged();
   repaint();
 }
 
 void Backdrop::setReducedMotion(bool reduce) {
   if (reduce == reducedMotion_) return;
   reducedMotion_ = reduce;
-  emit reducedMotionChanged();
+  Q_EMIT reducedMotionChanged();
   repaint();
 }
 
@@ -276,7 +276,7 @@ void Backdrop::updatePolish() {
     }
   }
   if (again && !next_.isActive()) next_.start(kFrame);
-  emit drawn();
+  Q_EMIT drawn();
 }
 
 void Backdrop::paintOver(QPainter& painter, const std::function<double(double)>& alpha, const QRectF& overlay) const {

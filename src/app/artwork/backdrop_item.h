@@ -74,7 +74,7 @@ class Backdrop : public QQuickItem {
   // not repainted this way.
   void paintOver(QPainter& painter, const std::function<double(double)>& alpha, const QRectF& overlay) const;
 
- signals:
+ Q_SIGNALS:
   void cacheChanged();
   void sourceChanged();
   void tintChanged();

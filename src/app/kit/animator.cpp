@@ -63,11 +63,11 @@ void Animator::setTarget(const QVariant& target) {
   target_ = target;
   int type = target.metaType().id();
   isColour_ = type == QMetaType::QColor || type == QMetaType::QString;
-  emit targetChanged();
+  Q_EMIT targetChanged();
   goal_ = toVec(target);
   if (first || !started_) {
     current_ = goal_;
-    emit valueChanged();
+    Q_EMIT valueChanged();
     return;
   }
   if (jumps()) {
@@ -84,7 +84,7 @@ void Animator::jumpTo(const QVariant& v) {
   }
   target_ = v;
   goal_ = toVec(v);
-  emit targetChanged();
+  Q_EMIT targetChanged();
   finish();
 }
 
@@ -115,7 +115,7 @@ void Animator::start() {
 void Animator::finish() {
   current_ = goal_;
   springs_ = {};
-  emit valueChanged();
+  Q_EMIT valueChanged();
   setMoving(false);
 }
 
@@ -132,7 +132,7 @@ void Animator::tick() {
     }
     double e = easeAt(spec_.ease.value_or(defaultEase), p);
     for (size_t i = 0; i < 4; ++i) current_[i] = from_[i] + (goal_[i] - from_[i]) * e;
-    emit valueChanged();
+    Q_EMIT valueChanged();
     return;
   }
   if (now <= lastTick_) return;
@@ -151,13 +151,13 @@ void Animator::tick() {
     finish();
     return;
   }
-  emit valueChanged();
+  Q_EMIT valueChanged();
 }
 
 void Animator::setMoving(bool moving) {
   if (moving_ == moving) return;
   moving_ = moving;
-  emit atRestChanged();
+  Q_EMIT atRestChanged();
   if (moving_ && window_) window_->update();
 }
 
@@ -186,7 +186,7 @@ void Animator::watchWindow(QQuickWindow* window) {
 
 void Animator::setSpec(const motionSpec& spec) {
   spec_ = spec;
-  emit specChanged();
+  Q_EMIT specChanged();
 }
 
 void Animator::setMotionName(const QString& name) {
@@ -214,12 +214,12 @@ void Animator::setMotionName(const QString& name) {
     }
   }
   qWarning("unknown motion \"%s\"", qPrintable(name));
-  emit specChanged();
+  Q_EMIT specChanged();
 }
 
 void Animator::setDuration(int ms) {
   spec_.duration = std::chrono::milliseconds(ms);
-  emit specChanged();
+  Q_EMIT specChanged();
 }
 
 QList<qreal> Animator::ease() const {
@@ -230,33 +230,33 @@ QList<qreal> Animator::ease() const {
 void Animator::setEase(const QList<qreal>& ease) {
   if (ease.size() == 4) spec_.ease = cubicEase{ease[0], ease[1], ease[2], ease[3]};
   else spec_.ease.reset();
-  emit specChanged();
+  Q_EMIT specChanged();
 }
 
 void Animator::setSpringDuration(int ms) {
   spec_.duration = std::chrono::milliseconds(0);
   spec_.spring.duration = std::chrono::milliseconds(ms);
-  emit specChanged();
+  Q_EMIT specChanged();
 }
 
 void Animator::setBounce(qreal bounce) {
   spec_.spring.bounce = bounce;
-  emit specChanged();
+  Q_EMIT specChanged();
 }
 
 void Animator::setDelay(int ms) {
   spec_.delay = std::chrono::milliseconds(ms);
-  emit specChanged();
+  Q_EMIT specChanged();
 }
 
 void Animator::setNonMotion(bool on) {
   spec_.nonMotion = on;
-  emit specChanged();
+  Q_EMIT specChanged();
 }
 
 void Animator::setOklab(bool on) {
   spec_.oklab = on;
-  emit specChanged();
+  Q_EMIT specChanged();
 }
 
 }  // namespace vozo::app::kit

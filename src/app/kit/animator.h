@@ -75,7 +75,7 @@ class Animator : public QQuickItem {
   // Moves the value to the clock's present.
   void tick();
 
- signals:
+ Q_SIGNALS:
   void targetChanged();
   void valueChanged();
   void atRestChanged();

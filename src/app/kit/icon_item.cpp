@@ -19,14 +19,14 @@ void IconItem::setName(const QString& name) {
   svg_ = name.isEmpty() ? nullptr : icon::Find(name.toStdString());
   if (!name.isEmpty() && !svg_) qWarning("unknown Vezuv icon \"%s\"", qPrintable(name));
   if (player_) player_->setGlyph(svg_);
-  emit nameChanged();
+  Q_EMIT nameChanged();
   update();
 }
 
 void IconItem::setColor(const QColor& color) {
   if (color_ == color) return;
   color_ = color;
-  emit colorChanged();
+  Q_EMIT colorChanged();
   update();
 }
 
@@ -43,12 +43,12 @@ void IconItem::setButton(QQuickItem* button) {
     player_ = new IconMotionPlayer(this);
     player_->setGlyph(svg_);
     connect(player_, &IconMotionPlayer::changed, this, [this] {
-      emit motionChanged();
+      Q_EMIT motionChanged();
       update();
     });
   }
   if (player_) player_->attach(button);
-  emit buttonChanged();
+  Q_EMIT buttonChanged();
 }
 
 double IconItem::motionTime() const {

@@ -48,7 +48,7 @@ class IconItem : public QQuickPaintedItem {
 
   void paint(QPainter* painter) override;
 
- signals:
+ Q_SIGNALS:
   void nameChanged();
   void colorChanged();
   void buttonChanged();

@@ -40,14 +40,14 @@ class IconMotionPlayer : public QObject {
   std::chrono::nanoseconds now() const;
   std::chrono::nanoseconds end() const { return end_; }
 
- signals:
+ Q_SIGNALS:
   // The picture may have changed: the time moved or came to rest.
   void changed();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
- private slots:
+ private Q_SLOTS:
   void hoveredChanged();
   void pressedChanged();
 

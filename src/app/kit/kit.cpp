@@ -12,7 +12,7 @@ namespace vozo::app::kit {
 void Pal::setDark(bool dark) {
   if (dark_ == dark) return;
   dark_ = dark;
-  emit changed();
+  Q_EMIT changed();
 }
 
 Kit::Kit() = default;
@@ -32,13 +32,13 @@ void Kit::setDark(bool dark) {
   if (dark_ == dark) return;
   dark_ = dark;
   pal_.setDark(dark);
-  emit darkChanged();
+  Q_EMIT darkChanged();
 }
 
 void Kit::setReduceMotion(bool reduce) {
   if (reduceMotion_ == reduce) return;
   reduceMotion_ = reduce;
-  emit reduceMotionChanged();
+  Q_EMIT reduceMotionChanged();
 }
 
 QPalette Kit::theme() const {

@@ -71,7 +71,7 @@ class Pal : public QObject {
   VOZO_PAL_COLOUR(subtle)
 #undef VOZO_PAL_COLOUR
 
- signals:
+ Q_SIGNALS:
   void changed();
 
  private:
@@ -117,7 +117,7 @@ class Kit : public QObject {
   // A user-visible text in the current language.
   Q_INVOKABLE QString T(const QString& text) const;
 
- signals:
+ Q_SIGNALS:
   void darkChanged();
   void reduceMotionChanged();
 
