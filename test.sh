@@ -29,5 +29,7 @@ cmake --build "$build_dir" -j "$(nproc)"
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
 cd "$build_dir"
-xvfb-run -a -s "-screen 0 1600x1000x24" \
+# Xvfb would reset whenever its last client leaves, and a test connecting in
+# that moment fails: -noreset keeps it up for the whole run.
+xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
   ctest --output-on-failure -j "$(nproc)" --timeout 600 "${ctest_args[@]}"
