@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -20,6 +21,23 @@ std::vector<std::string> labels(const menu& items) {
 const menuItem* find(const menu& items, const std::string& label) {
   for (const menuItem& m : items) {
     if (m.Label == label) return &m;
+  }
+  return nullptr;
+}
+
+// Every item under `root` in the item tree, in order.
+void itemsOf(QQuickItem* root, std::vector<QQuickItem*>& out) {
+  for (QQuickItem* child : root->childItems()) {
+    out.push_back(child);
+    itemsOf(child, out);
+  }
+}
+
+QQuickItem* shownItem(QQuickWindow* win, const std::function<bool(QQuickItem*)>& pred) {
+  std::vector<QQuickItem*> all;
+  itemsOf(win->contentItem(), all);
+  for (QQuickItem* it : all) {
+    if (it->isVisible() && pred(it)) return it;
   }
   return nullptr;
 }
@@ -138,6 +156,28 @@ TEST_F(MenuTest, AnAcceleratorRunsItsItem) {
   app->setMenu();
   QTest::keyClick(app->win(), Qt::Key_Comma, Qt::ControlModifier);
   EXPECT_EQ(opened, 2);
+}
+
+TEST_F(MenuTest, TheTitleBarOpensAMenuAndRunsItsItem) {
+  start();
+  QQuickWindow* win = app->win();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QQuickItem* title = shownItem(win, [](QQuickItem* it) { return it->objectName() == "menuTitle3"; });
+  ASSERT_NE(title, nullptr);
+  QTest::mouseClick(win, Qt::LeftButton, {}, title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint());
+  QTest::qWait(200);
+  const fs::path dir = fs::path(VOZO_SHOTS_DIR) / "main";
+  fs::create_directories(dir);
+  win->grabWindow().save(QString::fromStdString((dir / "menu.png").string()));
+  // "Now Playing", the last item, with nothing playing shows the window and
+  // leaves the view closed; the menu closes.
+  QQuickItem* nowPlaying =
+      shownItem(win, [](QQuickItem* it) { return it->property("text").toString() == "Now Playing"; });
+  ASSERT_NE(nowPlaying, nullptr);
+  app->setNowPlaying(true);
+  QTest::mouseClick(win, Qt::LeftButton, {},
+                    nowPlaying->mapToScene(QPointF(nowPlaying->width() / 2, nowPlaying->height() / 2)).toPoint());
+  EXPECT_FALSE(app->nowPlaying());
 }
 
 TEST_F(MenuTest, UpdatesShowOnlyWithAnUpdater) {

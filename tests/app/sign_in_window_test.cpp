@@ -150,6 +150,32 @@ TEST_F(SignInTest, ClosingTheWindowEndsTheSignIn) {
   EXPECT_TRUE(app->signInPages().empty());
 }
 
+TEST_F(SignInTest, ANewerSignInOfThePluginKeepsItsPlaceWhenTheOlderEnds) {
+  start();
+  const auto windows = [] {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->windowTitle().startsWith("Sign in to Radio")) out.push_back(w);
+    }
+    return out;
+  };
+  auto older = std::async(std::launch::async, [this] { return app->webSignIn(request("/wait")); });
+  ASSERT_TRUE(until([&] { return windows().size() == 1; }, 20000));
+  QWidget* first = windows().front();
+  auto newer = std::async(std::launch::async, [this] { return app->webSignIn(request("/wait")); });
+  ASSERT_TRUE(until([&] { return windows().size() == 2; }, 20000));
+
+  first->close();
+  ASSERT_TRUE(until([&] { return older.wait_for(0ms) == std::future_status::ready; }, 10000));
+  EXPECT_EQ(older.get().error().Message(), "The sign-in window was closed before you finished signing in");
+  EXPECT_EQ(app->signInPages(), (std::vector<std::string>{"radio"}));
+  // The dialog's cancel reaches the newer window.
+  app->closeSignInPage("radio");
+  ASSERT_TRUE(until([&] { return newer.wait_for(0ms) == std::future_status::ready; }, 10000));
+  EXPECT_FALSE(newer.get().ok());
+  EXPECT_TRUE(app->signInPages().empty());
+}
+
 TEST_F(SignInTest, OnlyWebAddressesOpen) {
   start();
   for (const std::string address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,hi", "https://"}) {
