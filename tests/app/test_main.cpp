@@ -1,6 +1,6 @@
-// The application's tests need a GUI application object for windows and QML,
-// and the statically linked QML module imported once.
-#include <QGuiApplication>
+// The application's tests need a full application object for windows, QML,
+// menus and web pages, and the statically linked QML module imported once.
+#include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@ Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  QGuiApplication app(argc, argv);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

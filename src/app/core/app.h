@@ -8,8 +8,11 @@
 // the image fetcher reads from its tasks.
 #pragma once
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QSystemTrayIcon>
+#include <QVariantList>
 #include <QQuickWindow>
 #include <QString>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,9 +30,11 @@
 #include "core/folders.h"
 #include "core/header_plugins.h"
 #include "core/library.h"
+#include "core/menu.h"
 #include "core/player_state.h"
 #include "core/settings.h"
 #include "music/error.h"
+#include "music/result.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -38,6 +44,7 @@ class Source;
 }
 namespace vozo::plugin {
 class Plugin;
+struct WebSignIn;
 }
 namespace vozo::player {
 class Player;
@@ -46,6 +53,8 @@ class NowPlaying;
 }  // namespace vozo::player
 
 namespace vozo::app {
+
+class updater;
 
 class App : public QObject {
   Q_OBJECT
@@ -70,6 +79,9 @@ class App : public QObject {
   Q_PROPERTY(int queueIndex READ queueIndex WRITE setQueueIndex NOTIFY queueIndexChanged)
   Q_PROPERTY(int routePage READ routePage NOTIFY routeChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
+  Q_PROPERTY(QVariantList menus READ menus NOTIFY menuChanged)
+  Q_PROPERTY(QVariantList accelerators READ accelerators NOTIFY acceleratorsChanged)
+  Q_PROPERTY(bool updates READ updates NOTIFY updaterRevChanged)
 
  public:
   // What the record is made over; tests give fakes.
@@ -176,6 +188,61 @@ class App : public QObject {
   void syncCaptions() {}
   void syncPlayer();
 
+  // The menu bar and the tray (menu_bar.cpp, tray.cpp). UI thread.
+  // Builds the five menus in the current language and installs them in the
+  // main window's title bar, replacing the previous ones.
+  void setMenu();
+  const menu& menuBar() const { return menuBar_; }
+  // The menu bar for the title bar: one map per menu (label, items), each
+  // item a map (label, separator, shortcut).
+  QVariantList menus() const;
+  // The menu items' shortcuts: maps of top, index and keys.
+  QVariantList accelerators() const { return accelerators_; }
+  // Runs item `index` of menu `top` of the menu bar.
+  Q_INVOKABLE void menuClicked(int top, int index);
+  // Creates the tray icon once; without a tray on the desktop, logs and
+  // leaves none, so that closing the window quits.
+  void applyTray();
+  // Gives the tray a fresh menu in the current language.
+  void refreshTray();
+  menu trayMenu() { return trayMenuOf(*this); }
+  QSystemTrayIcon* tray() const { return tray_.get(); }
+  // Whether the desktop shows tray icons; replaceable for tests.
+  std::function<bool()> trayAvailable;
+  // Nothing to do here: every posted function already redraws.
+  void redraw() {}
+  // What the menus ask of the views, in its least form until they exist.
+  void openSettings();
+  void newPlaylist(std::optional<music::Track> add);
+  // The track the new-playlist dialog adds once the playlist is made.
+  std::optional<music::Track> addToNewPlaylist;
+  void likeCurrent();
+
+  // The updater (updater.cpp). Installs it once, with the texts of the
+  // language; a failed registration leaves the program without updates.
+  void useUpdater(const std::string& language);
+  // Whether an updater is installed; "Check for Updates…" shows only then.
+  bool updates() const { return updates_; }
+  // Asks the updater to check now.
+  void checkForUpdates();
+  // Registers the updater for a language ("en" or "zh-Hans"); none when
+  // this platform has none. Replaceable for tests.
+  std::function<Result<std::shared_ptr<updater>>(const std::string& language)> registerUpdater;
+
+  // Web sign-in (sign_in_window.cpp). Shows the plug-in's sign-in page and
+  // blocks until the cookies named in `Until` are set, the window closes or
+  // the time limit passes. Never on the UI thread.
+  Result<std::string> webSignIn(const plugin::WebSignIn& request);
+  // Closes the plug-in's sign-in window, if one is open. UI thread.
+  void closeSignInPage(const std::string& pluginId);
+  // Open sign-in windows by plug-in id. UI thread.
+  std::vector<std::string> signInPages() const;
+  // The window the sign-in dialog was opened from; the sign-in window's
+  // parent, else the main window.
+  std::atomic<QWindow*> signInOver{nullptr};
+  // How long a sign-in may take; shorter in tests.
+  std::chrono::milliseconds signInLimit{std::chrono::minutes(5)};
+
   // Property reads and writes.
   double volume() const { return volume_; }
   void setVolume(double v);
@@ -252,6 +319,14 @@ class App : public QObject {
   void queueIndexChanged();
   void routeChanged();
   void appearanceChanged();
+  void menuChanged();
+  void acceleratorsChanged();
+  // The settings window should open (it measures the song cache first).
+  void settingsRequested();
+  // The new-playlist dialog should open, with the track to add.
+  void newPlaylistRequested();
+  // The current track's like should be toggled.
+  void likeRequested();
   // A plug-in install deep link arrived for the repository.
   void installRequested(const QString& repo);
   // The sign-in dialog should open for the library.
@@ -300,6 +375,14 @@ class App : public QObject {
   std::atomic<bool> loopStopped_{false};
   QTimer pluginCheck_;
   std::unique_ptr<class workers> workers_;
+  menu menuBar_;
+  QVariantList accelerators_;
+  std::unique_ptr<QMenu> trayMenu_;
+  std::unique_ptr<QSystemTrayIcon> tray_;
+  std::shared_ptr<updater> updater_;
+  bool updates_ = false;
+  std::map<std::string, QPointer<QObject>> signInPages_;
+  friend class signInPage;
 };
 
 }  // namespace vozo::app

@@ -3,7 +3,7 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -62,7 +62,10 @@ Error Run(int argc, char** argv) {
   QGuiApplication::setApplicationDisplayName("Vozo Music");
   QGuiApplication::setApplicationVersion(VOZO_VERSION);
   QGuiApplication::setDesktopFileName("vozo-music");
-  QGuiApplication qt(argc, argv);
+  // The web engine of the sign-in window shares the windows' GL contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // A full application: the tray's menu and the sign-in window are widgets.
+  QApplication qt(argc, argv);
 
   app::folders dirs = systemFolders();
   std::vector<std::string> args;
@@ -94,6 +97,7 @@ Error Run(int argc, char** argv) {
   if (mpris && mpris->registered()) opts.nowPlaying = std::shared_ptr<player::NowPlaying>(mpris.get(), [](auto*) {});
   App app(std::move(opts));
   record = &app;
+  plugin::SetWebSignIn([&app](const plugin::WebSignIn& request) { return app.webSignIn(request); });
 
   if (!productionRun()) {
     if (Error err = registerScheme(deepLinkScheme(), fs::read_symlink("/proc/self/exe"), applicationsFolder())) {
@@ -122,6 +126,7 @@ Error Run(int argc, char** argv) {
 
   const int code = qt.exec();
   record = nullptr;
+  plugin::SetWebSignIn(nullptr);
   if (code != 0) return Error::New(Sprintf("main loop ended with status %d", code));
   return {};
 }

@@ -44,6 +44,7 @@ void App::ready() {
   applyAppearance();
   const std::vector<std::string> langs = languagesOf(opts_);
   i18n::SetLanguage(i18n::Resolve(settings.language, langs));
+  useUpdater(std::string(i18n::Language()));
   setNpPane(settings.lyricsStage ? 2 : 0);
   // 5: sources; 7-8: the player with the saved volume.
   makeSources();
@@ -52,8 +53,10 @@ void App::ready() {
   setVolume(settings.volume);
   // 9: the main window.
   createWindow();
+  setMenu();
   // 11: first loads, session, rescan.
   boot();
+  applyTray();
   // 14: links that came before the window.
   std::vector<std::string> queued;
   queued.swap(links_);
@@ -173,7 +176,10 @@ void App::createWindow() {
 
 bool App::closeRequested() {
   if (quitting_) return true;
-  // No tray on this system yet, so closing the window quits.
+  if (tray_) {
+    win_->hide();
+    return false;
+  }
   QMetaObject::invokeMethod(this, &App::quit, Qt::QueuedConnection);
   return false;
 }
@@ -193,6 +199,9 @@ void App::beforeQuit() {
 }
 
 void App::willQuit() {
+  // A plug-in waiting on its sign-in window lets go before it is closed.
+  for (const std::string& id : signInPages()) closeSignInPage(id);
+  tray_.reset();
   for (const auto& p : plugins_) p->Close();
 }
 

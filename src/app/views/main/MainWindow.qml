@@ -31,6 +31,12 @@ Window {
         anchors.top: parent.top
     }
 
+    AppMenuBar {
+        objectName: "appMenuBar"
+        x: 84
+        y: 6
+    }
+
     ResizeEdges {
         window: win
         anchors.fill: parent

@@ -1,0 +1,208 @@
+#include "core/sign_in_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "core/app.h"
+#include "i18n/i18n.h"
+#include "music/log.h"
+#include "plugin/sign_in.h"
+
+namespace vozo::app {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kPoll = 400ms;
+
+// Chromium's sandbox refuses to start as root; there it has to go.
+void prepareWebEngine() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (::geteuid() != 0) return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    log::Printf("sign-in window: %s", "running as root, so the web engine's sandbox is off");
+  });
+}
+
+class signInView : public QWebEngineView {
+ public:
+  explicit signInView(std::function<void()> closed) : closed_(std::move(closed)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    QWebEngineView::closeEvent(e);
+    if (e->isAccepted()) closed_();
+  }
+
+ private:
+  std::function<void()> closed_;
+};
+
+}  // namespace
+
+std::pair<std::string, bool> cookieHeader(const std::vector<cookie>& cookies, const std::vector<std::string>& names) {
+  std::string header;
+  std::vector<std::string> present;
+  for (const cookie& c : cookies) {
+    if (c.value.empty()) continue;
+    present.push_back(c.name);
+    if (!header.empty()) header += "; ";
+    header += c.name + "=" + c.value;
+  }
+  for (const std::string& n : names) {
+    if (std::find(present.begin(), present.end(), n) == present.end()) return {header, false};
+  }
+  return {header, true};
+}
+
+bool cookieFor(const QNetworkCookie& c, const QUrl& address) {
+  const QString host = address.host().toLower();
+  const QString domain = c.domain().toLower();
+  if (domain.startsWith('.')) {
+    if (host != domain.mid(1) && !host.endsWith(domain)) return false;
+  } else if (!domain.isEmpty() && host != domain) {
+    return false;
+  }
+  const QString path = address.path().isEmpty() ? QStringLiteral("/") : address.path();
+  const QString want = c.path().isEmpty() ? QStringLiteral("/") : c.path();
+  if (!path.startsWith(want)) return false;
+  if (path.size() > want.size() && !want.endsWith('/') && path[want.size()] != '/') return false;
+  return !c.isSecure() || address.scheme().toLower() == "https";
+}
+
+signInPage::signInPage(App& app, const plugin::WebSignIn& request, const QUrl& page, std::shared_ptr<signInState> state)
+    : QObject(&app), state_(std::move(state)) {
+  prepareWebEngine();
+  // No storage name: cookies and storage live in memory and go with it.
+  profile_ = std::make_unique<QWebEngineProfile>();
+  if (!request.UserAgent.empty()) profile_->setHttpUserAgent(QString::fromStdString(request.UserAgent));
+  QWebEngineCookieStore* store = profile_->cookieStore();
+  connect(store, &QWebEngineCookieStore::cookieAdded, this, [s = state_](const QNetworkCookie& c) {
+    std::lock_guard lock(s->mu);
+    auto same = std::find_if(s->cookies.begin(), s->cookies.end(), [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); });
+    if (same != s->cookies.end()) *same = c;
+    else s->cookies.push_back(c);
+  });
+  connect(store, &QWebEngineCookieStore::cookieRemoved, this, [s = state_](const QNetworkCookie& c) {
+    std::lock_guard lock(s->mu);
+    std::erase_if(s->cookies, [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); });
+  });
+
+  view_ = std::make_unique<signInView>([s = state_] {
+    std::lock_guard lock(s->mu);
+    s->closed = true;
+    s->cv.notify_all();
+  });
+  auto* web = new QWebEnginePage(profile_.get(), view_.get());
+  connect(web, &QWebEnginePage::windowCloseRequested, this, [this] { close(); });
+  view_->setPage(web);
+  // The address comes from a plug-in: the host beside the title tells the
+  // user whose page takes their password.
+  view_->setWindowTitle(QString::fromStdString(i18n::Tf("Sign in to %s", request.Name)) + QStringLiteral(" — ") +
+                        page.host());
+  view_->resize(480, 680);
+  view_->setMinimumSize(360, 480);
+  view_->winId();
+  QWindow* parent = app.signInOver.load();
+  if (!parent) parent = app.win();
+  if (parent && view_->windowHandle()) view_->windowHandle()->setTransientParent(parent);
+  view_->load(page);
+  view_->show();
+}
+
+signInPage::~signInPage() {
+  view_.reset();
+  profile_.reset();
+}
+
+void signInPage::close() {
+  if (view_) view_->close();
+}
+
+Result<std::string> App::webSignIn(const plugin::WebSignIn& request) {
+  const QUrl page(QString::fromStdString(request.URL), QUrl::StrictMode);
+  const QString scheme = page.scheme().toLower();
+  if (!page.isValid() || page.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+    return Error::New("not a web address to sign in on: " + request.URL);
+  }
+  const QUrl cookiesOf(QString::fromStdString(request.CookiesOf));
+
+  auto state = std::make_shared<signInState>();
+  Error failed;
+  QPointer<signInPage> shown;
+  runOnMain([&] {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      failed = Error::New(i18n::T("This computer can't show the page to sign in on"));
+      return;
+    }
+    shown = new signInPage(*this, request, page, state);
+    signInPages_[request.Plugin] = shown.data();
+  });
+  if (failed) return failed;
+  if (!shown) return Error::New(i18n::T("The sign-in window was closed before you finished signing in"));
+
+  Result<std::string> out = std::string();
+  const auto deadline = std::chrono::steady_clock::now() + signInLimit;
+  {
+    std::unique_lock lock(state->mu);
+    for (;;) {
+      const auto tick = std::min(std::chrono::steady_clock::now() + kPoll, deadline);
+      state->cv.wait_until(lock, tick, [&] { return state->closed; });
+      if (state->closed) {
+        out = Error::New(i18n::T("The sign-in window was closed before you finished signing in"));
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        out = Error::New(i18n::T("Signing in took too long. Try again."));
+        break;
+      }
+      std::vector<cookie> listed;
+      for (const QNetworkCookie& c : state->cookies) {
+        if (cookieFor(c, cookiesOf)) listed.push_back({c.name().toStdString(), c.value().toStdString()});
+      }
+      auto [header, complete] = cookieHeader(listed, request.Until);
+      if (complete) {
+        out = header;
+        break;
+      }
+    }
+  }
+  runOnMain([&] {
+    auto it = signInPages_.find(request.Plugin);
+    if (it != signInPages_.end() && it->second == shown.data()) signInPages_.erase(it);
+    if (shown) {
+      shown->close();
+      shown->deleteLater();
+    }
+  });
+  return out;
+}
+
+void App::closeSignInPage(const std::string& pluginId) {
+  auto it = signInPages_.find(pluginId);
+  if (it == signInPages_.end() || !it->second) return;
+  if (auto* page = dynamic_cast<signInPage*>(it->second.data())) page->close();
+}
+
+std::vector<std::string> App::signInPages() const {
+  std::vector<std::string> out;
+  for (const auto& [id, page] : signInPages_) {
+    if (page) out.push_back(id);
+  }
+  return out;
+}
+
+}  // namespace vozo::app

@@ -1,0 +1,121 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQml.Models
+import Vozo
+
+// The application menu in the hidden title bar: one title per menu, each
+// opening its items below it. The items and their actions live in App.
+Row {
+    id: bar
+    height: 24
+    spacing: 2
+
+    // The accelerators work while the main window has the focus.
+    Instantiator {
+        model: App.accelerators
+        delegate: Shortcut {
+            required property var modelData
+            sequence: modelData.keys
+            onActivated: App.menuClicked(modelData.top, modelData.index)
+        }
+    }
+
+    Repeater {
+        model: App.menus
+        delegate: Item {
+            id: title
+            required property var modelData
+            required property int index
+            width: label.implicitWidth + 16
+            height: bar.height
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 5
+                color: App.dark ? "#ffffff" : "#000000"
+                opacity: area.containsMouse || popup.opened ? 0.08 : 0
+            }
+            Text {
+                id: label
+                anchors.centerIn: parent
+                text: title.modelData.label
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: App.dark ? "#e8e8ea" : "#1d1d1f"
+            }
+            MouseArea {
+                id: area
+                objectName: "menuTitle" + title.index
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: popup.open()
+            }
+            Popup {
+                id: popup
+                y: title.height + 2
+                padding: 4
+                background: Rectangle {
+                    radius: 8
+                    color: App.dark ? "#2a2a2d" : "#ffffff"
+                    border.color: App.dark ? "#3a3a3e" : "#d8d8dc"
+                }
+                contentItem: Column {
+                    Repeater {
+                        model: title.modelData.items
+                        delegate: Item {
+                            id: row
+                            required property var modelData
+                            required property int index
+                            width: 240
+                            height: row.modelData.separator ? 9 : 26
+                            Rectangle {
+                                visible: row.modelData.separator
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width
+                                height: 1
+                                color: App.dark ? "#3a3a3e" : "#e4e4e8"
+                            }
+                            Rectangle {
+                                visible: !row.modelData.separator
+                                anchors.fill: parent
+                                radius: 5
+                                color: "#7a5cff"
+                                opacity: itemArea.containsMouse ? 0.9 : 0
+                            }
+                            Text {
+                                visible: !row.modelData.separator
+                                x: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.label
+                                textFormat: Text.PlainText
+                                font.pixelSize: 13
+                                color: itemArea.containsMouse ? "#ffffff" : (App.dark ? "#e8e8ea" : "#1d1d1f")
+                            }
+                            Text {
+                                visible: !row.modelData.separator
+                                anchors.right: parent.right
+                                anchors.rightMargin: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.shortcut
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                color: itemArea.containsMouse ? "#ffffff" : "#8e8e93"
+                            }
+                            MouseArea {
+                                id: itemArea
+                                anchors.fill: parent
+                                enabled: !row.modelData.separator
+                                hoverEnabled: true
+                                onClicked: {
+                                    popup.close()
+                                    App.menuClicked(title.index, row.index)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
