@@ -12,6 +12,7 @@
 
 #include "core/app.h"
 #include "core/deep_link.h"
+#include "core/downloads.h"
 #include "music/ascii.h"
 #include "music/url.h"
 #include "core/window_placement.h"
@@ -141,7 +142,7 @@ void App::makePlayer() {
   pl_->Failed = [this](const std::string& id, const Error& err) { sourceFailed(id, err); };
   pl_->Quality = [this] { return settings.quality; };
   pl_->Normalize = [this] { return settings.normalize; };
-  pl_->Cache = std::make_shared<player::Cache>(opts_.folders.cache / "songs", settings.cacheMB << 20);
+  pl_->Cache = newSongCache(opts_.folders.cache, settings.cacheMB);
   pl_->Changed = [this] {
     keepSession();
     syncCaptions();
