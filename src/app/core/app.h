@@ -161,6 +161,11 @@ class App : public QObject {
   QString cacheUsage() const;
   void setCacheUsed(qint64 bytes);
 
+  // Photographs the main window in a few scripted scenes into `dir`, then
+  // quits; settings are not saved from now on. Returns at once.
+  void takeShots(const std::filesystem::path& dir, std::chrono::milliseconds settle,
+                 std::chrono::milliseconds queueSettle);
+
   // Settings and session.
   // Saves the settings, applies them and tells the views.
   void changed();

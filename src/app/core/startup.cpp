@@ -13,6 +13,7 @@
 #include "core/app.h"
 #include "core/deep_link.h"
 #include "core/downloads.h"
+#include "core/shots.h"
 #include "music/ascii.h"
 #include "music/url.h"
 #include "core/window_placement.h"
@@ -59,6 +60,7 @@ void App::ready() {
   std::vector<std::string> queued;
   queued.swap(links_);
   for (const std::string& link : queued) openLink(link);
+  if (screenshotHook) screenshotHook(*this);
 }
 
 Library* App::makeLibrary(std::shared_ptr<music::Source> src) { return new Library(std::move(src), this); }
