@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <future>
+#include <thread>
+
 #include "app_fixture.h"
 #include "core/downloads.h"
 #include "player/player.h"
@@ -139,10 +142,12 @@ TEST_F(Downloads, CacheControlsMeasureLimitAndClear) {
   // Clearing shows nothing used at once, then what the folder holds after.
   app->clearCache();
   EXPECT_EQ(app->cacheUsage(), "0 MB used");
-  song("c-high.mp3", 1 << 20, std::chrono::seconds(0));  // arrives while the clear runs
+  ASSERT_TRUE(until([&] { return !fs::exists(cacheDir() / "b-high.flac"); }));
+  // A song played since is measured again.
+  song("c-high.mp3", 1 << 20, std::chrono::seconds(0));
   app->measureCache();
-  ASSERT_TRUE(until([&] { return app->cacheUsed() > 0; }));
-  EXPECT_FALSE(fs::exists(cacheDir() / "b-high.flac"));
+  ASSERT_TRUE(until([&] { return app->cacheUsed() == 1 << 20; }));
+  EXPECT_EQ(app->cacheUsage(), "1 MB used");
 }
 
 TEST_F(Downloads, OnlyStreamingSourcesOfferDownloads) {
@@ -233,6 +238,46 @@ TEST_F(Downloads, ACancelledDialogShowsNothing) {
   QTest::qWait(100);
   EXPECT_TRUE(toasts.empty());
   EXPECT_EQ(server.Hits("/song"), 0);
+}
+
+TEST_F(Downloads, TheSaveDialogProposesTheDownloadsFolder) {
+  write(root / "downloads" / "Earlier.mp3", "bytes");
+  start();
+  std::promise<Result<fs::path>> answered;
+  std::future<Result<fs::path>> answer = answered.get_future();
+  std::thread asking([&] { answered.set_value(askSavePath(*app, "Ann - Blue.mp3")); });
+  // However the test ends, a dialog that goes away answers the waiting task.
+  struct joiner {
+    std::thread& t;
+    App& a;
+    ~joiner() {
+      for (QObject* o : a.win()->findChildren<QObject*>()) {
+        if (o->property("fileMode").isValid()) delete o;
+      }
+      t.join();
+    }
+  } join{asking, *app};
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(until([&] {
+    for (QObject* o : app->win()->findChildren<QObject*>()) {
+      if (o->property("fileMode").isValid() && o->property("selectedFile").isValid()) dialog = o;
+    }
+    return dialog != nullptr;
+  }));
+  EXPECT_EQ(dialog->property("title").toString().toStdString(), "Download");
+  EXPECT_EQ(dialog->property("acceptLabel").toString().toStdString(), "Download");
+  EXPECT_EQ(dialog->property("selectedFile").toUrl().toLocalFile().toStdString(),
+            (root / "downloads" / "Ann - Blue.mp3").string());
+  QTest::qWait(300);
+  fs::create_directories(fs::path(VOZO_SHOTS_DIR) / "app");
+  app->win()->grabWindow().save(QString::fromStdString(std::string(VOZO_SHOTS_DIR) + "/app/save-dialog.png"));
+
+  // Cancelling gives no path, and the waiting task goes on.
+  QMetaObject::invokeMethod(dialog, "reject");
+  ASSERT_TRUE(until([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  Result<fs::path> got = answer.get();
+  ASSERT_TRUE(got.ok());
+  EXPECT_TRUE(got->empty());
 }
 
 }  // namespace vozo::app::testing
