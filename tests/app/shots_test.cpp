@@ -2,8 +2,6 @@
 
 #include "app_fixture.h"
 #include "core/shots.h"
-#include "player/fakes.h"
-#include "player/player.h"
 
 namespace vozo::app::testing {
 
@@ -27,16 +25,7 @@ class Shots : public AppFixture {
   // second of tone, and `recent` as the current source's recent list.
   void run(std::vector<music::Track> recent) {
     screenshotHook = shotsHook(shots.c_str(), {100ms, 100ms});
-    App::options o = options();
-    o.tunePlayer = [](player::Player& p) {
-      p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
-        player::openedSong s;
-        s.info.URL = "http://127.0.0.1/" + t.ID;
-        s.s = std::make_shared<player::testing::toneStream>(8000, 8000);
-        return s;
-      };
-    };
-    app = std::make_unique<App>(std::move(o));
+    app = std::make_unique<App>(toneOptions());
     app->ready();
     // The script reads the list on the UI thread after its first picture.
     app->library()->recent = std::move(recent);
