@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
@@ -249,20 +250,23 @@ TEST_F(Downloads, TheSaveDialogProposesTheDownloadsFolder) {
   // However the test ends, a dialog that goes away answers the waiting task.
   struct joiner {
     std::thread& t;
-    App& a;
-    ~joiner() {
-      for (QObject* o : a.win()->findChildren<QObject*>()) {
-        if (o->property("fileMode").isValid()) delete o;
+    QQuickWindow* win;
+    std::vector<QPointer<QObject>> dialogs() const {
+      std::vector<QPointer<QObject>> out;
+      for (QObject* o : win->findChildren<QObject*>(Qt::FindDirectChildrenOnly)) {
+        if (o->property("fileMode").isValid() && o->property("selectedFile").isValid()) out.emplace_back(o);
       }
+      return out;
+    }
+    ~joiner() {
+      for (QPointer<QObject>& o : dialogs()) delete o.data();
       t.join();
     }
-  } join{asking, *app};
-  QObject* dialog = nullptr;
+  } join{asking, app->win()};
+  QPointer<QObject> dialog;
   ASSERT_TRUE(until([&] {
-    for (QObject* o : app->win()->findChildren<QObject*>()) {
-      if (o->property("fileMode").isValid() && o->property("selectedFile").isValid()) dialog = o;
-    }
-    return dialog != nullptr;
+    if (auto open = join.dialogs(); !open.empty()) dialog = open.front();
+    return !dialog.isNull();
   }));
   EXPECT_EQ(dialog->property("title").toString().toStdString(), "Download");
   EXPECT_EQ(dialog->property("acceptLabel").toString().toStdString(), "Download");

@@ -114,11 +114,15 @@ std::string cacheUsageText(int64_t bytes) {
   return i18n::Tf("%.1f GB used", static_cast<double>(bytes) / static_cast<double>(kGiB));
 }
 
+namespace {
+
 // Adds up the cache on the calling worker and posts the sum.
 void measureInto(App& app, player::Cache& cache) {
   const int64_t used = cache.Size();
   app.post([&app, used] { app.setCacheUsed(used); });
 }
+
+}  // namespace
 
 bool App::canDownload(const music::Track& t) const {
   Library* lib = trackLib(t);
