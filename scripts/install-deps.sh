@@ -10,7 +10,7 @@ packages=(
   qt6-image-formats-plugins qt6-multimedia-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6opengl6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-window qml6-module-qtquick-layouts qml6-module-qtquick-shapes
-  qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects
   qml6-module-qtmultimedia qml6-module-qtqml-models
   libmozjs-102-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev

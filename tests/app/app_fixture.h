@@ -17,7 +17,9 @@
 #include "core/app.h"
 #include "music/hash.h"
 #include "music/log.h"
+#include "player/fakes.h"
 #include "player/null_output.h"
+#include "player/player.h"
 
 namespace vozo::app::testing {
 
@@ -42,6 +44,19 @@ class AppFixture : public ::testing::Test {
     o.folders.cache = root / "cache";
     o.folders.downloads = root / "downloads";
     o.audio = std::make_shared<player::nullAudio>();
+    return o;
+  }
+  // Options whose player opens every song as a second of tone.
+  App::options toneOptions() {
+    App::options o = options();
+    o.tunePlayer = [](player::Player& p) {
+      p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
+        player::openedSong s;
+        s.info.URL = "http://127.0.0.1/" + t.ID;
+        s.s = std::make_shared<player::testing::toneStream>(8000, 8000);
+        return s;
+      };
+    };
     return o;
   }
   // Makes the record and runs the ready step.

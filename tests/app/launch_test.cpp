@@ -80,3 +80,27 @@ TEST_F(Launch, ASecondLaunchHandsOverItsLinkAndEnds) {
 }
 
 }  // namespace vozo::app::testing
+
+namespace vozo::app::testing {
+
+TEST_F(Launch, QvShotsTakesItsPicturesQuitsAndLeavesTheSettings) {
+  const fs::path settings = home / "data" / "vozo-music" / "settings.json";
+  fs::create_directories(settings.parent_path());
+  const std::string before = "{\n  \"volume\": 0.5\n}\n";
+  std::ofstream(settings) << before;
+  const fs::path shots = home / "shots";
+  fs::create_directories(shots);
+  env.insert("QV_SHOTS", QString::fromStdString(shots.string()));
+
+  launch(first, {});
+  ASSERT_TRUE(first.waitForFinished(60000)) << first.readAllStandardError().toStdString();
+  EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+  // No recent tracks in a new library: the home and playing scenes only.
+  EXPECT_TRUE(fs::exists(shots / "1-home.png"));
+  EXPECT_TRUE(fs::exists(shots / "2-playing.png"));
+  EXPECT_FALSE(fs::exists(shots / "3-now-playing.png"));
+  std::ifstream in(settings);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
+}
+
+}  // namespace vozo::app::testing

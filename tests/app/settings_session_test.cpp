@@ -114,17 +114,7 @@ class SessionFixture : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    App::options o = options();
-    // Every song opens as a second of tone.
-    o.tunePlayer = [](player::Player& p) {
-      p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
-        player::openedSong s;
-        s.info.URL = "http://127.0.0.1/" + t.ID;
-        s.s = std::make_shared<player::testing::toneStream>(8000, 8000);
-        return s;
-      };
-    };
-    app = std::make_unique<App>(std::move(o));
+    app = std::make_unique<App>(toneOptions());
     app->runLater = [this](std::chrono::milliseconds d, std::function<void()> f) {
       timers.push_back({now + d, std::move(f)});
     };

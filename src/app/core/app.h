@@ -69,6 +69,7 @@ class App : public QObject {
   Q_PROPERTY(int updaterRev READ updaterRev NOTIFY updaterRevChanged)
   Q_PROPERTY(int localRev READ localRev NOTIFY localRevChanged)
   Q_PROPERTY(qint64 cacheUsed READ cacheUsed NOTIFY cacheUsedChanged)
+  Q_PROPERTY(QString cacheUsage READ cacheUsage NOTIFY cacheUsedChanged)
   Q_PROPERTY(bool nowPlaying READ nowPlaying WRITE setNowPlaying NOTIFY nowPlayingChanged)
   Q_PROPERTY(int npPane READ npPane WRITE setNpPane NOTIFY npPaneChanged)
   Q_PROPERTY(bool accountOpen READ accountOpen WRITE setAccountOpen NOTIFY accountOpenChanged)
@@ -158,6 +159,24 @@ class App : public QObject {
   void sourceFailed(const std::string& id, const Error& err);
   void libraryChanged(Library* lib);
   void reload(const route& r);
+
+  // Song downloads and the song-cache controls. The cache operations run
+  // on worker tasks and post what they measured into cacheUsed; without a
+  // song cache they do nothing.
+  bool canDownload(const music::Track& t) const;
+  // Finds the song, asks where to save it and saves it on a worker task;
+  // returns at once.
+  void download(const music::Track& t);
+  Q_INVOKABLE void applyCacheLimit();
+  Q_INVOKABLE void measureCache();
+  Q_INVOKABLE void clearCache();
+  QString cacheUsage() const;
+  void setCacheUsed(qint64 bytes);
+
+  // Photographs the main window in a few scripted scenes into `dir`, then
+  // quits; settings are not saved from now on. Returns at once.
+  void takeShots(const std::filesystem::path& dir, std::chrono::milliseconds settle,
+                 std::chrono::milliseconds queueSettle);
 
   // Settings and session.
   // Saves the settings, applies them and tells the views.

@@ -12,6 +12,8 @@
 
 #include "core/app.h"
 #include "core/deep_link.h"
+#include "core/downloads.h"
+#include "core/shots.h"
 #include "music/ascii.h"
 #include "music/url.h"
 #include "core/window_placement.h"
@@ -61,6 +63,7 @@ void App::ready() {
   std::vector<std::string> queued;
   queued.swap(links_);
   for (const std::string& link : queued) openLink(link);
+  if (screenshotHook) screenshotHook(*this);
 }
 
 Library* App::makeLibrary(std::shared_ptr<music::Source> src) { return new Library(std::move(src), this); }
@@ -144,7 +147,7 @@ void App::makePlayer() {
   pl_->Failed = [this](const std::string& id, const Error& err) { sourceFailed(id, err); };
   pl_->Quality = [this] { return settings.quality; };
   pl_->Normalize = [this] { return settings.normalize; };
-  pl_->Cache = std::make_shared<player::Cache>(opts_.folders.cache / "songs", settings.cacheMB << 20);
+  pl_->Cache = newSongCache(opts_.folders.cache, settings.cacheMB);
   pl_->Changed = [this] {
     keepSession();
     syncCaptions();

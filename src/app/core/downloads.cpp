@@ -1,0 +1,191 @@
+#include "core/downloads.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QUrl>
+#include <QVariant>
+
+#include <algorithm>
+#include <array>
+#include <future>
+#include <vector>
+
+#include "core/app.h"
+#include "core/save_dialog.h"
+#include "i18n/i18n.h"
+#include "music/ascii.h"
+#include "music/utf8.h"
+#include "player/player.h"
+#include "player/song_cache.h"
+
+namespace vozo::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kNameBytes = 200;
+
+// Types the saved file may carry. Anything else could hold a path of its
+// own ("../x", "mp3/evil") and put the file outside the chosen name.
+constexpr std::array<std::string_view, 9> audioExtensions{"mp3", "flac", "m4a", "mp4", "aac",
+                                                           "ogg", "oga", "opus", "wav"};
+
+bool forbidden(char32_t c) {
+  if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return true;
+  return std::u32string_view(U"/\\:*?\"<>|").find(c) != std::u32string_view::npos;
+}
+
+Result<fs::path> saveDialog(App& app, const std::string& name) {
+  std::promise<Result<fs::path>> promise;
+  std::future<Result<fs::path>> answer = promise.get_future();
+  bool opened = false;
+  Error failed = Error::New("app: save dialog: no main window");
+  app.runOnMain([&] {
+    QQuickWindow* win = app.win();
+    QQmlEngine* engine = win ? qmlEngine(win) : nullptr;
+    if (!engine) return;
+    QQmlComponent component(engine);
+    component.setData("import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.SaveFile }", QUrl());
+    QObject* dialog = component.create();
+    if (!dialog) {
+      failed = Error::New("app: save dialog: " + component.errorString().toStdString());
+      return;
+    }
+    dialog->setParent(win);
+    const fs::path downloads = app.folders().downloads;
+    const fs::path proposed = downloads.empty() ? fs::path(name) : downloads / name;
+    dialog->setProperty("title", QString::fromStdString(i18n::T("Download")));
+    dialog->setProperty("acceptLabel", QString::fromStdString(i18n::T("Download")));
+    dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(win));
+    if (!downloads.empty()) {
+      dialog->setProperty("currentFolder", QUrl::fromLocalFile(QString::fromStdString(downloads.string())));
+    }
+    dialog->setProperty("selectedFile", QUrl::fromLocalFile(QString::fromStdString(proposed.string())));
+    auto* reply = new dialogAnswer(dialog, std::move(promise));
+    QObject::connect(dialog, SIGNAL(accepted()), reply, SLOT(accepted()));
+    QObject::connect(dialog, SIGNAL(rejected()), reply, SLOT(rejected()));
+    QMetaObject::invokeMethod(dialog, "open");
+    opened = true;
+  });
+  if (!opened) return failed;
+  return answer.get();
+}
+
+}  // namespace
+
+std::function<Result<fs::path>(App&, const std::string&)> askSavePath = saveDialog;
+
+std::string songFileName(const music::Track& track, std::string_view type) {
+  std::string text = track.Name;
+  if (const std::string artists = track.ArtistNames(); !artists.empty()) text = artists + " - " + track.Name;
+
+  std::string name;
+  std::vector<size_t> starts;  // where each character of `name` begins
+  for (size_t pos = 0; pos < text.size();) {
+    const char32_t c = utf8::Next(text, pos);
+    starts.push_back(name.size());
+    if (forbidden(c)) name += '_';
+    else utf8::Append(name, c);
+  }
+  while (name.size() > kNameBytes) {
+    name.resize(starts.back());
+    starts.pop_back();
+  }
+  const size_t first = name.find_first_not_of(". ");
+  name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(". ") - first + 1);
+  if (name.empty()) name = i18n::T("Song");
+
+  const std::string lower = asciiLower(type);
+  const bool known = std::find(audioExtensions.begin(), audioExtensions.end(), lower) != audioExtensions.end();
+  return name + "." + (known ? lower : std::string("audio"));
+}
+
+std::shared_ptr<player::Cache> newSongCache(const fs::path& cacheDir, int64_t limitMB) {
+  if (cacheDir.empty()) return nullptr;
+  return std::make_shared<player::Cache>(cacheDir / "songs", limitMB << 20);
+}
+
+std::string cacheUsageText(int64_t bytes) {
+  constexpr int64_t kMiB = 1 << 20, kGiB = int64_t(1) << 30;
+  if (bytes < 0) return i18n::T("Measuring the space used…");
+  if (bytes < kGiB) return i18n::Tf("%d MB used", bytes / kMiB);
+  return i18n::Tf("%.1f GB used", static_cast<double>(bytes) / static_cast<double>(kGiB));
+}
+
+namespace {
+
+// Adds up the cache on the calling worker and posts the sum.
+void measureInto(App& app, player::Cache& cache) {
+  const int64_t used = cache.Size();
+  app.post([&app, used] { app.setCacheUsed(used); });
+}
+
+}  // namespace
+
+bool App::canDownload(const music::Track& t) const {
+  Library* lib = trackLib(t);
+  if (!lib || lib->id == "local" || !lib->can("stream")) return false;
+  // Sources that play on another device give nothing to save.
+  return lib->src->Info().Playback == "stream" && !t.Unavailable;
+}
+
+void App::download(const music::Track& track) {
+  Library* lib = trackLib(track);
+  std::shared_ptr<music::Source> src = lib ? lib->src : nullptr;
+  runWorker([this, t = track, lib, src, quality = settings.quality, pl = pl_] {
+    const std::string failed = i18n::T("Couldn't download this song");
+    Result<player::Song> song = pl ? pl->FindSong(src, quality, t) : Result<player::Song>(Error::New("no player"));
+    if (!song) {
+      post([this, lib, err = song.error(), failed] { actionFailed(lib, err, failed); });
+      return;
+    }
+    Result<fs::path> path = askSavePath(*this, songFileName(t, song->Type));
+    if (!path || path->empty()) {
+      song->Close();
+      return;
+    }
+    post([this] { setToast(i18n::T("Downloading…")); });
+    if (Error err = song->SaveTo(*path)) {
+      post([this, lib, err, failed] { actionFailed(lib, err, failed); });
+      return;
+    }
+    post([this, name = t.Name] { setToast(i18n::Tf("Downloaded %s", name)); });
+  });
+}
+
+void App::setCacheUsed(qint64 bytes) {
+  if (bytes == cacheUsed_) return;
+  cacheUsed_ = bytes;
+  Q_EMIT cacheUsedChanged();
+}
+
+QString App::cacheUsage() const { return QString::fromStdString(cacheUsageText(cacheUsed_)); }
+
+void App::applyCacheLimit() {
+  std::shared_ptr<player::Cache> cache = pl_ ? pl_->Cache : nullptr;
+  if (!cache) return;
+  runWorker([this, cache, limit = settings.cacheMB << 20] {
+    cache->SetLimit(limit);
+    measureInto(*this, *cache);
+  });
+}
+
+void App::measureCache() {
+  std::shared_ptr<player::Cache> cache = pl_ ? pl_->Cache : nullptr;
+  if (!cache) return;
+  runWorker([this, cache] { measureInto(*this, *cache); });
+}
+
+void App::clearCache() {
+  std::shared_ptr<player::Cache> cache = pl_ ? pl_->Cache : nullptr;
+  if (!cache) return;
+  setCacheUsed(0);
+  runWorker([this, cache] {
+    cache->Clear();
+    measureInto(*this, *cache);
+  });
+}
+
+}  // namespace vozo::app
