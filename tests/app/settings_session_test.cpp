@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "core/settings.h"
+#include "kit/kit.h"
 #include "player/player.h"
 #include "player/fakes.h"
 
@@ -80,9 +81,11 @@ TEST_F(AppFixture, AppearanceDarkWithACapitalCountsAsSystem) {
   app->settings.appearance = "dark";
   app->applyAppearance();
   EXPECT_TRUE(app->dark());
+  EXPECT_TRUE(kit::Kit::instance()->dark()) << "the views' palette follows";
   app->settings.appearance = "light";
   app->applyAppearance();
   EXPECT_FALSE(app->dark());
+  EXPECT_FALSE(kit::Kit::instance()->dark());
   app->settings.appearance = "Dark";
   app->applyAppearance();
   EXPECT_EQ(app->dark(), systemDark);

@@ -1,4 +1,9 @@
+#include <QBuffer>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QUrl>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -14,6 +19,7 @@
 #include "core/single_instance.h"
 #include "local/local.h"
 #include "plugin/plugin.h"
+#include "support/loopback_server.h"
 
 namespace vozo::app::testing {
 
@@ -49,6 +55,30 @@ TEST_F(AppFixture, MainWindowOpensAtItsSizeAndKeepsItsMinimum) {
   QTest::qWait(200);
   EXPECT_GE(win->width(), 880);
   EXPECT_GE(win->height(), 580);
+}
+
+TEST_F(AppFixture, CoversInTheWindowComeThroughTheArtworkCache) {
+  QImage red(64, 64, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  testkit::LoopbackServer server;
+  server.Handle("/cover.png", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(png.toStdString(), "image/png");
+  });
+  start();
+  QQmlEngine* engine = qmlEngine(app->win());
+  ASSERT_NE(engine, nullptr);
+  QQmlComponent component(engine);
+  const QString url = "image://art/" + QUrl::toPercentEncoding(QString::fromStdString(server.Url("/cover.png")));
+  component.setData("import QtQuick\nImage { sourceSize: Qt.size(32, 32); source: \"" + url.toUtf8() + "\" }", QUrl());
+  std::unique_ptr<QObject> image(component.create());
+  ASSERT_TRUE(image) << component.errorString().toStdString();
+  for (int i = 0; i < 100 && image->property("status").toInt() == 2; ++i) QTest::qWait(50);  // 2: loading
+  EXPECT_EQ(image->property("status").toInt(), 1) << "1: ready";
+  EXPECT_EQ(image->property("implicitWidth").toInt(), 32);
 }
 
 TEST_F(AppFixture, QuittingWritesTheVolumeIntoTheSettings) {

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QThread>
 
+#include "artwork/art_cache.h"
 #include "core/workers.h"
 #include "local/local.h"
 #include "player/player.h"
@@ -40,6 +41,7 @@ App::~App() {
   workers_.reset();
   pl_.reset();
   engine_.reset();
+  art_.reset();
   if (theApp == this) theApp = nullptr;
 }
 

@@ -37,6 +37,10 @@
 #include "music/result.h"
 
 class QQmlEngine;
+
+namespace vozo::app {
+class ArtCache;
+}
 class QJSEngine;
 
 namespace vozo::local {
@@ -360,6 +364,9 @@ class App : public QObject {
 
   options opts_;
   QPointer<QQuickWindow> win_;
+  // Every cover the views show comes through this cache; declared before the
+  // engine, whose image provider holds it, so that it outlives the engine.
+  std::unique_ptr<ArtCache> art_;
   std::unique_ptr<QQmlEngine> engine_;
   std::shared_ptr<player::Player> pl_;
   PlayerState ps_;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "artwork/art_cache.h"
+#include "artwork/art_image_provider.h"
 #include "core/app.h"
 #include "core/deep_link.h"
 #include "core/downloads.h"
@@ -18,6 +20,7 @@
 #include "music/url.h"
 #include "core/window_placement.h"
 #include "core/workers.h"
+#include "kit/kit.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/fetch.h"
@@ -157,6 +160,8 @@ void App::makePlayer() {
 
 void App::createWindow() {
   engine_ = std::make_unique<QQmlEngine>();
+  if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
+  engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
   QQmlComponent component(engine_.get());
   component.setData("import Vozo\nMainWindow {}", QUrl());
   QObject* made = component.create();
@@ -233,6 +238,8 @@ void App::applyAppearance() {
     // Follow the system: its palette tells light from dark.
     dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
   }
+  // The kit paints every view from its own switch; keep it with the App's.
+  kit::Kit::instance()->setDark(dark);
   if (dark == dark_) return;
   dark_ = dark;
   Q_EMIT appearanceChanged();
