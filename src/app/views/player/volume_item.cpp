@@ -45,3 +45,17 @@ void VolumeItem::paint(QPainter* p) {
 }
 
 }  // namespace vozo::app
+
+namespace vozo::app {
+
+FrostedCapsuleItem::FrostedCapsuleItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &FrostedCapsuleItem::changed, this, [this] { update(); });
+}
+
+void FrostedCapsuleItem::paint(QPainter* p) {
+  p->setRenderHint(QPainter::Antialiasing);
+  paintFrostedCapsule(*p, QRectF(0, 0, width(), height()), radius_, top_, bottom_, fill_, rim_);
+}
+
+}  // namespace vozo::app

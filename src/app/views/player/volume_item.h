@@ -35,3 +35,29 @@ class VolumeItem : public QQuickPaintedItem {
 };
 
 }  // namespace vozo::app
+
+namespace vozo::app {
+
+// A frosted-glass capsule: fill, white sheen from top to bottom, rim.
+class FrostedCapsuleItem : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(qreal radius MEMBER radius_ NOTIFY changed)
+  Q_PROPERTY(qreal topHighlight MEMBER top_ NOTIFY changed)
+  Q_PROPERTY(qreal bottomHighlight MEMBER bottom_ NOTIFY changed)
+  Q_PROPERTY(QColor fill MEMBER fill_ NOTIFY changed)
+  Q_PROPERTY(QColor rim MEMBER rim_ NOTIFY changed)
+
+ public:
+  explicit FrostedCapsuleItem(QQuickItem* parent = nullptr);
+  void paint(QPainter* p) override;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  qreal radius_ = 22, top_ = 0.1, bottom_ = 0.02;
+  QColor fill_{0x38, 0x38, 0x3e, 214}, rim_{255, 255, 255, 41};
+};
+
+}  // namespace vozo::app
