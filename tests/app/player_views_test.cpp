@@ -39,11 +39,31 @@ TEST_F(PlayerViewsWindow, VolumePopoverOpensAboveAndClosesOnAnOutsideClick) {
   ASSERT_TRUE(until([&] { return PlayerViews::of(*app)->volumeOpen(); }));
   auto* slider = child(*view, "volume");
   ASSERT_TRUE(until([&] { return slider && slider->hasActiveFocus(); }, 2000));
+  EXPECT_LT(slider->mapToScene(QPointF(0, slider->height())).y(), button->mapToScene(QPointF(0, 0)).y());
   QTest::qWait(200);
   shot(*view, "volume-popover.png");
   QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(400, 100));
   EXPECT_TRUE(until([&] { return !PlayerViews::of(*app)->volumeOpen(); }));
   shot(*view, "scrubber-and-row.png");
+}
+
+TEST_F(PlayerViewsWindow, VolumePopoverOpensBelowNearTheWindowTop) {
+  start();
+  auto view = showQml(R"(
+    import QtQuick
+    import Vozo
+    Rectangle {
+      width: 480; height: 320; color: "#202024"
+      VolumeButton { objectName: "button"; x: 40; y: 20 }
+    })", {480, 320});
+  auto* button = child(*view, "button");
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(view.get(), Qt::LeftButton, {}, button->mapToScene(QPointF(15, 15)).toPoint());
+  ASSERT_TRUE(until([&] { return PlayerViews::of(*app)->volumeOpen(); }));
+  auto* slider = child(*view, "volume");
+  ASSERT_NE(slider, nullptr);
+  ASSERT_TRUE(until([&] { return slider->isVisible(); }));
+  EXPECT_GT(slider->mapToScene(QPointF(0, 0)).y(), button->mapToScene(QPointF(0, 30)).y());
 }
 
 }  // namespace vozo::app::testing
