@@ -1,0 +1,61 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vozo
+
+// The seek slider: a thin track that thickens and shows a knob under the
+// pointer, and glows with smoke at the play head while playing.
+T.Slider {
+    id: root
+
+    required property ScrubState state
+    // Transparent means no glow ever.
+    property color glowColor: "transparent"
+    property color trackColor: Qt.rgba(1, 1, 1, 0.18)
+    property color fillColor: Qt.rgba(1, 1, 1, 0.9)
+    readonly property bool engaged: hovered || state.held
+    readonly property bool glowing: glowColor.a > 0 && PlayerViews.smoke && App.ps.playing
+                                    && !App.ps.loading && !state.held
+
+    implicitHeight: 16
+    implicitWidth: 200
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    from: 0
+    to: Math.max(App.ps.durMs / 1000, 1)
+    value: state.v
+    Accessible.name: qsTr("Progress")
+    onMoved: {
+        root.state.v = root.value
+        if (!root.pressed) gesture.changed()
+    }
+    onPressedChanged: pressed ? gesture.press(Qt.LeftButton, root.pressedX) : gesture.release()
+
+    property real pressedX: 0
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        gesturePolicy: TapHandler.DragThreshold
+        onPressedChanged: if (pressed) root.pressedX = point.position.x
+    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    ScrubGesture { id: gesture; state: root.state }
+    Animator { id: thick; spring: 500; bounce: 0.15; target: root.engaged ? 6 : 4 }
+    Animator { id: knob; spring: 500; bounce: 0.15; target: root.engaged ? 1 : 0 }
+    Animator { id: glow; duration: 600; target: root.glowing ? 1 : 0 }
+
+    background: ScrubberItem {
+        objectName: "scrubberPaint"
+        state: root.state
+        thickness: thick.value
+        knob: knob.value
+        glow: glow.value
+        glowColor: root.glowColor.a > 0 ? root.glowColor : "transparent"
+        trackColor: root.trackColor
+        fillColor: root.fillColor
+        // Seeks, the duration and the transport change what is painted.
+        property var deps: [App.ps.seekRev, App.ps.durMs, App.ps.playing, App.ps.loading]
+        onDepsChanged: update()
+    }
+    handle: Item {}
+}

@@ -1,0 +1,123 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vozo
+
+// The player bar's volume button and the popover it opens: a vertical
+// slider over the mute button on frosted glass.
+CircleButton {
+    id: root
+
+    property color iconColor: "white"
+    objectName: "volume-button"
+    size: 14
+    implicitWidth: 30
+    implicitHeight: 30
+    pressedScale: 0.88
+    label: qsTr("Volume")
+    focusPolicy: Qt.NoFocus
+    onClicked: PlayerViews.volumeOpen = !PlayerViews.volumeOpen
+    background: Rectangle {
+        radius: 15
+        color: root.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+        Behavior on color { ColorAnimation { duration: 140 } }
+    }
+    contentItem: Item {
+        Icon {
+            anchors.centerIn: parent
+            width: 16; height: 16
+            name: PlayerViews.volumeIcon(App.volume)
+            button: root
+            color: root.iconColor
+        }
+    }
+    WheelHandler {
+        onWheel: (e) => { PlayerViews.scrollVolume(e.pixelDelta, e.angleDelta); e.accepted = true }
+    }
+
+    Popup {
+        id: pop
+        objectName: "volume-popover"
+        parent: root
+        width: 44
+        height: 174
+        padding: 0
+        // Above with a gap of 10, left edges aligned; below when only
+        // there is room.
+        readonly property point origin: root.mapToItem(null, 0, 0)
+        readonly property real winH: root.Window.height
+        readonly property bool below: origin.y - 10 - height < 0 && winH - (origin.y + root.height) > origin.y
+        y: below ? root.height + 10 : -height - 10
+        x: 0
+        visible: PlayerViews.volumeOpen
+        closePolicy: Popup.CloseOnPressOutsideParent | Popup.CloseOnEscape
+        onClosed: PlayerViews.volumeOpen = false
+        background: Item {
+            Rectangle {
+                // The drop shadow's stand-in under the capsule.
+                anchors.fill: parent
+                anchors.topMargin: 6
+                anchors.bottomMargin: -6
+                radius: 22
+                color: Qt.rgba(0, 0, 0, 82 / 255 * 0.5)
+            }
+            FrostedCapsule { anchors.fill: parent }
+        }
+        contentItem: Item {
+            WheelHandler {
+                onWheel: (e) => { PlayerViews.scrollVolume(e.pixelDelta, e.angleDelta); e.accepted = true }
+            }
+            Column {
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 6
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 6
+                Slider {
+                    id: slider
+                    objectName: "volume"
+                    orientation: Qt.Vertical
+                    width: 40
+                    height: 114
+                    from: 0; to: 1; stepSize: 0.01
+                    value: App.volume
+                    focus: true
+                    Accessible.name: qsTr("Volume")
+                    onMoved: App.volume = value
+                    background: VolumeItem {
+                        vertical: true
+                        level: App.volume
+                        pressed: slider.pressed
+                    }
+                    handle: Item {}
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    WheelHandler {
+                        onWheel: (e) => { PlayerViews.scrollVolume(e.pixelDelta, e.angleDelta); e.accepted = true }
+                    }
+                }
+                CircleButton {
+                    objectName: "volume-mute"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    implicitWidth: 34; implicitHeight: 34
+                    pressedScale: 0.9
+                    focusPolicy: Qt.NoFocus
+                    label: qsTr("Mute")
+                    onClicked: PlayerViews.toggleMute()
+                    background: Rectangle {
+                        radius: 17
+                        color: parent.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+                        Behavior on color { ColorAnimation { duration: 140 } }
+                    }
+                    contentItem: Item {
+                        Icon {
+                            anchors.centerIn: parent
+                            width: 16; height: 16
+                            name: PlayerViews.volumeIcon(App.volume)
+                            color: "#d4d4d8"
+                        }
+                    }
+                }
+            }
+        }
+        onOpened: slider.forceActiveFocus()
+    }
+}

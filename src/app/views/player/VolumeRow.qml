@@ -1,0 +1,44 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vozo
+
+// The now-playing view's volume row: the mute button and a slider.
+Row {
+    id: root
+
+    property real sliderWidth: 180
+    property color color: Qt.rgba(1, 1, 1, 0.7)
+    property color trackColor: Qt.rgba(1, 1, 1, 0.18)
+    spacing: 4
+
+    IconButton {
+        objectName: "mute"
+        anchors.verticalCenter: parent.verticalCenter
+        size: 16
+        glyph: PlayerViews.volumeIcon(App.volume)
+        color: root.color
+        label: qsTr("Mute")
+        onClicked: PlayerViews.toggleMute()
+    }
+    T.Slider {
+        id: slider
+        objectName: "volume"
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.sliderWidth
+        height: 16
+        hoverEnabled: true
+        from: 0; to: 1
+        value: App.volume
+        Accessible.name: qsTr("Volume")
+        onMoved: App.volume = value
+        Animator { id: thick; spring: 500; bounce: 0.15; target: slider.hovered || slider.pressed ? 5 : 4 }
+        background: VolumeItem {
+            level: App.volume
+            thickness: thick.value
+            color: root.color
+            trackColor: root.trackColor
+        }
+        handle: Item {}
+    }
+}
