@@ -104,6 +104,8 @@ void App::setToast(const std::string& text) {
     Q_EMIT signal();                     \
   }
 VOZO_SETTER(setNowPlaying, nowPlaying_, nowPlayingChanged)
+VOZO_SETTER(setPeekOpen, peekOpen_, peekOpenChanged)
+VOZO_SETTER(setUnderBottom, underBottom_, underBottomChanged)
 VOZO_SETTER(setNpPane, npPane_, npPaneChanged)
 VOZO_SETTER(setAccountOpen, accountOpen_, accountOpenChanged)
 VOZO_SETTER(setSearchOpen, searchOpen_, searchOpenChanged)

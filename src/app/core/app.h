@@ -8,6 +8,7 @@
 // the image fetcher reads from its tasks.
 #pragma once
 
+#include <QMap>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QVariantList>
 #include <QQuickWindow>
 #include <QString>
+#include <QUrl>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -77,6 +79,8 @@ class App : public QObject {
   Q_PROPERTY(bool nowPlaying READ nowPlaying WRITE setNowPlaying NOTIFY nowPlayingChanged)
   Q_PROPERTY(int npPane READ npPane WRITE setNpPane NOTIFY npPaneChanged)
   Q_PROPERTY(bool accountOpen READ accountOpen WRITE setAccountOpen NOTIFY accountOpenChanged)
+  Q_PROPERTY(bool peekOpen READ peekOpen WRITE setPeekOpen NOTIFY peekOpenChanged)
+  Q_PROPERTY(bool underBottom READ underBottom WRITE setUnderBottom NOTIFY underBottomChanged)
   Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY searchOpenChanged)
   Q_PROPERTY(bool barExpanded READ barExpanded WRITE setBarExpanded NOTIFY barExpandedChanged)
   Q_PROPERTY(int pageBottom READ pageBottom WRITE setPageBottom NOTIFY pageBottomChanged)
@@ -194,13 +198,67 @@ class App : public QObject {
   // The feed of a saved or chosen station.
   std::function<void(std::function<void(std::vector<music::Track>)>)> radioFeed(const std::string& key);
 
-  // Services of the views, in their least form until the views exist.
+  // The router (router.cpp): moves between places with a history.
   void open(route r);
+  void show(route r);
   void load(const route& r);
+  void back();
+  void goForward();
+  void detailBack();
+  void detailClose();
+  bool isCategoryRoute(Library* lib, const route& r) const;
+  bool hasOverlayOpen() const;
+  void clearSearch();
+  const std::vector<route>& forwardList() const { return forward_; }
+  std::string query;
+  int playlistsTab = 0;
+  // The peek drawer's steps, until the drawer lands.
+  std::function<void()> closePeek = [this] { setPeekOpen(false); };
+  std::function<void()> popPeek = [this] { setPeekOpen(false); };
+  // The places a source lists in its header, until the header lands.
+  std::function<std::vector<music::NavItem>(Library*)> navItemsOf = [](Library* lib) {
+    return lib->src->Info().Navigation;
+  };
+  // The open flags of the dialogs, each added as its dialog lands.
+  std::vector<std::function<bool()>> dialogs;
+  // The plug-in the plug-ins page points out, and its revision.
+  std::string installMarked;
+  int installRev = 0;
+
+  // The root view's ties to the record. The page of a kind, as later
+  // views register theirs; an empty address builds nothing.
+  Q_INVOKABLE void registerPage(int kind, const QUrl& page) { pages_[kind] = page; }
+  Q_INVOKABLE QUrl pageOf(int kind) const;
+  // The same for the window's layers and dialogs ("playerBar", "peek",
+  // "nowPlaying", "search", "signIn", "pluginDetail", "install", "naming",
+  // "deleting"), each filled by its own view.
+  Q_INVOKABLE void registerLayer(const QString& name, const QUrl& layer) { layers_[name] = layer; }
+  Q_INVOKABLE QUrl layerOf(const QString& name) const { return layers_.value(name); }
+  // Whether the page scroll jumps to the top for the route now shown: only
+  // for a route other than the one it last jumped for.
+  Q_INVOKABLE bool takeScrollReset();
+  // The window's active state: becoming active after being behind freshens.
+  Q_INVOKABLE void windowActive(bool active);
+  // The toast host took the text; the same text may show again later.
+  Q_INVOKABLE void takeToast() { setToast({}); }
+  bool wasBehind = false;
+
+  // The page loaders (loaders.cpp).
   void loadHome(Library* lib);
   void freshenHome();
-  void loadAccount(Library* lib);
+  void loadPlaylist(Library* lib, const std::string& id, bool play);
+  void freshenPlaylist(Library* lib, const std::string& id);
+  void freshen();
   void loadMine(Library* lib);
+  // The id of the playlist shown, when the shown page is one of lib's.
+  std::string playlistOnScreen(Library* lib) const;
+  // The time loads are stamped with; tests give their own clock.
+  std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
+  // Adds a source as an enabled library; for sources made outside start-up.
+  Library* addSource(std::shared_ptr<music::Source> src);
+
+  // Services of the views, in their least form until the views exist.
+  void loadAccount(Library* lib);
   void loadBrowse(Library* lib, const std::string& pageId, bool forced);
   void dismissSuggestions() {}
   void cancelQuickSearch() {}
@@ -285,6 +343,10 @@ class App : public QObject {
   void setNpPane(int pane);
   bool accountOpen() const { return accountOpen_; }
   void setAccountOpen(bool on);
+  bool peekOpen() const { return peekOpen_; }
+  void setPeekOpen(bool on);
+  bool underBottom() const { return underBottom_; }
+  void setUnderBottom(bool on);
   bool searchOpen() const { return searchOpen_; }
   void setSearchOpen(bool on);
   bool barExpanded() const { return barExpanded_; }
@@ -336,6 +398,8 @@ class App : public QObject {
   void npPaneChanged();
   void accountOpenChanged();
   void searchOpenChanged();
+  void peekOpenChanged();
+  void underBottomChanged();
   void barExpandedChanged();
   void pageBottomChanged();
   void lyricIndexChanged();
@@ -388,6 +452,10 @@ class App : public QObject {
   int npPane_ = 0;
   bool accountOpen_ = false;
   bool searchOpen_ = false;
+  bool peekOpen_ = false;
+  std::map<int, QUrl> pages_;
+  QMap<QString, QUrl> layers_;
+  bool underBottom_ = false;
   bool barExpanded_ = true;
   int pageBottom_ = 32;
   int lyricIndex_ = -1;

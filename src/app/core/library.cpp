@@ -21,6 +21,18 @@ std::string Library::name() const {
   return src->Info().Name;
 }
 
+void Library::cachePlaylist(const std::string& pid, music::Playlist p, std::chrono::steady_clock::time_point at,
+                            const std::string& onScreen) {
+  playlists[pid] = std::move(p);
+  plAt[pid] = at;
+  trimCache(playlists, pid, onScreen);
+  for (auto it = plAt.begin(); it != plAt.end();) {
+    if (playlists.count(it->first)) ++it;
+    else it = plAt.erase(it);
+  }
+  bumpPl();
+}
+
 void Library::bumpAccount() { ++accountRev_; Q_EMIT accountRevChanged(); }
 void Library::bumpMine() { ++mineRev_; Q_EMIT mineRevChanged(); }
 void Library::bumpHome() { ++homeRev_; Q_EMIT homeRevChanged(); }
@@ -29,6 +41,8 @@ void Library::bumpPl() { ++plRev_; Q_EMIT plRevChanged(); }
 void Library::bumpPage() { ++pageRev_; Q_EMIT pageRevChanged(); }
 
 void Library::forget() {
+  ++epoch;
+  playWhenLoaded.clear();
   playlists = {};
   loadingPl = {};
   plAt = {};

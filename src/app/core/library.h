@@ -34,6 +34,14 @@ struct paged {
 
 // A place in the window, compared field by field.
 struct route {
+  Q_GADGET
+  Q_PROPERTY(int page MEMBER page)
+  Q_PROPERTY(std::string src MEMBER src)
+  Q_PROPERTY(std::string id MEMBER id)
+  Q_PROPERTY(std::string query MEMBER query)
+  Q_PROPERTY(std::string kind MEMBER kind)
+
+ public:
   int page = 0;     // 0 home .. 13 plug-ins
   std::string src;  // library id; empty means the current one
   std::string id;
@@ -42,6 +50,30 @@ struct route {
 
   friend bool operator==(const route&, const route&) = default;
 };
+
+// A route's hash, field by field, for routes kept as keys.
+inline size_t qHash(const route& r, size_t seed = 0) noexcept {
+  std::hash<std::string> h;
+  size_t v = seed ^ std::hash<int>()(r.page);
+  for (const std::string* f : {&r.src, &r.id, &r.query, &r.kind}) v = v * 1099511628211u ^ h(*f);
+  return v;
+}
+
+// Whether a list still is the list whose start and length were noted: a
+// local edit stores a new list, so a refresh begun before it must not win.
+inline bool sameList(const music::Track* start, size_t size, const std::vector<music::Track>& now) {
+  return now.size() == size && (size == 0 || now.data() == start);
+}
+
+// Trims a page cache to its cap, never dropping the entry just stored nor
+// the one on screen; which others go is not fixed.
+template <class Map>
+void trimCache(Map& cache, const std::string& stored, const std::string& onScreen = {}, size_t cap = 24) {
+  for (auto it = cache.begin(); it != cache.end() && cache.size() > cap;) {
+    if (it->first == stored || it->first == onScreen) ++it;
+    else it = cache.erase(it);
+  }
+}
 
 // One loaded browse page of a source.
 struct browseEntry {
@@ -124,6 +156,17 @@ class Library : public QObject {
   std::map<std::string, std::chrono::steady_clock::time_point> plAt;
   std::map<std::string, bool> freshPl;
   std::map<std::string, std::string> plErr;
+  // Playlists asked to play while their first fetch runs.
+  std::set<std::string> playWhenLoaded;
+  // Raised by forget: answers started before it belong to a former content
+  // or account and are dropped.
+  int epoch = 0;
+  // The newest home and own-playlists loads; older answers are dropped.
+  int homeSeq = 0, mineSeq = 0;
+  // Stores a fetched playlist with the time its fetch started and trims
+  // the cache, keeping the playlist on screen.
+  void cachePlaylist(const std::string& id, music::Playlist p, std::chrono::steady_clock::time_point at,
+                     const std::string& onScreen = {});
   std::map<std::string, music::ArtistPage> artists;
   std::map<std::string, music::AlbumPage> albums;
   std::map<std::string, music::ShowPage> shows;
@@ -157,3 +200,8 @@ class Library : public QObject {
 std::string searchKey(const route& r);
 
 }  // namespace vozo::app
+
+template <>
+struct std::hash<vozo::app::route> {
+  size_t operator()(const vozo::app::route& r) const noexcept { return vozo::app::qHash(r); }
+};

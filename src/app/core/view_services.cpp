@@ -1,6 +1,7 @@
 // What start-up and the source handling ask of the views, in the least form
-// that start-up needs: routes and history, the first loads of a source, the
-// sign-in and plug-ins hand-offs, deep links and the daily plug-in check.
+// that start-up needs: the account and browse loads, the sign-in and
+// plug-ins hand-offs, deep links and the daily plug-in check. Routes live in
+// router.cpp, the page loaders in loaders.cpp.
 // The views' own issues fill these in.
 #include <QUrl>
 #include <QUrlQuery>
@@ -19,64 +20,6 @@ namespace vozo::app {
 
 using namespace std::chrono_literals;
 
-void App::open(route r) {
-  setNowPlaying(false);
-  if (r.src.empty()) r.src = route_.src;
-  if (!libOf(r.src)) {
-    route home;
-    home.src = current_ ? current_->id : std::string();
-    r = home;
-  }
-  if (r == route_) return;
-  history_.push_back(route_);
-  forward_.clear();
-  setRoute(r);
-  activate(libOf(r.src));
-  load(r);
-}
-
-void App::load(const route& r) {
-  Library* lib = libOf(r.src);
-  if (!lib) return;
-  if (r.page == 0 && !lib->home && !lib->homeLoading) loadHome(lib);
-}
-
-void App::loadHome(Library* lib) {
-  lib->homeLoading = true;
-  lib->homeErr.clear();
-  lib->bumpHome();
-  std::shared_ptr<music::Source> src = lib->src;
-  const bool hasHome = lib->can("home");
-  runWorker([this, lib, src, hasHome] {
-    Result<music::Browse> page = music::Browse{};
-    if (hasHome) {
-      page = src->Home();
-    } else {
-      Result<std::vector<music::Track>> recent = src->Recent();
-      if (recent) {
-        music::Section s;
-        s.Tracks = std::move(*recent);
-        page->Sections.push_back(std::move(s));
-      } else {
-        page = recent.error();
-      }
-    }
-    post([this, lib, page = std::move(page)] {
-      lib->homeLoading = false;
-      lib->homeAt = std::chrono::steady_clock::now();
-      if (page) lib->home = *page;
-      else lib->homeErr = problem(lib, page.error(), i18n::T("Couldn't load the home page"));
-      lib->bumpHome();
-    });
-  });
-}
-
-void App::freshenHome() {
-  Library* lib = current_;
-  if (!lib || lib->homeLoading || lib->homeAt == std::chrono::steady_clock::time_point{}) return;
-  if (std::chrono::steady_clock::now() - lib->homeAt > 1h) loadHome(lib);
-}
-
 void App::loadAccount(Library* lib) {
   if (!lib->can("account") || lib->accountBusy) return;
   lib->accountBusy = true;
@@ -90,25 +33,6 @@ void App::loadAccount(Library* lib) {
       if (got) lib->account = *got;
       else log::Printf("source %s: %s: %v", lib->id, "account", got.error());
       lib->bumpAccount();
-    });
-  });
-}
-
-void App::loadMine(Library* lib) {
-  if (!lib->can("playlists")) return;
-  lib->mineAt = std::chrono::steady_clock::now();
-  std::shared_ptr<music::Source> src = lib->src;
-  runWorker([this, lib, src] {
-    Result<std::vector<music::Playlist>> got = src->Playlists();
-    post([this, lib, got = std::move(got)] {
-      if (!got) {
-        log::Printf("source %s: %s: %v", lib->id, "playlists", got.error());
-        return;
-      }
-      lib->mine.clear();
-      lib->saved.clear();
-      for (const auto& p : *got) (p.Mine ? lib->mine : lib->saved).push_back(p);
-      lib->bumpMine();
     });
   });
 }

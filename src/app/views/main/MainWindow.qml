@@ -16,11 +16,15 @@ Window {
     color: App.dark ? "#151517" : "#ffffff"
 
     onClosing: close => close.accepted = App.closeRequested()
+    // Coming back after being behind brings the shown page up to date.
+    onActiveChanged: App.windowActive(active)
+    Component.onCompleted: App.windowActive(active)
     // Without a window manager nothing else holds the window to its minimum.
     onWidthChanged: if (width < minimumWidth) width = minimumWidth
     onHeightChanged: if (height < minimumHeight) height = minimumHeight
 
     RootView {
+        objectName: "rootView"
         anchors.fill: parent
     }
 

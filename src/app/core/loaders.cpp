@@ -1,0 +1,200 @@
+// The page loaders: a library's home feed, own playlists and playlists,
+// fetched on worker tasks, kept with the time each fetch started and
+// refreshed when shown again after a while. Every answer comes back
+// through post; busy marks are set and cleared on the UI thread only.
+#include <optional>
+
+#include "core/app.h"
+#include "i18n/i18n.h"
+#include "player/player.h"
+
+namespace vozo::app {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool marked(const std::map<std::string, bool>& marks, const std::string& id) {
+  auto it = marks.find(id);
+  return it != marks.end() && it->second;
+}
+
+// The first track not marked unavailable; the first track when all are.
+int64_t firstPlayable(const std::vector<music::Track>& tracks) {
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    if (!tracks[i].Unavailable) return static_cast<int64_t>(i);
+  }
+  return 0;
+}
+
+// A track the source gave without its source belongs to the library that answered.
+void ownTracks(music::Playlist& p, const std::string& libId) {
+  for (music::Track& t : p.Tracks) {
+    if (t.Source.empty()) t.Source = libId;
+  }
+}
+
+}  // namespace
+
+Library* App::addSource(std::shared_ptr<music::Source> src) {
+  Library* lib = makeLibrary(std::move(src));
+  allLibs_.push_back(lib);
+  enabledChanged();
+  return lib;
+}
+
+void App::loadHome(Library* lib) {
+  lib->homeLoading = true;
+  lib->homeErr.clear();
+  lib->bumpHome();
+  const auto started = clock();
+  const int seq = ++lib->homeSeq;
+  const int epoch = lib->epoch;
+  const bool hasHome = lib->can("home"), hasRecent = lib->can("recent");
+  runWorker([this, lib, src = lib->src, started, seq, epoch, hasHome, hasRecent] {
+    std::optional<music::Browse> feed;
+    std::optional<std::vector<music::Track>> recent;
+    std::optional<Error> homeErr, recentErr;
+    if (hasHome) {
+      Result<music::Browse> got = src->Home();
+      if (!got) homeErr = got.error();
+      else if (!got->Sections.empty()) feed = std::move(*got);
+    }
+    if (!feed && hasRecent) {
+      Result<std::vector<music::Track>> got = src->Recent();
+      if (got) recent = std::move(*got);
+      else recentErr = got.error();
+    }
+    post([=, this] {
+      // Only the newest load speaks, so overlapping loads cannot land out of order.
+      if (lib->homeSeq != seq) return;
+      lib->homeLoading = false;
+      if (lib->epoch != epoch) {
+        // The library's content or account changed under this load.
+        lib->bumpHome();
+        return;
+      }
+      lib->home = feed;
+      // Recent tracks are replaced only by an answer that has some: the
+      // held list stays for whatever plays from it.
+      if (recent && !recent->empty()) lib->recent = *recent;
+      lib->homeAt = started;
+      if (homeErr) lib->homeErr = problem(lib, *homeErr, i18n::T("Couldn't load this page"));
+      else if (recentErr) lib->homeErr = problem(lib, *recentErr, i18n::T("Couldn't load this page"));
+      lib->bumpHome();
+    });
+  });
+}
+
+void App::freshenHome() {
+  Library* lib = current_;
+  if (!lib || lib->homeLoading || lib->homeAt == std::chrono::steady_clock::time_point{}) return;
+  if (clock() - lib->homeAt > 1h) loadHome(lib);
+}
+
+void App::loadMine(Library* lib) {
+  if (!lib->can("playlists")) return;
+  lib->mineAt = clock();
+  const int seq = ++lib->mineSeq;
+  const int epoch = lib->epoch;
+  runWorker([this, lib, src = lib->src, seq, epoch] {
+    Result<std::vector<music::Playlist>> got = src->Playlists();
+    post([this, lib, seq, epoch, got = std::move(got)] {
+      if (lib->mineSeq != seq || lib->epoch != epoch) return;
+      if (!got) {
+        (void)problem(lib, got.error(), i18n::T("Couldn't load your playlists"));
+        return;
+      }
+      lib->mine.clear();
+      lib->saved.clear();
+      for (const auto& p : *got) (p.Mine ? lib->mine : lib->saved).push_back(p);
+      lib->bumpMine();
+    });
+  });
+}
+
+void App::loadPlaylist(Library* lib, const std::string& id, bool play) {
+  auto play1 = [this](const std::vector<music::Track>& tracks) {
+    if (pl_ && !tracks.empty()) pl_->PlayQueue(tracks, firstPlayable(tracks));
+  };
+  if (auto it = lib->playlists.find(id); it != lib->playlists.end()) {
+    if (play) play1(it->second.Tracks);
+    auto at = lib->plAt.find(id);
+    if (!marked(lib->freshPl, id) && (at == lib->plAt.end() || clock() - at->second > 30s)) freshenPlaylist(lib, id);
+    return;
+  }
+  if (marked(lib->loadingPl, id)) {
+    // Played as soon as the running fetch lands.
+    if (play) lib->playWhenLoaded.insert(id);
+    return;
+  }
+  lib->loadingPl[id] = true;
+  lib->plErr.erase(id);
+  if (play) lib->playWhenLoaded.insert(id);
+  lib->bumpPl();
+  const auto started = clock();
+  const int epoch = lib->epoch;
+  runWorker([this, lib, src = lib->src, id, started, epoch, play1] {
+    Result<music::Playlist> got = src->Playlist(id);
+    post([this, lib, id, started, epoch, play1, got = std::move(got)]() mutable {
+      if (lib->epoch != epoch) return;
+      lib->loadingPl.erase(id);
+      const bool wantPlay = lib->playWhenLoaded.erase(id) > 0;
+      if (!got) {
+        lib->plErr[id] = problem(lib, got.error(), i18n::T("Couldn't load this playlist"));
+        lib->bumpPl();
+        return;
+      }
+      ownTracks(*got, lib->id);
+      lib->cachePlaylist(id, std::move(*got), started, playlistOnScreen(lib));
+      if (wantPlay) play1(lib->playlists[id].Tracks);
+    });
+  });
+}
+
+void App::freshenPlaylist(Library* lib, const std::string& id) {
+  auto it = lib->playlists.find(id);
+  if (it == lib->playlists.end()) return;
+  const music::Playlist& held = it->second;
+  const music::Track* start = held.Tracks.data();
+  const size_t size = held.Tracks.size();
+  const std::string name = held.Name;
+  const bool saved = held.Saved;
+  lib->freshPl[id] = true;
+  const auto started = clock();
+  const int epoch = lib->epoch;
+  runWorker([this, lib, src = lib->src, id, start, size, name, saved, started, epoch] {
+    Result<music::Playlist> got = src->Playlist(id);
+    post([this, lib, id, start, size, name, saved, started, epoch, got = std::move(got)]() mutable {
+      if (lib->epoch != epoch) return;
+      lib->freshPl.erase(id);
+      if (!got) return;
+      auto it = lib->playlists.find(id);
+      if (it == lib->playlists.end()) return;
+      const music::Playlist& now = it->second;
+      // Local edits made meanwhile win over this older answer.
+      if (!sameList(start, size, now.Tracks) || now.Name != name || now.Saved != saved) return;
+      ownTracks(*got, lib->id);
+      lib->cachePlaylist(id, std::move(*got), started, playlistOnScreen(lib));
+    });
+  });
+}
+
+std::string App::playlistOnScreen(Library* lib) const {
+  if (route_.page == 2 && route_.src == lib->id) return route_.id;
+  return {};
+}
+
+void App::windowActive(bool active) {
+  if (active && wasBehind) freshen();
+  wasBehind = !active;
+}
+
+void App::freshen() {
+  Library* lib = current_;
+  if (!lib || !lib->started) return;
+  if (lib->mineAt == std::chrono::steady_clock::time_point{} || clock() - lib->mineAt > 30s) loadMine(lib);
+  if (route_.src == lib->id && (route_.page == 2 || route_.page == 9)) load(route_);
+}
+
+}  // namespace vozo::app

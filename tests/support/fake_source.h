@@ -1,0 +1,137 @@
+// A scripted source for the views' tests: each operation answers what the
+// test put in its script (or "not supported by this source"), every call is
+// logged, and calls can be held on their worker task until the test
+// releases them, one by one or all at once.
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "music/source.h"
+
+namespace vozo::testing {
+
+class FakeSource : public music::Source {
+ public:
+  explicit FakeSource(std::string id, std::set<std::string> caps = {}) : id_(std::move(id)), caps_(std::move(caps)) {}
+
+  // Scripts: the next answers in order, then the standing answer.
+  void home(Result<music::Browse> r) { std::lock_guard l(mu_); homes_.push_back(std::move(r)); }
+  void recent(Result<std::vector<music::Track>> r) { std::lock_guard l(mu_); recents_.push_back(std::move(r)); }
+  void playlists(Result<std::vector<music::Playlist>> r) { std::lock_guard l(mu_); mines_.push_back(std::move(r)); }
+  void playlist(const std::string& id, Result<music::Playlist> r) { std::lock_guard l(mu_); lists_.insert_or_assign(id, std::move(r)); }
+  void navigation(std::vector<music::NavItem> items) { std::lock_guard l(mu_); nav_ = std::move(items); }
+
+  // From now on calls wait until released.
+  void hold() { std::lock_guard l(mu_); holding_ = true; }
+  // Lets call number n (counted from 0 over all calls) go.
+  void release(int n) { { std::lock_guard l(mu_); released_.insert(n); } cv_.notify_all(); }
+  void releaseAll() { { std::lock_guard l(mu_); holding_ = false; } cv_.notify_all(); }
+  // The calls made so far, by operation name ("Playlist:<id>" for one playlist).
+  std::vector<std::string> calls() { std::lock_guard l(mu_); return calls_; }
+  int count(const std::string& call) {
+    std::lock_guard l(mu_);
+    return static_cast<int>(std::count(calls_.begin(), calls_.end(), call));
+  }
+
+  bool Can(std::string_view c) override { return caps_.count(std::string(c)) > 0; }
+  music::Info Info() override {
+    std::lock_guard l(mu_);
+    music::Info i;
+    i.ID = id_;
+    i.Name = "Fake " + id_;
+    i.Navigation = nav_;
+    return i;
+  }
+  Result<music::Browse> Home() override { return answer("Home", homes_); }
+  Result<std::vector<music::Track>> Recent() override { return answer("Recent", recents_); }
+  Result<std::vector<music::Playlist>> Playlists() override { return answer("Playlists", mines_); }
+  Result<music::Playlist> Playlist(const std::string& id) override {
+    std::unique_lock l(mu_);
+    auto it = lists_.find(id);
+    Result<music::Playlist> r = it == lists_.end() ? Result<music::Playlist>(music::ErrUnsupported) : it->second;
+    enter(l, "Playlist:" + id);
+    return r;
+  }
+
+  Result<std::optional<music::Account>> Account() override { return music::ErrUnsupported; }
+  Error AddToPlaylist(const std::string&, const std::vector<std::string>&) override { return music::ErrUnsupported; }
+  Result<music::AlbumPage> Album(const std::string&) override { return music::ErrUnsupported; }
+  Result<music::ArtistPage> Artist(const std::string&) override { return music::ErrUnsupported; }
+  Result<music::Browse> Browse(const std::string&) override { return music::ErrUnsupported; }
+  Result<music::CommentPage> Comments(const std::string&, int64_t) override { return music::ErrUnsupported; }
+  Result<music::Playlist> CreatePlaylist(const std::string&) override { return music::ErrUnsupported; }
+  Error DeletePlaylist(const std::string&) override { return music::ErrUnsupported; }
+  Error FollowArtist(const std::string&, bool) override { return music::ErrUnsupported; }
+  Result<std::map<std::string, bool>> IsLiked(const std::vector<std::string>&) override { return music::ErrUnsupported; }
+  Error Like(const std::string&, bool) override { return music::ErrUnsupported; }
+  Error LikeComment(const std::string&, const std::string&, bool) override { return music::ErrUnsupported; }
+  Error LikeEpisode(const std::string&, bool) override { return music::ErrUnsupported; }
+  Result<music::Page> Liked(int64_t) override { return music::ErrUnsupported; }
+  Result<music::Lyrics> Lyrics(const std::string&) override { return music::ErrUnsupported; }
+  Error MovePlaylistTrack(const std::string&, int64_t, int64_t) override { return music::ErrUnsupported; }
+  Result<music::Comment> PostComment(const std::string&, const std::string&) override { return music::ErrUnsupported; }
+  Result<std::vector<music::Device>> RemoteDevices() override { return music::ErrUnsupported; }
+  Error RemotePause() override { return music::ErrUnsupported; }
+  Error RemotePlay(const std::vector<std::string>&, int64_t, music::milliseconds) override { return music::ErrUnsupported; }
+  Error RemoteResume() override { return music::ErrUnsupported; }
+  Error RemoteSeek(music::milliseconds) override { return music::ErrUnsupported; }
+  Result<std::optional<music::RemoteState>> RemoteState() override { return music::ErrUnsupported; }
+  Error RemoteUse(const std::string&) override { return music::ErrUnsupported; }
+  Error RemoteVolume(int64_t) override { return music::ErrUnsupported; }
+  Error RemoveFromPlaylist(const std::string&, const std::vector<std::string>&) override { return music::ErrUnsupported; }
+  Error RenamePlaylist(const std::string&, const std::string&) override { return music::ErrUnsupported; }
+  Error SaveAlbum(const std::string&, bool) override { return music::ErrUnsupported; }
+  Error SavePlaylist(const std::string&, bool) override { return music::ErrUnsupported; }
+  Result<music::AlbumList> SavedAlbums(int64_t) override { return music::ErrUnsupported; }
+  Result<music::SearchResult> Search(const std::string&, const music::SearchKind&, int64_t) override { return music::ErrUnsupported; }
+  Error SetSetting(const std::string&, const std::string&) override { return music::ErrUnsupported; }
+  std::string Setting(const std::string&) override { return {}; }
+  Result<music::ShowPage> Show(const std::string&, int64_t) override { return music::ErrUnsupported; }
+  Result<std::vector<music::Show>> Shows() override { return music::ErrUnsupported; }
+  Result<music::Account> SignIn() override { return music::ErrUnsupported; }
+  Error SignOut() override { return music::ErrUnsupported; }
+  Result<std::vector<music::Track>> StationNext(const std::string&) override { return music::ErrUnsupported; }
+  Result<std::vector<music::Station>> Stations() override { return music::ErrUnsupported; }
+  Result<music::Stream> Stream(const std::string&, const std::string&) override { return music::ErrUnsupported; }
+  Error SubscribeShow(const std::string&, bool) override { return music::ErrUnsupported; }
+  Result<std::vector<std::string>> Suggest(const std::string&) override { return music::ErrUnsupported; }
+
+ private:
+  // Logs the call and waits while it is held.
+  void enter(std::unique_lock<std::mutex>& l, const std::string& name) {
+    const int n = static_cast<int>(calls_.size());
+    calls_.push_back(name);
+    cv_.wait(l, [&] { return !holding_ || released_.count(n) > 0; });
+  }
+  template <class T>
+  Result<T> answer(const std::string& name, std::deque<Result<T>>& script) {
+    std::unique_lock l(mu_);
+    // The answer is taken when called, so released calls keep their order's answers.
+    Result<T> r = script.empty() ? Result<T>(music::ErrUnsupported) : script.front();
+    if (script.size() > 1) script.pop_front();
+    enter(l, name);
+    return r;
+  }
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::string id_;
+  std::set<std::string> caps_;
+  std::vector<music::NavItem> nav_;
+  std::deque<Result<music::Browse>> homes_;
+  std::deque<Result<std::vector<music::Track>>> recents_;
+  std::deque<Result<std::vector<music::Playlist>>> mines_;
+  std::map<std::string, Result<music::Playlist>> lists_;
+  bool holding_ = false;
+  std::set<int> released_;
+  std::vector<std::string> calls_;
+};
+
+}  // namespace vozo::testing
