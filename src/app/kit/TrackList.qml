@@ -11,8 +11,8 @@ ListView {
     property bool glass: false
     property bool albumPage: false
     property real topOffset: App.routePage === 0 ? 88 : 52
-    readonly property var pad: tracks.padding(glass, Window.width > 0 ? Window.width : width, topOffset, 84)
-    readonly property bool wideRows: tracks.wide(Window.width > 0 ? Window.width : width, glass, albumPage)
+    readonly property var pad: Kit.trackListPadding(glass, Window.width > 0 ? Window.width : width, topOffset, 84)
+    readonly property bool wideRows: Kit.albumColumn(Window.width > 0 ? Window.width : width, glass, albumPage)
 
     model: tracks
     reuseItems: true

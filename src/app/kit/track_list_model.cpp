@@ -146,9 +146,13 @@ void TrackListModel::play(int i) {
   a->pl()->PlayTrack(*tracks_, i);
 }
 
-QVariantMap TrackListModel::padding(bool glass, double width, double top, double bottom) const {
-  listPadding p = trackListPadding(glass, width, top, bottom);
+QVariantMap Kit::trackListPadding(bool glass, double width, double top, double bottom) const {
+  listPadding p = kit::trackListPadding(glass, width, top, bottom);
   return {{"left", p.left}, {"right", p.right}, {"top", p.top}, {"bottom", p.bottom}};
+}
+
+bool Kit::albumColumn(double width, bool glass, bool albumPage) const {
+  return kit::albumColumn(width, glass, albumPage);
 }
 
 NowPlayingBars::NowPlayingBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -181,11 +185,13 @@ void NowPlayingBars::paint(QPainter* painter) {
   for (float h : bars.h) mean += h;
   mean /= bars.h.size();
   bool more = (live || mean > 0.01f) && !Kit::instance()->reduceMotion();
-  if (more != frames_.isActive()) {
+  // Painting may run on the render thread; the timer lives on the item's.
+  QMetaObject::invokeMethod(this, [this, more] {
+    if (more == frames_.isActive()) return;
     if (more) frames_.start();
     else frames_.stop();
     Q_EMIT animatingChanged();
-  }
+  }, Qt::AutoConnection);
 }
 
 }  // namespace vozo::app::kit

@@ -69,9 +69,6 @@ class TrackListModel : public QAbstractListModel {
   // Plays the whole list from row i. Unavailable rows do nothing; an index
   // outside the list is logged and ignored.
   Q_INVOKABLE void play(int i);
-  // The padding of the list and the album column, for the views.
-  Q_INVOKABLE QVariantMap padding(bool glass, double width, double top, double bottom) const;
-  Q_INVOKABLE bool wide(double width, bool glass, bool albumPage) const { return albumColumn(width, glass, albumPage); }
 
  Q_SIGNALS:
   void countChanged();
