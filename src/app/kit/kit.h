@@ -114,6 +114,12 @@ class Kit : public QObject {
   Q_INVOKABLE QColor pillHover(const QString& fill) const;
   Q_INVOKABLE QString clock(double seconds) const;
   Q_INVOKABLE QString greeting(const QDateTime& t) const;
+  // The song list's padding (left, right, top, bottom) and whether its album
+  // column fits, for the list and its placeholder alike.
+  Q_INVOKABLE QVariantMap trackListPadding(bool glass, double width, double top, double bottom) const;
+  Q_INVOKABLE bool albumColumn(double width, bool glass, bool albumPage) const;
+  // The placeholder lines' percent widths.
+  Q_INVOKABLE int boneWidth(int i) const;
   // A user-visible text in the current language.
   Q_INVOKABLE QString T(const QString& text) const;
 

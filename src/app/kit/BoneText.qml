@@ -1,0 +1,19 @@
+import QtQuick
+import Vozo
+
+// A placeholder line of text: as high as the line, the bar 0.78 of the
+// font size high and centred.
+Item {
+    id: line
+    property real size: 13
+    property real lineHeight: 1.3
+    property bool np: false
+    implicitHeight: size * lineHeight
+    Bone {
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        height: line.size * 0.78
+        radius: height * 0.32
+        np: line.np
+    }
+}

@@ -1,0 +1,160 @@
+import QtQuick
+import Vozo
+
+// One 54-pixel song row: number (or bars, or the play icon on hover),
+// cover, title and artists, album, like place and duration. A click plays
+// the whole list from this row.
+Rectangle {
+    id: row
+    required property int index
+    required property string trackId
+    required property string name
+    required property string artists
+    required property string album
+    required property string cover
+    required property string duration
+    required property bool unavailable
+    required property bool current
+    required property bool liked
+    property TrackListModel rows
+    property bool covers: true
+    property bool glass: false
+    property bool wide: false
+
+    readonly property bool hovered: hover.hovered
+    objectName: "row" + index
+    height: 54
+    radius: 10
+    opacity: unavailable ? 0.42 : 1
+    color: hovered ? Kit.pal.hover
+         : current ? (glass ? (Kit.dark ? Qt.rgba(1, 1, 1, 26 / 255) : Qt.rgba(1, 1, 1, 148 / 255)) : Kit.pal.chip)
+         : "transparent"
+    Behavior on color { ColorAnimation { duration: 100 } }
+    Accessible.name: name
+    Accessible.role: Accessible.Button
+
+    HoverHandler { id: hover }
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onTapped: if (row.rows) row.rows.play(row.index)
+    }
+
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 14
+
+        Item {
+            objectName: "number"
+            width: 26
+            height: parent.height
+            NowPlayingBars {
+                objectName: "bars"
+                visible: row.current
+                anchors.centerIn: parent
+                width: 16
+                height: 14
+            }
+            Icon {
+                objectName: "playIcon"
+                visible: !row.current && row.hovered && !row.unavailable
+                anchors.centerIn: parent
+                width: 13
+                height: 13
+                name: "play"
+                color: Kit.pal.text
+            }
+            Text {
+                objectName: "position"
+                visible: !row.current && !(row.hovered && !row.unavailable)
+                anchors.centerIn: parent
+                text: row.index + 1
+                font.pixelSize: 13
+                color: Kit.pal.faint
+            }
+        }
+
+        Rectangle {
+            visible: row.covers
+            width: 38
+            height: 38
+            radius: 6
+            anchors.verticalCenter: parent.verticalCenter
+            color: Kit.pal.chip
+            clip: true
+            Image {
+                anchors.fill: parent
+                visible: row.cover !== ""
+                source: row.cover === "" ? "" : "image://art/" + encodeURIComponent(row.cover)
+                sourceSize: Qt.size(96, 96)
+                asynchronous: true
+                fillMode: Image.PreserveAspectCrop
+            }
+        }
+
+        // Title and album share what the fixed cells leave, 3 to 2.
+        readonly property real fixed: 26 + (row.covers ? 38 + 14 : 0) + (row.rows !== null && row.rows.libraries ? 32 + 14 : 0) + 44 + 14 * 2
+        readonly property real flexible: Math.max(0, width - fixed - (row.wide ? 14 : 0))
+
+        Column {
+            objectName: "titleColumn"
+            width: row.wide ? parent.flexible * 3 / 5 : parent.flexible
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 3
+            Text {
+                objectName: "title"
+                width: parent.width
+                text: row.name
+                elide: Text.ElideRight
+                font.pixelSize: 14
+                font.weight: row.current ? 600 : 500
+                color: Kit.pal.text
+            }
+            Text {
+                objectName: "artists"
+                width: parent.width
+                text: row.artists
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: Kit.pal.muted
+            }
+        }
+
+        Text {
+            objectName: "album"
+            visible: row.wide
+            width: parent.flexible * 2 / 5
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.album
+            elide: Text.ElideRight
+            font.pixelSize: 12
+            color: Kit.pal.muted
+        }
+
+        // The like button's cell keeps its room; left out when no library
+        // exists. The button itself comes with the song actions.
+        Item {
+            objectName: "likeCell"
+            width: 32
+            height: 32
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.rows !== null && row.rows.libraries
+            Item {
+                objectName: "like"
+                anchors.fill: parent
+                visible: row.liked || row.hovered
+            }
+        }
+
+        Text {
+            objectName: "duration"
+            width: 44
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignRight
+            text: row.duration
+            font.pixelSize: 12
+            color: Kit.pal.faint
+        }
+    }
+}

@@ -1,0 +1,197 @@
+#include "app/kit/track_list_model.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/kit/kit.h"
+#include "core/app.h"
+#include "core/library.h"
+#include "core/player_state.h"
+#include "music/log.h"
+#include "player/player.h"
+
+namespace vozo::app::kit {
+
+listPadding trackListPadding(bool glass, double width, double top, double bottom) {
+  double side = 0;
+  if (width > 0) side = glass ? std::max((width - std::min(0.84 * width, 920.0)) / 2, 0.0) : 22 * width / 200;
+  // The rows carry their own 12-pixel inner padding.
+  double edge = std::max(side - 12, 12.0);
+  return {edge, edge, glass ? 32.0 : top + 12, bottom + 32};
+}
+
+bool albumColumn(double width, bool glass, bool albumPage) {
+  if (albumPage) return false;
+  if (!glass) return 0.78 * width > 700;
+  return width > 0 && std::min(0.84 * width, 920.0) > 700;
+}
+
+TrackListModel::TrackListModel(QObject* parent) : QAbstractListModel(parent) {
+  if (App* a = App::instance()) {
+    connect(a->ps(), &PlayerState::trackChanged, this, &TrackListModel::follow);
+    connect(a, &App::libsRevChanged, this, [this] {
+      likesChanged();
+      Q_EMIT countChanged();
+    });
+  }
+}
+
+void TrackListModel::setTracks(trackList tracks) {
+  beginResetModel();
+  tracks_ = std::move(tracks);
+  current_.clear();
+  endResetModel();
+  follow();
+  likesChanged();
+  Q_EMIT countChanged();
+}
+
+int TrackListModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !tracks_) return 0;
+  return static_cast<int>(tracks_->size());
+}
+
+bool TrackListModel::libraries() const {
+  App* a = App::instance();
+  return a != nullptr && !a->libs().empty();
+}
+
+Library* TrackListModel::libOf(const music::Track& t) const {
+  App* a = App::instance();
+  return a == nullptr ? nullptr : a->trackLib(t);
+}
+
+QVariant TrackListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const music::Track& t = (*tracks_)[index.row()];
+  switch (role) {
+    case IdRole:
+      return QString::fromStdString(t.ID);
+    case Qt::DisplayRole:
+    case NameRole:
+      return QString::fromStdString(t.Name);
+    case ArtistsRole:
+      return QString::fromStdString(t.ArtistNames());
+    case AlbumRole:
+      return QString::fromStdString(t.Album.Name);
+    case AlbumIdRole:
+      return QString::fromStdString(t.Album.ID);
+    case CoverRole:
+      return QString::fromStdString(t.Album.ImageURL);
+    case DurationRole:
+      return QString::fromStdString(clock(std::chrono::milliseconds(t.Duration)));
+    case UnavailableRole:
+      return t.Unavailable;
+    case CurrentRole:
+      return std::binary_search(current_.begin(), current_.end(), index.row());
+    case LikedRole: {
+      Library* lib = libOf(t);
+      if (lib == nullptr) return false;
+      auto it = lib->liked.find(t.ID);
+      return it != lib->liked.end() && it->second;
+    }
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> TrackListModel::roleNames() const {
+  return {{IdRole, "trackId"},       {NameRole, "name"},         {ArtistsRole, "artists"},
+          {AlbumRole, "album"},      {AlbumIdRole, "albumId"},   {CoverRole, "cover"},
+          {DurationRole, "duration"}, {UnavailableRole, "unavailable"}, {CurrentRole, "current"},
+          {LikedRole, "liked"}};
+}
+
+// Only the rows that stop or start being the loaded song are told, so a
+// track change costs two row updates however long the list.
+void TrackListModel::follow() {
+  std::vector<int> now;
+  App* a = App::instance();
+  if (a != nullptr && tracks_ && a->ps()->track()) {
+    const music::Track& cur = *a->ps()->track();
+    for (size_t i = 0; i < tracks_->size(); ++i) {
+      const music::Track& t = (*tracks_)[i];
+      if (t.ID == cur.ID && t.Source == cur.Source) now.push_back(static_cast<int>(i));
+    }
+  }
+  std::vector<int> touched;
+  std::set_symmetric_difference(current_.begin(), current_.end(), now.begin(), now.end(),
+                                std::back_inserter(touched));
+  current_ = std::move(now);
+  for (int row : touched) Q_EMIT dataChanged(index(row), index(row), {CurrentRole});
+}
+
+void TrackListModel::likesChanged() {
+  for (auto& c : likeWatch_) disconnect(c);
+  likeWatch_.clear();
+  App* a = App::instance();
+  if (a == nullptr) return;
+  for (Library* lib : a->libs()) {
+    likeWatch_.push_back(connect(lib, &Library::likedRevChanged, this, [this] {
+      if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {LikedRole});
+    }));
+  }
+}
+
+void TrackListModel::play(int i) {
+  if (!tracks_ || i < 0 || i >= rowCount()) {
+    log::Printf("track list: no row %d in a list of %d", i, rowCount());
+    return;
+  }
+  if ((*tracks_)[i].Unavailable) return;
+  App* a = App::instance();
+  if (a == nullptr || !a->pl()) return;
+  a->pl()->PlayTrack(*tracks_, i);
+}
+
+QVariantMap Kit::trackListPadding(bool glass, double width, double top, double bottom) const {
+  listPadding p = kit::trackListPadding(glass, width, top, bottom);
+  return {{"left", p.left}, {"right", p.right}, {"top", p.top}, {"bottom", p.bottom}};
+}
+
+bool Kit::albumColumn(double width, bool glass, bool albumPage) const {
+  return kit::albumColumn(width, glass, albumPage);
+}
+
+NowPlayingBars::NowPlayingBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setImplicitSize(16, 14);
+  setAntialiasing(true);
+  frames_.setInterval(1000 / 24);
+  connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+  connect(Kit::instance()->pal(), &Pal::changed, this, [this] { update(); });
+  if (App* a = App::instance()) connect(a->ps(), &PlayerState::playingChanged, this, [this] { update(); });
+}
+
+barState& NowPlayingBars::rowBars() {
+  static barState shared;
+  return shared;
+}
+
+void NowPlayingBars::paint(QPainter* painter) {
+  std::array<float, 24> levels{};
+  bool live = false;
+  App* a = App::instance();
+  if (a != nullptr && a->pl()) {
+    auto [bands, on] = a->pl()->Levels();
+    std::copy_n(bands.begin(), std::min(levels.size(), bands.size()), levels.begin());
+    live = on;
+  }
+  barState& bars = rowBars();
+  bars.step(std::chrono::steady_clock::now(), live, levels);
+  drawBars(*painter, bars, 4, 0, 0, width(), height(), 2.5, Kit::instance()->pal()->text());
+  float mean = 0;
+  for (float h : bars.h) mean += h;
+  mean /= bars.h.size();
+  bool more = (live || mean > 0.01f) && !Kit::instance()->reduceMotion();
+  // Painting may run on the render thread; the timer lives on the item's.
+  QMetaObject::invokeMethod(this, [this, more] {
+    if (more == frames_.isActive()) return;
+    if (more) frames_.start();
+    else frames_.stop();
+    Q_EMIT animatingChanged();
+  }, Qt::AutoConnection);
+}
+
+}  // namespace vozo::app::kit
