@@ -39,6 +39,9 @@ App::~App() {
   }
   // Worker tasks may still post; they finish before the record goes.
   workers_.reset();
+  // The image fetcher's hook outlives the record; it must not keep plug-ins
+  // alive past it, or they would close after the script engine shut down.
+  headers_->store({});
   pl_.reset();
   engine_.reset();
   art_.reset();
