@@ -254,14 +254,14 @@ class pulseOutput : public output {
 
   // Makes the server's stream, corked. Returns false when refused.
   bool connect(const std::string& sink) {
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(std::max(rate_, 0)), 2};
-    if (rate_ <= 0 || !pa_sample_spec_valid(&spec)) {
+    pa_sample_spec format{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(std::max(rate_, 0)), 2};
+    if (rate_ <= 0 || !pa_sample_spec_valid(&format)) {
       log::Printf("player: the sound server cannot play %d Hz", rate_);
       return false;
     }
     loopLock lock(conn_->loop);
     if (!conn_->good()) return false;
-    pa_ = pa_stream_new(conn_->ctx, "Vozo Music", &spec, nullptr);
+    pa_ = pa_stream_new(conn_->ctx, "Vozo Music", &format, nullptr);
     if (!pa_) return false;
     pa_stream_set_state_callback(
         pa_, [](pa_stream*, void* m) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(m), 0); },

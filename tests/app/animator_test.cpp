@@ -15,13 +15,13 @@ using namespace std::chrono_literals;
 // An animator on a clock the test moves by hand.
 struct handClock {
   std::chrono::nanoseconds now{1s};
-  std::unique_ptr<Animator> make(const motionSpec& spec, const QVariant& from) {
+  std::unique_ptr<Animator> make(const motionSpec& m, const QVariant& from) {
     auto a = std::make_unique<Animator>();
     a->setClock([this] { return now; });
     // As QML makes it: the target given while building is where it starts.
     auto* status = static_cast<QQmlParserStatus*>(a.get());
     status->classBegin();
-    a->setSpec(spec);
+    a->setCurve(m);
     a->setTarget(from);
     status->componentComplete();
     return a;

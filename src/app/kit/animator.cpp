@@ -34,7 +34,7 @@ Animator::vec Animator::toVec(const QVariant& v) const {
     Result<QColor> parsed = icon::parseHexColor(v.toString().toStdString());
     c = parsed ? *parsed : QColor(v.toString());
   }
-  if (spec_.oklab) {
+  if (curve_.oklab) {
     auto lab = toOklab(c.redF(), c.greenF(), c.blueF());
     return {lab[0], lab[1], lab[2], c.alphaF()};
   }
@@ -44,7 +44,7 @@ Animator::vec Animator::toVec(const QVariant& v) const {
 QVariant Animator::fromVec(const vec& v) const {
   if (!isColour_) return v[0];
   auto clamp = [](double x) { return std::clamp(x, 0.0, 1.0); };
-  if (spec_.oklab) {
+  if (curve_.oklab) {
     auto rgb = fromOklab(v[0], v[1], v[2]);
     return QColor::fromRgbF(static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]),
                             static_cast<float>(clamp(v[3])));
@@ -89,7 +89,7 @@ void Animator::jumpTo(const QVariant& v) {
 }
 
 bool Animator::jumps() const {
-  bool fade = !spec_.isSpring() && spec_.nonMotion;
+  bool fade = !curve_.isSpring() && curve_.nonMotion;
   return Kit::instance()->reduceMotion() && !fade;
 }
 
@@ -97,7 +97,7 @@ void Animator::start() {
   std::chrono::nanoseconds now = clock_();
   from_ = current_;
   startedAt_ = now;
-  lastTick_ = now + spec_.delay;
+  lastTick_ = now + curve_.delay;
   scale_ = 0;
   for (size_t i = 0; i < 4; ++i) {
     // A spring retargeted while moving keeps its velocity.
@@ -122,15 +122,15 @@ void Animator::finish() {
 void Animator::tick() {
   if (!moving_) return;
   std::chrono::nanoseconds now = clock_();
-  if (!spec_.isSpring()) {
-    double elapsed = seconds(now - startedAt_ - spec_.delay);
+  if (!curve_.isSpring()) {
+    double elapsed = seconds(now - startedAt_ - curve_.delay);
     if (elapsed < 0) return;
-    double p = elapsed / seconds(spec_.duration);
+    double p = elapsed / seconds(curve_.duration);
     if (p >= 1) {
       finish();
       return;
     }
-    double e = easeAt(spec_.ease.value_or(defaultEase), p);
+    double e = easeAt(curve_.ease.value_or(defaultEase), p);
     for (size_t i = 0; i < 4; ++i) current_[i] = from_[i] + (goal_[i] - from_[i]) * e;
     Q_EMIT valueChanged();
     return;
@@ -139,9 +139,9 @@ void Animator::tick() {
   double dt = seconds(now - lastTick_);
   lastTick_ = now;
   bool rest = true;
-  double d = seconds(spec_.spring.duration);
+  double d = seconds(curve_.spring.duration);
   for (size_t i = 0; i < 4; ++i) {
-    springAdvance(springs_[i], dt, d, spec_.spring.bounce);
+    springAdvance(springs_[i], dt, d, curve_.spring.bounce);
     current_[i] = goal_[i] + springs_[i].x;
     if (std::fabs(springs_[i].x) > 1e-3 * scale_ || std::fabs(springs_[i].v) * std::max(d, 0.05) > 1e-3 * scale_) {
       rest = false;
@@ -184,9 +184,9 @@ void Animator::watchWindow(QQuickWindow* window) {
   if (moving_) window->update();
 }
 
-void Animator::setSpec(const motionSpec& spec) {
-  spec_ = spec;
-  Q_EMIT specChanged();
+void Animator::setCurve(const motionSpec& m) {
+  curve_ = m;
+  Q_EMIT curveChanged();
 }
 
 void Animator::setMotionName(const QString& name) {
@@ -207,56 +207,56 @@ void Animator::setMotionName(const QString& name) {
       {"barLeave", &m.barLeave},             {"wallSpring", &m.wallSpring},
       {"calmSpring", &m.calmSpring},         {"softSpring", &m.softSpring},
   };
-  for (const auto& [key, spec] : named) {
+  for (const auto& [key, motion] : named) {
     if (name == key) {
-      setSpec(*spec);
+      setCurve(*motion);
       return;
     }
   }
   qWarning("unknown motion \"%s\"", qPrintable(name));
-  Q_EMIT specChanged();
+  Q_EMIT curveChanged();
 }
 
 void Animator::setDuration(int ms) {
-  spec_.duration = std::chrono::milliseconds(ms);
-  Q_EMIT specChanged();
+  curve_.duration = std::chrono::milliseconds(ms);
+  Q_EMIT curveChanged();
 }
 
 QList<qreal> Animator::ease() const {
-  if (!spec_.ease) return {};
-  return {spec_.ease->x1, spec_.ease->y1, spec_.ease->x2, spec_.ease->y2};
+  if (!curve_.ease) return {};
+  return {curve_.ease->x1, curve_.ease->y1, curve_.ease->x2, curve_.ease->y2};
 }
 
 void Animator::setEase(const QList<qreal>& ease) {
-  if (ease.size() == 4) spec_.ease = cubicEase{ease[0], ease[1], ease[2], ease[3]};
-  else spec_.ease.reset();
-  Q_EMIT specChanged();
+  if (ease.size() == 4) curve_.ease = cubicEase{ease[0], ease[1], ease[2], ease[3]};
+  else curve_.ease.reset();
+  Q_EMIT curveChanged();
 }
 
 void Animator::setSpringDuration(int ms) {
-  spec_.duration = std::chrono::milliseconds(0);
-  spec_.spring.duration = std::chrono::milliseconds(ms);
-  Q_EMIT specChanged();
+  curve_.duration = std::chrono::milliseconds(0);
+  curve_.spring.duration = std::chrono::milliseconds(ms);
+  Q_EMIT curveChanged();
 }
 
 void Animator::setBounce(qreal bounce) {
-  spec_.spring.bounce = bounce;
-  Q_EMIT specChanged();
+  curve_.spring.bounce = bounce;
+  Q_EMIT curveChanged();
 }
 
 void Animator::setDelay(int ms) {
-  spec_.delay = std::chrono::milliseconds(ms);
-  Q_EMIT specChanged();
+  curve_.delay = std::chrono::milliseconds(ms);
+  Q_EMIT curveChanged();
 }
 
 void Animator::setNonMotion(bool on) {
-  spec_.nonMotion = on;
-  Q_EMIT specChanged();
+  curve_.nonMotion = on;
+  Q_EMIT curveChanged();
 }
 
 void Animator::setOklab(bool on) {
-  spec_.oklab = on;
-  Q_EMIT specChanged();
+  curve_.oklab = on;
+  Q_EMIT curveChanged();
 }
 
 }  // namespace vozo::app::kit

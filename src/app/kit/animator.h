@@ -29,16 +29,16 @@ class Animator : public QQuickItem {
   Q_PROPERTY(QVariant value READ value NOTIFY valueChanged)
   Q_PROPERTY(bool atRest READ atRest NOTIFY atRestChanged)
   // A named motion of the package tables ("softSpring"); sets the fields below.
-  Q_PROPERTY(QString motion READ motionName WRITE setMotionName NOTIFY specChanged)
+  Q_PROPERTY(QString motion READ motionName WRITE setMotionName NOTIFY curveChanged)
   // Tween length in ms; 0 makes it a spring.
-  Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY specChanged)
+  Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY curveChanged)
   // The tween's cubic Bézier (x1, y1, x2, y2); empty is the default ease.
-  Q_PROPERTY(QList<qreal> ease READ ease WRITE setEase NOTIFY specChanged)
-  Q_PROPERTY(int spring READ springDuration WRITE setSpringDuration NOTIFY specChanged)
-  Q_PROPERTY(qreal bounce READ bounce WRITE setBounce NOTIFY specChanged)
-  Q_PROPERTY(int delay READ delay WRITE setDelay NOTIFY specChanged)
-  Q_PROPERTY(bool nonMotion READ nonMotion WRITE setNonMotion NOTIFY specChanged)
-  Q_PROPERTY(bool oklab READ oklab WRITE setOklab NOTIFY specChanged)
+  Q_PROPERTY(QList<qreal> ease READ ease WRITE setEase NOTIFY curveChanged)
+  Q_PROPERTY(int spring READ springDuration WRITE setSpringDuration NOTIFY curveChanged)
+  Q_PROPERTY(qreal bounce READ bounce WRITE setBounce NOTIFY curveChanged)
+  Q_PROPERTY(int delay READ delay WRITE setDelay NOTIFY curveChanged)
+  Q_PROPERTY(bool nonMotion READ nonMotion WRITE setNonMotion NOTIFY curveChanged)
+  Q_PROPERTY(bool oklab READ oklab WRITE setOklab NOTIFY curveChanged)
 
  public:
   using clock = std::function<std::chrono::nanoseconds()>;
@@ -51,23 +51,23 @@ class Animator : public QQuickItem {
   bool atRest() const { return !moving_; }
   Q_INVOKABLE void jumpTo(const QVariant& v);
 
-  const motionSpec& spec() const { return spec_; }
-  void setSpec(const motionSpec& spec);
+  const motionSpec& curve() const { return curve_; }
+  void setCurve(const motionSpec& m);
   QString motionName() const { return motionName_; }
   void setMotionName(const QString& name);
-  int duration() const { return static_cast<int>(spec_.duration.count()); }
+  int duration() const { return static_cast<int>(curve_.duration.count()); }
   void setDuration(int ms);
   QList<qreal> ease() const;
   void setEase(const QList<qreal>& ease);
-  int springDuration() const { return static_cast<int>(spec_.spring.duration.count()); }
+  int springDuration() const { return static_cast<int>(curve_.spring.duration.count()); }
   void setSpringDuration(int ms);
-  qreal bounce() const { return spec_.spring.bounce; }
+  qreal bounce() const { return curve_.spring.bounce; }
   void setBounce(qreal bounce);
-  int delay() const { return static_cast<int>(spec_.delay.count()); }
+  int delay() const { return static_cast<int>(curve_.delay.count()); }
   void setDelay(int ms);
-  bool nonMotion() const { return spec_.nonMotion; }
+  bool nonMotion() const { return curve_.nonMotion; }
   void setNonMotion(bool on);
-  bool oklab() const { return spec_.oklab; }
+  bool oklab() const { return curve_.oklab; }
   void setOklab(bool on);
 
   // Replaces the frame clock (tests); tick() then advances by it.
@@ -79,7 +79,7 @@ class Animator : public QQuickItem {
   void targetChanged();
   void valueChanged();
   void atRestChanged();
-  void specChanged();
+  void curveChanged();
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& data) override;
@@ -95,7 +95,7 @@ class Animator : public QQuickItem {
   bool jumps() const;
   void watchWindow(QQuickWindow* window);
 
-  motionSpec spec_ = motionSpec::springOf(500, 0.15);
+  motionSpec curve_ = motionSpec::springOf(500, 0.15);
   QString motionName_;
   QVariant target_;
   bool isColour_ = false;

@@ -105,7 +105,7 @@ void IconMotionPlayer::play(nanoseconds from, nanoseconds to) {
   time_->jumpTo(toMs(from));
   if (from >= to) return;
   int ms = static_cast<int>(std::ceil(toMs(to - from)));
-  time_->setSpec(motionSpec::tween(ms, cubicEase{0, 0, 1, 1}));
+  time_->setCurve(motionSpec::tween(ms, cubicEase{0, 0, 1, 1}));
   time_->setTarget(toMs(to));
 }
 

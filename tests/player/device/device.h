@@ -64,12 +64,12 @@ class monitorRecorder {
   static constexpr int kRate = 48000;
 
   explicit monitorRecorder(const std::string& sink) {
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
+    pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRate, 2};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = kRate / 100 * 8;  // 10 ms
     int err = 0;
-    pa_ = pa_simple_new(nullptr, "vozo-test", PA_STREAM_RECORD, (sink + ".monitor").c_str(), "monitor", &spec,
+    pa_ = pa_simple_new(nullptr, "vozo-test", PA_STREAM_RECORD, (sink + ".monitor").c_str(), "monitor", &format,
                         nullptr, &attr, &err);
     if (!pa_) return;
     thread_ = std::thread([this] {
