@@ -476,7 +476,6 @@ class App : public QObject {
   std::shared_ptr<updater> updater_;
   bool updates_ = false;
   std::map<std::string, QPointer<QObject>> signInPages_;
-  friend class signInPage;
 };
 
 }  // namespace vozo::app

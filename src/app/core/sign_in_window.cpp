@@ -1,11 +1,9 @@
 #include "core/sign_in_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
 #include <QWindow>
 
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include "i18n/i18n.h"
 #include "music/log.h"
 #include "plugin/sign_in.h"
+#include "web/web_window.h"
 
 namespace vozo::app {
 
@@ -37,19 +36,31 @@ void prepareWebEngine() {
   });
 }
 
-class signInView : public QWebEngineView {
- public:
-  explicit signInView(std::function<void()> closed) : closed_(std::move(closed)) {}
-
- protected:
-  void closeEvent(QCloseEvent* e) override {
-    QWebEngineView::closeEvent(e);
-    if (e->isAccepted()) closed_();
-  }
-
- private:
-  std::function<void()> closed_;
-};
+// The web window's module, loaded once, on the first sign-in. It lies beside
+// the program, in the build folder of a test or benchmark, or in the
+// program's library folder once installed.
+Result<openWebWindowFn> webWindowOpener() {
+  static std::once_flag once;
+  static openWebWindowFn open = nullptr;
+  static std::string failure;
+  std::call_once(once, [] {
+    const QString name = QStringLiteral("vozo-web.so");
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList places = {appDir, QStringLiteral(VOZO_WEB_MODULE_DIR), appDir + QStringLiteral("/../lib/vozo-music")};
+    for (const QString& dir : places) {
+      const QString path = QDir(dir).filePath(name);
+      if (!QFile::exists(path)) continue;
+      QLibrary lib(path);
+      open = reinterpret_cast<openWebWindowFn>(lib.resolve(kOpenWebWindowSymbol));
+      if (open) return;
+      failure = lib.errorString().toStdString();
+      return;
+    }
+    failure = name.toStdString() + " was not found beside the program";
+  });
+  if (!open) return Error::New("the web window is missing: " + failure);
+  return open;
+}
 
 }  // namespace
 
@@ -83,53 +94,12 @@ bool cookieFor(const QNetworkCookie& c, const QUrl& address) {
   return !c.isSecure() || address.scheme().toLower() == "https";
 }
 
-signInPage::signInPage(App& app, const plugin::WebSignIn& request, const QUrl& page, std::shared_ptr<signInState> state)
-    : QObject(&app), state_(std::move(state)) {
-  prepareWebEngine();
-  // No storage name: cookies and storage live in memory and go with it.
-  profile_ = std::make_unique<QWebEngineProfile>();
-  if (!request.UserAgent.empty()) profile_->setHttpUserAgent(QString::fromStdString(request.UserAgent));
-  QWebEngineCookieStore* store = profile_->cookieStore();
-  connect(store, &QWebEngineCookieStore::cookieAdded, this, [s = state_](const QNetworkCookie& c) {
-    std::lock_guard lock(s->mu);
-    auto same = std::find_if(s->cookies.begin(), s->cookies.end(), [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); });
-    if (same != s->cookies.end()) *same = c;
-    else s->cookies.push_back(c);
-  });
-  connect(store, &QWebEngineCookieStore::cookieRemoved, this, [s = state_](const QNetworkCookie& c) {
-    std::lock_guard lock(s->mu);
-    std::erase_if(s->cookies, [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); });
-  });
+signInPage::signInPage(std::unique_ptr<webWindow> window) : window_(std::move(window)) {}
 
-  view_ = std::make_unique<signInView>([s = state_] {
-    std::lock_guard lock(s->mu);
-    s->closed = true;
-    s->cv.notify_all();
-  });
-  auto* web = new QWebEnginePage(profile_.get(), view_.get());
-  connect(web, &QWebEnginePage::windowCloseRequested, this, [this] { close(); });
-  view_->setPage(web);
-  // The address comes from a plug-in: the host beside the title tells the
-  // user whose page takes their password.
-  view_->setWindowTitle(QString::fromStdString(i18n::Tf("Sign in to %s", request.Name)) + QStringLiteral(" — ") +
-                        page.host());
-  view_->resize(480, 680);
-  view_->setMinimumSize(360, 480);
-  view_->winId();
-  QWindow* parent = app.signInOver.load();
-  if (!parent) parent = app.win();
-  if (parent && view_->windowHandle()) view_->windowHandle()->setTransientParent(parent);
-  view_->load(page);
-  view_->show();
-}
-
-signInPage::~signInPage() {
-  view_.reset();
-  profile_.reset();
-}
+signInPage::~signInPage() = default;
 
 void signInPage::close() {
-  if (view_) view_->close();
+  if (window_) window_->close();
 }
 
 Result<std::string> App::webSignIn(const plugin::WebSignIn& request) {
@@ -148,7 +118,38 @@ Result<std::string> App::webSignIn(const plugin::WebSignIn& request) {
       failed = Error::New(i18n::T("This computer can't show the page to sign in on"));
       return;
     }
-    shown = new signInPage(*this, request, page, state);
+    Result<openWebWindowFn> open = webWindowOpener();
+    if (!open) {
+      log::Printf("sign-in window: %v", open.error());
+      failed = Error::New(i18n::T("This computer can't show the page to sign in on"));
+      return;
+    }
+    prepareWebEngine();
+    webWindowRequest r;
+    r.page = page;
+    r.userAgent = QString::fromStdString(request.UserAgent);
+    // The address comes from a plug-in: the host beside the title tells the
+    // user whose page takes their password.
+    r.title = QString::fromStdString(i18n::Tf("Sign in to %s", request.Name)) + QStringLiteral(" — ") + page.host();
+    r.parent = signInOver.load();
+    if (!r.parent) r.parent = win();
+    r.hooks.cookieAdded = [s = state](const QNetworkCookie& c) {
+      std::lock_guard lock(s->mu);
+      auto same = std::find_if(s->cookies.begin(), s->cookies.end(), [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); });
+      if (same != s->cookies.end()) *same = c;
+      else s->cookies.push_back(c);
+    };
+    r.hooks.cookieRemoved = [s = state](const QNetworkCookie& c) {
+      std::lock_guard lock(s->mu);
+      std::erase_if(s->cookies, [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); });
+    };
+    r.hooks.closed = [s = state] {
+      std::lock_guard lock(s->mu);
+      s->closed = true;
+      s->cv.notify_all();
+    };
+    shown = new signInPage(std::unique_ptr<webWindow>((*open)(r)));
+    shown->setParent(this);
     signInPages_[request.Plugin] = shown.data();
   });
   if (failed) return failed;

@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace vozo::plugin {
 struct WebSignIn;
@@ -47,18 +45,17 @@ struct signInState {
   bool closed = false;
 };
 
-// One open sign-in window with its session. Lives on the UI thread; the
-// view goes before the session it browses with.
+class webWindow;
+
+// One open sign-in window with its session. Lives on the UI thread.
 class signInPage : public QObject {
  public:
-  signInPage(App& app, const plugin::WebSignIn& request, const QUrl& page, std::shared_ptr<signInState> state);
+  signInPage(std::unique_ptr<webWindow> window);
   ~signInPage() override;
   void close();
 
  private:
-  std::shared_ptr<signInState> state_;
-  std::unique_ptr<QWebEngineProfile> profile_;
-  std::unique_ptr<QWebEngineView> view_;
+  std::unique_ptr<webWindow> window_;
 };
 
 }  // namespace vozo::app
