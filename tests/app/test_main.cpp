@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/kit.h"
+
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  vozo::app::kit::useFonts();
   return RUN_ALL_TESTS();
 }

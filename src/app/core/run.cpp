@@ -19,6 +19,7 @@
 #include "core/mpris.h"
 #include "core/quit_signals.h"
 #include "core/single_instance.h"
+#include "kit/kit.h"
 #include "music/format.h"
 #include "music/log.h"
 #include "plugin/plugin.h"
@@ -66,6 +67,7 @@ Error Run(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // A full application: the tray's menu and the sign-in window are widgets.
   QApplication qt(argc, argv);
+  kit::useFonts();
 
   app::folders dirs = systemFolders();
   std::vector<std::string> args;

@@ -1,5 +1,7 @@
 #include "app/kit/kit.h"
 
+#include <QFont>
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 #include "app/icon/hex_color.h"
@@ -106,5 +108,16 @@ QString Kit::clock(double seconds) const {
 QString Kit::greeting(const QDateTime& t) const { return QString::fromStdString(kit::greeting(t)); }
 
 QString Kit::T(const QString& text) const { return QString::fromStdString(i18n::T(text.toStdString())); }
+
+void useFonts() {
+  QFont text(QStringLiteral("Inter"));
+  text.setStyleHint(QFont::SansSerif);
+  QGuiApplication::setFont(text);
+  // JetBrains Mono's digits are all one width, so clocks do not jiggle.
+  for (const char* mono : {"SF Mono", "Menlo", "monospace"}) {
+    QFont::insertSubstitution(QString::fromLatin1(mono), QStringLiteral("JetBrains Mono"));
+  }
+  QFont::insertSubstitution(QStringLiteral("Georgia"), QStringLiteral("DejaVu Serif"));
+}
 
 }  // namespace vozo::app::kit

@@ -134,4 +134,9 @@ class Kit : public QObject {
   Pal pal_;
 };
 
+// The application's typefaces: Inter for text (Chinese falls back to the
+// system's CJK sans), and the fonts other systems name mapped to installed
+// ones. Call once, after the application object exists.
+void useFonts();
+
 }  // namespace vozo::app::kit
