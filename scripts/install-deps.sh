@@ -19,7 +19,7 @@ packages=(
   libpulse-dev
   xvfb xauth libgl1-mesa-dri fonts-noto-cjk pulseaudio ffmpeg sox
   libsecret-1-0 gnome-keyring dbus-bin dbus-daemon
-  fonts-inter fonts-jetbrains-mono dbus
+  fonts-inter fonts-jetbrains-mono fonts-dejavu-core dbus
 )
 
 missing=()

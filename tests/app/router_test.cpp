@@ -21,7 +21,7 @@ class RouterTest : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     start();
-    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"playlists"});
+    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"playlists", "liked", "browse"});
     music::NavItem liked;
     liked.Builtin = "liked";
     music::NavItem chart;

@@ -215,10 +215,6 @@ class App : public QObject {
   // The peek drawer's steps, until the drawer lands.
   std::function<void()> closePeek = [this] { setPeekOpen(false); };
   std::function<void()> popPeek = [this] { setPeekOpen(false); };
-  // The places a source lists in its header, until the header lands.
-  std::function<std::vector<music::NavItem>(Library*)> navItemsOf = [](Library* lib) {
-    return lib->src->Info().Navigation;
-  };
   // The open flags of the dialogs, each added as its dialog lands.
   std::vector<std::function<bool()>> dialogs;
   // The plug-in the plug-ins page points out, and its revision.

@@ -1,6 +1,7 @@
 // The router: the one place the window shows, the places before it and the
 // places left by going back. UI thread only.
 #include "core/app.h"
+#include "views/main/nav_items.h"
 
 namespace vozo::app {
 
@@ -137,17 +138,8 @@ void App::detailClose() {
 
 bool App::isCategoryRoute(Library* lib, const route& r) const {
   if (r.page == 0) return true;
-  if (!lib || !navItemsOf) return false;
-  for (const music::NavItem& item : navItemsOf(lib)) {
-    int kind = 11;
-    if (item.Builtin == "home") kind = 0;
-    else if (item.Builtin == "playlists") kind = 1;
-    else if (item.Builtin == "liked") kind = 9;
-    else if (item.Builtin == "savedAlbums") kind = 10;
-    else if (item.Builtin == "stations") kind = 4;
-    else if (item.Builtin == "shows") kind = 8;
-    if (kind != r.page) continue;
-    if (kind != 11 || item.Page == r.id) return true;
+  for (const navItem& item : navItemsOf(lib)) {
+    if (item.to.page == r.page && (r.page != 11 || item.to.id == r.id)) return true;
   }
   return false;
 }

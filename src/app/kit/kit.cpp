@@ -83,6 +83,10 @@ std::optional<lightDark> Kit::pairOf(const QString& key) {
   if (k == "accentHover") return t.colors.accentHover;
   if (k == "buttonHover") return t.colors.buttonHover;
   if (k == "subtleHover") return t.colors.subtleHover;
+  if (k == "closeFill") return t.colors.closeFill;
+  if (k == "closeFillHover") return t.colors.closeFillHover;
+  if (k == "closeBorder") return t.colors.closeBorder;
+  if (k == "closeGlyph") return t.colors.closeGlyph;
   QStringList sides = key.split('/');
   if (sides.size() > 2) return std::nullopt;
   Result<QColor> light = icon::parseHexColor(sides[0].trimmed().toStdString());

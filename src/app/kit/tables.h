@@ -147,6 +147,7 @@ struct builtinPage {
   std::string needs;  // the capability a source must offer; empty: none
   std::string label;  // English; translated when shown
   icon::SvgRef icon;
+  std::string iconName;  // the icon's name in the set, for the views
 };
 
 struct tables {

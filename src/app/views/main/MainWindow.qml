@@ -15,6 +15,11 @@ Window {
     flags: Qt.Window | Qt.FramelessWindowHint
     color: App.dark ? "#151517" : "#ffffff"
 
+    // What the content keeps clear of: the title bar's height, and the width
+    // kept free at the right of it for window buttons (none: ours sit left).
+    readonly property real titleBarHeight: titleBar.height
+    readonly property real captionButtonsWidth: 0
+
     onClosing: close => close.accepted = App.closeRequested()
     // Coming back after being behind brings the shown page up to date.
     onActiveChanged: App.windowActive(active)
@@ -29,7 +34,10 @@ Window {
     }
 
     TitleBar {
+        id: titleBar
         window: win
+        // The Close button and the strip's padding on either side of it.
+        clearRight: 12 + 30 + 12 + captionButtonsWidth
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top

@@ -148,12 +148,11 @@ ThemeRoot {
                 }
             }
 
-            Loader {
-                objectName: "headerSlot"
+            FloatingHeader {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                source: App.layerOf("header")
+                page: pageScroll
             }
             Loader {
                 objectName: "playerBarSlot"

@@ -8,15 +8,22 @@ import Vozo
 Item {
     id: bar
     required property Window window
+    // Width at the right end left to the content beneath: the page header's
+    // Close button sits there, and these handlers would take its clicks.
+    property real clearRight: 0
     height: 36
 
-    TapHandler {
-        onDoubleTapped: bar.window.visibility === Window.Maximized ? bar.window.showNormal() : bar.window.showMaximized()
-    }
-    DragHandler {
-        target: null
-        grabPermissions: PointerHandler.CanTakeOverFromAnything
-        onActiveChanged: if (active) bar.window.startSystemMove()
+    Item {
+        width: parent.width - bar.clearRight
+        height: parent.height
+        TapHandler {
+            onDoubleTapped: bar.window.visibility === Window.Maximized ? bar.window.showNormal() : bar.window.showMaximized()
+        }
+        DragHandler {
+            target: null
+            grabPermissions: PointerHandler.CanTakeOverFromAnything
+            onActiveChanged: if (active) bar.window.startSystemMove()
+        }
     }
 
     Row {

@@ -1,0 +1,29 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vozo
+
+// A round glyph button of the header: its fill, hover fill and edge are the
+// caller's, it shrinks a little while pressed and tells its label as tooltip
+// and accessible name. No focus ring.
+IconButton {
+    id: root
+
+    property color fill: "transparent"
+    property color hoverFill: Kit.pal.hover
+    property color edge: "transparent"
+
+    objectName: label
+    pressedScale: 0.94
+    ToolTip.visible: hovered && label !== ""
+    ToolTip.delay: 600
+    ToolTip.text: label
+
+    background: Rectangle {
+        objectName: "face"
+        radius: width / 2
+        color: root.hovered ? root.hoverFill : root.fill
+        border.width: root.edge.a > 0 ? 1 : 0
+        border.color: root.edge
+    }
+}

@@ -1,0 +1,136 @@
+#include "header_views.h"
+
+#include <QQmlEngine>
+#include <QVariantMap>
+
+#include "core/app.h"
+#include "i18n/i18n.h"
+#include "source_names.h"
+
+namespace vozo::app {
+
+bool isCollectionRoute(const route& r) { return r.page == 2 || r.page == 6 || r.page == 7 || r.page == 9; }
+
+HeaderViews::HeaderViews(App& app) : app_(app) {
+  connect(&app, &App::routeChanged, this, &HeaderViews::routeMoved);
+  connect(&app, &App::librarySwitched, this, &HeaderViews::sourceMoved);
+  connect(&app, &App::libsRevChanged, this, [this] {
+    rebuildItems();
+    retitle();
+  });
+  connect(&app, &App::settingsRevChanged, this, [this] {
+    rebuildItems();
+    retitle();
+    Q_EMIT textsChanged();
+  });
+  connect(&app, &App::nowPlayingChanged, this, &HeaderViews::activesChanged);
+  connect(&app, &App::localRevChanged, this, &HeaderViews::retitle);
+  home_ = app.shownRoute().page == 0;
+  collection_ = isCollectionRoute(app.shownRoute());
+  sourceMoved();
+}
+
+HeaderViews* HeaderViews::of(App& app) {
+  // A child of the record, so it ends with it.
+  auto* found = app.findChild<HeaderViews*>(QString(), Qt::FindDirectChildrenOnly);
+  if (found) return found;
+  auto* made = new HeaderViews(app);
+  made->setParent(&app);
+  return made;
+}
+
+HeaderViews* HeaderViews::create(QQmlEngine*, QJSEngine*) {
+  App* a = App::instance();
+  if (!a) return nullptr;
+  HeaderViews* v = of(*a);
+  QQmlEngine::setObjectOwnership(v, QQmlEngine::CppOwnership);
+  return v;
+}
+
+void HeaderViews::routeMoved() {
+  const bool home = app_.shownRoute().page == 0;
+  if (home != home_) {
+    home_ = home;
+    Q_EMIT homeChanged();
+  }
+  const bool collection = isCollectionRoute(app_.shownRoute());
+  if (collection != collection_) {
+    collection_ = collection;
+    Q_EMIT collectionChanged();
+  }
+  Q_EMIT activesChanged();
+}
+
+void HeaderViews::sourceMoved() {
+  disconnect(homeFeed_);
+  // The Radio button follows the current source's home feed.
+  if (Library* lib = app_.library()) homeFeed_ = connect(lib, &Library::homeRevChanged, this, &HeaderViews::rebuildItems);
+  rebuildItems();
+  retitle();
+}
+
+void HeaderViews::rebuildItems() {
+  items_ = navItemsOf(app_.library());
+  Q_EMIT itemsChanged();
+  Q_EMIT activesChanged();
+  Library* lib = app_.library();
+  const bool search = lib && lib->can("search");
+  if (search != canSearch_) {
+    canSearch_ = search;
+    Q_EMIT canSearchChanged();
+  }
+}
+
+void HeaderViews::retitle() {
+  QString text = QString::fromStdString(headerSourceSubtitle(app_.library(), app_.localSource().get()));
+  if (text == subtitle_) return;
+  subtitle_ = text;
+  Q_EMIT subtitleChanged();
+}
+
+QVariantList HeaderViews::items() const {
+  QVariantList out;
+  for (const navItem& item : items_) {
+    out.push_back(QVariantMap{{"icon", QString::fromStdString(item.icon)},
+                              {"label", QString::fromStdString(item.label)},
+                              {"page", item.to.page},
+                              {"id", QString::fromStdString(item.to.id)}});
+  }
+  return out;
+}
+
+QVariantList HeaderViews::actives() const {
+  QVariantList out;
+  for (const navItem& item : items_) out.push_back(navActive(item, app_.shownRoute(), app_.nowPlaying()));
+  return out;
+}
+
+QVariantMap HeaderViews::texts() const {
+  return {{"search", QString::fromStdString(i18n::T("Search"))},
+          {"plugins", QString::fromStdString(i18n::T("Plugins"))},
+          {"settings", QString::fromStdString(i18n::T("Settings"))},
+          {"close", QString::fromStdString(i18n::T("Close"))}};
+}
+
+void HeaderViews::openItem(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  app_.open(items_[static_cast<size_t>(index)].to);
+}
+
+void HeaderViews::openSearch() { app_.setSearchOpen(true); }
+
+void HeaderViews::openPlugins() {
+  route r;
+  r.page = 13;
+  app_.open(r);
+}
+
+void HeaderViews::openSettings() { app_.openSettings(); }
+
+void HeaderViews::close() { app_.detailClose(); }
+
+QString HeaderViews::builtinTitle(const QString& key) const {
+  return QString::fromStdString(app::builtinTitle(app_.library(), key.toStdString()));
+}
+
+}  // namespace vozo::app
