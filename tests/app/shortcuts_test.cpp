@@ -1,6 +1,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QDateTime>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include "root_view_fixture.h"
 #include "views/main/playback_clock.h"
@@ -58,9 +60,18 @@ TEST_F(ShortcutsTest, KeysAndMouseButtonsWalkHistory) {
     steps[i].act();
     EXPECT_EQ(shownId(), steps[i].id);
   }
-  // A left click is the page's, not history's.
+  // A left click is the page's, not history's, and the wheel still scrolls
+  // the page beneath the buttons' catcher.
   mouse(Qt::LeftButton);
   EXPECT_EQ(shownId(), "a3");
+  ASSERT_NE(page(), nullptr);
+  QQuickItem* scroll = find("pageScroll");
+  const QPointF at(400, 300);
+  QWheelEvent wheel(at, win->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  wheel.setTimestamp(static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()));
+  QCoreApplication::sendEvent(win, &wheel);
+  EXPECT_TRUE(until([&] { return scroll->property("contentY").toDouble() > 0; }));
 }
 
 TEST_F(ShortcutsTest, EscapeClosesWhatOpenedLastThenGoesBack) {
