@@ -6,6 +6,7 @@
 
 #include "root_view_fixture.h"
 #include "views/main/playback_clock.h"
+#include "views/player/volume.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -106,6 +107,10 @@ TEST_F(ShortcutsTest, EscapeClosesWhatOpenedLastThenGoesBack) {
   key(Qt::Key_Escape);
   EXPECT_EQ(shownId(), "a1");
   app->setSearchOpen(false);
+  PlayerViews::of(*app)->setVolumeOpen(true);
+  key(Qt::Key_Escape);
+  EXPECT_EQ(shownId(), "a1");
+  PlayerViews::of(*app)->setVolumeOpen(false);
 
   // Then back from the page to home.
   key(Qt::Key_Escape);
@@ -162,6 +167,23 @@ TEST_F(ShortcutsTest, SpaceTogglesOncePerPressAndIsTypedIntoAField) {
   made.reset();
   key(Qt::Key_Space);
   EXPECT_FALSE(playingAfterSettling());
+}
+
+TEST_F(ShortcutsTest, CtrlWithADigitPicksANowPlayingTab) {
+  std::vector<int> chosen;
+  app->npTabs = [] { return std::vector<int>{3, 5}; };
+  app->choosePane = [&](int pane) { chosen.push_back(pane); };
+  // Closed, or open without a track: the digits do nothing.
+  key(Qt::Key_1, Qt::ControlModifier);
+  app->setNowPlaying(true);
+  key(Qt::Key_1, Qt::ControlModifier);
+  EXPECT_TRUE(chosen.empty());
+
+  ASSERT_TRUE(loadTrack());
+  key(Qt::Key_2, Qt::ControlModifier);
+  key(Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
+  key(Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(chosen, (std::vector<int>{5, 3}));
 }
 
 TEST_F(ShortcutsTest, ViewsClockFollowsPlayback) {

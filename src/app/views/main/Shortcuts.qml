@@ -17,6 +17,8 @@ MouseArea {
             App.goForward()
     }
 
+    // Something lies over the pages; the volume popover counts too.
+    readonly property bool covered: App.overlayOpen || PlayerViews.volumeOpen
     // Typing into a field must not pause the music nor open the search.
     readonly property bool typing: App.takesText(Window.activeFocusItem)
 
@@ -54,17 +56,17 @@ MouseArea {
     Shortcut {
         objectName: "escapeKey"
         sequence: "Esc"
-        enabled: App.peekOpen || App.nowPlaying || (App.routePage !== 0 && !App.overlayOpen)
+        enabled: App.peekOpen || App.nowPlaying || (App.routePage !== 0 && !keys.covered)
         onActivated: App.escape()
     }
     Shortcut {
         sequence: "Left"
-        enabled: App.routePage === 1 && !App.overlayOpen
+        enabled: App.routePage === 1 && !keys.covered
         onActivated: App.stepPlaylistsCarousel(-1)
     }
     Shortcut {
         sequence: "Right"
-        enabled: App.routePage === 1 && !App.overlayOpen
+        enabled: App.routePage === 1 && !keys.covered
         onActivated: App.stepPlaylistsCarousel(1)
     }
     Shortcut {
