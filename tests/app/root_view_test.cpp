@@ -1,65 +1,9 @@
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
-
-#include "app_fixture.h"
-#include "player/player.h"
-#include "quick_view.h"
-#include "support/fake_source.h"
+#include "root_view_fixture.h"
 
 namespace vozo::app::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using vozo::testing::FakeSource;
-
-void shoot(QQuickWindow* win, const std::string& name) {
-  const fs::path dir = fs::path(VOZO_SHOTS_DIR) / "main";
-  fs::create_directories(dir);
-  win->grabWindow().save(QString::fromStdString((dir / (name + ".png")).string()));
-}
-
-class RootViewTest : public AppFixture {
- protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    app = std::make_unique<App>(toneOptions());
-    app->ready();
-    win = app->win();
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    now = std::chrono::steady_clock::now();
-    app->clock = [this] { return now; };
-    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"playlist", "playlists"});
-    lib = app->addSource(src);
-    // A tall page, standing in for the real pages.
-    const fs::path page = root / "Tall.qml";
-    write(page, "import QtQuick\nRectangle { objectName: \"tall\"; implicitHeight: 3000; color: \"#c7d2fe\" }\n");
-    app->registerPage(5, QUrl::fromLocalFile(QString::fromStdString(page.string())));
-  }
-  void TearDown() override {
-    src->releaseAll();
-    AppFixture::TearDown();
-  }
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  void openArtist(const std::string& id) {
-    route r;
-    r.page = 5;
-    r.src = "fake";
-    r.id = id;
-    app->open(r);
-  }
-  QQuickItem* page() {
-    QQuickItem* tall = nullptr;
-    until([&] { return (tall = find("tall")) != nullptr; });
-    return tall;
-  }
-
-  QQuickWindow* win = nullptr;
-  std::chrono::steady_clock::time_point now;
-  std::shared_ptr<FakeSource> src;
-  Library* lib = nullptr;
-};
 
 TEST_F(RootViewTest, NewRouteScrollsToTopAndTheNowPlayingRoundTripKeepsTheScroll) {
   openArtist("a1");
@@ -78,16 +22,9 @@ TEST_F(RootViewTest, NewRouteScrollsToTopAndTheNowPlayingRoundTripKeepsTheScroll
 
   scroll = find("pageScroll");
   scroll->setProperty("contentY", 400);
-  music::Track t;
-  t.ID = "s1";
-  t.Source = "fake";
-  t.Name = "Song";
-  app->pl()->PlayTrack({t}, 0);
-  ASSERT_TRUE(until([&] { return app->ps()->property("hasTrack").toBool(); }));
+  ASSERT_TRUE(loadTrack());
   app->setNowPlaying(true);
-  QQuickItem* rootView = find("rootView");
-  ASSERT_NE(rootView, nullptr);
-  rootView->setProperty("npT", 1.0);
+  app->setNpT(1.0);
   ASSERT_TRUE(until([&] { return find("main") == nullptr; }));
 
   app->setNowPlaying(false);
@@ -154,6 +91,51 @@ TEST_F(RootViewTest, PeekLooksBehindTheDrawerAndComesBack) {
   EXPECT_LT(main->opacity(), 1);
   ASSERT_TRUE(until([&] { return main->opacity() == 1; }, 2000));
   EXPECT_EQ(main->scale(), 1);
+}
+
+TEST_F(RootViewTest, ClosingNowPlayingWithGrowFromCoverSnapsTheBarIn) {
+  struct Case {
+    bool grow;
+    bool track;
+    bool snapped;
+  };
+  // Without a track first: the track stays loaded once it is.
+  for (const Case c : {Case{true, false, false}, Case{true, true, true}, Case{false, true, false}}) {
+    SCOPED_TRACE(::testing::Message() << "grow " << c.grow << " track " << c.track);
+    app->settings.growFromCover = c.grow;
+    app->setPlaybarVisible(false);
+    app->setPlaybarSnap(false);
+    if (c.track && !app->ps()->hasTrack()) {
+      ASSERT_TRUE(loadTrack());
+    }
+    app->setNowPlaying(true);
+    EXPECT_FALSE(app->playbarVisible());
+    app->setNowPlaying(false);
+    EXPECT_EQ(app->playbarVisible(), c.snapped);
+    EXPECT_EQ(app->playbarSnap(), c.snapped);
+  }
+}
+
+TEST_F(RootViewTest, LikesAskedForWhileBuildingGoOutInOneBatch) {
+  // The view asked once when it was built.
+  EXPECT_FALSE(app->likesQueued);
+  auto other = std::make_shared<FakeSource>("other");
+  Library* second = app->addSource(other);
+  std::vector<std::pair<std::string, std::vector<std::string>>> asked;
+  app->askLiked = [&](Library* l, std::vector<std::string> ids) { asked.emplace_back(l->id, std::move(ids)); };
+  lib->wantLikes = {"a", "b"};
+  app->likesQueued = true;
+  app->askLikes();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, "fake");
+  EXPECT_EQ(asked[0].second, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(lib->wantLikes.empty());
+  EXPECT_FALSE(app->likesQueued);
+
+  second->wantLikes = {"c"};
+  app->askLikes();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].first, "other");
 }
 
 }  // namespace

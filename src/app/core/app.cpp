@@ -23,6 +23,7 @@ App* theApp = nullptr;
 App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()) {
   theApp = this;
   workers_ = std::make_unique<workers>();
+  stampOverlays();
   runLater = [this](std::chrono::milliseconds delay, std::function<void()> f) {
     QTimer::singleShot(delay, this, std::move(f));
   };

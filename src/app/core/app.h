@@ -39,6 +39,7 @@
 #include "music/result.h"
 
 class QQmlEngine;
+class QQuickItem;
 
 namespace vozo::app {
 class ArtCache;
@@ -91,6 +92,12 @@ class App : public QObject {
   Q_PROPERTY(QVariantList menus READ menus NOTIFY menuChanged)
   Q_PROPERTY(QVariantList accelerators READ accelerators NOTIFY acceleratorsChanged)
   Q_PROPERTY(bool updates READ updates NOTIFY updaterRevChanged)
+  Q_PROPERTY(double npT READ npT WRITE setNpT NOTIFY npTChanged)
+  Q_PROPERTY(double npShift READ npShift WRITE setNpShift NOTIFY npShiftChanged)
+  Q_PROPERTY(bool npHeld READ npHeld WRITE setNpHeld NOTIFY npHeldChanged)
+  Q_PROPERTY(bool playbarVisible READ playbarVisible WRITE setPlaybarVisible NOTIFY playbarVisibleChanged)
+  Q_PROPERTY(bool playbarSnap READ playbarSnap WRITE setPlaybarSnap NOTIFY playbarSnapChanged)
+  Q_PROPERTY(bool overlayOpen READ hasOverlayOpen NOTIFY overlayChanged)
 
  public:
   // What the record is made over; tests give fakes.
@@ -202,8 +209,8 @@ class App : public QObject {
   void open(route r);
   void show(route r);
   void load(const route& r);
-  void back();
-  void goForward();
+  Q_INVOKABLE void back();
+  Q_INVOKABLE void goForward();
   void detailBack();
   void detailClose();
   bool isCategoryRoute(Library* lib, const route& r) const;
@@ -238,6 +245,39 @@ class App : public QObject {
   // The toast host took the text; the same text may show again later.
   Q_INVOKABLE void takeToast() { setToast({}); }
   bool wasBehind = false;
+
+  // The root view's watches and the window's keys (root_view.cpp).
+  // The shown memo (now playing asked for over a loaded track) moved.
+  Q_INVOKABLE void shownChanged(bool shown);
+  // Switches the caption buttons with the shown memo, once now playing lands.
+  std::function<void(bool shown)> syncNPButtons = [](bool) {};
+  // Hands every library's queue of songs whose like is unknown to askLiked
+  // in one batch, and empties the queues.
+  Q_INVOKABLE void askLikes();
+  bool likesQueued = false;
+  std::function<void(Library*, std::vector<std::string> ids)> askLiked = [](Library*, std::vector<std::string>) {};
+  // Escape: closes whichever of peek and now playing opened last, else
+  // leaves a page other than home when nothing covers it.
+  Q_INVOKABLE void escape();
+  // Whether the item takes typed text, so window keys must leave it alone.
+  Q_INVOKABLE bool takesText(QQuickItem* item) const;
+  Q_INVOKABLE void togglePlay();
+  // Ctrl with a digit: the n-th tab of now playing (from 1).
+  Q_INVOKABLE void chooseTab(int n);
+  // The tabs' panes and the choice of one, until now playing lands.
+  std::function<std::vector<int>()> npTabs = [] { return std::vector<int>{}; };
+  std::function<void(int pane)> choosePane = [this](int pane) { setNpPane(pane); };
+  // What the search dialog and the playlists page offer the keys, in
+  // their least form until they land.
+  Q_INVOKABLE void openSpotlight() {}
+  Q_INVOKABLE void stepPlaylistsCarousel(int) {}
+  // Dialogs listed in `dialogs` call this when their open flag moves.
+  void overlaysMoved() { Q_EMIT overlayChanged(); }
+  // The button that fixes why a page of lib cannot show: none, "sign-in"
+  // or "setup"; and what clicking it does.
+  Q_INVOKABLE QString remedy(vozo::app::Library* lib) const;
+  Q_INVOKABLE void applyRemedy(vozo::app::Library* lib);
+  std::function<void(Library*)> openPluginDetail = [](Library*) {};
 
   // The page loaders (loaders.cpp).
   void loadHome(Library* lib);
@@ -355,6 +395,16 @@ class App : public QObject {
   void setQueueIndex(int i);
   int routePage() const { return route_.page; }
   bool dark() const { return dark_; }
+  double npT() const { return npT_; }
+  void setNpT(double t);
+  double npShift() const { return npShift_; }
+  void setNpShift(double px);
+  bool npHeld() const { return npHeld_; }
+  void setNpHeld(bool on);
+  bool playbarVisible() const { return playbarVisible_; }
+  void setPlaybarVisible(bool on);
+  bool playbarSnap() const { return playbarSnap_; }
+  void setPlaybarSnap(bool on);
 
   // The record's fields the rest of the application reads.
   const app::folders& folders() const { return opts_.folders; }
@@ -404,6 +454,12 @@ class App : public QObject {
   void appearanceChanged();
   void menuChanged();
   void acceleratorsChanged();
+  void npTChanged();
+  void npShiftChanged();
+  void npHeldChanged();
+  void playbarVisibleChanged();
+  void playbarSnapChanged();
+  void overlayChanged();
   // The settings window should open (it measures the song cache first).
   void settingsRequested();
   // The new-playlist dialog should open, with the track to add.
@@ -457,6 +513,13 @@ class App : public QObject {
   int lyricIndex_ = -1;
   int queueIndex_ = -1;
   bool dark_ = false;
+  double npT_ = 0, npShift_ = 0;
+  bool npHeld_ = false;
+  bool playbarVisible_ = false, playbarSnap_ = false;
+  // When peek and now playing last opened, in one count: Escape closes the
+  // later one.
+  int openCount_ = 0, peekOpenedAt_ = 0, npOpenedAt_ = 0;
+  void stampOverlays();
   bool quitting_ = false;
   bool booted_ = false;
   bool restored_ = false;

@@ -101,6 +101,11 @@ class Library : public QObject {
 
   // Whether the source answered yes to the capability; false for no library.
   bool can(std::string_view capability) const { return caps.count(std::string(capability)) > 0; }
+  // Needs a sign-in it can offer, with no account, once the account is
+  // known to be missing (not offered, or asked for already).
+  bool signedOut() const {
+    return needsSignIn && can("signIn") && !account && (!can("account") || accountAsked);
+  }
   // "Local Files" in the current language for the local library, else the
   // source's own name in the current language.
   std::string name() const;

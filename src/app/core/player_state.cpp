@@ -26,6 +26,8 @@ bool sameTrack(const std::optional<music::Track>& a, const std::optional<music::
   return a->ID == b->ID && a->Source == b->Source;
 }
 
+void PlayerState::setPos(std::chrono::nanoseconds p) { store(this, pos_, p, &PlayerState::posChanged); }
+
 QString PlayerState::title() const { return track_ ? QString::fromStdString(track_->Name) : QString(); }
 QString PlayerState::artists() const { return track_ ? QString::fromStdString(track_->ArtistNames()) : QString(); }
 QString PlayerState::album() const { return track_ ? QString::fromStdString(track_->Album.Name) : QString(); }

@@ -49,6 +49,8 @@ class PlayerState : public QObject {
 
   // Copies the player's state in; nothing without a player.
   void sync(const player::Player* p);
+  // Writes the position alone; the playback clock's tick.
+  void setPos(std::chrono::nanoseconds p);
 
   const std::optional<music::Track>& track() const { return track_; }
   bool hasTrack() const { return track_.has_value(); }

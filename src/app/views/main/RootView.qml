@@ -11,14 +11,20 @@ ThemeRoot {
 
     // The now-playing view is asked to be open over a loaded track.
     readonly property bool shown: App.nowPlaying && App.ps.hasTrack
-    // Driven by the now-playing layer: its openness, drag shift and hold.
-    property real npT: 0
-    property real npShift: 0
-    property bool npHeld: false
+    onShownChanged: App.shownChanged(shown)
     // The layer covers the window and rests: the main box costs nothing then.
-    readonly property bool atRest: shown && npT >= 1 && npShift === 0 && !npHeld
+    readonly property bool atRest: shown && App.npT >= 1 && App.npShift === 0 && !App.npHeld
     // The one page scroll offset; it outlives the main box.
     property real pageScrollY: 0
+
+    // Space reaching the root, when no shortcut took it.
+    focus: true
+    Keys.onPressed: event => shortcuts.spaceKey(event)
+    PlaybackClock {
+        running: App.ps.playing && App.ps.ready
+    }
+    // Rows built with the view asked for their likes; ask in one batch.
+    Component.onCompleted: App.askLikes()
 
     Loader {
         id: mainBox
@@ -36,6 +42,7 @@ ThemeRoot {
         objectName: "nowPlayingSlot"
         anchors.fill: parent
         source: App.layerOf("nowPlaying")
+        onLoaded: if ("shown" in item) item.shown = Qt.binding(() => root.shown)
     }
     Repeater {
         model: ["search", "signIn", "pluginDetail", "install", "naming", "deleting"]
@@ -45,6 +52,12 @@ ThemeRoot {
             anchors.fill: parent
             source: App.layerOf(modelData)
         }
+    }
+
+    Shortcuts {
+        id: shortcuts
+        anchors.fill: parent
+        z: 11
     }
 
     ToastHost {
@@ -160,6 +173,7 @@ ThemeRoot {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 source: App.layerOf("playerBar")
+                onLoaded: if ("covered" in item) item.covered = Qt.binding(() => root.atRest)
             }
         }
     }

@@ -1,0 +1,25 @@
+import QtQuick
+import Vozo
+
+// The button that fixes why the current source's page cannot show: Sign In
+// while it is signed out, else Open Plugins while its plug-in needs setting
+// up, else nothing. Follows the source's account as it changes.
+PillButton {
+    id: root
+
+    // The source of the page, taken when the button is made.
+    property Library lib: null
+    Component.onCompleted: lib = App.library
+
+    readonly property string kind: {
+        // Read the revision so the button follows the account.
+        return lib && lib.accountRev >= 0 ? App.remedy(lib) : ""
+    }
+    objectName: kind
+    visible: kind !== ""
+    // The primary look: the accent.
+    fill: "accent"
+    textColor: Kit.pal.onAccent
+    label: kind === "sign-in" ? Kit.T("Sign In") : Kit.T("Open Plugins")
+    onClicked: App.applyRemedy(lib)
+}

@@ -1,0 +1,92 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vozo
+
+// The main window's keys, and the mouse's back and forward buttons. Qt runs
+// neither of two enabled shortcuts on one key, so every key has exactly one
+// Shortcut here and the choice between actions is made in its handler.
+// Lies over the whole window but takes only the back and forward buttons.
+MouseArea {
+    id: keys
+    objectName: "shortcuts"
+    acceptedButtons: Qt.BackButton | Qt.ForwardButton
+    onPressed: mouse => {
+        if (mouse.button === Qt.BackButton)
+            App.back()
+        else
+            App.goForward()
+    }
+
+    // Something lies over the pages; the volume popover counts too.
+    readonly property bool covered: App.overlayOpen || PlayerViews.volumeOpen
+    // Typing into a field must not pause the music nor open the search.
+    readonly property bool typing: App.takesText(Window.activeFocusItem)
+
+    // Space toggles once per press, whichever of this and the root view's
+    // key handler takes it; a held key's repeats do nothing.
+    function spaceKey(event) {
+        if (event.key !== Qt.Key_Space || event.modifiers !== Qt.NoModifier)
+            return
+        if (App.searchOpen || typing)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            App.togglePlay()
+    }
+
+    Shortcut {
+        objectName: "backKey"
+        sequences: ["Back", "Ctrl+[", "Alt+Left"]
+        onActivated: App.back()
+    }
+    Shortcut {
+        objectName: "forwardKey"
+        sequences: ["Forward", "Ctrl+]", "Alt+Right"]
+        onActivated: App.goForward()
+    }
+    Shortcut {
+        sequences: ["Ctrl+K", "Ctrl+F"]
+        onActivated: App.openSpotlight()
+    }
+    Shortcut {
+        sequence: "/"
+        enabled: !App.searchOpen && !keys.typing
+        onActivated: App.openSpotlight()
+    }
+    Shortcut {
+        objectName: "escapeKey"
+        sequence: "Esc"
+        enabled: App.peekOpen || App.nowPlaying || (App.routePage !== 0 && !keys.covered)
+        onActivated: App.escape()
+    }
+    Shortcut {
+        sequence: "Left"
+        enabled: App.routePage === 1 && !keys.covered
+        onActivated: App.stepPlaylistsCarousel(-1)
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: App.routePage === 1 && !keys.covered
+        onActivated: App.stepPlaylistsCarousel(1)
+    }
+    Shortcut {
+        objectName: "spaceKey"
+        sequence: "Space"
+        autoRepeat: false
+        enabled: !App.searchOpen && !keys.typing
+        onActivated: App.togglePlay()
+    }
+    // Ctrl with a digit picks a tab of now playing; keypad digits come with
+    // the keypad modifier, so they are bound as well.
+    Repeater {
+        model: 5
+        delegate: Item {
+            required property int index
+            Shortcut {
+                sequences: ["Ctrl+" + (index + 1), "Ctrl+Num+" + (index + 1)]
+                enabled: App.nowPlaying && App.ps.hasTrack
+                onActivated: App.chooseTab(index + 1)
+            }
+        }
+    }
+}
