@@ -108,6 +108,8 @@ TEST_F(TrackList, HundredThousandRowsKeepFewDelegates) {
   for (int i = 0; i < 100'000; ++i) many.push_back(song(std::to_string(i), i % 7 == 3));
   auto shared = list(std::move(many));
   for (bool glass : {false, true}) {
+    // Each list stands for a new route, which starts at the top.
+    app->setPageScroll(0);
     auto view = testing::showQml(
         "Rectangle { width: 1000; height: 640; color: Kit.pal.bg; TrackListModel { id: m; objectName: 'model' }\n"
         "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m; glass: " +
@@ -141,6 +143,58 @@ TEST_F(TrackList, HundredThousandRowsKeepFewDelegates) {
     EXPECT_LT(most, 30);
     EXPECT_GT(most, 5);
   }
+}
+
+TEST_F(TrackList, WithoutLibrariesTheLikeCellIsLeftOut) {
+  // Before the ready step no library exists yet.
+  app = std::make_unique<App>(options());
+  auto view = testing::showQml(
+      "Rectangle { width: 1000; height: 300; TrackListModel { id: m; objectName: 'model' }\n"
+      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m } }",
+      {1000, 300});
+  auto* model = testing::child<TrackListModel>(*view, "model");
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(app->libs().empty());
+  model->setTracks(list({song("a")}));
+  QTest::qWait(30);
+  auto* row = testing::child(*view, "row0");
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(model->libraries());
+  EXPECT_FALSE(testing::item(row, "likeCell")->isVisible());
+  EXPECT_TRUE(testing::item(row, "album")->isVisible());
+}
+
+TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
+  start();
+  std::vector<music::Track> many;
+  for (int i = 0; i < 500; ++i) many.push_back(song(std::to_string(i)));
+  auto shared = list(std::move(many));
+  const QByteArray scene =
+      "Rectangle { width: 900; height: 600; TrackListModel { id: m; objectName: 'model' }\n"
+      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m } }";
+  auto first = testing::showQml(scene, {900, 600});
+  testing::child<TrackListModel>(*first, "model")->setTracks(shared);
+  auto* lv = testing::child(*first, "list");
+  const double top = lv->property("topMargin").toDouble();
+  EXPECT_EQ(lv->property("contentY").toDouble(), -top);
+  lv->setProperty("contentY", 2000 - top);
+  EXPECT_DOUBLE_EQ(app->pageScroll(), 2000);
+  first.reset();
+
+  // Built again for the same route, before and after its rows arrive.
+  auto again = testing::showQml(scene, {900, 600});
+  lv = testing::child(*again, "list");
+  testing::child<TrackListModel>(*again, "model")->setTracks(shared);
+  EXPECT_DOUBLE_EQ(lv->property("contentY").toDouble(), 2000 - top);
+  QTest::qWait(30);
+  EXPECT_NE(testing::child(*again, "row40"), nullptr);
+
+  // An offset past the end of a shorter list stops at its end.
+  app->setPageScroll(1e6);
+  auto shorter = testing::showQml(scene, {900, 600});
+  testing::child<TrackListModel>(*shorter, "model")->setTracks(list({song("a"), song("b")}));
+  lv = testing::child(*shorter, "list");
+  EXPECT_LE(lv->property("contentY").toDouble(), 0);
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ ThemeRoot {
     property bool npHeld: false
     // The layer covers the window and rests: the main box costs nothing then.
     readonly property bool atRest: shown && npT >= 1 && npShift === 0 && !npHeld
-    // The one page scroll offset; it outlives the main box.
-    property real pageScrollY: 0
 
     Loader {
         id: mainBox
@@ -83,12 +81,15 @@ ThemeRoot {
             readonly property bool under: pageScroll.contentHeight - pageScroll.height - pageScroll.contentY > margin + 0.5
             onUnderChanged: App.underBottom = under
 
+            // A page with its own scroller (a song list) keeps the offset
+            // itself; the page scroll then stays at the top.
+            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true
             function rebuild() {
                 page.source = ""
                 if (App.takeScrollReset())
-                    root.pageScrollY = 0
+                    App.pageScroll = 0
                 page.source = App.pageOf(App.routePage)
-                pageScroll.contentY = root.pageScrollY
+                pageScroll.contentY = ownScroll ? 0 : App.pageScroll
             }
             Component.onCompleted: {
                 rebuild()
@@ -106,12 +107,14 @@ ThemeRoot {
                 contentWidth: width
                 contentHeight: page.item ? page.item.implicitHeight : height
                 boundsBehavior: Flickable.StopAtBounds
-                onContentYChanged: root.pageScrollY = contentY
+                interactive: !main.ownScroll
+                onContentYChanged: if (!main.ownScroll) App.pageScroll = contentY
 
                 Loader {
                     id: page
                     objectName: "content"
                     width: pageScroll.width
+                    height: main.ownScroll ? pageScroll.height : implicitHeight
                 }
             }
 
