@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/kit/track_list_model.h"
+#include "rss.h"
 #include "core/app.h"
 #include "music/hash.h"
 #include "player/null_output.h"
@@ -32,20 +33,6 @@ namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
 
 namespace {
-
-double rssMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      double kb = 0;
-      status >> kb;
-      return kb / 1024.0;
-    }
-    std::getline(status, key);
-  }
-  return -1;
-}
 
 // Runs the event loop for a while.
 void wait(int ms) {
@@ -107,7 +94,7 @@ int main(int argc, char** argv) {
       t.Duration = 150'000 + static_cast<int64_t>(i % 120'000);
       t.Unavailable = i % 41 == 7;
     }
-    const double before = rssMiB();
+    const double before = vozo::bench::rssMiB();
     auto shared = std::make_shared<const std::vector<vozo::music::Track>>(std::move(tracks));
     auto start = clock_type::now();
     model->setTracks(shared);
@@ -127,7 +114,7 @@ int main(int argc, char** argv) {
       while (!swapped) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       frames.push_back(ms(clock_type::now() - t0));
     }
-    const double grown = rssMiB() - before;
+    const double grown = vozo::bench::rssMiB() - before;
     std::sort(frames.begin(), frames.end());
     auto at = [&](double q) { return frames[std::min(frames.size() - 1, static_cast<size_t>(q * frames.size()))]; };
     std::printf("frames %zu\n", frames.size());

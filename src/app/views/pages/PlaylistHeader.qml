@@ -6,7 +6,7 @@ import Vozo
 Item {
     id: hero
     required property PlaylistView view
-    readonly property string collectionFill: "#9effffff/#1affffff"
+    readonly property string collectionFill: "#ffffff9e/#ffffff1a"
     implicitHeight: Math.max(186, info.implicitHeight) + 26
 
     Rectangle {
