@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "app/kit/kit.h"
 #include "app/kit/track_list_model.h"
+#include "core/library.h"
 #include "quick_view.h"
 
 namespace vozo::app {
@@ -195,6 +196,55 @@ TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
   testing::child<TrackListModel>(*shorter, "model")->setTracks(list({song("a"), song("b")}));
   lv = testing::child(*shorter, "list");
   EXPECT_LE(lv->property("contentY").toDouble(), 0);
+}
+
+TEST_F(TrackList, NumberCellAndLikePlaceFollowHoverTheMirrorAndLikes) {
+  app = std::make_unique<App>(toneOptions());
+  app->ready();
+  auto view = testing::showQml(
+      "Rectangle { width: 1000; height: 400; TrackListModel { id: m; objectName: 'model' }\n"
+      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m } }",
+      {1000, 400});
+  auto* model = testing::child<TrackListModel>(*view, "model");
+  auto tracks = list({song("a"), song("b"), song("x", true)});
+  model->setTracks(tracks);
+  model->play(0);
+  ASSERT_TRUE(until([&] { return app->ps()->hasTrack(); }));
+  QTest::qWait(30);
+  QQuickItem* rows[3];
+  for (int i = 0; i < 3; ++i) {
+    rows[i] = testing::child(*view, ("row" + std::to_string(i)).c_str());
+    ASSERT_NE(rows[i], nullptr);
+  }
+  auto shown = [&](int row, const char* part) { return testing::item(rows[row], part)->isVisible(); };
+  auto hover = [&](int row) {
+    QPointF at = rows[row]->mapToScene(QPointF(rows[row]->width() / 2, 27));
+    QTest::mouseMove(view.get(), at.toPoint());
+    QTest::qWait(30);
+  };
+  // Row 0 plays: bars, even while hovered, and the heavier title.
+  hover(0);
+  EXPECT_TRUE(shown(0, "bars"));
+  EXPECT_FALSE(shown(0, "playIcon"));
+  EXPECT_EQ(testing::item(rows[0], "title")->property("font").value<QFont>().weight(), 600);
+  EXPECT_EQ(testing::item(rows[1], "title")->property("font").value<QFont>().weight(), 500);
+  hover(1);
+  EXPECT_TRUE(shown(1, "playIcon"));
+  EXPECT_TRUE(shown(1, "like"));
+  EXPECT_FALSE(shown(0, "like"));
+  // An unavailable row keeps its number under the pointer.
+  hover(2);
+  EXPECT_TRUE(shown(2, "position"));
+  EXPECT_FALSE(shown(2, "playIcon"));
+  EXPECT_FALSE(shown(1, "like"));
+  // A liked song shows its like place without hover.
+  Library* lib = app->library();
+  ASSERT_NE(lib, nullptr);
+  lib->liked["a"] = true;
+  lib->bumpLiked();
+  QTest::qWait(30);
+  EXPECT_TRUE(shown(0, "like"));
+  EXPECT_FALSE(shown(1, "like"));
 }
 
 }  // namespace
