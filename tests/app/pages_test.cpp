@@ -1,6 +1,7 @@
 // The playlist and liked-songs pages: the hero's texts and actions, Play
 // and Shuffle against the player, the pages' states in a real window.
 #include <QDir>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -251,6 +252,40 @@ TEST_F(PagesTest, LikedPageShowsItsSongsAndPagesIn) {
   r.src = other->id;
   app->open(r);
   ASSERT_TRUE(shows("emptyHint"));
+}
+
+TEST_F(PagesTest, TheSongListKeepsItsOffsetWhileTheNowPlayingViewCoversIt) {
+  std::vector<music::Track> many;
+  for (int i = 0; i < 80; ++i) many.push_back(song("s" + std::to_string(i)));
+  src->playlist("p", playlist("p", many));
+  open(2, "p");
+  ASSERT_TRUE(shows("row0"));
+  QQuickItem* list = find("list");
+  auto placed = [&] { return until([&] { return find("list") && find("list")->property("placed").toBool(); }); };
+  ASSERT_TRUE(placed());
+  // Offsets count from the list's top: its margin and the hero above the rows.
+  const double top = list->property("contentY").toDouble();
+  list->setProperty("contentY", 1500 + top);
+  EXPECT_DOUBLE_EQ(app->pageScroll(), 1500);
+  // The page scroll itself stays at the top under a list page.
+  EXPECT_EQ(find("pageScroll")->property("contentY").toDouble(), 0);
+
+  app->pl()->PlayTrack({many[0]}, 0);
+  ASSERT_TRUE(until([&] { return app->ps()->property("hasTrack").toBool(); }));
+  app->setNowPlaying(true);
+  find("rootView")->setProperty("npT", 1.0);
+  ASSERT_TRUE(until([&] { return find("main") == nullptr; }));
+  app->setNowPlaying(false);
+  ASSERT_TRUE(placed());
+  EXPECT_DOUBLE_EQ(find("list")->property("contentY").toDouble(), 1500 + top);
+
+  // Another route starts at the top.
+  QPointer<QQuickItem> before = find("list");
+  open(2, "q");
+  open(2, "p");
+  ASSERT_TRUE(until([&] { return before.isNull(); }));
+  ASSERT_TRUE(placed());
+  EXPECT_DOUBLE_EQ(find("list")->property("contentY").toDouble(), top);
 }
 
 }  // namespace

@@ -176,6 +176,8 @@ TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
   auto first = testing::showQml(scene, {900, 600});
   testing::child<TrackListModel>(*first, "model")->setTracks(shared);
   auto* lv = testing::child(*first, "list");
+  auto placed = [&] { return until([&] { return lv->property("placed").toBool(); }); };
+  ASSERT_TRUE(placed());
   const double top = lv->property("topMargin").toDouble();
   EXPECT_EQ(lv->property("contentY").toDouble(), -top);
   lv->setProperty("contentY", 2000 - top);
@@ -186,6 +188,7 @@ TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
   auto again = testing::showQml(scene, {900, 600});
   lv = testing::child(*again, "list");
   testing::child<TrackListModel>(*again, "model")->setTracks(shared);
+  ASSERT_TRUE(placed());
   EXPECT_DOUBLE_EQ(lv->property("contentY").toDouble(), 2000 - top);
   QTest::qWait(30);
   EXPECT_NE(testing::child(*again, "row40"), nullptr);
@@ -195,6 +198,7 @@ TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
   auto shorter = testing::showQml(scene, {900, 600});
   testing::child<TrackListModel>(*shorter, "model")->setTracks(list({song("a"), song("b")}));
   lv = testing::child(*shorter, "list");
+  ASSERT_TRUE(placed());
   EXPECT_LE(lv->property("contentY").toDouble(), 0);
 }
 

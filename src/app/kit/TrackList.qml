@@ -28,9 +28,16 @@ ListView {
         contentY = originY - topMargin + Math.min(App.pageScroll, most)
         placed = true
     }
-    Component.onCompleted: place()
-    onCountChanged: place()
-    onContentYChanged: if (placed) App.pageScroll = contentY - originY + topMargin
+    // Once the view has laid out its header and rows.
+    Component.onCompleted: Qt.callLater(place)
+    onCountChanged: Qt.callLater(place)
+    // Only while its route is shown: a list on its way out keeps quiet.
+    property bool routeShown: true
+    Connections {
+        target: App
+        function onRouteChanged() { list.routeShown = false }
+    }
+    onContentYChanged: if (placed && routeShown) App.pageScroll = contentY - originY + topMargin
 
     model: tracks
     reuseItems: true
