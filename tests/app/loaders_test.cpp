@@ -53,7 +53,6 @@ class LoadersTest : public AppFixture {
   // Waits until the source has taken n calls in all.
   bool calls(size_t n, size_t i = 0) { return until([&] { return fake(i).calls().size() >= n; }); }
 
-  std::chrono::steady_clock::time_point now;
   std::vector<std::shared_ptr<FakeSource>> fakes;
 };
 

@@ -24,7 +24,9 @@ music::Track song(const std::string& id, int64_t ms = 180'000, bool unavailable 
   music::Track t;
   t.ID = id;
   t.Name = "Song " + id;
-  t.Artists = {{"a", "Ann"}};
+  t.Artists.resize(1);
+  t.Artists[0].ID = "a";
+  t.Artists[0].Name = "Ann";
   t.Album.Name = "Album " + id;
   t.Album.ImageURL = "http://127.0.0.1:1/" + id + ".jpg";
   t.Duration = ms;
@@ -96,14 +98,9 @@ class PagesTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app = std::make_unique<App>(toneOptions());
-    app->ready();
-    win = app->win();
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    startWindowed();
+    ASSERT_FALSE(HasFatalFailure());
     win->resize(1000, 760);
-    now = std::chrono::steady_clock::now();
-    app->clock = [this] { return now; };
     src = std::make_shared<FakeSource>("fake", std::set<std::string>{"playlist", "liked", "savePlaylist"});
     lib = app->addSource(src);
   }
@@ -132,8 +129,6 @@ class PagesTest : public AppFixture {
     win->grabWindow().save(dir + "/" + QString::fromStdString(name) + ".png");
   }
 
-  QQuickWindow* win = nullptr;
-  std::chrono::steady_clock::time_point now;
   std::shared_ptr<FakeSource> src;
   Library* lib = nullptr;
 };

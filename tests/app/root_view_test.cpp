@@ -23,13 +23,8 @@ class RootViewTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    app = std::make_unique<App>(toneOptions());
-    app->ready();
-    win = app->win();
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    now = std::chrono::steady_clock::now();
-    app->clock = [this] { return now; };
+    startWindowed();
+    ASSERT_FALSE(HasFatalFailure());
     src = std::make_shared<FakeSource>("fake", std::set<std::string>{"playlist", "playlists"});
     lib = app->addSource(src);
     // A tall page, standing in for the real pages.
@@ -55,8 +50,6 @@ class RootViewTest : public AppFixture {
     return tall;
   }
 
-  QQuickWindow* win = nullptr;
-  std::chrono::steady_clock::time_point now;
   std::shared_ptr<FakeSource> src;
   Library* lib = nullptr;
 };

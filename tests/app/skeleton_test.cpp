@@ -123,7 +123,9 @@ TEST_F(Skeleton, Layouts) {
         QQuickItem* found = testing::child(*view, name);
         EXPECT_TRUE(found == nullptr || !found->isVisible()) << l.name << " " << name;
       }
-      if (std::string(l.name) == "home_plain") EXPECT_FALSE(testing::child(*view, "pairedColumn0")->isVisible());
+      if (std::string(l.name) == "home_plain") {
+        EXPECT_FALSE(testing::child(*view, "pairedColumn0")->isVisible());
+      }
       if (std::string(l.name) == "comments") {
         // The third of every three comments has one line of text.
         for (int i = 0; i < 4; ++i) {
