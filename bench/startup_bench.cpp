@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "rss.h"
 #include "local/library.h"
 #include "music/files.h"
 #include "music/hash.h"
@@ -51,20 +52,6 @@ void makeLibrary(const fs::path& dir, int n) {
   fs::create_directories(dir / "local");
   (void)vozo::writeAtomic(dir / "local" / "library.json", vozo::json::Marshal(lib), 0600);
   (void)vozo::writeAtomic(dir / "local" / "index.json", vozo::json::Marshal(index), 0600);
-}
-
-double rssMiB(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      double kb = 0;
-      status >> kb;
-      return kb / 1024.0;
-    }
-    std::getline(status, key);
-  }
-  return -1;
 }
 
 }  // namespace
@@ -106,7 +93,7 @@ int main(int argc, char** argv) {
     }
   }
   std::this_thread::sleep_for(10s);
-  const double rss = rssMiB(pid);
+  const double rss = vozo::bench::rssMiB(std::to_string(pid));
   ::kill(pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);

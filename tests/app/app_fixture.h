@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <filesystem>
@@ -66,6 +67,18 @@ class AppFixture : public ::testing::Test {
     return *app;
   }
 
+  // The record with tone songs and its main window shown, on a clock the
+  // test moves.
+  void startWindowed() {
+    app = std::make_unique<App>(toneOptions());
+    app->ready();
+    win = app->win();
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    now = std::chrono::steady_clock::now();
+    app->clock = [this] { return now; };
+  }
+
   static void write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
@@ -97,6 +110,8 @@ class AppFixture : public ::testing::Test {
 
   fs::path root, data;
   std::unique_ptr<App> app;
+  QQuickWindow* win = nullptr;
+  std::chrono::steady_clock::time_point now;
 
  private:
   std::mutex logMu;

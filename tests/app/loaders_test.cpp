@@ -53,7 +53,6 @@ class LoadersTest : public AppFixture {
   // Waits until the source has taken n calls in all.
   bool calls(size_t n, size_t i = 0) { return until([&] { return fake(i).calls().size() >= n; }); }
 
-  std::chrono::steady_clock::time_point now;
   std::vector<std::shared_ptr<FakeSource>> fakes;
 };
 
@@ -250,6 +249,175 @@ TEST_F(LoadersTest, FreshenBringsTheShownPlaylistAndOwnListsUpToDate) {
   now += 25s;
   app->freshen();
   ASSERT_TRUE(until([&] { return fake().count("Playlist:p") == 2 && fake().count("Playlists") == mine + 1; }));
+}
+
+music::Page likedPage(std::vector<std::string> ids, bool more) {
+  music::Page p;
+  for (const auto& id : ids) p.Tracks.push_back(track(id));
+  p.More = more;
+  return p;
+}
+
+std::vector<std::string> idsOf(const std::vector<music::Track>& tracks) {
+  std::vector<std::string> ids;
+  for (const auto& t : tracks) ids.push_back(t.ID);
+  return ids;
+}
+
+class LikedTest : public LoadersTest {
+ protected:
+  void SetUp() override {
+    LoadersTest::SetUp();
+    lib = add({"liked"});
+    shown.page = 9;
+    shown.src = lib->id;
+  }
+  bool marked(const std::string& id) { return lib->liked.count(id) && lib->liked[id]; }
+  Library* lib = nullptr;
+  route shown;
+};
+
+TEST_F(LikedTest, PagesAskAtTheOffsetHeldAndAnEmptyPageEndsThePaging) {
+  fake().liked(likedPage({"a", "b"}, true));
+  fake().liked(likedPage({"c"}, true));
+  fake().liked(likedPage({}, true));
+  const auto first = now;
+  app->load(shown);
+  EXPECT_TRUE(lib->likedPaged.loading);
+  EXPECT_EQ(lib->likedAt, first);
+  // A second ask while one runs is a no-op.
+  app->loadLikedPage(lib);
+  ASSERT_TRUE(until([&] { return lib->likedPaged.loaded; }));
+  EXPECT_FALSE(lib->likedPaged.loading);
+  EXPECT_TRUE(lib->likedPaged.more);
+  EXPECT_TRUE(marked("a") && marked("b"));
+
+  now += 5s;
+  app->loadLikedPage(lib);
+  ASSERT_TRUE(until([&] { return lib->likedList.size() == 3; }));
+  app->loadLikedPage(lib);
+  ASSERT_TRUE(until([&] { return !lib->likedPaged.loading; }));
+  EXPECT_EQ(fake().calls(), (std::vector<std::string>{"Liked:0", "Liked:2", "Liked:3"}));
+  EXPECT_EQ(lib->likedAt, first) << "only a request from the start is stamped";
+  EXPECT_FALSE(lib->likedPaged.more) << "an empty page ends the paging whatever the source says";
+  EXPECT_EQ(idsOf(lib->likedList), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(LikedTest, AFailedFirstPageShowsItsTextAndRetryClearsIt) {
+  fake().liked(Result<music::Page>(Error::New("down")));
+  fake().liked(likedPage({"a"}, false));
+  app->loadLikedPage(lib);
+  ASSERT_TRUE(until([&] { return !lib->likedPaged.loading; }));
+  EXPECT_FALSE(lib->likedPaged.loaded);
+  EXPECT_NE(lib->likedPaged.err.find("Couldn't load your liked songs"), std::string::npos) << lib->likedPaged.err;
+  app->loadLikedPage(lib);
+  EXPECT_TRUE(lib->likedPaged.err.empty());
+  ASSERT_TRUE(until([&] { return lib->likedPaged.loaded; }));
+}
+
+TEST_F(LikedTest, ReturningAfterThirtySecondsRereadsTheFirstPage) {
+  fake().liked(likedPage({"a", "b"}, true));
+  fake().liked(likedPage({"c"}, false));
+  fake().liked(likedPage({"a", "d"}, true));
+  app->load(shown);
+  ASSERT_TRUE(until([&] { return lib->likedPaged.loaded; }));
+  app->loadLikedPage(lib);
+  ASSERT_TRUE(until([&] { return lib->likedList.size() == 3; }));
+  EXPECT_FALSE(lib->likedPaged.more);
+
+  now += 20s;
+  app->load(shown);
+  EXPECT_FALSE(lib->likedFresh);
+  now += 20s;
+  app->load(shown);
+  EXPECT_TRUE(lib->likedFresh);
+  EXPECT_EQ(lib->likedAt, now);
+  ASSERT_TRUE(until([&] { return !lib->likedFresh; }));
+  EXPECT_EQ(fake().count("Liked:0"), 2);
+  // Trimmed to the first page; "b", unliked elsewhere, and "c", held only
+  // on a later page, lose their marks and become unknown.
+  EXPECT_EQ(idsOf(lib->likedList), (std::vector<std::string>{"a", "d"}));
+  EXPECT_TRUE(lib->likedPaged.more);
+  EXPECT_TRUE(marked("a") && marked("d"));
+  EXPECT_EQ(lib->liked.count("b") + lib->liked.count("c"), 0u);
+}
+
+TEST_F(LikedTest, ARefreshIsDroppedWhenThePageOrTheAccountChangedMeanwhile) {
+  struct row {
+    const char* name;
+    std::function<void(Library*, FakeSource&)> meanwhile;
+    std::vector<std::string> after;
+  };
+  const std::vector<row> table = {
+      {"a further page arrived",
+       [this](Library* l, FakeSource& f) {
+         app->loadLikedPage(l);
+         ASSERT_TRUE(until([&] { return f.calls().size() == 3; }));
+         f.release(2);
+         ASSERT_TRUE(until([&] { return l->likedList.size() == 3; }));
+       },
+       {"a", "b", "c"}},
+      {"the account changed",
+       [](Library* l, FakeSource&) {
+         music::Account other;
+         other.ID = "someone else";
+         l->account = other;
+       },
+       {"a", "b"}},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    Library* l = add({"liked"});
+    FakeSource& f = fake(fakes.size() - 1);
+    f.liked(likedPage({"a", "b"}, true));
+    f.liked(likedPage({"x"}, false));
+    f.liked(likedPage({"c"}, false));
+    app->loadLikedPage(l);
+    ASSERT_TRUE(until([&] { return l->likedPaged.loaded; }));
+    now += 31s;
+    f.hold();
+    app->freshenLiked(l);
+    ASSERT_TRUE(l->likedFresh);
+    ASSERT_TRUE(until([&] { return f.calls().size() == 2; }));
+    r.meanwhile(l, f);
+    f.release(1);
+    ASSERT_TRUE(until([&] { return !l->likedFresh; }));
+    EXPECT_EQ(idsOf(l->likedList), r.after);
+    EXPECT_FALSE(l->liked.count("x"));
+  }
+}
+
+TEST_F(LikedTest, AnswersFromBeforeAForgetOrForAnotherAccountAreDropped) {
+  fake().liked(likedPage({"old"}, true));
+  fake().liked(likedPage({"new"}, false));
+  fake().hold();
+  app->loadLikedPage(lib);
+  ASSERT_TRUE(calls(1));
+  // Signed out and in again: the library forgets and asks afresh.
+  lib->forget();
+  app->loadLikedPage(lib);
+  ASSERT_TRUE(calls(2));
+  fake().release(0);
+  QTest::qWait(50);
+  EXPECT_TRUE(lib->likedList.empty());
+  EXPECT_TRUE(lib->likedPaged.loading) << "the newer request is still under way";
+  fake().release(1);
+  ASSERT_TRUE(until([&] { return lib->likedPaged.loaded; }));
+  EXPECT_EQ(idsOf(lib->likedList), (std::vector<std::string>{"new"}));
+  EXPECT_FALSE(marked("old"));
+
+  // The account changed while a page was away, with nothing forgotten: the
+  // page is dropped and the busy mark cleared, so the page can ask again.
+  fake().liked(likedPage({"theirs"}, false));
+  app->loadLikedPage(lib);
+  ASSERT_TRUE(calls(3));
+  music::Account other;
+  other.ID = "u2";
+  lib->account = other;
+  fake().release(2);
+  ASSERT_TRUE(until([&] { return !lib->likedPaged.loading; }));
+  EXPECT_EQ(idsOf(lib->likedList), (std::vector<std::string>{"new"}));
+  EXPECT_FALSE(marked("theirs"));
 }
 
 }  // namespace

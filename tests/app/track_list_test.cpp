@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "app/kit/kit.h"
 #include "app/kit/track_list_model.h"
+#include "core/library.h"
 #include "quick_view.h"
 
 namespace vozo::app {
@@ -108,6 +109,8 @@ TEST_F(TrackList, HundredThousandRowsKeepFewDelegates) {
   for (int i = 0; i < 100'000; ++i) many.push_back(song(std::to_string(i), i % 7 == 3));
   auto shared = list(std::move(many));
   for (bool glass : {false, true}) {
+    // Each list stands for a new route, which starts at the top.
+    app->setPageScroll(0);
     auto view = testing::showQml(
         "Rectangle { width: 1000; height: 640; color: Kit.pal.bg; TrackListModel { id: m; objectName: 'model' }\n"
         "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m; glass: " +
@@ -141,6 +144,111 @@ TEST_F(TrackList, HundredThousandRowsKeepFewDelegates) {
     EXPECT_LT(most, 30);
     EXPECT_GT(most, 5);
   }
+}
+
+TEST_F(TrackList, WithoutLibrariesTheLikeCellIsLeftOut) {
+  // Before the ready step no library exists yet.
+  app = std::make_unique<App>(options());
+  auto view = testing::showQml(
+      "Rectangle { width: 1000; height: 300; TrackListModel { id: m; objectName: 'model' }\n"
+      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m } }",
+      {1000, 300});
+  auto* model = testing::child<TrackListModel>(*view, "model");
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(app->libs().empty());
+  model->setTracks(list({song("a")}));
+  QTest::qWait(30);
+  auto* row = testing::child(*view, "row0");
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(model->libraries());
+  EXPECT_FALSE(testing::item(row, "likeCell")->isVisible());
+  EXPECT_TRUE(testing::item(row, "album")->isVisible());
+}
+
+TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
+  start();
+  std::vector<music::Track> many;
+  for (int i = 0; i < 500; ++i) many.push_back(song(std::to_string(i)));
+  auto shared = list(std::move(many));
+  const QByteArray scene =
+      "Rectangle { width: 900; height: 600; TrackListModel { id: m; objectName: 'model' }\n"
+      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m } }";
+  auto first = testing::showQml(scene, {900, 600});
+  testing::child<TrackListModel>(*first, "model")->setTracks(shared);
+  auto* lv = testing::child(*first, "list");
+  auto placed = [&] { return until([&] { return lv->property("placed").toBool(); }); };
+  ASSERT_TRUE(placed());
+  const double top = lv->property("topMargin").toDouble();
+  EXPECT_EQ(lv->property("contentY").toDouble(), -top);
+  lv->setProperty("contentY", 2000 - top);
+  EXPECT_DOUBLE_EQ(app->pageScroll(), 2000);
+  first.reset();
+
+  // Built again for the same route, before and after its rows arrive.
+  auto again = testing::showQml(scene, {900, 600});
+  lv = testing::child(*again, "list");
+  testing::child<TrackListModel>(*again, "model")->setTracks(shared);
+  ASSERT_TRUE(placed());
+  EXPECT_DOUBLE_EQ(lv->property("contentY").toDouble(), 2000 - top);
+  QTest::qWait(30);
+  EXPECT_NE(testing::child(*again, "row40"), nullptr);
+
+  // An offset past the end of a shorter list stops at its end.
+  app->setPageScroll(1e6);
+  auto shorter = testing::showQml(scene, {900, 600});
+  testing::child<TrackListModel>(*shorter, "model")->setTracks(list({song("a"), song("b")}));
+  lv = testing::child(*shorter, "list");
+  ASSERT_TRUE(placed());
+  EXPECT_LE(lv->property("contentY").toDouble(), 0);
+}
+
+TEST_F(TrackList, NumberCellAndLikePlaceFollowHoverTheMirrorAndLikes) {
+  app = std::make_unique<App>(toneOptions());
+  app->ready();
+  auto view = testing::showQml(
+      "Rectangle { width: 1000; height: 400; TrackListModel { id: m; objectName: 'model' }\n"
+      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m } }",
+      {1000, 400});
+  auto* model = testing::child<TrackListModel>(*view, "model");
+  auto tracks = list({song("a"), song("b"), song("x", true)});
+  model->setTracks(tracks);
+  model->play(0);
+  ASSERT_TRUE(until([&] { return app->ps()->hasTrack(); }));
+  QTest::qWait(30);
+  QQuickItem* rows[3];
+  for (int i = 0; i < 3; ++i) {
+    rows[i] = testing::child(*view, ("row" + std::to_string(i)).c_str());
+    ASSERT_NE(rows[i], nullptr);
+  }
+  auto shown = [&](int row, const char* part) { return testing::item(rows[row], part)->isVisible(); };
+  auto hover = [&](int row) {
+    QPointF at = rows[row]->mapToScene(QPointF(rows[row]->width() / 2, 27));
+    QTest::mouseMove(view.get(), at.toPoint());
+    QTest::qWait(30);
+  };
+  // Row 0 plays: bars, even while hovered, and the heavier title.
+  hover(0);
+  EXPECT_TRUE(shown(0, "bars"));
+  EXPECT_FALSE(shown(0, "playIcon"));
+  EXPECT_EQ(testing::item(rows[0], "title")->property("font").value<QFont>().weight(), 600);
+  EXPECT_EQ(testing::item(rows[1], "title")->property("font").value<QFont>().weight(), 500);
+  hover(1);
+  EXPECT_TRUE(shown(1, "playIcon"));
+  EXPECT_TRUE(shown(1, "like"));
+  EXPECT_FALSE(shown(0, "like"));
+  // An unavailable row keeps its number under the pointer.
+  hover(2);
+  EXPECT_TRUE(shown(2, "position"));
+  EXPECT_FALSE(shown(2, "playIcon"));
+  EXPECT_FALSE(shown(1, "like"));
+  // A liked song shows its like place without hover.
+  Library* lib = app->library();
+  ASSERT_NE(lib, nullptr);
+  lib->liked["a"] = true;
+  lib->bumpLiked();
+  QTest::qWait(30);
+  EXPECT_TRUE(shown(0, "like"));
+  EXPECT_FALSE(shown(1, "like"));
 }
 
 }  // namespace

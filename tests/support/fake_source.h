@@ -26,6 +26,7 @@ class FakeSource : public music::Source {
   void recent(Result<std::vector<music::Track>> r) { std::lock_guard l(mu_); recents_.push_back(std::move(r)); }
   void playlists(Result<std::vector<music::Playlist>> r) { std::lock_guard l(mu_); mines_.push_back(std::move(r)); }
   void playlist(const std::string& id, Result<music::Playlist> r) { std::lock_guard l(mu_); lists_.insert_or_assign(id, std::move(r)); }
+  void liked(Result<music::Page> r) { std::lock_guard l(mu_); likes_.push_back(std::move(r)); }
   void navigation(std::vector<music::NavItem> items) { std::lock_guard l(mu_); nav_ = std::move(items); }
 
   // From now on calls wait until released.
@@ -33,7 +34,8 @@ class FakeSource : public music::Source {
   // Lets call number n (counted from 0 over all calls) go.
   void release(int n) { { std::lock_guard l(mu_); released_.insert(n); } cv_.notify_all(); }
   void releaseAll() { { std::lock_guard l(mu_); holding_ = false; } cv_.notify_all(); }
-  // The calls made so far, by operation name ("Playlist:<id>" for one playlist).
+  // The calls made so far, by operation name ("Playlist:<id>" for one playlist,
+  // "Liked:<offset>" for a page of liked songs).
   std::vector<std::string> calls() { std::lock_guard l(mu_); return calls_; }
   int count(const std::string& call) {
     std::lock_guard l(mu_);
@@ -73,7 +75,8 @@ class FakeSource : public music::Source {
   Error Like(const std::string&, bool) override { return music::ErrUnsupported; }
   Error LikeComment(const std::string&, const std::string&, bool) override { return music::ErrUnsupported; }
   Error LikeEpisode(const std::string&, bool) override { return music::ErrUnsupported; }
-  Result<music::Page> Liked(int64_t) override { return music::ErrUnsupported; }
+  // Logged as "Liked:<offset>".
+  Result<music::Page> Liked(int64_t offset) override { return answer("Liked:" + std::to_string(offset), likes_); }
   Result<music::Lyrics> Lyrics(const std::string&) override { return music::ErrUnsupported; }
   Error MovePlaylistTrack(const std::string&, int64_t, int64_t) override { return music::ErrUnsupported; }
   Result<music::Comment> PostComment(const std::string&, const std::string&) override { return music::ErrUnsupported; }
@@ -129,6 +132,7 @@ class FakeSource : public music::Source {
   std::deque<Result<std::vector<music::Track>>> recents_;
   std::deque<Result<std::vector<music::Playlist>>> mines_;
   std::map<std::string, Result<music::Playlist>> lists_;
+  std::deque<Result<music::Page>> likes_;
   bool holding_ = false;
   std::set<int> released_;
   std::vector<std::string> calls_;

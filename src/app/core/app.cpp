@@ -30,6 +30,10 @@ App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<heade
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
   }
+  // The pages built so far; the other kinds show nothing until theirs land.
+  for (auto [kind, file] : {std::pair{2, "PlaylistPage"}, std::pair{9, "LikedPage"}}) {
+    pages_[kind] = QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/%1.qml").arg(QLatin1String(file)));
+  }
 }
 
 App::~App() {
@@ -115,6 +119,7 @@ VOZO_SETTER(setAccountOpen, accountOpen_, accountOpenChanged)
 VOZO_SETTER(setSearchOpen, searchOpen_, searchOpenChanged)
 VOZO_SETTER(setBarExpanded, barExpanded_, barExpandedChanged)
 VOZO_SETTER(setPageBottom, pageBottom_, pageBottomChanged)
+VOZO_SETTER(setPageScroll, pageScroll_, pageScrollChanged)
 VOZO_SETTER(setLyricIndex, lyricIndex_, lyricIndexChanged)
 VOZO_SETTER(setQueueIndex, queueIndex_, queueIndexChanged)
 #undef VOZO_SETTER

@@ -85,6 +85,8 @@ class App : public QObject {
   Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY searchOpenChanged)
   Q_PROPERTY(bool barExpanded READ barExpanded WRITE setBarExpanded NOTIFY barExpandedChanged)
   Q_PROPERTY(int pageBottom READ pageBottom WRITE setPageBottom NOTIFY pageBottomChanged)
+  // The page's scroll offset, kept while the main box is rebuilt.
+  Q_PROPERTY(double pageScroll READ pageScroll WRITE setPageScroll NOTIFY pageScrollChanged)
   Q_PROPERTY(int lyricIndex READ lyricIndex WRITE setLyricIndex NOTIFY lyricIndexChanged)
   Q_PROPERTY(int queueIndex READ queueIndex WRITE setQueueIndex NOTIFY queueIndexChanged)
   Q_PROPERTY(int routePage READ routePage NOTIFY routeChanged)
@@ -222,6 +224,10 @@ class App : public QObject {
   // The peek drawer's steps, until the drawer lands.
   std::function<void()> closePeek = [this] { setPeekOpen(false); };
   std::function<void()> popPeek = [this] { setPeekOpen(false); };
+  // Saving another's playlist and the own playlist's menu (rename, delete),
+  // until the library actions land.
+  std::function<void(Library*, const music::Playlist&)> toggleSaved = [](Library*, const music::Playlist&) {};
+  std::function<void(Library*, const music::Playlist&)> playlistMenu = [](Library*, const music::Playlist&) {};
   // The open flags of the dialogs, each added as its dialog lands.
   std::vector<std::function<bool()>> dialogs;
   // The plug-in the plug-ins page points out, and its revision.
@@ -286,6 +292,11 @@ class App : public QObject {
   void freshenPlaylist(Library* lib, const std::string& id);
   void freshen();
   void loadMine(Library* lib);
+  // The next page of liked songs, at the offset of the songs held; a no-op
+  // while one is on its way.
+  void loadLikedPage(Library* lib);
+  // Re-reads the first page of liked songs when the list is older than 30 s.
+  void freshenLiked(Library* lib);
   // The id of the playlist shown, when the shown page is one of lib's.
   std::string playlistOnScreen(Library* lib) const;
   // The time loads are stamped with; tests give their own clock.
@@ -389,6 +400,8 @@ class App : public QObject {
   void setBarExpanded(bool on);
   int pageBottom() const { return pageBottom_; }
   void setPageBottom(int px);
+  double pageScroll() const { return pageScroll_; }
+  void setPageScroll(double y);
   int lyricIndex() const { return lyricIndex_; }
   void setLyricIndex(int i);
   int queueIndex() const { return queueIndex_; }
@@ -448,6 +461,7 @@ class App : public QObject {
   void underBottomChanged();
   void barExpandedChanged();
   void pageBottomChanged();
+  void pageScrollChanged();
   void lyricIndexChanged();
   void queueIndexChanged();
   void routeChanged();
@@ -510,6 +524,7 @@ class App : public QObject {
   bool underBottom_ = false;
   bool barExpanded_ = true;
   int pageBottom_ = 32;
+  double pageScroll_ = 0;
   int lyricIndex_ = -1;
   int queueIndex_ = -1;
   bool dark_ = false;

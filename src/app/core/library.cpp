@@ -58,6 +58,7 @@ void Library::forget() {
   likedPaged.loaded = likedPaged.loading = likedPaged.more = false;
   likedPaged.err.clear();
   likedAt = {};
+  likedFresh = false;
   savedAlbums.clear();
   savedAlbumsPaged = {};
   subscribed.clear();

@@ -65,6 +65,14 @@ inline bool sameList(const music::Track* start, size_t size, const std::vector<m
   return now.size() == size && (size == 0 || now.data() == start);
 }
 
+// The first track not marked unavailable; the first track when all are.
+inline int64_t firstPlayable(const std::vector<music::Track>& tracks) {
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    if (!tracks[i].Unavailable) return static_cast<int64_t>(i);
+  }
+  return 0;
+}
+
 // Trims a page cache to its cap, never dropping the entry just stored nor
 // the one on screen; which others go is not fixed.
 template <class Map>

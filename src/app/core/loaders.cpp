@@ -3,6 +3,7 @@
 // refreshed when shown again after a while. Every answer comes back
 // through post; busy marks are set and cleared on the UI thread only.
 #include <optional>
+#include <set>
 
 #include "core/app.h"
 #include "i18n/i18n.h"
@@ -17,14 +18,6 @@ namespace {
 bool marked(const std::map<std::string, bool>& marks, const std::string& id) {
   auto it = marks.find(id);
   return it != marks.end() && it->second;
-}
-
-// The first track not marked unavailable; the first track when all are.
-int64_t firstPlayable(const std::vector<music::Track>& tracks) {
-  for (size_t i = 0; i < tracks.size(); ++i) {
-    if (!tracks[i].Unavailable) return static_cast<int64_t>(i);
-  }
-  return 0;
 }
 
 // A track the source gave without its source belongs to the library that answered.
@@ -176,6 +169,83 @@ void App::freshenPlaylist(Library* lib, const std::string& id) {
       if (!sameList(start, size, now.Tracks) || now.Name != name || now.Saved != saved) return;
       ownTracks(*got, lib->id);
       lib->cachePlaylist(id, std::move(*got), started, playlistOnScreen(lib));
+    });
+  });
+}
+
+namespace {
+
+std::string listener(const Library* lib) { return lib->account ? lib->account->ID : std::string(); }
+
+// A page of liked songs marks each of its songs liked; an empty page ends
+// the paging whatever the source says.
+void takeLikedPage(Library* lib, const music::Page& page) {
+  lib->likedPaged.more = !page.Tracks.empty() && page.More;
+  for (const music::Track& t : page.Tracks) lib->liked[t.ID] = true;
+}
+
+}  // namespace
+
+void App::loadLikedPage(Library* lib) {
+  if (lib->likedPaged.loading) return;
+  lib->likedPaged.loading = true;
+  lib->likedPaged.err.clear();
+  lib->bumpLiked();
+  const auto offset = static_cast<int64_t>(lib->likedList.size());
+  if (offset == 0) lib->likedAt = clock();
+  const int epoch = lib->epoch;
+  const std::string who = listener(lib);
+  runWorker([this, lib, src = lib->src, offset, epoch, who] {
+    Result<music::Page> got = src->Liked(offset);
+    post([this, lib, epoch, who, got = std::move(got)] {
+      // Asked before the library forgot its content: the list and the busy
+      // mark now belong to a newer request.
+      if (lib->epoch != epoch) return;
+      lib->likedPaged.loading = false;
+      if (listener(lib) != who) {
+        // Another account's songs; the page asks again for this one's.
+        lib->bumpLiked();
+        return;
+      }
+      if (!got) {
+        lib->likedPaged.err = problem(lib, got.error(), i18n::T("Couldn't load your liked songs"));
+        lib->bumpLiked();
+        return;
+      }
+      lib->likedList.insert(lib->likedList.end(), got->Tracks.begin(), got->Tracks.end());
+      lib->likedPaged.loaded = true;
+      takeLikedPage(lib, *got);
+      lib->bumpLiked();
+    });
+  });
+}
+
+void App::freshenLiked(Library* lib) {
+  if (lib->likedFresh || lib->likedPaged.loading || clock() - lib->likedAt <= 30s) return;
+  lib->likedFresh = true;
+  lib->likedAt = clock();
+  const music::Track* start = lib->likedList.data();
+  const size_t size = lib->likedList.size();
+  const int epoch = lib->epoch;
+  const std::string who = listener(lib);
+  runWorker([this, lib, src = lib->src, start, size, epoch, who] {
+    Result<music::Page> got = src->Liked(0);
+    post([lib, start, size, epoch, who, got = std::move(got)] {
+      if (lib->epoch != epoch) return;
+      lib->likedFresh = false;
+      if (!got) return;
+      // The list grew, was replaced or a page is on its way: this answer
+      // would lose songs, so it goes.
+      if (!sameList(start, size, lib->likedList) || lib->likedPaged.loading || listener(lib) != who) return;
+      std::vector<music::Track> old = std::move(lib->likedList);
+      lib->likedList = got->Tracks;
+      takeLikedPage(lib, *got);
+      std::set<std::string> kept;
+      for (const music::Track& t : got->Tracks) kept.insert(t.ID);
+      for (const music::Track& t : old) {
+        if (!kept.count(t.ID)) lib->liked.erase(t.ID);
+      }
+      lib->bumpLiked();
     });
   });
 }

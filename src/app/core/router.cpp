@@ -65,6 +65,10 @@ void App::load(const route& r) {
     case 2:
       loadPlaylist(lib, r.id, false);
       break;
+    case 9:
+      if (lib->likedPaged.loaded) freshenLiked(lib);
+      else loadLikedPage(lib);
+      break;
     case 11:
       loadBrowse(lib, r.id, false);
       break;

@@ -160,6 +160,8 @@ void App::libraryChanged(Library* lib) {
   if (shown && route_.page == 9) {
     lib->likedList = std::move(keptLiked);
     lib->likedPaged = keptLikedPaged;
+    // A page request under way belongs to the former content; its answer is dropped.
+    lib->likedPaged.loading = false;
   }
   for (auto it = lib->browses.begin(); it != lib->browses.end();) {
     const bool shownPage = shown && route_.page == 11 && route_.id == it->first;

@@ -6,7 +6,8 @@ Item {
     id: skeleton
     objectName: "skeleton"
     property bool covers: true
-    property bool glass: false
+    // Pages drawn over a collection backdrop: playlist, album, show, liked.
+    property bool glass: [2, 6, 7, 9].indexOf(App.routePage) >= 0
     property Component header
     // Decided once, at build.
     readonly property real winWidth: Window.width > 0 ? Window.width : width

@@ -113,6 +113,10 @@ QString Kit::greeting(const QDateTime& t) const { return QString::fromStdString(
 
 QString Kit::T(const QString& text) const { return QString::fromStdString(i18n::T(text.toStdString())); }
 
+QString Kit::TC(const QString& text, const QString& context) const {
+  return QString::fromStdString(i18n::TC(text.toStdString(), context.toStdString()));
+}
+
 void useFonts() {
   QFont text(QStringLiteral("Inter"));
   text.setStyleHint(QFont::SansSerif);

@@ -122,6 +122,8 @@ class Kit : public QObject {
   Q_INVOKABLE int boneWidth(int i) const;
   // A user-visible text in the current language.
   Q_INVOKABLE QString T(const QString& text) const;
+  // The text as translated under a context ("Save" of "library").
+  Q_INVOKABLE QString TC(const QString& text, const QString& context) const;
 
  Q_SIGNALS:
   void darkChanged();

@@ -22,6 +22,15 @@ int boneWidth(int i) {
 
 int Kit::boneWidth(int i) const { return kit::boneWidth(i); }
 
+std::function<std::chrono::system_clock::time_point()> shimmerClock = [] { return std::chrono::system_clock::now(); };
+
+shimmerColors pageShimmer(bool dark) {
+  if (dark) return {QColor(255, 255, 255, 18), QColor(255, 255, 255, 33)};
+  return {QColor(0, 0, 0, 15), QColor(0, 0, 0, 6)};
+}
+
+shimmerColors npShimmer() { return {QColor(255, 255, 255, 26), QColor(255, 255, 255, 51)}; }
+
 std::chrono::nanoseconds shimmerPhase(std::chrono::system_clock::time_point now) {
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch());
   return ns % kCycle;
@@ -61,9 +70,7 @@ void Bone::again(int ms) {
 }
 
 void Bone::paint(QPainter* painter) {
-  bool dark = Kit::instance()->dark();
-  QColor base = np_ ? QColor(255, 255, 255, 26) : dark ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 15);
-  QColor sheen = np_ ? QColor(255, 255, 255, 51) : dark ? QColor(255, 255, 255, 33) : QColor(0, 0, 0, 6);
+  auto [base, sheen] = np_ ? npShimmer() : pageShimmer(Kit::instance()->dark());
   QPainterPath box;
   box.addRoundedRect(QRectF(0, 0, width(), height()), radius_, radius_);
   painter->setPen(Qt::NoPen);
@@ -71,7 +78,7 @@ void Bone::paint(QPainter* painter) {
     painter->fillPath(box, base);
     return;
   }
-  auto phase = shimmerPhase(std::chrono::system_clock::now());
+  auto phase = shimmerPhase(shimmerClock());
   if (phase >= kSweep) {
     painter->fillPath(box, base);
     again(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kCycle - phase).count()) + 1);

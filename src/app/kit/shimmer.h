@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 
 namespace vozo::app::kit {
 
@@ -16,6 +17,18 @@ namespace vozo::app::kit {
 int boneWidth(int i);
 // Where the sweep is now: 0 … 1.6 s.
 std::chrono::nanoseconds shimmerPhase(std::chrono::system_clock::time_point now);
+// The wall clock the bones read; tests stop it.
+extern std::function<std::chrono::system_clock::time_point()> shimmerClock;
+
+// A bone's resting colour and the colour at the centre of its band.
+struct shimmerColors {
+  QColor base, sheen;
+};
+// Pages, drawers and the plug-in market: the band lighter than the bone on
+// the light theme, brighter on the dark one.
+shimmerColors pageShimmer(bool dark);
+// The now-playing view, over its own dark backdrop in both themes.
+shimmerColors npShimmer();
 
 class Bone : public QQuickPaintedItem {
   Q_OBJECT

@@ -14,8 +14,6 @@ ThemeRoot {
     onShownChanged: App.shownChanged(shown)
     // The layer covers the window and rests: the main box costs nothing then.
     readonly property bool atRest: shown && App.npT >= 1 && App.npShift === 0 && !App.npHeld
-    // The one page scroll offset; it outlives the main box.
-    property real pageScrollY: 0
 
     // Space reaching the root, when no shortcut took it.
     focus: true
@@ -96,12 +94,15 @@ ThemeRoot {
             readonly property bool under: pageScroll.contentHeight - pageScroll.height - pageScroll.contentY > margin + 0.5
             onUnderChanged: App.underBottom = under
 
+            // A page with its own scroller (a song list) keeps the offset
+            // itself; the page scroll then stays at the top.
+            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true
             function rebuild() {
                 page.source = ""
                 if (App.takeScrollReset())
-                    root.pageScrollY = 0
+                    App.pageScroll = 0
                 page.source = App.pageOf(App.routePage)
-                pageScroll.contentY = root.pageScrollY
+                pageScroll.contentY = ownScroll ? 0 : App.pageScroll
             }
             Component.onCompleted: {
                 rebuild()
@@ -119,12 +120,14 @@ ThemeRoot {
                 contentWidth: width
                 contentHeight: page.item ? page.item.implicitHeight : height
                 boundsBehavior: Flickable.StopAtBounds
-                onContentYChanged: root.pageScrollY = contentY
+                interactive: !main.ownScroll
+                onContentYChanged: if (!main.ownScroll) App.pageScroll = contentY
 
                 Loader {
                     id: page
                     objectName: "content"
                     width: pageScroll.width
+                    height: main.ownScroll ? pageScroll.height : implicitHeight
                 }
             }
 

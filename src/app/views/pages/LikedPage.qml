@@ -1,0 +1,50 @@
+import QtQuick
+import Vozo
+
+// The songs liked in the current source, paged in as the list nears its
+// end; the placeholder until the first page, a failure with Retry, or a
+// hint while none is liked.
+Item {
+    id: page
+    objectName: "likedPage"
+    readonly property bool ownScroll: true
+
+    LikedView { id: view }
+
+    TrackList {
+        id: list
+        objectName: "list"
+        anchors.fill: parent
+        visible: view.state === 0
+        tracks: view.tracks
+        glass: true
+        footer: PageFoot {
+            width: list.width - list.leftMargin - list.rightMargin
+            loading: view.loading
+            more: view.more
+            err: view.state === 0 ? view.err : ""
+            flickable: list
+            // Asked after the foot's bindings settle: the answer changes them.
+            onLoadMore: Qt.callLater(view.loadMore)
+        }
+    }
+    TrackSkeleton {
+        anchors.fill: parent
+        visible: view.state === 1
+        glass: true
+    }
+    LoadFailed {
+        anchors.centerIn: parent
+        visible: view.state === 2
+        text: view.err
+        onRetry: view.loadMore()
+    }
+    Text {
+        objectName: "emptyHint"
+        anchors.centerIn: parent
+        visible: view.state === 3
+        text: Kit.T("Songs you like will show here")
+        font.pixelSize: 14
+        color: Kit.pal.muted
+    }
+}

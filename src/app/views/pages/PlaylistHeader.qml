@@ -1,0 +1,107 @@
+import QtQuick
+import Vozo
+
+// The playlist's hero: cover, eyebrow, name, meta line, description and
+// actions.
+Item {
+    id: hero
+    required property PlaylistView view
+    readonly property string collectionFill: "#ffffff9e/#ffffff1a"
+    implicitHeight: Math.max(186, info.implicitHeight) + 26
+
+    Rectangle {
+        objectName: "heroCover"
+        width: 186
+        height: 186
+        radius: 14
+        y: hero.implicitHeight - 26 - height
+        color: Kit.pal.chip
+        clip: true
+        Image {
+            anchors.fill: parent
+            visible: hero.view.image !== ""
+            source: hero.view.image === "" ? "" : "image://art/" + encodeURIComponent(hero.view.image)
+            sourceSize: Qt.size(600, 600)
+            asynchronous: true
+            fillMode: Image.PreserveAspectCrop
+        }
+    }
+    Column {
+        id: info
+        x: 186 + 28
+        y: hero.implicitHeight - 26 - implicitHeight
+        width: Math.max(0, hero.width - x)
+        spacing: 6
+        Text {
+            text: Kit.T("Playlist")
+            font.pixelSize: 12
+            font.weight: 600
+            color: Kit.pal.muted
+        }
+        Text {
+            objectName: "heroTitle"
+            width: parent.width
+            text: hero.view.name
+            textFormat: Text.PlainText
+            font.pixelSize: 28
+            font.weight: 700
+            font.letterSpacing: -0.5
+            lineHeight: 1.2
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            color: Kit.pal.text
+        }
+        Text {
+            objectName: "meta"
+            width: parent.width
+            text: hero.view.meta
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            elide: Text.ElideRight
+            color: Kit.pal.muted
+        }
+        Text {
+            objectName: "description"
+            visible: text !== ""
+            topPadding: 2
+            width: parent.width
+            text: hero.view.description
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            lineHeight: 1.45
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            color: Kit.pal.muted
+        }
+        Row {
+            objectName: "actions"
+            topPadding: 10
+            spacing: 10
+            PlayButtons {
+                buttons: hero.view.buttons
+                secondary: hero.collectionFill
+            }
+            PillButton {
+                objectName: "save-playlist"
+                visible: hero.view.canSave
+                glyph: hero.view.saved ? "check" : "plus"
+                label: hero.view.saved ? Kit.T("Saved") : Kit.TC("Save", "library")
+                fill: hero.collectionFill
+                textColor: Kit.pal.text
+                onClicked: hero.view.toggleSave()
+            }
+            IconButton {
+                objectName: "playlist-more"
+                visible: hero.view.canEdit
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "more-horizontal"
+                size: 18
+                color: Kit.pal.muted
+                Accessible.name: Kit.T("More")
+                onClicked: hero.view.more()
+            }
+        }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import Vozo
+
+// One playlist of the current source: hero and songs over the blurred
+// artwork, its placeholder while it loads, or the failure with Retry.
+Item {
+    id: page
+    objectName: "playlistPage"
+    // The song list scrolls itself and keeps the page's offset.
+    readonly property bool ownScroll: true
+
+    PlaylistView { id: playlist }
+
+    Loader {
+        anchors.fill: parent
+        active: playlist.state === 0
+        sourceComponent: Item {
+            // The artwork behind the page: a tiny decode stretched over it
+            // reads as a blur.
+            Image {
+                objectName: "collection-backdrop"
+                anchors.fill: parent
+                visible: playlist.image !== ""
+                source: playlist.image === "" ? "" : "image://art/" + encodeURIComponent(playlist.image)
+                sourceSize: Qt.size(24, 24)
+                fillMode: Image.PreserveAspectCrop
+                smooth: true
+                asynchronous: true
+            }
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Kit.dark ? Qt.rgba(21 / 255, 21 / 255, 23 / 255, 158 / 255) : Qt.rgba(1, 1, 1, 168 / 255) }
+                    GradientStop { position: 0.72; color: Kit.dark ? Qt.rgba(21 / 255, 21 / 255, 23 / 255, 214 / 255) : Qt.rgba(1, 1, 1, 224 / 255) }
+                    GradientStop { position: 1; color: Kit.dark ? Qt.rgba(21 / 255, 21 / 255, 23 / 255, 245 / 255) : Qt.rgba(1, 1, 1, 250 / 255) }
+                }
+            }
+            TrackList {
+                objectName: "list"
+                anchors.fill: parent
+                tracks: playlist.tracks
+                glass: true
+                header: Item {
+                    width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
+                    height: hero.implicitHeight
+                    PlaylistHeader {
+                        id: hero
+                        x: 12
+                        width: parent.width - 24
+                        view: playlist
+                    }
+                }
+            }
+        }
+    }
+    TrackSkeleton {
+        anchors.fill: parent
+        visible: playlist.state === 1
+        glass: true
+        header: Component { PlaylistHeaderSkeleton {} }
+    }
+    LoadFailed {
+        anchors.centerIn: parent
+        visible: playlist.state === 2
+        text: playlist.err
+        onRetry: playlist.retry()
+    }
+}
