@@ -175,5 +175,24 @@ TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
   RecordProperty("sawScanning", sawScanning);
 }
 
+TEST_F(HomeFirstRun, EightRecentSongsPlayAsTheirOwnList) {
+  app = std::make_unique<App>(toneOptions());
+  app->ready();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
+  ASSERT_TRUE(until([&] { return text("emptyTitle") == "Add a music folder"; }));
+  Library* lib = app->library();
+  ASSERT_NE(lib, nullptr);
+  for (int i = 1; i <= 11; ++i) lib->recent.push_back(song(std::to_string(i)));
+  lib->bumpHome();
+  ASSERT_TRUE(until([&] { return find("recentRows") != nullptr && find("row7") != nullptr; }));
+  EXPECT_EQ(find("row8"), nullptr);
+  EXPECT_EQ(find("homeDivider")->isVisible(), false);  // no playlists, no divider
+  QQuickItem* fifth = find("row4");
+  QTest::mouseClick(app->win(), Qt::LeftButton, {}, fifth->mapToScene({fifth->width() / 2, 27}).toPoint());
+  ASSERT_TRUE(until([&] { return app->pl()->Current().has_value(); }));
+  EXPECT_EQ(app->pl()->Queue().size(), 8u);
+  EXPECT_EQ(app->pl()->Current()->ID, "5");
+}
+
 }  // namespace
 }  // namespace vozo::app::testing
