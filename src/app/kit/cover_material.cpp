@@ -1,25 +1,22 @@
 #include "app/kit/cover_material.h"
 
+#include "artwork/uniform_block.h"
+
 #include <QSGMaterialShader>
 #include <QSGTexture>
 
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 namespace vozo::app::kit {
 namespace {
 
 // Offsets in the std140 uniform block of cover.vert and cover.frag.
-constexpr int kMatrix = 0, kOpacity = 64, kRadius = 68, kFillOpacity = 72, kImageOpacity = 76, kSize = 80,
-              kUv = 96, kFrom = 112, kTo = 128;
+// The matrix (0) and opacity (64) come first.
+constexpr int kRadius = 68, kFillOpacity = 72, kImageOpacity = 76, kSize = 80, kUv = 96, kFrom = 112, kTo = 128;
 constexpr int kBlock = 144;
-
-void premultiplied(char* at, const QColor& c) {
-  const float a = c.alphaF();
-  const float v[4] = {c.redF() * a, c.greenF() * a, c.blueF() * a, a};
-  std::memcpy(at, v, sizeof v);
-}
 
 class CoverShader : public QSGMaterialShader {
  public:
@@ -29,25 +26,19 @@ class CoverShader : public QSGMaterialShader {
   }
 
   bool updateUniformData(RenderState& state, QSGMaterial* newMaterial, QSGMaterial*) override {
-    QByteArray* buf = state.uniformData();
-    Q_ASSERT(buf->size() >= kBlock);
-    char* at = buf->data();
-    if (state.isMatrixDirty()) std::memcpy(at + kMatrix, state.combinedMatrix().constData(), 64);
-    if (state.isOpacityDirty()) {
-      const float opacity = state.opacity();
-      std::memcpy(at + kOpacity, &opacity, 4);
-    }
+    uniformBlock block(state, kBlock);
     const auto* m = static_cast<const CoverMaterial*>(newMaterial);
-    auto put = [at](int offset, std::initializer_list<float> values) {
-      std::memcpy(at + offset, values.begin(), values.size() * sizeof(float));
-    };
+    auto put = [&block](int offset, std::initializer_list<float> values) { block.put(offset, values); };
     put(kRadius, {m->radius});
     put(kFillOpacity, {m->fillOpacity});
     put(kImageOpacity, {m->imageOpacity});
     put(kSize, {float(m->size.width()), float(m->size.height())});
     put(kUv, {float(m->uv.x()), float(m->uv.y()), float(m->uv.width()), float(m->uv.height())});
-    premultiplied(at + kFrom, m->from);
-    premultiplied(at + kTo, m->to);
+    // The fill's corners go premultiplied, as the texture's pixels are.
+    for (const auto& [offset, c] : {std::pair{kFrom, m->from}, std::pair{kTo, m->to}}) {
+      const float a = c.alphaF();
+      put(offset, {c.redF() * a, c.greenF() * a, c.blueF() * a, a});
+    }
     return true;
   }
 
