@@ -2,6 +2,7 @@
 // tests to drive with the mouse and to look at.
 #pragma once
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -13,8 +14,11 @@
 
 namespace vozo::app::testing {
 
-inline std::unique_ptr<QQuickView> showQml(const QByteArray& body, QSize size = {480, 320}) {
+// `context` names objects the scene reads (a test's own artwork cache).
+inline std::unique_ptr<QQuickView> showQml(const QByteArray& body, QSize size = {480, 320},
+                                           const QVariantMap& context = {}) {
   auto view = std::make_unique<QQuickView>();
+  for (auto it = context.begin(); it != context.end(); ++it) view->rootContext()->setContextProperty(it.key(), it.value());
   QByteArray text = "import QtQuick\nimport QtQuick.Controls\nimport Vozo\n" + body;
   view->setContent(QUrl(), nullptr, nullptr);
   auto* component = new QQmlComponent(view->engine(), view.get());

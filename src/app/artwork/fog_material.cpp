@@ -1,5 +1,7 @@
 #include "artwork/fog_material.h"
 
+#include "artwork/uniform_block.h"
+
 #include <QSGMaterialShader>
 
 #include <array>
@@ -9,7 +11,7 @@ namespace vozo::app {
 namespace {
 
 // Offsets in the std140 uniform block of fog.vert and fog.frag.
-constexpr int kMatrix = 0, kOpacity = 64, kTime = 68, kBass = 72, kSize = 80, kDeep = 96, kFog = 112;
+constexpr int kTime = 68, kBass = 72, kSize = 80, kDeep = 96, kFog = 112;
 constexpr int kBlock = 128;
 
 class FogShader : public QSGMaterialShader {
@@ -20,18 +22,9 @@ class FogShader : public QSGMaterialShader {
   }
 
   bool updateUniformData(RenderState& state, QSGMaterial* newMaterial, QSGMaterial*) override {
-    QByteArray* buf = state.uniformData();
-    Q_ASSERT(buf->size() >= kBlock);
-    char* at = buf->data();
-    if (state.isMatrixDirty()) std::memcpy(at + kMatrix, state.combinedMatrix().constData(), 64);
-    if (state.isOpacityDirty()) {
-      const float opacity = state.opacity();
-      std::memcpy(at + kOpacity, &opacity, 4);
-    }
+    uniformBlock block(state, kBlock);
     const auto* m = static_cast<const FogMaterial*>(newMaterial);
-    auto put = [at](int offset, std::initializer_list<float> values) {
-      std::memcpy(at + offset, values.begin(), values.size() * sizeof(float));
-    };
+    auto put = [&block](int offset, std::initializer_list<float> values) { block.put(offset, values); };
     put(kTime, {m->time});
     put(kBass, {m->bass});
     put(kSize, {float(m->size.width()), float(m->size.height())});

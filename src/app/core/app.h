@@ -62,6 +62,12 @@ class NowPlaying;
 namespace vozo::app {
 
 class updater;
+// "12 songs · owner": the song count (when above 0) and the owner (when
+// not empty), joined by a middle dot; empty for neither.
+std::string playlistLine(const music::Playlist& p);
+// A playlist as the views read it: id, name, imageUrl, owner, trackCount,
+// mine, saved, fixed, description.
+QVariantMap playlistRecord(const music::Playlist& p);
 
 class App : public QObject {
   Q_OBJECT
@@ -297,6 +303,19 @@ class App : public QObject {
   void loadLikedPage(Library* lib);
   // Re-reads the first page of liked songs when the list is older than 30 s.
   void freshenLiked(Library* lib);
+  // Plays a playlist shuffled, fetching it first when it is not cached. A
+  // second shuffle while its fetch runs is ignored; an answer that comes
+  // after another play was asked for is cached but not played.
+  void shufflePlaylist(Library* lib, const std::string& id);
+  // Counts the plays the user asked for (lists, shuffles, rows), so that a
+  // fetch answering late knows a newer request overtook it.
+  int playSeq = 0;
+  // The actions of a playlist card: play, shuffle, open its page.
+  Q_INVOKABLE void playlistPlay(vozo::app::Library* lib, const QString& id);
+  Q_INVOKABLE void playlistShuffle(vozo::app::Library* lib, const QString& id);
+  Q_INVOKABLE void playlistOpen(const QString& id);
+  // A card's subtitle for a playlist record (see playlistRecord).
+  Q_INVOKABLE QString playlistLine(const QVariantMap& playlist) const;
   // The id of the playlist shown, when the shown page is one of lib's.
   std::string playlistOnScreen(Library* lib) const;
   // The time loads are stamped with; tests give their own clock.
@@ -424,6 +443,8 @@ class App : public QObject {
   app::settings settings;
   QQuickWindow* win() const { return win_; }
   const std::shared_ptr<player::Player>& pl() const { return pl_; }
+  // The artwork cache; none before the main window is made.
+  ArtCache* art() const { return art_.get(); }
   const std::vector<Library*>& libs() const { return libs_; }
   const std::vector<Library*>& allLibs() const { return allLibs_; }
   const std::vector<std::shared_ptr<plugin::Plugin>>& plugins() const { return plugins_; }

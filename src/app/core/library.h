@@ -171,6 +171,8 @@ class Library : public QObject {
   std::map<std::string, std::string> plErr;
   // Playlists asked to play while their first fetch runs.
   std::set<std::string> playWhenLoaded;
+  // Playlists fetched to be played shuffled; a second shuffle waits for none.
+  std::set<std::string> shuffling;
   // Raised by forget: answers started before it belong to a former content
   // or account and are dropped.
   int epoch = 0;

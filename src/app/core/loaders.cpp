@@ -107,6 +107,7 @@ void App::loadMine(Library* lib) {
 }
 
 void App::loadPlaylist(Library* lib, const std::string& id, bool play) {
+  if (play) ++playSeq;
   auto play1 = [this](const std::vector<music::Track>& tracks) {
     if (pl_ && !tracks.empty()) pl_->PlayQueue(tracks, firstPlayable(tracks));
   };
@@ -141,6 +142,34 @@ void App::loadPlaylist(Library* lib, const std::string& id, bool play) {
       ownTracks(*got, lib->id);
       lib->cachePlaylist(id, std::move(*got), started, playlistOnScreen(lib));
       if (wantPlay) play1(lib->playlists[id].Tracks);
+    });
+  });
+}
+
+void App::shufflePlaylist(Library* lib, const std::string& id) {
+  if (!lib) return;
+  if (auto it = lib->playlists.find(id); it != lib->playlists.end()) {
+    ++playSeq;
+    if (pl_) pl_->PlayShuffled(it->second.Tracks);
+    return;
+  }
+  // One fetch per playlist: a second click would only race the first.
+  if (!lib->shuffling.insert(id).second) return;
+  const int seq = ++playSeq;
+  const int epoch = lib->epoch;
+  runWorker([this, lib, src = lib->src, id, seq, epoch] {
+    Result<music::Playlist> got = src->Playlist(id);
+    post([this, lib, id, seq, epoch, got = std::move(got)]() mutable {
+      lib->shuffling.erase(id);
+      if (lib->epoch != epoch) return;
+      if (!got) {
+        (void)problem(lib, got.error(), i18n::T("Couldn't load this playlist"));
+        return;
+      }
+      ownTracks(*got, lib->id);
+      lib->cachePlaylist(id, std::move(*got), clock(), playlistOnScreen(lib));
+      // Another play asked for meanwhile wins; the fetched list stays cached.
+      if (seq == playSeq && pl_) pl_->PlayShuffled(lib->playlists[id].Tracks);
     });
   });
 }

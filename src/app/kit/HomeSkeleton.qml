@@ -14,14 +14,14 @@ Column {
         visible: home.hero
         width: home.width
         height: 24 + 1 + 20
-        DashedDivider { y: 24; width: parent.width }
+        DashedDivider { y: 16 }
     }
     PairedTracksSkeleton { visible: home.hero; width: home.width; np: home.np }
     Item {
         visible: home.hero
         width: home.width
         height: 24 + 1 + 20
-        DashedDivider { y: 24; width: parent.width }
+        DashedDivider { y: 16 }
     }
     Item {
         visible: home.hero

@@ -43,7 +43,7 @@ Item {
         Item {
             width: parent.width
             height: 17
-            DashedDivider { y: 8; width: parent.width }
+            DashedDivider { y: 0 }
         }
         Item {
             width: parent.width

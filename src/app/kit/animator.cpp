@@ -88,6 +88,12 @@ void Animator::jumpTo(const QVariant& v) {
   finish();
 }
 
+void Animator::run(const QVariant& from, const QVariant& to) {
+  jumpTo(from);
+  started_ = true;
+  setTarget(to);
+}
+
 bool Animator::jumps() const {
   bool fade = !curve_.isSpring() && curve_.nonMotion;
   return Kit::instance()->reduceMotion() && !fade;

@@ -50,6 +50,9 @@ class Animator : public QQuickItem {
   QVariant value() const;
   bool atRest() const { return !moving_; }
   Q_INVOKABLE void jumpTo(const QVariant& v);
+  // Starts at `from` and moves to `to`: for animators made in C++, which
+  // QML never completes.
+  void run(const QVariant& from, const QVariant& to);
 
   const motionSpec& curve() const { return curve_; }
   void setCurve(const motionSpec& m);

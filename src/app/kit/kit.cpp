@@ -83,10 +83,17 @@ std::optional<lightDark> Kit::pairOf(const QString& key) {
   if (k == "accentHover") return t.colors.accentHover;
   if (k == "buttonHover") return t.colors.buttonHover;
   if (k == "subtleHover") return t.colors.subtleHover;
-  if (k == "closeFill") return t.colors.closeFill;
-  if (k == "closeFillHover") return t.colors.closeFillHover;
-  if (k == "closeBorder") return t.colors.closeBorder;
-  if (k == "closeGlyph") return t.colors.closeGlyph;
+  const std::pair<const char*, lightDark packageColors::*> colours[] = {
+      {"coverRim", &packageColors::coverRim},         {"cardTitle", &packageColors::cardTitle},
+      {"cardSubtitle", &packageColors::cardSubtitle}, {"coverPlayFill", &packageColors::coverPlayFill},
+      {"coverPlayGlyph", &packageColors::coverPlayGlyph}, {"pageRule", &packageColors::pageRule},
+      {"pageRuleFaint", &packageColors::pageRuleFaint}, {"closeFill", &packageColors::closeFill},
+      {"closeFillHover", &packageColors::closeFillHover}, {"closeBorder", &packageColors::closeBorder},
+      {"closeGlyph", &packageColors::closeGlyph},
+  };
+  for (const auto& [name, member] : colours) {
+    if (k == name) return t.colors.*member;
+  }
   QStringList sides = key.split('/');
   if (sides.size() > 2) return std::nullopt;
   Result<QColor> light = icon::parseHexColor(sides[0].trimmed().toStdString());
@@ -98,6 +105,27 @@ std::optional<lightDark> Kit::pairOf(const QString& key) {
 QColor Kit::colour(const QString& key) const {
   std::optional<lightDark> pair = pairOf(key);
   return pair ? pair->resolve(dark_) : QColor();
+}
+
+const gradientStop* Kit::stopOf(const QString& gradientName, int index) {
+  const gradientTable& g = packageTables().gradients;
+  const std::pair<const char*, const gradient*> named[] = {{"collectionFade", &g.collectionFade}};
+  for (const auto& [name, grad] : named) {
+    if (gradientName == QLatin1String(name) && index >= 0 && index < static_cast<int>(grad->stops.size())) {
+      return &grad->stops[static_cast<size_t>(index)];
+    }
+  }
+  return nullptr;
+}
+
+QColor Kit::stopColour(const QString& gradientName, int index) const {
+  const gradientStop* s = stopOf(gradientName, index);
+  return s ? s->colour.resolve(dark_) : QColor();
+}
+
+qreal Kit::stopAt(const QString& gradientName, int index) const {
+  const gradientStop* s = stopOf(gradientName, index);
+  return s ? s->at : 0;
 }
 
 QColor Kit::pillHover(const QString& fill) const {

@@ -109,9 +109,14 @@ class Kit : public QObject {
   // A colour pair by name: a palette field ("subtle"), a package colour
   // ("headerGlass"), "#rrggbb[aa]" or "#light/#dark"; none when unknown.
   static std::optional<lightDark> pairOf(const QString& key);
+  static const gradientStop* stopOf(const QString& gradientName, int index);
 
   Q_INVOKABLE QColor colour(const QString& key) const;
   Q_INVOKABLE QColor pillHover(const QString& fill) const;
+  // Stop `index` of a package gradient ("collectionFade"): its colour for
+  // the appearance and its place.
+  Q_INVOKABLE QColor stopColour(const QString& gradientName, int index) const;
+  Q_INVOKABLE qreal stopAt(const QString& gradientName, int index) const;
   Q_INVOKABLE QString clock(double seconds) const;
   Q_INVOKABLE QString greeting(const QDateTime& t) const;
   // The song list's padding (left, right, top, bottom) and whether its album

@@ -143,6 +143,7 @@ void TrackListModel::play(int i) {
   if ((*tracks_)[i].Unavailable) return;
   App* a = App::instance();
   if (a == nullptr || !a->pl()) return;
+  ++a->playSeq;
   a->pl()->PlayTrack(*tracks_, i);
 }
 

@@ -1,0 +1,33 @@
+// Writing a material's std140 uniform block, which starts with the scene
+// graph's matrix (offset 0) and opacity (offset 64), for the shaders of
+// the artwork and the kit.
+#pragma once
+
+#include <QSGMaterialShader>
+
+#include <cstring>
+#include <initializer_list>
+
+namespace vozo::app {
+
+class uniformBlock {
+ public:
+  // The block of this render pass, at least `size` bytes; writes the matrix
+  // and the opacity when they changed.
+  uniformBlock(QSGMaterialShader::RenderState& state, int size) : at_(state.uniformData()->data()) {
+    Q_ASSERT(state.uniformData()->size() >= size);
+    if (state.isMatrixDirty()) std::memcpy(at_, state.combinedMatrix().constData(), 64);
+    if (state.isOpacityDirty()) {
+      const float opacity = state.opacity();
+      std::memcpy(at_ + 64, &opacity, 4);
+    }
+  }
+  void put(int offset, std::initializer_list<float> values) {
+    std::memcpy(at_ + offset, values.begin(), values.size() * sizeof(float));
+  }
+
+ private:
+  char* at_;
+};
+
+}  // namespace vozo::app

@@ -1,0 +1,49 @@
+// What a playlist card offers: its subtitle line and its play, shuffle and
+// open actions, for the views.
+#include "core/app.h"
+#include "i18n/i18n.h"
+
+namespace vozo::app {
+
+std::string playlistLine(const music::Playlist& p) {
+  std::string line;
+  if (p.TrackCount > 0) line = i18n::Songs(p.TrackCount);
+  if (!p.Owner.empty()) line += (line.empty() ? "" : " · ") + p.Owner;
+  return line;
+}
+
+QVariantMap playlistRecord(const music::Playlist& p) {
+  return {
+      {"id", QString::fromStdString(p.ID)},
+      {"name", QString::fromStdString(p.Name)},
+      {"imageUrl", QString::fromStdString(p.ImageURL)},
+      {"description", QString::fromStdString(p.Description)},
+      {"owner", QString::fromStdString(p.Owner)},
+      {"trackCount", QVariant::fromValue<qint64>(p.TrackCount)},
+      {"mine", p.Mine},
+      {"saved", p.Saved},
+      {"fixed", p.Fixed},
+  };
+}
+
+void App::playlistPlay(Library* lib, const QString& id) {
+  if (lib) loadPlaylist(lib, id.toStdString(), true);
+}
+
+void App::playlistShuffle(Library* lib, const QString& id) { shufflePlaylist(lib, id.toStdString()); }
+
+void App::playlistOpen(const QString& id) {
+  route r;
+  r.page = 2;
+  r.id = id.toStdString();
+  open(std::move(r));
+}
+
+QString App::playlistLine(const QVariantMap& playlist) const {
+  music::Playlist p;
+  p.TrackCount = playlist.value("trackCount").toLongLong();
+  p.Owner = playlist.value("owner").toString().toStdString();
+  return QString::fromStdString(app::playlistLine(p));
+}
+
+}  // namespace vozo::app

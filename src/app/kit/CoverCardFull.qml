@@ -1,0 +1,204 @@
+import QtQuick
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Vozo
+
+// A square artwork tile with a title and subtitle under it. `actions` may
+// hold play, shuffle, open (functions) and extraMenu (a function given a
+// CoverMenu); a missing action leaves out its control.
+Column {
+    id: card
+
+    property string title
+    property string image
+    property string subtitle
+    property var actions: ({})
+    // The artwork cache; none for the application's.
+    property QtObject cache
+
+    // The card is lifted while the pointer is over its artwork or over the
+    // play button, which hangs past the artwork's corner.
+    readonly property bool shown: artHover.hovered || (playLoader.item !== null && playLoader.item.hovered)
+
+    // Fills a menu with the card's actions: Play, Shuffle, Open, then the
+    // extra items after a separator.
+    function fillMenu(menu) {
+        const a = card.actions
+        if (a.play)
+            menu.addEntry(Kit.T("Play"), a.play)
+        if (a.shuffle)
+            menu.addEntry(Kit.T("Shuffle"), a.shuffle)
+        if (a.open)
+            menu.addEntry(Kit.T("Open"), a.open)
+        if (a.extraMenu) {
+            if (menu.count > 0)
+                menu.addSeparator()
+            a.extraMenu(menu)
+        }
+    }
+
+    spacing: 10
+
+    Item {
+        id: art
+        objectName: "artwork"
+        width: card.width
+        height: width
+
+        HoverHandler {
+            id: artHover
+        }
+
+        Animator {
+            id: lift
+            duration: 240
+            ease: [0.22, 1, 0.36, 1]
+            target: card.shown ? 1 : 0
+        }
+
+        T.AbstractButton {
+            id: coverButton
+            objectName: "cover"
+            anchors.fill: parent
+            padding: 0
+            focusPolicy: Qt.NoFocus
+            Accessible.name: card.title
+            Accessible.role: Accessible.Button
+            scale: press.value
+            z: 0
+
+            Animator {
+                id: press
+                duration: 240
+                ease: [0.22, 1, 0.36, 1]
+                target: coverButton.pressed ? 0.985 : 1 + 0.02 * (card.shown ? 1 : 0)
+            }
+
+            background: Item {
+                Rectangle {
+                    id: caster
+                    anchors.fill: parent
+                    radius: 15
+                    color: "black"
+                    visible: false
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: lift.value > 0
+                    sourceComponent: DropShadow {
+                        source: caster
+                        verticalOffset: 6
+                        radius: 16
+                        samples: 33
+                        color: Kit.pal.cardShade
+                        opacity: lift.value
+                    }
+                }
+            }
+            contentItem: Item {
+                CoverFillFallback {
+                    cache: card.cache
+                    source: card.image
+                    title: card.title
+                    px: 400
+                    radius: 15
+                }
+            }
+
+            onClicked: if (card.actions.open) card.actions.open()
+        }
+
+        Loader {
+            id: playLoader
+            anchors.fill: parent
+            active: !!card.actions.play
+            z: 1
+            sourceComponent: Item {
+                property alias hovered: playButton.hovered
+                CoverPlayButton {
+                    id: playButton
+                    objectName: "play"
+                    shown: card.shown
+                    title: card.title
+                    onPlay: card.actions.play()
+                }
+            }
+        }
+    }
+
+    Column {
+        width: card.width
+        spacing: 3
+
+        T.AbstractButton {
+            id: titleButton
+            objectName: "title"
+            width: parent.width
+            implicitHeight: titleText.implicitHeight
+            padding: 0
+            hoverEnabled: true
+            focusPolicy: Qt.NoFocus
+            opacity: titleFade.value
+            Accessible.name: card.title
+
+            Animator {
+                id: titleFade
+                duration: 150
+                ease: [0, 0, 0.58, 1]
+                target: titleButton.hovered ? 0.72 : 1
+            }
+
+            contentItem: Text {
+                id: titleText
+                text: card.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 13
+                font.weight: 600
+                color: (Kit.dark, Kit.colour("cardTitle"))
+            }
+
+            onClicked: if (card.actions.open) card.actions.open()
+        }
+
+        Row {
+            width: parent.width
+            spacing: 4
+
+            Text {
+                objectName: "subtitle"
+                width: parent.width - more.width - parent.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.subtitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+                font.weight: 400
+                color: (Kit.dark, Kit.colour("cardSubtitle"))
+            }
+            CoverMoreButton {
+                id: more
+                objectName: "more"
+                size: 22
+                radius: 5
+                glyphColor: (Kit.dark, Kit.colour("cardSubtitle"))
+                filler: card.fillMenu
+            }
+        }
+    }
+
+    // A secondary click opens the extra items alone, when there are any.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: !!card.actions.extraMenu
+        onTapped: extra.popup()
+    }
+    CoverMenu {
+        id: extra
+        objectName: "extraMenu"
+        filler: menu => card.actions.extraMenu(menu)
+    }
+}

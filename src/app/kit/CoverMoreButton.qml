@@ -1,0 +1,52 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vozo
+
+// A small round "More" button that opens a menu filled by `filler`.
+T.AbstractButton {
+    id: root
+
+    property real size: 22
+    property real radius: 5
+    property var filler
+    property color glyphColor: Kit.colour("cardSubtitle")
+    readonly property alias menu: menu
+
+    width: size
+    height: size
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    Accessible.name: Kit.T("More")
+    Accessible.role: Accessible.ButtonMenu
+    scale: feedback.value
+
+    Animator {
+        id: feedback
+        duration: 150
+        target: root.pressed && !Kit.reduceMotion ? 0.92 : 1
+    }
+
+    background: Rectangle {
+        radius: root.radius
+        color: root.hovered ? Kit.pal.hover : "transparent"
+    }
+    contentItem: Item {
+        Icon {
+            anchors.centerIn: parent
+            width: 14
+            height: 14
+            name: "more-horizontal"
+            button: root
+            color: root.glyphColor
+        }
+    }
+
+    onClicked: menu.popup(root, 0, root.height)
+
+    CoverMenu {
+        id: menu
+        filler: root.filler
+    }
+}

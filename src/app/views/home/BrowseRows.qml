@@ -1,0 +1,84 @@
+import QtQuick
+import Vozo
+
+// A source's feed as rows under the caller's header: per section its title,
+// its songs and its cards five to a row. The page scroller moves it.
+ListView {
+    id: list
+
+    // The rows and the songs of each section, as HomeModel gives them.
+    property var sectionTracks
+
+    objectName: "browseRows"
+    interactive: false
+    implicitHeight: contentHeight
+    height: contentHeight
+    spacing: 0
+
+    delegate: Loader {
+        id: row
+        required property var modelData
+        width: list.width
+        sourceComponent: modelData.row === "title" ? title : modelData.row === "tracks" ? tracks : cards
+
+        Component {
+            id: title
+            Text {
+                text: row.modelData.text
+                textFormat: Text.PlainText
+                topPadding: 34
+                bottomPadding: 14
+                font.pixelSize: 19
+                font.weight: 700
+                font.letterSpacing: -0.3
+                color: Kit.pal.text
+            }
+        }
+        Component {
+            id: tracks
+            Column {
+                readonly property TrackListModel songs: list.sectionTracks(row.modelData.section)
+                x: -12
+                width: row.width + 24
+                Repeater {
+                    model: parent.songs
+                    TrackRow {
+                        width: parent.width
+                        rows: parent.songs
+                    }
+                }
+            }
+        }
+        Component {
+            id: cards
+            Row {
+                spacing: 20
+                bottomPadding: 24
+                Repeater {
+                    model: row.modelData.cards
+                    Loader {
+                        id: cell
+                        required property var modelData
+                        width: (row.width - 80) / 5
+                        sourceComponent: cell.modelData.kind === "playlist" ? playlistCard : plainCard
+                        Component {
+                            id: playlistCard
+                            PlaylistCard { playlist: cell.modelData.playlist }
+                        }
+                        Component {
+                            id: plainCard
+                            CoverCard {
+                                title: cell.modelData.title
+                                image: cell.modelData.image
+                                subtitle: cell.modelData.subtitle
+                                open: () => list.openItem(cell.modelData.kind, cell.modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    signal openItem(string kind, string id)
+}

@@ -1,0 +1,156 @@
+import QtQuick
+import Vozo
+
+// The home page of the current source: its feed under the greeting; or
+// the greeting with recent songs and playlists (or their skeleton); or the
+// feed's error with Retry; or the empty home.
+Item {
+    id: page
+
+    objectName: "homePage"
+    implicitHeight: body.item ? body.item.implicitHeight : 0
+
+    HomeModel {
+        id: homeModel
+    }
+
+    Loader {
+        id: body
+        width: page.width
+        sourceComponent: homeModel.shows === "feed" ? feed
+                       : homeModel.shows === "error" ? failed
+                       : homeModel.shows === "empty" ? empty
+                       : scroll
+    }
+
+    Component {
+        id: feed
+        Item {
+            implicitHeight: rows.contentHeight + 100 + 132
+            BrowseRows {
+                id: rows
+                y: 100
+                width: page.width * 0.78
+                x: (page.width - width) / 2
+                model: homeModel.feed
+                sectionTracks: i => homeModel.sectionTracks(i)
+                header: HomeHello {
+                    width: rows.width
+                    dateLine: homeModel.dateLine
+                    hello: homeModel.hello
+                }
+                onOpenItem: (kind, id) => homeModel.openItem(kind, id)
+            }
+        }
+    }
+
+    Component {
+        id: scroll
+        Item {
+            implicitHeight: column.implicitHeight + 100 + 132
+            PaperWrap {
+                id: column
+                y: 100
+                HomeHello {
+                    dateLine: homeModel.dateLine
+                    hello: homeModel.hello
+                }
+                Loader {
+                    width: parent.width
+                    active: homeModel.skeleton
+                    visible: active
+                    sourceComponent: HomeSkeleton {
+                        width: column.width
+                        hero: homeModel.canHome
+                    }
+                }
+                Text {
+                    visible: !homeModel.skeleton && homeModel.recentCount > 0
+                    text: Kit.T("Recently Played")
+                    bottomPadding: 8
+                    font.pixelSize: 19
+                    font.weight: 700
+                    font.letterSpacing: -0.3
+                    color: Kit.pal.text
+                }
+                Column {
+                    objectName: "recentRows"
+                    visible: !homeModel.skeleton && homeModel.recentCount > 0
+                    x: -12
+                    width: parent.width + 24
+                    Repeater {
+                        model: homeModel.skeleton ? null : homeModel.recent
+                        TrackRow {
+                            width: parent.width
+                            rows: homeModel.recent
+                        }
+                    }
+                }
+                DashedDivider {
+                    objectName: "homeDivider"
+                    visible: !homeModel.skeleton && homeModel.recentCount > 0 && homeModel.playlists.length > 0
+                    height: visible ? 22 + 1 + 10 : 0
+                    colour: "line"
+                }
+                Text {
+                    visible: !homeModel.skeleton && homeModel.playlists.length > 0
+                    text: Kit.T("Playlists")
+                    topPadding: 8
+                    bottomPadding: 14
+                    font.pixelSize: 19
+                    font.weight: 700
+                    font.letterSpacing: -0.3
+                    color: Kit.pal.text
+                }
+                Grid {
+                    objectName: "playlistGrid"
+                    visible: !homeModel.skeleton
+                    width: parent.width
+                    columns: 5
+                    columnSpacing: 20
+                    rowSpacing: 24
+                    Repeater {
+                        model: homeModel.skeleton ? [] : homeModel.playlists
+                        PlaylistCard {
+                            required property var modelData
+                            width: (column.width - 80) / 5
+                            playlist: modelData
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: failed
+        Item {
+            implicitHeight: 560
+            Column {
+                anchors.centerIn: parent
+                spacing: 12
+                Text {
+                    objectName: "homeError"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: homeModel.error
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: Kit.pal.muted
+                }
+                PillButton {
+                    objectName: "retry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    label: Kit.T("Retry")
+                    onClicked: homeModel.retry()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: empty
+        EmptyHome {
+            home: homeModel
+        }
+    }
+}

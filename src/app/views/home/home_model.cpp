@@ -1,0 +1,156 @@
+#include "views/home/home_model.h"
+
+#include <chrono>
+
+#include "core/app.h"
+#include "core/music_folders.h"
+#include "app/kit/small_pieces.h"
+#include "i18n/i18n.h"
+#include "local/local.h"
+
+namespace vozo::app {
+
+homeChoice decideHome(const Library* lib) {
+  using Shows = homeChoice::Shows;
+  if (!lib) return {Shows::Empty, false};
+  if (lib->home && !lib->home->Sections.empty()) return {Shows::Feed, false};
+  const bool pending = lib->homeLoading || !lib->started || (lib->can("account") && !lib->accountAsked);
+  const bool fallback = !lib->recent.empty() || !lib->mine.empty() || !lib->saved.empty();
+  if (pending || fallback) return {Shows::Scroll, pending && (!fallback || lib->can("home"))};
+  if (!lib->homeErr.empty()) return {Shows::Error, false};
+  return {Shows::Empty, false};
+}
+
+std::string emptyHomeState(const Library* lib, bool localScanning) {
+  if (!lib) return "nothing";
+  if (lib->id == "local") return localScanning ? "scanning" : "local";
+  const bool accountKnown = !lib->can("account") || lib->accountAsked;
+  if (lib->can("signIn") && !lib->account && accountKnown) return "signIn";
+  return "nothing";
+}
+
+HomeModel::HomeModel(QObject* parent) : QObject(parent), now_(QDateTime::currentDateTime()) {
+  if (App* app = App::instance()) {
+    connect(app, &App::librarySwitched, this, &HomeModel::follow);
+    connect(app, &App::localRevChanged, this, &HomeModel::refresh);
+  }
+  follow();
+}
+
+void HomeModel::follow() {
+  for (const auto& c : ties_) disconnect(c);
+  ties_.clear();
+  App* app = App::instance();
+  lib_ = app ? app->library() : nullptr;
+  if (lib_) {
+    for (auto sig : {&Library::homeRevChanged, &Library::mineRevChanged, &Library::accountRevChanged}) {
+      ties_.push_back(connect(lib_, sig, this, &HomeModel::refresh));
+    }
+  }
+  refresh();
+}
+
+QString HomeModel::hello() const {
+  const std::string greet = kit::greeting(now_);
+  if (lib_ && lib_->account && !lib_->account->Name.empty()) {
+    return QString::fromStdString(i18n::Tf("%s, %s", greet, lib_->account->Name));
+  }
+  return QString::fromStdString(greet);
+}
+
+void HomeModel::refresh() {
+  Library* lib = lib_;
+  App* app = App::instance();
+  choice_ = decideHome(lib);
+  using Shows = homeChoice::Shows;
+  shows_ = choice_.shows == Shows::Feed     ? "feed"
+           : choice_.shows == Shows::Scroll ? "scroll"
+           : choice_.shows == Shows::Error  ? "error"
+                                            : "empty";
+  dateLine_ = QString::fromStdString(i18n::Today(std::chrono::system_clock::from_time_t(now_.toSecsSinceEpoch())));
+
+  auto shown = std::make_shared<std::vector<music::Track>>();
+  if (lib) shown->assign(lib->recent.begin(), lib->recent.begin() + std::min<size_t>(lib->recent.size(), 8));
+  if (!recent_.tracks() || *recent_.tracks() != *shown) recent_.setTracks(std::move(shown));
+
+  playlists_.clear();
+  if (lib) {
+    for (const auto* list : {&lib->mine, &lib->saved}) {
+      for (const music::Playlist& p : *list) playlists_.push_back(playlistRecord(p));
+    }
+  }
+  feed_ = choice_.shows == Shows::Feed ? rowsOf(*lib->home) : QVariantList();
+
+  const auto& local = app ? app->localSource() : nullptr;
+  const bool isLocal = lib && lib->id == "local" && local;
+  emptyState_ = QString::fromStdString(emptyHomeState(lib, isLocal && local->Scanning()));
+  hasFolders_ = isLocal && !local->Folders().empty();
+  Q_EMIT changed();
+}
+
+QVariantList HomeModel::rowsOf(const music::Browse& page) {
+  sections_.clear();
+  QVariantList rows;
+  auto card = [](const std::string& kind, const std::string& id, const std::string& title, const std::string& image,
+                 const std::string& subtitle) {
+    return QVariantMap{{"kind", QString::fromStdString(kind)},    {"id", QString::fromStdString(id)},
+                       {"title", QString::fromStdString(title)},  {"image", QString::fromStdString(image)},
+                       {"subtitle", QString::fromStdString(subtitle)}};
+  };
+  for (size_t i = 0; i < page.Sections.size(); ++i) {
+    const music::Section& s = page.Sections[i];
+    auto model = std::make_unique<kit::TrackListModel>();
+    model->setTracks(std::make_shared<std::vector<music::Track>>(s.Tracks));
+    sections_.push_back(std::move(model));
+    if (!s.Title.empty()) rows.push_back(QVariantMap{{"row", "title"}, {"text", QString::fromStdString(s.Title)}});
+    if (!s.Tracks.empty()) rows.push_back(QVariantMap{{"row", "tracks"}, {"section", static_cast<int>(i)}});
+    QVariantList cards;
+    for (const music::Album& a : s.Albums) {
+      std::string artists;
+      for (const music::Artist& ar : a.Artists) artists += (artists.empty() ? "" : ", ") + ar.Name;
+      cards.push_back(card("album", a.ID, a.Name, a.ImageURL, artists));
+    }
+    for (const music::Playlist& p : s.Playlists) {
+      QVariantMap c = card("playlist", p.ID, p.Name, p.ImageURL, playlistLine(p));
+      c["playlist"] = playlistRecord(p);
+      cards.push_back(c);
+    }
+    for (const music::Artist& a : s.Artists) cards.push_back(card("artist", a.ID, a.Name, a.ImageURL, ""));
+    for (qsizetype at = 0; at < cards.size(); at += 5) {
+      rows.push_back(QVariantMap{{"row", "cards"}, {"cards", cards.mid(at, 5)}});
+    }
+  }
+  return rows;
+}
+
+kit::TrackListModel* HomeModel::sectionTracks(int i) const {
+  if (i < 0 || static_cast<size_t>(i) >= sections_.size()) return nullptr;
+  return sections_[static_cast<size_t>(i)].get();
+}
+
+void HomeModel::openItem(const QString& kind, const QString& id) {
+  App* app = App::instance();
+  if (!app) return;
+  route r;
+  r.page = kind == "album" ? 6 : 5;
+  r.id = id.toStdString();
+  app->open(std::move(r));
+}
+
+void HomeModel::retry() {
+  if (App* app = App::instance(); app && lib_) app->loadHome(lib_);
+}
+
+void HomeModel::addMusicFolder() {
+  if (App* app = App::instance()) app::addMusicFolder(*app);
+}
+
+void HomeModel::openPlugins() {
+  if (App* app = App::instance()) app->openPlugins();
+}
+
+void HomeModel::signIn() {
+  if (App* app = App::instance(); app && lib_) app->promptSignIn(lib_);
+}
+
+}  // namespace vozo::app

@@ -1,0 +1,198 @@
+#include <QDir>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app_fixture.h"
+#include "app/kit/kit.h"
+#include "core/music_folders.h"
+#include "local/local.h"
+#include "quick_view.h"
+#include "support/fake_source.h"
+#include "views/home/home_model.h"
+
+namespace vozo::app::testing {
+namespace {
+
+using vozo::testing::FakeSource;
+using Shows = homeChoice::Shows;
+
+music::Track song(const std::string& id) {
+  music::Track t;
+  t.ID = id;
+  t.Name = "Song " + id;
+  return t;
+}
+
+TEST(HomeDecision, FeedFallbackSkeletonErrorOrEmpty) {
+  struct homeCase {
+    const char* name;
+    std::set<std::string> caps;
+    int sections;  // -1: no feed
+    bool loading, started, recent, playlists;
+    std::string err;
+    Shows shows;
+    bool skeleton;
+  };
+  const homeCase cases[] = {
+      {"a feed shows alone", {"home", "recent"}, 2, false, true, true, true, "", Shows::Feed, false},
+      {"zero sections fall back", {"home", "recent"}, 0, false, true, true, false, "", Shows::Scroll, false},
+      {"loading with home shows the skeleton", {"home", "recent"}, -1, true, true, true, true, "", Shows::Scroll, true},
+      {"without home, not started, recent at once", {"recent"}, -1, false, false, true, false, "", Shows::Scroll, false},
+      {"pending with nothing held", {"recent"}, -1, false, false, false, false, "", Shows::Scroll, true},
+      {"a failure without fallback", {"home"}, -1, false, true, false, false, "Couldn't load this page: down",
+       Shows::Error, false},
+      {"a failure with fallback", {"home"}, -1, false, true, false, true, "Couldn't load this page: down",
+       Shows::Scroll, false},
+      {"nothing at all", {"home"}, -1, false, true, false, false, "", Shows::Empty, false},
+  };
+  for (const homeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Library lib(std::make_shared<FakeSource>("fake", c.caps));
+    if (c.sections >= 0) {
+      lib.home = music::Browse{};
+      lib.home->Sections.resize(static_cast<size_t>(c.sections));
+    }
+    lib.homeLoading = c.loading;
+    lib.started = c.started;
+    if (c.recent) lib.recent = {song("a")};
+    if (c.playlists) lib.saved.push_back(music::Playlist{});
+    lib.homeErr = c.err;
+    const homeChoice got = decideHome(&lib);
+    EXPECT_EQ(got.shows, c.shows);
+    EXPECT_EQ(got.skeleton, c.skeleton);
+  }
+  // No library at all: the empty home's "Nothing here yet".
+  EXPECT_EQ(decideHome(nullptr).shows, Shows::Empty);
+  EXPECT_EQ(emptyHomeState(nullptr, false), "nothing");
+}
+
+TEST(HomeDecision, EmptyHomeAdvice) {
+  struct adviceCase {
+    const char* id;
+    std::set<std::string> caps;
+    bool asked, scanning;
+    const char* state;
+  };
+  const adviceCase cases[] = {
+      {"local", {}, false, true, "scanning"},
+      {"local", {}, false, false, "local"},
+      {"remote", {"signIn", "account"}, true, false, "signIn"},
+      {"remote", {"signIn"}, false, false, "signIn"},
+      {"remote", {"signIn", "account"}, false, false, "nothing"},
+      {"remote", {"search"}, false, false, "nothing"},
+  };
+  for (const adviceCase& c : cases) {
+    Library lib(std::make_shared<FakeSource>(c.id, c.caps));
+    lib.accountAsked = c.asked;
+    EXPECT_EQ(emptyHomeState(&lib, c.scanning), c.state) << c.id << " " << c.asked;
+  }
+}
+
+// A second of silence as a WAV file.
+void writeWav(const fs::path& file) {
+  const uint32_t rate = 8000, samples = 8000, bytes = samples * 2;
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + bytes);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out << "data";
+  u32(bytes);
+  out << std::string(bytes, '\0');
+}
+
+class HomeFirstRun : public AppFixture {
+ protected:
+  void TearDown() override {
+    pickFolders = saved;
+    AppFixture::TearDown();
+  }
+  QQuickItem* find(const char* name) { return item(app->win()->contentItem(), name); }
+  QString text(const char* name) {
+    QQuickItem* it = find(name);
+    return it ? it->property("text").toString() : QString();
+  }
+  void shoot(const char* name) {
+    QDir().mkpath(VOZO_SHOTS_DIR "/home");
+    QTest::qWait(150);
+    app->win()->grabWindow().save(QString(VOZO_SHOTS_DIR "/home/") + name);
+  }
+  std::function<void(App&, std::function<void(std::vector<std::string>)>)> saved = pickFolders;
+};
+
+TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
+  kit::Kit::instance()->setDark(false);
+  start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
+  // The first scan of no folders ends with the advice.
+  ASSERT_TRUE(until([&] { return text("emptyTitle") == "Add a music folder"; }));
+  ASSERT_NE(find("add-folder"), nullptr);
+  shoot("empty-home.png");
+
+  // A cancelled chooser changes nothing.
+  int asked = 0;
+  pickFolders = [&](App&, std::function<void(std::vector<std::string>)>) { ++asked; };
+  const int rev = app->localRev();
+  QQuickItem* button = find("add-folder");
+  QTest::mouseClick(app->win(), Qt::LeftButton, {},
+                    button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+  ASSERT_TRUE(until([&] { return asked == 1; }));
+  QTest::qWait(100);
+  EXPECT_EQ(app->localRev(), rev);
+  EXPECT_EQ(text("emptyTitle"), "Add a music folder");
+
+  const fs::path music = root / "music";
+  fs::create_directories(music);
+  for (const char* name : {"one.wav", "two.wav", "three.wav"}) writeWav(music / name);
+  pickFolders = [&](App& a, std::function<void(std::vector<std::string>)> done) {
+    a.post([done, folder = music.string()] { done({folder}); });
+  };
+  QTest::mouseClick(app->win(), Qt::LeftButton, {},
+                    button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+  bool sawScanning = false;
+  ASSERT_TRUE(until(
+      [&] {
+        if (text("emptyTitle") == "Looking for music…") sawScanning = true;
+        return find("empty-home") == nullptr && find("homeHello") != nullptr;
+      },
+      15000));
+  EXPECT_EQ(app->localSource()->Folders().size(), 1u);
+  shoot("local-feed-light.png");
+  kit::Kit::instance()->setDark(true);
+  shoot("local-feed-dark.png");
+  kit::Kit::instance()->setDark(false);
+  RecordProperty("sawScanning", sawScanning);
+}
+
+TEST_F(HomeFirstRun, EightRecentSongsPlayAsTheirOwnList) {
+  app = std::make_unique<App>(toneOptions());
+  app->ready();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
+  ASSERT_TRUE(until([&] { return text("emptyTitle") == "Add a music folder"; }));
+  Library* lib = app->library();
+  ASSERT_NE(lib, nullptr);
+  for (int i = 1; i <= 11; ++i) lib->recent.push_back(song(std::to_string(i)));
+  lib->bumpHome();
+  ASSERT_TRUE(until([&] { return find("recentRows") != nullptr && find("row7") != nullptr; }));
+  EXPECT_EQ(find("row8"), nullptr);
+  EXPECT_EQ(find("homeDivider")->isVisible(), false);  // no playlists, no divider
+  QQuickItem* fifth = find("row4");
+  QTest::mouseClick(app->win(), Qt::LeftButton, {}, fifth->mapToScene({fifth->width() / 2, 27}).toPoint());
+  ASSERT_TRUE(until([&] { return app->pl()->Current().has_value(); }));
+  EXPECT_EQ(app->pl()->Queue().size(), 8u);
+  EXPECT_EQ(app->pl()->Current()->ID, "5");
+}
+
+}  // namespace
+}  // namespace vozo::app::testing
