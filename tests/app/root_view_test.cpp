@@ -13,11 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using vozo::testing::FakeSource;
 
-void shoot(QQuickWindow* win, const std::string& name) {
-  const fs::path dir = fs::path(VOZO_SHOTS_DIR) / "main";
-  fs::create_directories(dir);
-  win->grabWindow().save(QString::fromStdString((dir / (name + ".png")).string()));
-}
+void shoot(QQuickWindow* win, const std::string& name) { testing::shoot(win, "main", name); }
 
 class RootViewTest : public AppFixture {
  protected:

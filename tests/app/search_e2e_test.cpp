@@ -41,11 +41,7 @@ bool soundServer() {
 
 class SearchEndToEnd : public AppFixture {
  protected:
-  void shoot(const std::string& name) {
-    const fs::path dir = fs::path(VOZO_SHOTS_DIR) / "search-e2e";
-    fs::create_directories(dir);
-    win->grabWindow().save(QString::fromStdString((dir / (name + ".png")).string()));
-  }
+  void shoot(const std::string& name) { testing::shoot(win, "search-e2e", name); }
   QQuickItem* wait(const char* name) {
     QQuickItem* found = nullptr;
     until([&] { return (found = item(win->contentItem(), name)) != nullptr && found->isVisible(); });

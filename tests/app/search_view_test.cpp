@@ -13,11 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using vozo::testing::FakeSource;
 
-void shoot(QQuickWindow* win, const std::string& name) {
-  const fs::path dir = fs::path(VOZO_SHOTS_DIR) / "search";
-  fs::create_directories(dir);
-  win->grabWindow().save(QString::fromStdString((dir / (name + ".png")).string()));
-}
+void shoot(QQuickWindow* win, const std::string& name) { testing::shoot(win, "search", name); }
 
 music::Track song(const std::string& id, const std::string& name, const std::string& artist) {
   music::Track t;

@@ -86,11 +86,7 @@ void App::runQuickSearch(const QString& text) {
   if (t.empty() || !lib || !lib->can("search")) {
     if (t.empty()) quick.sourceID.clear();
     quick.query = t;
-    quick.loading = false;
-    quick.tracks.clear();
-    quick.albums.clear();
-    quick.playlists.clear();
-    quick.err.clear();
+    quick.clearResults();
     bumpQuick();
     return;
   }
@@ -149,11 +145,7 @@ void App::cancelQuickSearch() {
   ++quick.gen;
   quick.sourceID.clear();
   quick.query.clear();
-  quick.loading = false;
-  quick.tracks.clear();
-  quick.albums.clear();
-  quick.playlists.clear();
-  quick.err.clear();
+  quick.clearResults();
   bumpQuick();
 }
 
@@ -187,10 +179,7 @@ void App::suggestFired() {
 void App::dismissSuggestions() {
   suggestTimer_.stop();
   ++suggestions.gen;
-  suggestions.query.clear();
-  suggestions.items.clear();
-  suggestions.loading = false;
-  suggestions.failed = false;
+  suggestions.reset();
   bumpSuggest();
 }
 

@@ -26,6 +26,15 @@ struct quickSearchState {
   std::vector<music::Playlist> playlists;
   // Why the songs could not be searched, in the search page's words.
   std::string err;
+
+  // No results and nothing under way.
+  void clearResults() {
+    loading = false;
+    tracks.clear();
+    albums.clear();
+    playlists.clear();
+    err.clear();
+  }
 };
 
 struct suggestState {
@@ -37,6 +46,13 @@ struct suggestState {
   std::vector<std::string> items;
   bool loading = false;
   bool failed = false;
+
+  // Back to empty; the revision and generation go on counting.
+  void reset() {
+    query.clear();
+    items.clear();
+    loading = failed = false;
+  }
 };
 
 // What a scheduled quick search or suggestion request hands its task.
