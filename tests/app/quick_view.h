@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace vozo::app::testing {
 
@@ -49,6 +51,13 @@ T* item(QObject* root, const char* name) {
     }
   }
   return nullptr;
+}
+
+// Saves a picture of the window as build/shots/<area>/<name>.png.
+inline void shoot(QQuickWindow* win, const std::string& area, const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(VOZO_SHOTS_DIR) / area;
+  std::filesystem::create_directories(dir);
+  win->grabWindow().save(QString::fromStdString((dir / (name + ".png")).string()));
 }
 
 template <class T = QQuickItem>

@@ -19,11 +19,7 @@ namespace vozo::app::testing {
 
 using vozo::testing::FakeSource;
 
-inline void shoot(QQuickWindow* win, const std::string& name) {
-  const fs::path dir = fs::path(VOZO_SHOTS_DIR) / "main";
-  fs::create_directories(dir);
-  win->grabWindow().save(QString::fromStdString((dir / (name + ".png")).string()));
-}
+inline void shoot(QQuickWindow* win, const std::string& name) { testing::shoot(win, "main", name); }
 
 class RootViewTest : public AppFixture {
  protected:

@@ -19,21 +19,12 @@
 #include "core/single_instance.h"
 #include "local/local.h"
 #include "plugin/plugin.h"
+#include "quick_view.h"
 #include "support/loopback_server.h"
 
 namespace vozo::app::testing {
 
 using namespace std::chrono_literals;
-
-namespace {
-
-void shoot(QQuickWindow* win, const std::string& area, const std::string& name) {
-  const fs::path dir = fs::path(VOZO_SHOTS_DIR) / area;
-  fs::create_directories(dir);
-  win->grabWindow().save(QString::fromStdString((dir / (name + ".png")).string()));
-}
-
-}  // namespace
 
 TEST_F(AppFixture, MainWindowOpensAtItsSizeAndKeepsItsMinimum) {
   start();

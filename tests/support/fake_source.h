@@ -28,6 +28,11 @@ class FakeSource : public music::Source {
   void playlist(const std::string& id, Result<music::Playlist> r) { std::lock_guard l(mu_); lists_.insert_or_assign(id, std::move(r)); }
   void liked(Result<music::Page> r) { std::lock_guard l(mu_); likes_.push_back(std::move(r)); }
   void navigation(std::vector<music::NavItem> items) { std::lock_guard l(mu_); nav_ = std::move(items); }
+  // Searches are scripted by kind; calls are logged as
+  // "Search:<kind>:<query>:<offset>".
+  void search(const std::string& kind, Result<music::SearchResult> r) { std::lock_guard l(mu_); searches_[kind].push_back(std::move(r)); }
+  // Suggestions; calls are logged as "Suggest:<query>".
+  void suggest(Result<std::vector<std::string>> r) { std::lock_guard l(mu_); suggests_.push_back(std::move(r)); }
 
   // From now on calls wait until released.
   void hold() { std::lock_guard l(mu_); holding_ = true; }
@@ -93,7 +98,12 @@ class FakeSource : public music::Source {
   Error SaveAlbum(const std::string&, bool) override { return music::ErrUnsupported; }
   Error SavePlaylist(const std::string&, bool) override { return music::ErrUnsupported; }
   Result<music::AlbumList> SavedAlbums(int64_t) override { return music::ErrUnsupported; }
-  Result<music::SearchResult> Search(const std::string&, const music::SearchKind&, int64_t) override { return music::ErrUnsupported; }
+  Result<music::SearchResult> Search(const std::string& q, const music::SearchKind& kind, int64_t offset) override {
+    std::unique_lock l(mu_);
+    auto& script = searches_[kind];
+    l.unlock();
+    return answer("Search:" + kind + ":" + q + ":" + std::to_string(offset), script);
+  }
   Error SetSetting(const std::string&, const std::string&) override { return music::ErrUnsupported; }
   std::string Setting(const std::string&) override { return {}; }
   Result<music::ShowPage> Show(const std::string&, int64_t) override { return music::ErrUnsupported; }
@@ -104,7 +114,7 @@ class FakeSource : public music::Source {
   Result<std::vector<music::Station>> Stations() override { return music::ErrUnsupported; }
   Result<music::Stream> Stream(const std::string&, const std::string&) override { return music::ErrUnsupported; }
   Error SubscribeShow(const std::string&, bool) override { return music::ErrUnsupported; }
-  Result<std::vector<std::string>> Suggest(const std::string&) override { return music::ErrUnsupported; }
+  Result<std::vector<std::string>> Suggest(const std::string& q) override { return answer("Suggest:" + q, suggests_); }
 
  private:
   // Logs the call and waits while it is held.
@@ -133,6 +143,8 @@ class FakeSource : public music::Source {
   std::deque<Result<std::vector<music::Playlist>>> mines_;
   std::map<std::string, Result<music::Playlist>> lists_;
   std::deque<Result<music::Page>> likes_;
+  std::map<std::string, std::deque<Result<music::SearchResult>>> searches_;
+  std::deque<Result<std::vector<std::string>>> suggests_;
   bool holding_ = false;
   std::set<int> released_;
   std::vector<std::string> calls_;

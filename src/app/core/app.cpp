@@ -27,6 +27,13 @@ App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<heade
   runLater = [this](std::chrono::milliseconds delay, std::function<void()> f) {
     QTimer::singleShot(delay, this, std::move(f));
   };
+  // The views that have landed, by their place in the module.
+  registerLayer("search", QUrl("qrc:/qt-project.org/imports/Vozo/SearchDialog.qml"));
+  registerPage(3, QUrl("qrc:/qt-project.org/imports/Vozo/SearchPage.qml"));
+  quickTimer_.setSingleShot(true);
+  connect(&quickTimer_, &QTimer::timeout, this, &App::quickFired);
+  suggestTimer_.setSingleShot(true);
+  connect(&suggestTimer_, &QTimer::timeout, this, &App::suggestFired);
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
   }

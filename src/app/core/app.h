@@ -34,6 +34,7 @@
 #include "core/library.h"
 #include "core/menu.h"
 #include "core/player_state.h"
+#include "core/search_state.h"
 #include "core/settings.h"
 #include "music/error.h"
 #include "music/result.h"
@@ -106,6 +107,9 @@ class App : public QObject {
   Q_PROPERTY(bool playbarVisible READ playbarVisible WRITE setPlaybarVisible NOTIFY playbarVisibleChanged)
   Q_PROPERTY(bool playbarSnap READ playbarSnap WRITE setPlaybarSnap NOTIFY playbarSnapChanged)
   Q_PROPERTY(bool overlayOpen READ hasOverlayOpen NOTIFY overlayChanged)
+  Q_PROPERTY(QString query READ queryText WRITE setQueryText NOTIFY queryChanged)
+  Q_PROPERTY(int quickRev READ quickRev NOTIFY quickRevChanged)
+  Q_PROPERTY(int suggestRev READ suggestRev NOTIFY suggestRevChanged)
 
  public:
   // What the record is made over; tests give fakes.
@@ -223,9 +227,13 @@ class App : public QObject {
   void detailClose();
   bool isCategoryRoute(Library* lib, const route& r) const;
   bool hasOverlayOpen() const;
-  void clearSearch();
+  Q_INVOKABLE void clearSearch();
   const std::vector<route>& forwardList() const { return forward_; }
+  // The search text the dialog shows; set it through setQuery.
   std::string query;
+  void setQuery(const std::string& text);
+  QString queryText() const { return QString::fromStdString(query); }
+  void setQueryText(const QString& text) { setQuery(text.toStdString()); }
   int playlistsTab = 0;
   // The peek drawer's steps, until the drawer lands.
   std::function<void()> closePeek = [this] { setPeekOpen(false); };
@@ -279,9 +287,8 @@ class App : public QObject {
   // The tabs' panes and the choice of one, until now playing lands.
   std::function<std::vector<int>()> npTabs = [] { return std::vector<int>{}; };
   std::function<void(int pane)> choosePane = [this](int pane) { setNpPane(pane); };
-  // What the search dialog and the playlists page offer the keys, in
-  // their least form until they land.
-  Q_INVOKABLE void openSpotlight() {}
+  // What the playlists page offers the keys, in its least form until it
+  // lands.
   Q_INVOKABLE void stepPlaylistsCarousel(int) {}
   // Dialogs listed in `dialogs` call this when their open flag moves.
   void overlaysMoved() { Q_EMIT overlayChanged(); }
@@ -326,14 +333,50 @@ class App : public QObject {
   // Services of the views, in their least form until the views exist.
   void loadAccount(Library* lib);
   void loadBrowse(Library* lib, const std::string& pageId, bool forced);
-  void dismissSuggestions() {}
-  void cancelQuickSearch() {}
   void promptSignIn(Library* lib);
   void openPlugins();
   void openLink(const std::string& link);
   void keepCheckingPlugins();
   void syncCaptions() {}
   void syncPlayer();
+
+  // Search (search.cpp): the dialog's quick results and suggestions, the
+  // search page's cached searches and the search history.
+  quickSearchState quick;
+  suggestState suggestions;
+  // The debounce of quick searches and suggestions when set; benchmarks
+  // set it to zero.
+  std::optional<std::chrono::milliseconds> debounce;
+  Q_INVOKABLE void openSpotlight();
+  Q_INVOKABLE void runQuickSearch(const QString& text);
+  Q_INVOKABLE void cancelQuickSearch();
+  void suggest(const std::string& text);
+  Q_INVOKABLE void suggest(const QString& text) { suggest(text.toStdString()); }
+  Q_INVOKABLE void dismissSuggestions();
+  // The dialog's submit step: Enter, "Show All", a chip or a recent search.
+  Q_INVOKABLE void submitSearch(const QString& text);
+  // The quick results as the dialog draws them, noted as shown: a click
+  // acts on what was drawn, not on what arrived since.
+  Q_INVOKABLE QVariantMap quickView();
+  // A click on row `index` of a kind ("track", "album", "playlist") drawn
+  // by the last quickView.
+  Q_INVOKABLE void pickQuick(const QString& kind, int index);
+  // At most five chips for the text; none unless held for that text.
+  Q_INVOKABLE QStringList suggestionChips(const QString& text) const;
+  // The first six recent searches.
+  Q_INVOKABLE QStringList recentSearches() const;
+  // The source badge: the library's name, the program's for the local one.
+  Q_INVOKABLE QString sourceMenuName() const;
+  void search(const std::string& text);
+  void searchFor(route r);
+  void loadSearch(bool force, const route& r);
+  void moreResults(Library* lib, const route& r);
+  void rememberSearch(const std::string& text);
+  Q_INVOKABLE void clearSearchHistory();
+  int quickRev() const { return quick.rev; }
+  int suggestRev() const { return suggestions.rev; }
+  // The wording problem gives a failure, without logging or prompting.
+  static std::string problemText(const Library* lib, const Error& err, const std::string& message);
 
   // The menu bar and the tray (menu_bar.cpp, tray.cpp). UI thread.
   // Builds the five menus in the current language and installs them in the
@@ -505,12 +548,19 @@ class App : public QObject {
   void installRequested(const QString& repo);
   // The sign-in dialog should open for the library.
   void signInRequested(vozo::app::Library* lib);
+  void queryChanged();
+  void quickRevChanged();
+  void suggestRevChanged();
 
  private:
   void createWindow();
   void makePlayer();
   void setRoute(const route& r);
   void runWorker(std::function<void()> task);
+  void bumpQuick();
+  void bumpSuggest();
+  void quickFired();
+  void suggestFired();
   Library* makeLibrary(std::shared_ptr<music::Source> src);
 
   options opts_;
@@ -563,6 +613,10 @@ class App : public QObject {
   bool sessionDue_ = false;
   std::atomic<bool> loopStopped_{false};
   QTimer pluginCheck_;
+  QTimer quickTimer_, suggestTimer_;
+  // What the dialog drew last: clicks act on it.
+  quickSearchState drawn_;
+  searchAsk pendingQuick_, pendingSuggest_;
   std::unique_ptr<class workers> workers_;
   menu menuBar_;
   QVariantList accelerators_;

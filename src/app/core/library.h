@@ -32,6 +32,12 @@ struct paged {
   std::string err;
 };
 
+// One cached search of the search page: what arrived, page by page.
+struct searchData {
+  music::SearchResult res;
+  paged page;
+};
+
 // A place in the window, compared field by field.
 struct route {
   Q_GADGET
@@ -186,7 +192,9 @@ class Library : public QObject {
   std::map<std::string, music::AlbumPage> albums;
   std::map<std::string, music::ShowPage> shows;
   std::map<std::string, browseEntry> browses;
-  std::map<std::string, music::SearchResult> searches;  // by the route's query and kind
+  // By searchKey of the route; shared, so a page that lands after its entry
+  // was trimmed or replaced goes to that entry and not to its successor.
+  std::map<std::string, std::shared_ptr<searchData>> searches;
   std::optional<route> searched;
   std::vector<music::Show> subscribed;
   bool subscribedOnce = false;

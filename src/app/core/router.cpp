@@ -42,7 +42,7 @@ void App::show(route r) {
   activate(lib);
   if (!(r == route_)) setRoute(r);
   if (r.page == 3 && lib) {
-    query = r.query;
+    setQuery(r.query);
     lib->searched = r;
     lib->bumpPage();
   }
@@ -68,6 +68,9 @@ void App::load(const route& r) {
     case 9:
       if (lib->likedPaged.loaded) freshenLiked(lib);
       else loadLikedPage(lib);
+      break;
+    case 3:
+      loadSearch(false, r);
       break;
     case 11:
       loadBrowse(lib, r.id, false);
@@ -157,7 +160,7 @@ void App::clearSearch() {
     current_->searched.reset();
     current_->bumpPage();
   }
-  query.clear();
+  setQuery({});
   dismissSuggestions();
   cancelQuickSearch();
   if (route_.page == 3 && !nowPlaying_) open(route{});

@@ -79,17 +79,14 @@ void App::leaveSource() {
 
 std::string App::problem(Library* lib, const Error& err, const std::string& message) {
   log::Printf("source %s: %s: %v", lib ? lib->id : std::string(), message, err);
-  if (!lib) return message + ": " + err.Message();
-  if (Is(err, music::ErrSignIn)) {
+  if (lib && Is(err, music::ErrSignIn)) {
     lib->needsSignIn = true;
     lib->bumpAccount();
     if (!lib->askedSignIn) {
       lib->askedSignIn = true;
       promptSignIn(lib);
     }
-    return i18n::Tf("Sign in to %s to see this", lib->name());
-  }
-  if (Is(err, music::ErrSetup)) {
+  } else if (lib && Is(err, music::ErrSetup)) {
     lib->needsSetup = true;
     lib->setupReason = music::Reason(err);
     lib->bumpAccount();
@@ -97,7 +94,16 @@ std::string App::problem(Library* lib, const Error& err, const std::string& mess
       lib->askedSetup = true;
       openPlugins();
     }
-    if (!lib->setupReason.empty()) return lib->setupReason;
+  }
+  return problemText(lib, err, message);
+}
+
+std::string App::problemText(const Library* lib, const Error& err, const std::string& message) {
+  if (!lib) return message + ": " + err.Message();
+  if (Is(err, music::ErrSignIn)) return i18n::Tf("Sign in to %s to see this", lib->name());
+  if (Is(err, music::ErrSetup)) {
+    std::string reason = music::Reason(err);
+    if (!reason.empty()) return reason;
     return i18n::Tf("%s needs setting up first", lib->name());
   }
   if (Is(err, music::ErrUnsupported)) return message;
@@ -134,7 +140,7 @@ void App::libraryChanged(Library* lib) {
   // The shown page keeps its data, so it does not flash empty while it reloads.
   const bool shown = route_.src == lib->id;
   std::optional<music::Playlist> keptPl;
-  std::optional<music::SearchResult> keptSearch;
+  std::shared_ptr<searchData> keptSearch;
   std::optional<music::ArtistPage> keptArtist;
   std::optional<music::AlbumPage> keptAlbum;
   std::vector<music::Track> keptLiked;
@@ -154,7 +160,7 @@ void App::libraryChanged(Library* lib) {
   lib->browses = std::move(browses);
   lib->liked = std::move(liked);
   if (keptPl) lib->playlists[route_.id] = *keptPl;
-  if (keptSearch) lib->searches[searchKey(route_)] = *keptSearch;
+  if (keptSearch) lib->searches[searchKey(route_)] = keptSearch;
   if (keptArtist) lib->artists[route_.id] = *keptArtist;
   if (keptAlbum) lib->albums[route_.id] = *keptAlbum;
   if (shown && route_.page == 9) {

@@ -117,7 +117,7 @@ void HeaderViews::openItem(int index) {
   app_.open(items_[static_cast<size_t>(index)].to);
 }
 
-void HeaderViews::openSearch() { app_.setSearchOpen(true); }
+void HeaderViews::openSearch() { app_.openSpotlight(); }
 
 void HeaderViews::openPlugins() {
   route r;

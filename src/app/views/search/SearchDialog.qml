@@ -1,0 +1,520 @@
+import QtQuick
+import QtQuick.Controls
+import Vozo
+
+// The search dialog: a modal box near the top of the window with the text
+// field, the source badge, and below them the recent searches or, while
+// something is typed, suggestion chips, quick results and "Show All". Its
+// content exists only while it is open.
+Item {
+    id: host
+    objectName: "spotlight"
+
+    readonly property color badgeFill: Kit.dark ? "#242427" : "#f5f5f7"
+
+    Popup {
+        id: dialog
+        objectName: "spotlightPopup"
+        parent: host
+        x: 0
+        y: 0
+        width: host.width
+        height: host.height
+        padding: 0
+        modal: true
+        dim: false
+        focus: true
+        closePolicy: Popup.CloseOnEscape
+        background: Rectangle { color: Qt.rgba(0, 0, 0, 61 / 255) }
+        enter: null
+        exit: null
+        onClosed: App.searchOpen = false
+
+        contentItem: Item {
+            id: scrimArea
+            // A press outside the box closes the dialog.
+            TapHandler {
+                onTapped: (point, button) => {
+                    const p = content.mapFromItem(scrimArea, point.position)
+                    if (!content.item || p.x < 0 || p.y < 0 || p.x > content.width || p.y > content.item.height)
+                        App.searchOpen = false
+                }
+            }
+
+            Loader {
+                id: content
+                active: dialog.opened || dialog.visible
+                x: (parent.width - width) / 2
+                y: 84
+                width: Math.min(470, 0.9 * (parent.width - 32))
+                sourceComponent: boxComponent
+            }
+        }
+    }
+
+    Connections {
+        target: App
+        function onSearchOpenChanged() { host.follow() }
+    }
+    Component.onCompleted: follow()
+    function follow() {
+        if (App.searchOpen && !dialog.visible)
+            dialog.open()
+        else if (!App.searchOpen && dialog.visible)
+            dialog.close()
+    }
+
+    Component {
+        id: boxComponent
+
+        Rectangle {
+            id: box
+            objectName: "spotlight-search"
+            width: parent ? parent.width : 470
+            height: column.implicitHeight + 2
+            radius: 14
+            clip: true
+            color: Kit.dark ? "#1c1c20" : "#ffffff"
+            border.width: 1
+            border.color: Kit.pal.barLine
+            Accessible.name: Kit.T("Search")
+
+            property bool shown: false
+            Animator { id: enterAnim; spring: 500; bounce: 0.15; target: box.shown ? 1 : 0 }
+            opacity: Number(enterAnim.value)
+            scale: 0.96 + 0.04 * Number(enterAnim.value)
+
+            // The watch: the trimmed text, searched at once and on every change.
+            readonly property string q: App.query.trim()
+            onQChanged: run()
+            function run() {
+                if (q !== "") {
+                    App.runQuickSearch(q)
+                    App.suggest(q)
+                } else {
+                    App.cancelQuickSearch()
+                    App.dismissSuggestions()
+                }
+            }
+            Component.onCompleted: {
+                run()
+                shown = true
+                input.forceActiveFocus()
+            }
+            Component.onDestruction: {
+                App.cancelQuickSearch()
+                App.dismissSuggestions()
+            }
+
+            Column {
+                id: column
+                x: 1
+                y: 1
+                width: parent.width - 2
+
+                Row {
+                    id: inputRow
+                    width: parent.width
+                    height: 48
+                    leftPadding: 16
+                    rightPadding: 16
+                    spacing: 10
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 15
+                        height: 15
+                        name: "search"
+                        color: Kit.pal.muted
+                    }
+                    TextField {
+                        id: input
+                        objectName: "search-input"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: inputRow.width - 32 - 15 - 10 * 3 - (clear.visible ? clear.width + 10 : 0) - badge.width
+                        height: 30
+                        padding: 0
+                        background: null
+                        color: Kit.pal.text
+                        placeholderText: Kit.T("Search")
+                        placeholderTextColor: Kit.pal.faint
+                        font.pixelSize: 14
+                        Accessible.name: Kit.T("Search")
+                        text: App.query
+                        onTextEdited: App.query = text
+                        onAccepted: App.submitSearch(text)
+                        Keys.onEscapePressed: App.searchOpen = false
+                    }
+                    Rectangle {
+                        id: clear
+                        objectName: "clear-search"
+                        visible: App.query !== ""
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 20
+                        height: 20
+                        radius: 10
+                        color: clearHover.hovered ? Kit.pal.hover : "transparent"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: Kit.T("Clear Search")
+                        HoverHandler { id: clearHover }
+                        TapHandler {
+                            onTapped: {
+                                App.clearSearch()
+                                input.forceActiveFocus()
+                            }
+                        }
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 14
+                            height: 14
+                            radius: 7
+                            color: Kit.pal.faint
+                            Text {
+                                anchors.centerIn: parent
+                                text: "\u2715"
+                                font.pixelSize: 8
+                                font.bold: true
+                                color: Kit.pal.bg
+                            }
+                        }
+                    }
+                    Rectangle {
+                        id: badge
+                        objectName: "source-badge"
+                        anchors.verticalCenter: parent.verticalCenter
+                        height: 22
+                        width: badgeText.implicitWidth + 18
+                        radius: 11
+                        color: host.badgeFill
+                        Text {
+                            id: badgeText
+                            anchors.centerIn: parent
+                            text: { App.library; return App.sourceMenuName() }
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            font.weight: 500
+                            color: Kit.pal.muted
+                        }
+                    }
+                }
+
+                // The body: quick results while something is typed, the
+                // recent searches otherwise.
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: Kit.pal.barLine
+                    visible: box.q !== "" || recent.count > 0
+                }
+
+                Column {
+                    id: results
+                    objectName: "quickResults"
+                    visible: box.q !== ""
+                    width: parent.width
+                    padding: 8
+                    spacing: 2
+                    readonly property var view: App.quickRev >= 0 && box.q !== "" ? App.quickView() : ({})
+                    readonly property var chips: App.suggestRev >= 0 && box.q !== "" ? App.suggestionChips(box.q) : []
+
+                    Flow {
+                        objectName: "suggestions"
+                        visible: results.chips.length > 0
+                        width: parent.width - 16
+                        spacing: 6
+                        topPadding: 2
+                        leftPadding: 10
+                        rightPadding: 10
+                        bottomPadding: 6
+                        Repeater {
+                            model: results.chips
+                            delegate: Rectangle {
+                                id: chip
+                                required property string modelData
+                                objectName: "sug-" + modelData
+                                height: 24
+                                width: chipText.implicitWidth + 20
+                                radius: 12
+                                color: chipHover.hovered ? Kit.pal.hover : host.badgeFill
+                                Accessible.role: Accessible.Button
+                                Accessible.name: modelData
+                                HoverHandler { id: chipHover }
+                                TapHandler { onTapped: App.submitSearch(chip.modelData) }
+                                Text {
+                                    id: chipText
+                                    anchors.centerIn: parent
+                                    text: chip.modelData
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 12
+                                    color: Kit.pal.text
+                                }
+                            }
+                        }
+                    }
+
+                    Text {
+                        objectName: "quickMessage"
+                        visible: text !== ""
+                        width: parent.width - 16
+                        padding: 10
+                        text: results.view.message || ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: Kit.pal.muted
+                    }
+
+                    QuickHeading {
+                        visible: (results.view.tracks || []).length > 0
+                        text: Kit.T("Songs")
+                    }
+                    Repeater {
+                        model: results.view.tracks || []
+                        delegate: QuickRow {
+                            width: results.width - 16
+                            kind: "track"
+                            prefix: "qtr-"
+                        }
+                    }
+                    Rectangle {
+                        readonly property bool some: (results.view.albums || []).length + (results.view.playlists || []).length > 0
+                        visible: some && (results.view.tracks || []).length > 0
+                        x: 8
+                        width: parent.width - 32
+                        height: 13
+                        color: "transparent"
+                        Rectangle { y: 6; width: parent.width; height: 1; color: Kit.pal.barLine }
+                    }
+                    QuickHeading {
+                        visible: (results.view.albums || []).length + (results.view.playlists || []).length > 0
+                        text: Kit.T("Albums") + " / " + Kit.T("Playlists")
+                    }
+                    Repeater {
+                        model: results.view.albums || []
+                        delegate: QuickRow {
+                            width: results.width - 16
+                            kind: "album"
+                            prefix: "qal-"
+                        }
+                    }
+                    Repeater {
+                        model: results.view.playlists || []
+                        delegate: QuickRow {
+                            width: results.width - 16
+                            kind: "playlist"
+                            prefix: "qpl-"
+                        }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "footer"
+                    visible: box.q !== ""
+                    width: parent.width
+                    height: 34
+                    color: host.badgeFill
+                    Rectangle { width: parent.width; height: 1; color: Kit.pal.barLine }
+                    Rectangle {
+                        objectName: "show-all"
+                        x: 14 - 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: showAllText.implicitWidth + 12
+                        height: showAllText.implicitHeight + 4
+                        radius: 6
+                        color: showAllHover.hovered ? Kit.pal.hover : "transparent"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: Kit.T("Show All")
+                        HoverHandler { id: showAllHover }
+                        TapHandler { onTapped: App.submitSearch(box.q) }
+                        Text {
+                            id: showAllText
+                            anchors.centerIn: parent
+                            text: "\u21B5 " + Kit.T("Show All")
+                            font.pixelSize: 11
+                            color: Kit.pal.muted
+                        }
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "ESC"
+                        font.pixelSize: 11
+                        color: Kit.pal.muted
+                    }
+                }
+
+                Column {
+                    id: recentColumn
+                    objectName: "recentSearches"
+                    visible: box.q === "" && recent.count > 0
+                    width: parent.width
+                    padding: 8
+                    spacing: 2
+                    readonly property var entries: App.settingsRev >= 0 ? App.recentSearches() : []
+
+                    Item {
+                        width: parent.width - 16
+                        height: recentHeading.implicitHeight + 6
+                        Text {
+                            id: recentHeading
+                            x: 10
+                            y: 2
+                            text: Kit.T("Recent Searches")
+                            font.pixelSize: 11
+                            font.weight: 500
+                            color: Kit.pal.muted
+                        }
+                        Rectangle {
+                            objectName: "clear-history"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 10 - 6
+                            y: 0
+                            width: clearHistoryText.implicitWidth + 12
+                            height: clearHistoryText.implicitHeight + 4
+                            radius: 6
+                            color: clearHistoryHover.hovered ? Kit.pal.hover : "transparent"
+                            Accessible.role: Accessible.Button
+                            Accessible.name: Kit.T("Clear Recent Searches")
+                            HoverHandler { id: clearHistoryHover }
+                            TapHandler { onTapped: App.clearSearchHistory() }
+                            Text {
+                                id: clearHistoryText
+                                anchors.centerIn: parent
+                                text: Kit.T("Clear Recent Searches")
+                                font.pixelSize: 11
+                                color: Kit.pal.muted
+                            }
+                        }
+                    }
+                    Repeater {
+                        id: recent
+                        model: recentColumn.entries
+                        delegate: Rectangle {
+                            id: entry
+                            required property string modelData
+                            objectName: "hist-" + modelData
+                            width: recentColumn.width - 16
+                            height: 34
+                            radius: 8
+                            color: entryHover.hovered ? Kit.pal.hover : "transparent"
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData
+                            HoverHandler { id: entryHover }
+                            TapHandler { onTapped: App.submitSearch(entry.modelData) }
+                            Icon {
+                                x: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 13
+                                height: 13
+                                name: "clock"
+                                color: Kit.pal.faint
+                            }
+                            Text {
+                                x: 31
+                                width: parent.width - 41
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: entry.modelData
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.pixelSize: 13
+                                color: Kit.pal.text
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component QuickHeading: Text {
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 2
+        bottomPadding: 4
+        font.pixelSize: 11
+        color: Kit.pal.muted
+    }
+
+    // One quick result: cover, two lines and the end text; a click closes
+    // the dialog and acts on the row as drawn.
+    component QuickRow: Rectangle {
+        id: row
+        required property int index
+        required property var modelData
+        property string kind
+        property string prefix
+        objectName: prefix + modelData.id
+        height: 38
+        radius: 8
+        color: rowHover.hovered || (kind === "track" && index === 0) ? Kit.pal.hover : "transparent"
+        Accessible.role: Accessible.Button
+        Accessible.name: modelData.name
+        HoverHandler { id: rowHover }
+        TapHandler { onTapped: App.pickQuick(row.kind, row.index) }
+
+        // The two lines share what the row leaves the way flex items do:
+        // an overflow is taken from each in proportion to its width, twice
+        // as much from the second line.
+        readonly property real room: Math.max(0, width - 48 - 10 - endText.width - 10 - 10)
+        readonly property real firstWidth: {
+            const f = first.implicitWidth, s = second.implicitWidth
+            const over = f + s - room
+            if (over <= 0 || f + 2 * s <= 0)
+                return f
+            return Math.max(0, f - over * f / (f + 2 * s))
+        }
+
+        Rectangle {
+            id: art
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: 28
+            height: 28
+            radius: 6
+            clip: true
+            color: Kit.pal.chip
+            Image {
+                anchors.fill: parent
+                visible: row.modelData.cover !== ""
+                source: row.modelData.cover === "" ? "" : "image://art/" + encodeURIComponent(row.modelData.cover)
+                sourceSize: Qt.size(56, 56)
+                asynchronous: true
+                fillMode: Image.PreserveAspectCrop
+            }
+        }
+        Text {
+            id: first
+            x: 48
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.firstWidth
+            text: row.modelData.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 13
+            font.weight: 500
+            color: Kit.pal.text
+        }
+        Text {
+            id: second
+            x: first.x + first.width + 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, endText.x - 10 - x)
+            text: row.modelData.line
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 12
+            color: Kit.pal.muted
+        }
+        Text {
+            id: endText
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.modelData.end
+            font.pixelSize: 11
+            font.family: row.kind === "track" ? "JetBrains Mono" : font.family
+            color: Kit.pal.muted
+        }
+    }
+}

@@ -1,0 +1,212 @@
+import QtQuick
+import Vozo
+
+// The search page: one search of the current library in one kind, with
+// tabs for the kinds the source can search. Songs are a song list; other
+// kinds a grid of cards. Pages follow as the user scrolls.
+Item {
+    id: page
+    objectName: "searchPage"
+    implicitHeight: results.kind === "tracks" || !body.item ? Window.height : Math.max(Window.height, body.item.implicitHeight)
+
+    SearchResults { id: results }
+
+    readonly property var pad: Kit.trackListPadding(false, Window.width > 0 ? Window.width : width, 52, 84)
+
+    Component {
+        id: headerComp
+        Column {
+            width: parent ? parent.width : 0
+            spacing: 6
+            Text {
+                objectName: "searchOverline"
+                text: results.overline
+                font.pixelSize: 13
+                font.weight: 600
+                color: Kit.pal.muted
+            }
+            Text {
+                objectName: "searchTitle"
+                width: parent.width
+                text: results.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 32
+                font.weight: 700
+                color: Kit.pal.text
+            }
+            Item {
+                width: parent.width
+                height: results.kinds.length > 1 ? kinds.implicitHeight + 18 + 8 : 8
+                Segmented {
+                    id: kinds
+                    objectName: "searchKinds"
+                    y: 8
+                    visible: results.kinds.length > 1
+                    labels: results.kinds
+                    value: results.kindIndex
+                    onActivated: i => results.chooseKind(i)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: footComp
+        Column {
+            width: parent ? parent.width : 0
+            PageFoot {
+                width: parent.width
+                loading: results.loading
+                more: results.more
+                err: results.err
+                onLoadMore: results.loadMore()
+            }
+            Text {
+                objectName: "searchEmpty"
+                visible: results.empty
+                width: parent.width
+                topPadding: 40
+                bottomPadding: 40
+                horizontalAlignment: Text.AlignHCenter
+                text: Kit.T("Nothing found")
+                font.pixelSize: 13
+                color: Kit.pal.muted
+            }
+        }
+    }
+
+    Loader {
+        id: body
+        objectName: "searchBody"
+        anchors.fill: parent
+        active: results.exists
+        sourceComponent: results.kind === "tracks" ? (results.firstLoading ? songsSkeleton : songs) : cardsBody
+    }
+
+    Component {
+        id: songsSkeleton
+        TrackSkeleton { header: headerComp }
+    }
+
+    Component {
+        id: songs
+        TrackList {
+            objectName: "searchSongs"
+            tracks: results.tracks
+            header: Item {
+                width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
+                height: head.implicitHeight + 8
+                Loader { id: head; x: 12; width: parent.width - 24; sourceComponent: headerComp }
+            }
+            footer: Item {
+                width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
+                height: footLoader.implicitHeight
+                Loader { id: footLoader; width: parent.width; sourceComponent: footComp }
+            }
+        }
+    }
+
+    // Albums, artists, playlists and podcasts: five equal columns of plain
+    // cards under the header.
+    Component {
+        id: cardsBody
+        Item {
+          implicitHeight: grid.y + grid.implicitHeight
+          Column {
+            id: grid
+            objectName: "searchCards"
+            x: page.pad.left + 12
+            y: 64
+            width: page.width - page.pad.left - page.pad.right - 24
+            spacing: 0
+            Loader { width: parent.width; sourceComponent: headerComp }
+            Grid {
+                id: cells
+                columns: 5
+                columnSpacing: 20
+                rowSpacing: 24
+                width: parent.width
+                readonly property real cell: (width - 4 * 20) / 5
+                Repeater {
+                    model: results.firstLoading ? 5 : results.cards
+                    delegate: Loader {
+                        required property int index
+                        required property var modelData
+                        width: cells.cell
+                        sourceComponent: results.firstLoading ? boneCard : (results.kind === "artists" ? artistCard : plainCard)
+                        property var card: results.firstLoading ? ({}) : modelData
+                    }
+                }
+            }
+            Loader { width: parent.width; sourceComponent: footComp }
+            Item { width: 1; height: 116 }
+          }
+        }
+    }
+    Component {
+        id: artistCard
+        ArtistCard {
+            width: parent ? parent.width : 0
+            artistId: parent ? parent.card.id : ""
+            name: parent ? parent.card.name : ""
+            cover: parent ? parent.card.cover : ""
+            onClicked: results.openCard(artistId)
+        }
+    }
+    Component {
+        id: plainCard
+        Column {
+            id: plain
+            width: parent ? parent.width : 0
+            readonly property var card: parent ? parent.card : ({})
+            objectName: "card-" + (card.id || "")
+            spacing: 8
+            Accessible.role: Accessible.Button
+            Accessible.name: card.name || ""
+            Rectangle {
+                width: parent.width
+                height: parent.width
+                radius: 8
+                clip: true
+                color: Kit.pal.chip
+                Image {
+                    anchors.fill: parent
+                    visible: (plain.card.cover || "") !== ""
+                    source: (plain.card.cover || "") === "" ? "" : "image://art/" + encodeURIComponent(plain.card.cover)
+                    sourceSize: Qt.size(400, 400)
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectCrop
+                }
+                TapHandler { onTapped: results.openCard(plain.card.id) }
+            }
+            Text {
+                width: parent.width
+                text: plain.card.name || ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 13
+                font.weight: 600
+                color: Kit.pal.text
+            }
+            Text {
+                width: parent.width
+                visible: text !== ""
+                text: plain.card.sub || ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: Kit.pal.muted
+            }
+        }
+    }
+    Component {
+        id: boneCard
+        Column {
+            width: parent ? parent.width : 0
+            spacing: 8
+            Bone { width: parent.width; height: parent.width; radius: 8 }
+            BoneText { size: 13; width: parent.width * 0.7 }
+        }
+    }
+}
