@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QVariantList>
 #include <QQuickWindow>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 #include <QTimer>
@@ -42,6 +43,7 @@ class QQmlEngine;
 
 namespace vozo::app {
 class ArtCache;
+struct Artwork;
 }
 class QJSEngine;
 
@@ -78,6 +80,17 @@ class App : public QObject {
   Q_PROPERTY(QString cacheUsage READ cacheUsage NOTIFY cacheUsedChanged)
   Q_PROPERTY(bool nowPlaying READ nowPlaying WRITE setNowPlaying NOTIFY nowPlayingChanged)
   Q_PROPERTY(int npPane READ npPane WRITE setNpPane NOTIFY npPaneChanged)
+  // The now-playing layer's mirrors: open progress, pull shift, a pull under
+  // way, plain mode (no morph from the bar cover).
+  Q_PROPERTY(double npT READ npT NOTIFY npTChanged)
+  Q_PROPERTY(double npShift READ npShift NOTIFY npShiftChanged)
+  Q_PROPERTY(bool npHeld READ npHeld NOTIFY npHeldChanged)
+  Q_PROPERTY(bool npStill READ npStill NOTIFY npStillChanged)
+  // The player bar cover's last rectangle in the window; no width when unknown.
+  Q_PROPERTY(QRectF npFrom READ npFrom WRITE setNpFrom NOTIFY npFromChanged)
+  Q_PROPERTY(bool playbarVisible READ playbarVisible WRITE setPlaybarVisible NOTIFY playbarVisibleChanged)
+  // The artwork cache, for the painters that draw from it.
+  Q_PROPERTY(QObject* artCache READ artCacheObject CONSTANT)
   Q_PROPERTY(bool accountOpen READ accountOpen WRITE setAccountOpen NOTIFY accountOpenChanged)
   Q_PROPERTY(bool peekOpen READ peekOpen WRITE setPeekOpen NOTIFY peekOpenChanged)
   Q_PROPERTY(bool underBottom READ underBottom WRITE setUnderBottom NOTIFY underBottomChanged)
@@ -268,6 +281,12 @@ class App : public QObject {
   void keepCheckingPlugins();
   void syncCaptions() {}
   void syncPlayer();
+  // Keeps `sig` current: stores the player's signature when it changed.
+  // Secondary windows would be told here; this platform has none.
+  Q_INVOKABLE void syncWindows();
+  // With the view growing from the bar cover and a track loaded: the player
+  // bar shows again at once, for the view that shrinks back into it.
+  Q_INVOKABLE void snapPlaybar();
 
   // The menu bar and the tray (menu_bar.cpp, tray.cpp). UI thread.
   // Builds the five menus in the current language and installs them in the
@@ -358,6 +377,20 @@ class App : public QObject {
   int queueIndex() const { return queueIndex_; }
   void setQueueIndex(int i);
   int routePage() const { return route_.page; }
+  double npT() const { return npT_; }
+  void setNpT(double t);
+  double npShift() const { return npShift_; }
+  void setNpShift(double px);
+  bool npHeld() const { return npHeld_; }
+  void setNpHeld(bool on);
+  bool npStill() const { return npStill_; }
+  void setNpStill(bool on);
+  QRectF npFrom() const { return npFrom_; }
+  void setNpFrom(const QRectF& r);
+  bool playbarVisible() const { return playbarVisible_; }
+  void setPlaybarVisible(bool on);
+  ArtCache* artCache() const { return art_.get(); }
+  QObject* artCacheObject() const;
   bool dark() const { return dark_; }
 
   // The record's fields the rest of the application reads.
@@ -373,6 +406,30 @@ class App : public QObject {
   const route& shownRoute() const { return route_; }
   const std::vector<route>& history() const { return history_; }
   std::optional<route> scrolled;
+  // The finger's pull on the now-playing view in pixels; 0 without a pull.
+  double npPull = 0;
+  // The up-next list's scroll row; -1 scrolls afresh.
+  int queueAt = -1;
+  // The now-playing artwork last shown and its key, kept while the next loads.
+  std::shared_ptr<const Artwork> npArt;
+  std::string npArtKey;
+  // The player bar shows again at once, without its entry motion.
+  bool playbarSnap = false;
+  // The player's state as secondary windows would see it.
+  struct playerSig {
+    std::string track;
+    bool playing = false;
+    bool loading = false;
+    bool shuffle = false;
+    int repeat = 0;
+    double volume = 0;
+    bool nowPlaying = false;
+    std::string err;
+    friend bool operator==(const playerSig&, const playerSig&) = default;
+  };
+  playerSig sig;
+  // How many times syncWindows stored a new signature.
+  int sigStores = 0;
   bool quitting() const { return quitting_; }
   // Deep links handed to the plug-in installer, in order (its flow comes
   // with the plug-in pages).
@@ -396,6 +453,12 @@ class App : public QObject {
   void cacheUsedChanged();
   void nowPlayingChanged();
   void npPaneChanged();
+  void npTChanged();
+  void npShiftChanged();
+  void npHeldChanged();
+  void npStillChanged();
+  void npFromChanged();
+  void playbarVisibleChanged();
   void accountOpenChanged();
   void searchOpenChanged();
   void peekOpenChanged();
@@ -450,6 +513,12 @@ class App : public QObject {
   qint64 cacheUsed_ = -1;
   bool nowPlaying_ = false;
   int npPane_ = 0;
+  double npT_ = 0;
+  double npShift_ = 0;
+  bool npHeld_ = false;
+  bool npStill_ = false;
+  QRectF npFrom_;
+  bool playbarVisible_ = true;
   bool accountOpen_ = false;
   bool searchOpen_ = false;
   bool peekOpen_ = false;

@@ -162,6 +162,7 @@ void App::createWindow() {
   engine_ = std::make_unique<QQmlEngine>();
   if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
+  if (layerOf("nowPlaying").isEmpty()) registerLayer("nowPlaying", QUrl("qrc:/qt-project.org/imports/Vozo/NowPlayingLayer.qml"));
   QQmlComponent component(engine_.get());
   component.setData("import Vozo\nMainWindow {}", QUrl());
   QObject* made = component.create();

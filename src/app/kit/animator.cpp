@@ -88,6 +88,11 @@ void Animator::jumpTo(const QVariant& v) {
   finish();
 }
 
+void Animator::flingTo(double target, double velocity) {
+  setTarget(target);
+  if (moving_ && curve_.isSpring()) springs_[0].v = velocity;
+}
+
 bool Animator::jumps() const {
   bool fade = !curve_.isSpring() && curve_.nonMotion;
   return Kit::instance()->reduceMotion() && !fade;

@@ -50,6 +50,9 @@ class Animator : public QQuickItem {
   QVariant value() const;
   bool atRest() const { return !moving_; }
   Q_INVOKABLE void jumpTo(const QVariant& v);
+  // Moves to a real target with the spring starting at this velocity (units
+  // per second) instead of the one it had; tweens ignore the velocity.
+  void flingTo(double target, double velocity);
 
   const motionSpec& curve() const { return curve_; }
   void setCurve(const motionSpec& m);

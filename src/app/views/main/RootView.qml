@@ -12,13 +12,21 @@ ThemeRoot {
     // The now-playing view is asked to be open over a loaded track.
     readonly property bool shown: App.nowPlaying && App.ps.hasTrack
     // Driven by the now-playing layer: its openness, drag shift and hold.
-    property real npT: 0
-    property real npShift: 0
-    property bool npHeld: false
+    property real npT: App.npT
+    property real npShift: App.npShift
+    property bool npHeld: App.npHeld
     // The layer covers the window and rests: the main box costs nothing then.
     readonly property bool atRest: shown && npT >= 1 && npShift === 0 && !npHeld
     // The one page scroll offset; it outlives the main box.
     property real pageScrollY: 0
+
+    // The bar is there at once for the view that shrinks back into it.
+    onShownChanged: if (!shown) App.snapPlaybar()
+    // Secondary windows hear only of real changes of the player.
+    Connections {
+        target: App.ps
+        function onRevChanged() { App.syncWindows() }
+    }
 
     Loader {
         id: mainBox

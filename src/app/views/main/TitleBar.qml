@@ -9,11 +9,16 @@ Item {
     id: bar
     required property Window window
     height: 36
+    // The now-playing view's own title row takes over moving the window; these
+    // handlers would swallow the clicks meant for its close button.
+    readonly property bool covered: App.nowPlaying && App.ps.hasTrack
 
     TapHandler {
+        enabled: !bar.covered
         onDoubleTapped: bar.window.visibility === Window.Maximized ? bar.window.showNormal() : bar.window.showMaximized()
     }
     DragHandler {
+        enabled: !bar.covered
         target: null
         grabPermissions: PointerHandler.CanTakeOverFromAnything
         onActiveChanged: if (active) bar.window.startSystemMove()
