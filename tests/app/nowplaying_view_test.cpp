@@ -68,7 +68,9 @@ struct NowPlayingWindow : AppFixture {
     t.ID = id;
     t.Source = "fake";
     t.Name = name;
-    t.Artists = {{"a1", "Ada Lane"}};
+    music::Artist artist;
+    artist.Name = "Ada Lane";
+    t.Artists = {artist};
     t.Album.Name = "Harbour Lights";
     t.Album.ImageURL = QUrl::fromLocalFile(QString::fromStdString(cover)).toString().toStdString();
     t.Duration = 60000;
@@ -142,14 +144,18 @@ TEST_F(NowPlayingWindow, APullClosesPastAFifthOrOnAQuickFlick) {
     press(200);
     for (const auto& [y, at] : c.moves) moveTo(y, at);
     EXPECT_TRUE(app->npHeld());
-    if (c.moves.back().first < 200) EXPECT_LT(app->npShift(), 0);
+    if (c.moves.back().first < 200) {
+      EXPECT_LT(app->npShift(), 0);
+    }
     releaseAt(c.moves.back().first, c.releaseAt);
     EXPECT_FALSE(app->npHeld());
     EXPECT_EQ(app->npPull, 0);
     EXPECT_EQ(app->nowPlaying(), !c.closes);
     // The shift springs back either way; a closed view goes away.
     EXPECT_TRUE(until([&] { return app->npShift() == 0; }));
-    if (c.closes) EXPECT_TRUE(until([&] { return !layer()->mounted(); }));
+    if (c.closes) {
+      EXPECT_TRUE(until([&] { return !layer()->mounted(); }));
+    }
   }
 }
 

@@ -42,6 +42,8 @@ Item {
             }
             NpMorph {
                 objectName: "cover-morph"
+                // Flying in from the bar, the cover passes over the rows below it.
+                z: 1
                 Layout.preferredWidth: root.coverSize
                 Layout.preferredHeight: root.coverSize
                 Layout.alignment: Qt.AlignLeft

@@ -46,7 +46,7 @@ ColumnLayout {
                 NpCover { anchors.fill: parent; art: root.art; resting: 8 }
             }
             RowLayout {
-                Layout.fillWidth: true
+                Layout.maximumWidth: Math.max(0, parent.width - 56)
                 Layout.minimumWidth: 0
                 spacing: 12
                 opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
@@ -54,6 +54,7 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.minimumWidth: 0
+                    Layout.maximumWidth: implicitWidth
                     spacing: 2
                     Text {
                         Layout.fillWidth: true
@@ -94,6 +95,7 @@ ColumnLayout {
                     Menu { id: stageMenu }
                 }
             }
+            Item { Layout.fillWidth: true }
         }
         // The transport comes with the player bar's controls.
         NpPlaceholder {
