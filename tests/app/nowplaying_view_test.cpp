@@ -59,7 +59,10 @@ struct NowPlayingWindow : AppFixture {
 
   void resize(int w, int h) {
     win->resize(w, h);
-    ASSERT_TRUE(until([&] { return win->width() == w && win->height() == h; }));
+    ASSERT_TRUE(until([&] {
+      return win->width() == w && win->height() == h && win->contentItem()->width() == w &&
+             win->contentItem()->height() == h;
+    }));
     QTest::qWait(30);
   }
 
@@ -227,6 +230,8 @@ TEST_F(NowPlayingWindow, TheStandardLayoutFollowsTheWindowSize) {
     auto* tabs = find("tabs");
     auto* row = find("mainRow");
     ASSERT_TRUE(coverBox && column && tabs && row);
+    // The layout settles within a frame or two of the resize.
+    until([&] { return coverBox->width() == c.cover && column->width() == c.column; }, 2000);
     EXPECT_EQ(coverBox->width(), c.cover);
     EXPECT_EQ(coverBox->height(), c.cover);
     EXPECT_EQ(column->width(), c.column);
