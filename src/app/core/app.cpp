@@ -129,6 +129,7 @@ VOZO_SETTER(setPageBottom, pageBottom_, pageBottomChanged)
 VOZO_SETTER(setPageScroll, pageScroll_, pageScrollChanged)
 VOZO_SETTER(setLyricIndex, lyricIndex_, lyricIndexChanged)
 VOZO_SETTER(setQueueIndex, queueIndex_, queueIndexChanged)
+VOZO_SETTER(setNpStill, npStill_, npStillChanged)
 #undef VOZO_SETTER
 
 void App::bumpLibs() { ++libsRev_; Q_EMIT libsRevChanged(); }
@@ -136,5 +137,30 @@ void App::bumpSettings() { ++settingsRev_; Q_EMIT settingsRevChanged(); }
 void App::bumpLocal() { ++localRev_; Q_EMIT localRevChanged(); }
 
 void App::syncPlayer() { ps_.sync(pl_.get()); }
+
+QObject* App::artCacheObject() const { return art_.get(); }
+
+void App::setNpFrom(const QRectF& r) {
+  if (r == npFrom_) return;
+  npFrom_ = r;
+  Q_EMIT npFromChanged();
+}
+
+void App::syncWindows() {
+  playerSig now;
+  if (pl_) {
+    if (auto t = pl_->Current()) now.track = t->Source + '\0' + t->ID;
+    now.playing = pl_->Playing();
+    now.loading = pl_->Loading();
+    now.shuffle = pl_->Shuffle();
+    now.repeat = static_cast<int>(pl_->Repeat());
+  }
+  now.volume = volume_;
+  now.nowPlaying = nowPlaying_;
+  if (pl_) now.err = pl_->Err();
+  if (now == sig) return;
+  sig = std::move(now);
+  ++sigStores;
+}
 
 }  // namespace vozo::app

@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QVariantList>
 #include <QQuickWindow>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 #include <QTimer>
@@ -44,6 +45,7 @@ class QQuickItem;
 
 namespace vozo::app {
 class ArtCache;
+struct Artwork;
 }
 class QJSEngine;
 
@@ -86,6 +88,13 @@ class App : public QObject {
   Q_PROPERTY(QString cacheUsage READ cacheUsage NOTIFY cacheUsedChanged)
   Q_PROPERTY(bool nowPlaying READ nowPlaying WRITE setNowPlaying NOTIFY nowPlayingChanged)
   Q_PROPERTY(int npPane READ npPane WRITE setNpPane NOTIFY npPaneChanged)
+  // The now-playing layer's mirrors: open progress, pull shift, a pull under
+  // way, plain mode (no morph from the bar cover).
+  Q_PROPERTY(bool npStill READ npStill NOTIFY npStillChanged)
+  // The player bar cover's last rectangle in the window; no width when unknown.
+  Q_PROPERTY(QRectF npFrom READ npFrom WRITE setNpFrom NOTIFY npFromChanged)
+  // The artwork cache, for the painters that draw from it.
+  Q_PROPERTY(QObject* artCache READ artCacheObject CONSTANT)
   Q_PROPERTY(bool accountOpen READ accountOpen WRITE setAccountOpen NOTIFY accountOpenChanged)
   Q_PROPERTY(bool peekOpen READ peekOpen WRITE setPeekOpen NOTIFY peekOpenChanged)
   Q_PROPERTY(bool underBottom READ underBottom WRITE setUnderBottom NOTIFY underBottomChanged)
@@ -339,6 +348,12 @@ class App : public QObject {
   void keepCheckingPlugins();
   void syncCaptions() {}
   void syncPlayer();
+  // Keeps `sig` current: stores the player's signature when it changed.
+  // Secondary windows would be told here; this platform has none.
+  Q_INVOKABLE void syncWindows();
+  // With the view growing from the bar cover and a track loaded: the player
+  // bar shows again at once, for the view that shrinks back into it.
+  Q_INVOKABLE void snapPlaybar();
 
   // Search (search.cpp): the dialog's quick results and suggestions, the
   // search page's cached searches and the search history.
@@ -469,6 +484,12 @@ class App : public QObject {
   int queueIndex() const { return queueIndex_; }
   void setQueueIndex(int i);
   int routePage() const { return route_.page; }
+  bool npStill() const { return npStill_; }
+  void setNpStill(bool on);
+  QRectF npFrom() const { return npFrom_; }
+  void setNpFrom(const QRectF& r);
+  ArtCache* artCache() const { return art_.get(); }
+  QObject* artCacheObject() const;
   bool dark() const { return dark_; }
   double npT() const { return npT_; }
   void setNpT(double t);
@@ -496,6 +517,28 @@ class App : public QObject {
   const route& shownRoute() const { return route_; }
   const std::vector<route>& history() const { return history_; }
   std::optional<route> scrolled;
+  // The finger's pull on the now-playing view in pixels; 0 without a pull.
+  double npPull = 0;
+  // The up-next list's scroll row; -1 scrolls afresh.
+  int queueAt = -1;
+  // The now-playing artwork last shown and its key, kept while the next loads.
+  std::shared_ptr<const Artwork> npArt;
+  std::string npArtKey;
+  // The player's state as secondary windows would see it.
+  struct playerSig {
+    std::string track;
+    bool playing = false;
+    bool loading = false;
+    bool shuffle = false;
+    int repeat = 0;
+    double volume = 0;
+    bool nowPlaying = false;
+    std::string err;
+    friend bool operator==(const playerSig&, const playerSig&) = default;
+  };
+  playerSig sig;
+  // How many times syncWindows stored a new signature.
+  int sigStores = 0;
   bool quitting() const { return quitting_; }
   // Deep links handed to the plug-in installer, in order (its flow comes
   // with the plug-in pages).
@@ -519,6 +562,8 @@ class App : public QObject {
   void cacheUsedChanged();
   void nowPlayingChanged();
   void npPaneChanged();
+  void npStillChanged();
+  void npFromChanged();
   void accountOpenChanged();
   void searchOpenChanged();
   void peekOpenChanged();
@@ -587,6 +632,8 @@ class App : public QObject {
   qint64 cacheUsed_ = -1;
   bool nowPlaying_ = false;
   int npPane_ = 0;
+  bool npStill_ = false;
+  QRectF npFrom_;
   bool accountOpen_ = false;
   bool searchOpen_ = false;
   bool peekOpen_ = false;

@@ -42,11 +42,14 @@ void App::stampOverlays() {
 
 void App::shownChanged(bool shown) {
   syncNPButtons(shown);
+  if (!shown) snapPlaybar();
+}
+
+void App::snapPlaybar() {
   // The view shrinks back into the bar: the bar must be there at once.
-  if (!shown && settings.growFromCover && ps_.hasTrack()) {
-    setPlaybarSnap(true);
-    setPlaybarVisible(true);
-  }
+  if (!settings.growFromCover || !ps_.hasTrack()) return;
+  setPlaybarSnap(true);
+  setPlaybarVisible(true);
 }
 
 void App::askLikes() {

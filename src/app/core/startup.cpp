@@ -164,6 +164,7 @@ void App::createWindow() {
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
   // The pages the views bring, by route kind.
   registerPage(0, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/HomePage.qml")));
+  if (layerOf("nowPlaying").isEmpty()) registerLayer("nowPlaying", QUrl("qrc:/qt-project.org/imports/Vozo/NowPlayingLayer.qml"));
   QQmlComponent component(engine_.get());
   component.setData("import Vozo\nMainWindow {}", QUrl());
   QObject* made = component.create();

@@ -94,6 +94,11 @@ void Animator::run(const QVariant& from, const QVariant& to) {
   setTarget(to);
 }
 
+void Animator::flingTo(double target, double velocity) {
+  setTarget(target);
+  if (moving_ && curve_.isSpring()) springs_[0].v = velocity;
+}
+
 bool Animator::jumps() const {
   bool fade = !curve_.isSpring() && curve_.nonMotion;
   return Kit::instance()->reduceMotion() && !fade;

@@ -53,6 +53,9 @@ class Animator : public QQuickItem {
   // Starts at `from` and moves to `to`: for animators made in C++, which
   // QML never completes.
   void run(const QVariant& from, const QVariant& to);
+  // Moves to a real target with the spring starting at this velocity (units
+  // per second) instead of the one it had; tweens ignore the velocity.
+  void flingTo(double target, double velocity);
 
   const motionSpec& curve() const { return curve_; }
   void setCurve(const motionSpec& m);

@@ -24,6 +24,12 @@ ThemeRoot {
     // Rows built with the view asked for their likes; ask in one batch.
     Component.onCompleted: App.askLikes()
 
+    // Secondary windows hear only of real changes of the player.
+    Connections {
+        target: App.ps
+        function onRevChanged() { App.syncWindows() }
+    }
+
     Loader {
         id: mainBox
         anchors.fill: parent

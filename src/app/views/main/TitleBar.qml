@@ -12,14 +12,19 @@ Item {
     // Close button sits there, and these handlers would take its clicks.
     property real clearRight: 0
     height: 36
+    // The now-playing view's own title row takes over moving the window; these
+    // handlers would swallow the clicks meant for its close button.
+    readonly property bool covered: App.nowPlaying && App.ps.hasTrack
 
     Item {
         width: parent.width - bar.clearRight
         height: parent.height
         TapHandler {
+            enabled: !bar.covered
             onDoubleTapped: bar.window.visibility === Window.Maximized ? bar.window.showNormal() : bar.window.showMaximized()
         }
         DragHandler {
+            enabled: !bar.covered
             target: null
             grabPermissions: PointerHandler.CanTakeOverFromAnything
             onActiveChanged: if (active) bar.window.startSystemMove()

@@ -20,7 +20,10 @@ ScrubberItem::ScrubberItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   next_.setSingleShot(true);
   connect(&next_, &QTimer::timeout, this, [this] { update(); });
-  requestFrame = [this](nanoseconds d) { next_.start(duration_cast<milliseconds>(d)); };
+  // Painting may run on the render thread; the timer lives on the item's.
+  requestFrame = [this](nanoseconds d) {
+    QMetaObject::invokeMethod(this, [this, d] { next_.start(duration_cast<milliseconds>(d)); });
+  };
   wallClock = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
   connect(this, &ScrubberItem::changed, this, [this] { update(); });
 }

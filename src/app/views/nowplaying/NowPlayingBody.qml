@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Window
+import Vozo
+
+// The body: the 46 px title-bar row with the close button, then the layout
+// of the pane's kind (standard, stage or wall), rebuilt only when the kind
+// changes. Every size follows the window live.
+Item {
+    id: body
+    objectName: "nowPlayingBody"
+
+    required property NpViewState art
+    required property bool hovered
+
+    Animator {
+        id: revealFade
+        duration: 200
+        ease: [0.33, 1, 0.68, 1]
+        nonMotion: true
+        target: body.hovered ? 1 : 0
+    }
+
+    Item {
+        objectName: "titleRow"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 46
+        opacity: NpViews.riseOpacity(0, App.npT, App.npStill)
+        transform: Translate { y: NpViews.riseDrop(0, App.npT, App.npStill) }
+
+        // The window has no title bar of its own here: this row moves it.
+        DragHandler {
+            target: null
+            onActiveChanged: if (active) body.Window.window.startSystemMove()
+        }
+        Item {
+            objectName: "close-reveal"
+            anchors.centerIn: parent
+            width: close.width
+            height: close.height
+            opacity: revealFade.value
+            IconButton {
+                id: close
+                objectName: "np-close"
+                glyph: "chevron-down"
+                size: 22
+                color: Qt.rgba(1, 1, 1, 0.7)
+                Component.onCompleted: label = Kit.T("Close")
+                onClicked: App.nowPlaying = false
+            }
+        }
+    }
+
+    Loader {
+        id: layout
+        objectName: "layout"
+        anchors.fill: parent
+        sourceComponent: [standard, stage, wall][NpViews.layoutKind]
+    }
+
+    Component {
+        id: standard
+        NpStandardLayout { art: body.art; reveal: revealFade.value }
+    }
+    Component {
+        id: stage
+        NpStageLayout { art: body.art; reveal: revealFade.value }
+    }
+    Component {
+        id: wall
+        // The wall pane comes with the queue wall; it holds its own tabs.
+        Item {
+            PaneTabs { windowWidth: body.width; reveal: revealFade.value }
+            NpPlaceholder {
+                objectName: "wallPane"
+                name: qsTr("Wall")
+                paneKey: NpViews.paneKey
+                x: NpViews.sideX(body.width)
+                y: 96
+                width: body.width - 2 * x
+                height: body.height - y - 44
+            }
+        }
+    }
+}

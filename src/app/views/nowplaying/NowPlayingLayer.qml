@@ -1,0 +1,92 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vozo
+
+// The now-playing layer over the whole window. It grows out of the player
+// bar's cover (a rounded clip widening to the window), slides up when that is
+// turned off, or fades under reduced motion; a pull down closes it. Its view
+// exists only while mounted, and while closed every click passes through.
+Item {
+    id: npLayer
+    objectName: "nowPlayingLayer"
+
+    readonly property bool open: App.nowPlaying && App.ps.hasTrack
+    readonly property bool reduced: Kit.reduceMotion
+    readonly property real t: Math.max(0, Math.min(1, App.npT))
+    readonly property rect from: NpViews.fromRect(App.npFrom, width, height)
+    readonly property var cut: App.npStill ? ({ on: false }) : NpViews.clip(from, width, height, App.npT, App.npShift)
+    readonly property real h: Math.max(height, 1)
+
+    visible: layerState.mounted
+    enabled: open
+    opacity: reduced && App.npT < 1 ? t : 1
+    transform: [
+        Scale {
+            origin.x: npLayer.width / 2
+            origin.y: 0
+            xScale: npLayer.poseScale
+            yScale: npLayer.poseScale
+        },
+        Translate { y: npLayer.poseY }
+    ]
+    readonly property real poseY: reduced ? 0 : App.npStill ? (1 - t) * height + App.npShift : App.npShift
+    readonly property real poseScale: reduced || App.npStill ? 1
+                                      : 1 - 0.12 * Math.max(0, Math.min(1, App.npShift / h))
+
+    Animator { id: progress; spring: 340; bounce: 0 }
+    Animator { id: shift; spring: 340; bounce: 0 }
+    NpLayerState {
+        id: layerState
+        objectName: "layerState"
+        open: npLayer.open
+        height: npLayer.height
+        progress: progress
+        shift: shift
+    }
+
+    Rectangle {
+        id: mask
+        visible: false
+        width: clipper.width
+        height: clipper.height
+        radius: npLayer.cut.on ? npLayer.cut.radius : 0
+    }
+
+    Item {
+        id: clipper
+        x: npLayer.cut.on ? npLayer.cut.left : 0
+        y: npLayer.cut.on ? npLayer.cut.top : 0
+        width: npLayer.width - x - (npLayer.cut.on ? npLayer.cut.right : 0)
+        height: npLayer.height - y - (npLayer.cut.on ? npLayer.cut.bottom : 0)
+        clip: npLayer.cut.on
+        layer.enabled: npLayer.cut.on && mask.radius > 0.5
+        layer.effect: OpacityMask { maskSource: mask }
+
+        Item {
+            x: -clipper.x
+            y: -clipper.y
+            width: npLayer.width
+            height: npLayer.height
+
+            // Under the view: presses its controls take never reach it.
+            MouseArea {
+                objectName: "pullArea"
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton
+                onPressed: mouse => layerState.press(mouse.button, mapToItem(null, mouse.x, mouse.y).y)
+                onPositionChanged: mouse => layerState.move(mapToItem(null, mouse.x, mouse.y).y)
+                onReleased: layerState.release()
+                onCanceled: layerState.release()
+            }
+            Loader {
+                anchors.fill: parent
+                active: layerState.mounted
+                sourceComponent: viewComponent
+            }
+            Component {
+                id: viewComponent
+                NowPlayingView {}
+            }
+        }
+    }
+}

@@ -1,0 +1,226 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vozo
+
+// The standard layout: the cover column on the left (cover, title, scrubber,
+// times, transport, volume, centred up and down) and the chosen pane on the
+// right, rebuilt only when the pane's key changes.
+Item {
+    id: root
+    objectName: "standardLayout"
+
+    required property NpViewState art
+    property real reveal: 1
+    readonly property real side: NpViews.sideX(width)
+    readonly property real coverSize: NpViews.coverSize(width, height)
+    readonly property real columnWidth: NpViews.columnWidth(width, height)
+
+    PaneTabs { windowWidth: root.width; reveal: root.reveal }
+
+    RowLayout {
+        objectName: "mainRow"
+        x: root.side
+        y: 46
+        width: root.width - 2 * root.side
+        height: root.height - 46 - 44
+        spacing: 72
+
+        ColumnLayout {
+            id: column
+            objectName: "coverColumn"
+            Layout.preferredWidth: root.columnWidth
+            Layout.maximumWidth: root.columnWidth
+            Layout.fillHeight: true
+            spacing: 0
+
+            Item {
+                objectName: "over-cover"
+                Layout.fillHeight: true
+                Layout.preferredHeight: 0
+                Layout.minimumHeight: 50
+            }
+            NpMorph {
+                objectName: "cover-morph"
+                // Flying in from the bar, the cover passes over the rows below it.
+                z: 1
+                Layout.preferredWidth: root.coverSize
+                Layout.preferredHeight: root.coverSize
+                Layout.alignment: Qt.AlignLeft
+                NpCover { anchors.fill: parent; art: root.art }
+            }
+            RowLayout {
+                objectName: "titleBlock"
+                Layout.fillWidth: true
+                Layout.topMargin: 36
+                Layout.bottomMargin: 18
+                spacing: 8
+                opacity: NpViews.riseOpacity(1, App.npT, App.npStill)
+                transform: Translate { y: NpViews.riseDrop(1, App.npT, App.npStill) }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    spacing: 4
+                    visible: App.ps.hasTrack
+                    RadioChip {
+                        visible: App.ps.radio.length > 0
+                        Layout.alignment: Qt.AlignLeft
+                        Layout.leftMargin: -8
+                        Layout.bottomMargin: 4
+                    }
+                    Text {
+                        objectName: "trackName"
+                        Layout.fillWidth: true
+                        text: App.ps.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: "white"
+                        font.pixelSize: 22
+                        font.weight: Font.Bold
+                        font.letterSpacing: -0.3
+                    }
+                    Text {
+                        objectName: "artistLine"
+                        Layout.fillWidth: true
+                        text: App.ps.album.length > 0 ? App.ps.artists + " — " + App.ps.album : App.ps.artists
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: Qt.rgba(1, 1, 1, 0.6)
+                        font.pixelSize: 15
+                    }
+                }
+                IconButton {
+                    objectName: "np-like"
+                    visible: App.ps.hasTrack
+                    glyph: "heart"
+                    size: 22
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    Component.onCompleted: label = Kit.T("Like")
+                    onClicked: NpViews.likeCurrent()
+                }
+                IconButton {
+                    objectName: "np-menu"
+                    visible: App.ps.hasTrack
+                    Layout.rightMargin: -8
+                    glyph: "more-horizontal"
+                    size: 22
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    Component.onCompleted: label = Kit.T("More")
+                    onClicked: songMenu.popup()
+                    Menu { id: songMenu }
+                }
+            }
+            Scrubber {
+                objectName: "npScrubber"
+                Layout.fillWidth: true
+                implicitHeight: 16
+                state: PlayerViews.npScrub
+                glowColor: NpViews.towardWhite(root.art.lightTint, 0.35)
+                opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
+                transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+            }
+            Item {
+                objectName: "timeRow"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 16
+                opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
+                transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+                Text {
+                    objectName: "position"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Kit.clock(App.ps.posMs / 1000)
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                    font.pixelSize: 11
+                    font.family: "JetBrains Mono"
+                }
+                QualityBadge {
+                    objectName: "lossless"
+                    anchors.centerIn: parent
+                    visible: NpViews.lossless
+                }
+                Text {
+                    objectName: "remaining"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: NpViews.remaining(App.ps.loading, App.ps.posMs, App.ps.durMs)
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                    font.pixelSize: 11
+                    font.family: "JetBrains Mono"
+                }
+            }
+            // The transport comes with the player bar's controls.
+            NpPlaceholder {
+                objectName: "transport"
+                name: qsTr("Transport")
+                Layout.fillWidth: true
+                Layout.preferredHeight: 44
+                Layout.topMargin: 14
+                Layout.bottomMargin: 18
+                opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
+                transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: volume.implicitHeight
+                opacity: NpViews.riseOpacity(4, App.npT, App.npStill)
+                transform: Translate { y: NpViews.riseDrop(4, App.npT, App.npStill) }
+                VolumeRow {
+                    id: volume
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    sliderWidth: 180
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    trackColor: Qt.rgba(1, 1, 1, 0.18)
+                }
+            }
+            Item {
+                objectName: "under-controls"
+                Layout.fillHeight: true
+                Layout.preferredHeight: 0
+            }
+        }
+
+        Item {
+            id: paneArea
+            objectName: "pane"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: 0
+            Layout.preferredWidth: 0
+            opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
+            transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+
+            readonly property string key: NpViews.paneKey + (App.ps.hasTrack ? "" : "|none")
+            onKeyChanged: build()
+            Component.onCompleted: build()
+            function build() {
+                pane.sourceComponent = undefined
+                if (App.ps.hasTrack)
+                    pane.sourceComponent = placeholder
+            }
+
+            Loader {
+                id: pane
+                y: 50
+                width: parent.width
+                height: parent.height - 50
+            }
+            Component {
+                id: placeholder
+                // Lyrics, comments, about, captions and up next come with
+                // their own views.
+                NpPlaceholder {
+                    objectName: "paneContent"
+                    // Fixed when made: the area makes a new one for a new key.
+                    Component.onCompleted: {
+                        paneKey = NpViews.paneKey
+                        name = [qsTr("Lyrics"), qsTr("Up Next"), qsTr("Stage"), qsTr("Comments"), qsTr("About"),
+                                qsTr("Captions"), qsTr("Up Next")][NpViews.pane] || qsTr("Up Next")
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vozo
+
+// One pane tab: a pill whose ground says active (14 %) or hovered (6 %).
+T.AbstractButton {
+    id: root
+
+    required property int pane
+    required property string label
+    readonly property bool active: App.npPane === pane
+
+    objectName: "tab" + pane
+    padding: 0
+    topPadding: 6
+    bottomPadding: 6
+    leftPadding: 14
+    rightPadding: 14
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+    implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+    Accessible.name: label
+    Accessible.role: Accessible.PageTab
+    onClicked: NpViews.choosePane(pane)
+
+    Animator {
+        id: ground
+        duration: 120
+        ease: [0.33, 1, 0.68, 1]
+        target: root.active ? Qt.rgba(1, 1, 1, 0.14) : root.hovered ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0)
+    }
+    background: Rectangle {
+        radius: height / 2
+        color: ground.value
+    }
+    contentItem: Text {
+        text: root.label
+        textFormat: Text.PlainText
+        color: root.active ? "white" : Qt.rgba(1, 1, 1, 0.55)
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+    }
+}

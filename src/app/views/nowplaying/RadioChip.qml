@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Vozo
+
+// The station chip above the title while a radio plays; a click leaves it.
+T.AbstractButton {
+    id: root
+
+    readonly property string station: NpViews.radioName
+
+    objectName: "radio-chip"
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    topPadding: 3
+    rightPadding: 6
+    bottomPadding: 3
+    leftPadding: 8
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+    implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+    Accessible.name: NpViews.leaveText(station)
+    ToolTip.visible: hovered
+    ToolTip.text: NpViews.leaveText(station)
+    onClicked: NpViews.exitRadio()
+
+    readonly property color ink: hovered ? Qt.rgba(1, 1, 1, 0.85) : Qt.rgba(1, 1, 1, 0.6)
+    Animator {
+        id: ground
+        duration: 120
+        ease: [0.33, 1, 0.68, 1]
+        target: root.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0)
+    }
+    background: Rectangle {
+        radius: height / 2
+        color: ground.value
+    }
+    contentItem: Row {
+        spacing: 5
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 12
+            height: 12
+            name: "radio-tower"
+            color: root.ink
+        }
+        Text {
+            objectName: "station"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.station
+            textFormat: Text.PlainText
+            color: root.ink
+            font.pointSize: 11.5 * 0.75  // 11.5 px: pixel sizes are whole
+            font.weight: Font.Bold
+            font.letterSpacing: 0.3
+        }
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 11
+            height: 11
+            name: "x"
+            button: root
+            color: root.ink
+            opacity: root.hovered ? 1 : 0.5
+        }
+    }
+}

@@ -1,0 +1,127 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vozo
+
+// The strip under the lyrics stage: the scrubber, then the track with its
+// cover, the transport in the middle and the times at the right; the two
+// side groups share the free width so the transport stays centred.
+ColumnLayout {
+    id: root
+    objectName: "stageBar"
+
+    required property NpViewState art
+
+    spacing: 10
+
+    Scrubber {
+        objectName: "stageScrubber"
+        Layout.fillWidth: true
+        Layout.leftMargin: 48
+        Layout.rightMargin: 48
+        implicitHeight: 14
+        state: PlayerViews.npScrub
+        glowColor: NpViews.towardWhite(root.art.lightTint, 0.35)
+        opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
+        transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 48
+        Layout.rightMargin: 48
+        Layout.bottomMargin: 28
+        spacing: 14
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.minimumWidth: 0
+            spacing: 12
+            NpMorph {
+                objectName: "stageCover"
+                visible: root.art.hasBitmap
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+                NpCover { anchors.fill: parent; art: root.art; resting: 8 }
+            }
+            RowLayout {
+                Layout.maximumWidth: Math.max(0, parent.width - 56)
+                Layout.minimumWidth: 0
+                spacing: 12
+                opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
+                transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.maximumWidth: implicitWidth
+                    spacing: 2
+                    Text {
+                        Layout.fillWidth: true
+                        text: App.ps.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: "white"
+                        font.pixelSize: 14
+                        font.weight: Font.Bold
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: App.ps.artists
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: Qt.rgba(1, 1, 1, 0.55)
+                        font.pixelSize: 12
+                    }
+                }
+                IconButton {
+                    objectName: "stage-like"
+                    glyph: "heart"
+                    size: 17
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    Component.onCompleted: label = Kit.T("Like")
+                    onClicked: NpViews.likeCurrent()
+                }
+                IconButton {
+                    objectName: "stage-menu"
+                    Layout.leftMargin: -10
+                    glyph: "more-horizontal"
+                    size: 17
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    Component.onCompleted: label = Kit.T("More")
+                    onClicked: stageMenu.popup()
+                    Menu { id: stageMenu }
+                }
+            }
+            Item { Layout.fillWidth: true }
+        }
+        // The transport comes with the player bar's controls.
+        NpPlaceholder {
+            objectName: "stageTransport"
+            name: qsTr("Transport")
+            Layout.preferredWidth: 200
+            Layout.preferredHeight: 38
+            opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
+            transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.minimumWidth: 0
+            implicitHeight: times.implicitHeight
+            opacity: NpViews.riseOpacity(4, App.npT, App.npStill)
+            transform: Translate { y: NpViews.riseDrop(4, App.npT, App.npStill) }
+            Text {
+                id: times
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: Kit.clock(App.ps.posMs / 1000) + " / " + Kit.clock(App.ps.durMs / 1000)
+                color: Qt.rgba(1, 1, 1, 0.5)
+                font.pointSize: 11.5 * 0.75  // 11.5 px: pixel sizes are whole
+                font.family: "JetBrains Mono"
+            }
+        }
+    }
+}

@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/kit/animator.h"
+#include "app/kit/kit.h"
+#include "app_fixture.h"
+#include "artwork_fixtures.h"
+#include "support/fake_source.h"
+#include "player/player.h"
+#include "quick_view.h"
+#include "views/nowplaying/np_layer_state.h"
+#include "views/nowplaying/np_views.h"
+
+namespace vozo::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The main window at 1180 × 780 over a player that opens every song as a
+// tone (a FLAC stream for ids starting "flac", a failure for "bad"), a source
+// "fake" with comments, and a fake clock for the pull.
+struct NowPlayingWindow : AppFixture {
+  void SetUp() override {
+    AppFixture::SetUp();
+    App::options o = options();
+    o.tunePlayer = [](player::Player& p) {
+      p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
+        if (t.ID.rfind("bad", 0) == 0) return player::songFailed(Error::New("no stream"));
+        player::openedSong s;
+        s.info.URL = "http://127.0.0.1/" + t.ID;
+        s.info.Type = t.ID.rfind("flac", 0) == 0 ? "flac" : "mp3";
+        s.s = std::make_shared<player::testing::toneStream>(8000, 8000 * 60);
+        return s;
+      };
+    };
+    app = std::make_unique<App>(o);
+    app->ready();
+    app->addSource(std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{"comments"}));
+    app->clock = [this] { return now; };
+    win = app->win();
+    ASSERT_NE(win, nullptr);
+    resize(1180, 780);
+    cover = (root / "cover.png").string();
+    plain(600, 600, QColor(200, 60, 90)).save(QString::fromStdString(cover));
+  }
+  void TearDown() override {
+    kit::Kit::instance()->setReduceMotion(false);
+    AppFixture::TearDown();
+  }
+
+  void resize(int w, int h) {
+    win->resize(w, h);
+    ASSERT_TRUE(until([&] {
+      return win->width() == w && win->height() == h && win->contentItem()->width() == w &&
+             win->contentItem()->height() == h;
+    }));
+    QTest::qWait(30);
+  }
+
+  music::Track track(const std::string& id, const std::string& name) const {
+    music::Track t;
+    t.ID = id;
+    t.Source = "fake";
+    t.Name = name;
+    music::Artist artist;
+    artist.Name = "Ada Lane";
+    t.Artists = {artist};
+    t.Album.Name = "Harbour Lights";
+    t.Album.ImageURL = QUrl::fromLocalFile(QString::fromStdString(cover)).toString().toStdString();
+    t.Duration = 60000;
+    return t;
+  }
+  void play(std::vector<music::Track> list, int at = 0) {
+    app->pl()->PlayQueue(list, at);
+    const std::string id = list[at].ID;
+    ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == id; }));
+  }
+
+  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+  NpLayerState* layer() { return item<NpLayerState>(win->contentItem(), "layerState"); }
+  kit::Animator* progress() { return layer() ? layer()->progress() : nullptr; }
+
+  void open() {
+    app->setNowPlaying(true);
+    ASSERT_TRUE(until([&] { return app->npT() >= 1 && find("nowPlaying") != nullptr; }));
+    QTest::qWait(30);
+  }
+
+  // A drag in window coordinates with the fake clock at the given times.
+  void press(int y, std::chrono::nanoseconds at = 0ns) {
+    now = start + at;
+    QTest::mousePress(win, Qt::LeftButton, {}, QPoint(x, y));
+  }
+  void moveTo(int y, std::chrono::nanoseconds at) {
+    now = start + at;
+    QTest::mouseMove(win, QPoint(x, y));
+  }
+  void releaseAt(int y, std::chrono::nanoseconds at) {
+    now = start + at;
+    QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(x, y));
+  }
+
+  void shot(const char* name) {
+    const auto dir = std::filesystem::path(VOZO_SHOTS_DIR) / "nowplaying";
+    std::filesystem::create_directories(dir);
+    QTest::qWait(60);
+    win->grabWindow().save(QString::fromStdString((dir / name).string()));
+  }
+
+  QQuickWindow* win = nullptr;
+  std::string cover;
+  std::chrono::steady_clock::time_point start{std::chrono::hours(1)};
+  std::chrono::steady_clock::time_point now = start;
+  int x = 1000;  // over the pane area, away from every control
+};
+
+struct pullView {
+  const char* name;
+  std::vector<std::pair<int, std::chrono::nanoseconds>> moves;  // window Y at a time
+  std::chrono::nanoseconds releaseAt;
+  bool closes;
+};
+
+TEST_F(NowPlayingWindow, APullClosesPastAFifthOrOnAQuickFlick) {
+  play({track("t1", "First Light")});
+  // 780 px high: a fifth is 156 px. 25 px over 35.66 ms is 701 px/s.
+  const std::vector<pullView> cases = {
+      {"exactly a fifth, slowly", {{278, 500ms}, {356, 1000ms}}, 1000ms, false},
+      {"one pixel past a fifth, slowly", {{278, 500ms}, {357, 1000ms}}, 1000ms, true},
+      {"24 px flicked", {{224, 5ms}}, 5ms, false},
+      {"25 px at 701 px/s", {{225, 35663338ns}}, 35663338ns, true},
+      {"a quick 60 px, then a stop of 101 ms", {{260, 20ms}}, 121ms, false},
+      {"pulled upward", {{150, 10ms}, {40, 20ms}}, 20ms, false},
+  };
+  for (const pullView& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(open());
+    press(200);
+    for (const auto& [y, at] : c.moves) moveTo(y, at);
+    EXPECT_TRUE(app->npHeld());
+    if (c.moves.back().first < 200) {
+      EXPECT_LT(app->npShift(), 0);
+    }
+    releaseAt(c.moves.back().first, c.releaseAt);
+    EXPECT_FALSE(app->npHeld());
+    EXPECT_EQ(app->npPull, 0);
+    EXPECT_EQ(app->nowPlaying(), !c.closes);
+    // The shift springs back either way; a closed view goes away.
+    EXPECT_TRUE(until([&] { return app->npShift() == 0; }));
+    if (c.closes) {
+      EXPECT_TRUE(until([&] { return !layer()->mounted(); }));
+    }
+  }
+}
+
+TEST_F(NowPlayingWindow, ATapIsNoPullAndAClosedLayerLetsClicksThrough) {
+  play({track("t1", "First Light")});
+  ASSERT_NO_FATAL_FAILURE(open());
+  press(300);
+  moveTo(302, 10ms);
+  EXPECT_FALSE(app->npHeld());
+  EXPECT_EQ(app->npShift(), 0);
+  releaseAt(302, 20ms);
+  EXPECT_TRUE(app->nowPlaying());
+
+  app->setNowPlaying(false);
+  ASSERT_TRUE(until([&] { return !layer()->mounted(); }));
+  auto* npLayer = find("nowPlayingLayer");
+  ASSERT_NE(npLayer, nullptr);
+  EXPECT_FALSE(npLayer->isVisible());
+  EXPECT_FALSE(npLayer->isEnabled());
+  // A drag over the page below starts no pull.
+  press(300);
+  moveTo(400, 10ms);
+  EXPECT_FALSE(app->npHeld());
+  releaseAt(400, 20ms);
+}
+
+TEST_F(NowPlayingWindow, ReopeningWhileClosingTurnsAroundAndAPullCloseRunsOnce) {
+  play({track("t1", "First Light")});
+  ASSERT_NO_FATAL_FAILURE(open());
+  QSignalSpy mounted(layer(), &NpLayerState::mountedChanged);
+  press(200);
+  moveTo(500, 30ms);
+  releaseAt(500, 40ms);
+  ASSERT_FALSE(app->nowPlaying());
+  ASSERT_TRUE(until([&] { return app->npT() < 0.9; }));
+  app->setNowPlaying(true);
+  ASSERT_TRUE(until([&] { return app->npT() >= 1 && progress()->atRest(); }));
+  EXPECT_EQ(mounted.count(), 0) << "the layer stayed mounted throughout";
+
+  // The pull's close was taken once: the next close by the button animates.
+  auto* close = find("np-close");
+  ASSERT_NE(close, nullptr);
+  const QPoint at = close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint();
+  QTest::mouseMove(win, at);
+  QTest::mouseClick(win, Qt::LeftButton, {}, at);
+  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_TRUE(until([&] { return !layer()->mounted() && app->npT() == 0; }));
+}
+
+struct layoutCase {
+  int w, h;
+  double cover, column, side;
+};
+
+TEST_F(NowPlayingWindow, TheStandardLayoutFollowsTheWindowSize) {
+  play({track("t1", "First Light")});
+  ASSERT_NO_FATAL_FAILURE(open());
+  const std::vector<layoutCase> cases = {
+      {880, 580, 144, 280, 72},
+      {1400, 1000, 440, 440, 72},
+      {1424, 900, 440, 440, 72},
+      {1500, 900, 440, 440, 110},
+  };
+  for (const layoutCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    resize(c.w, c.h);
+    auto* coverBox = find("cover-morph");
+    auto* column = find("coverColumn");
+    auto* tabs = find("tabs");
+    auto* row = find("mainRow");
+    ASSERT_TRUE(coverBox && column && tabs && row);
+    // The layout settles within a frame or two of the resize.
+    until([&] { return coverBox->width() == c.cover && column->width() == c.column; }, 2000);
+    EXPECT_EQ(coverBox->width(), c.cover);
+    EXPECT_EQ(coverBox->height(), c.cover);
+    EXPECT_EQ(column->width(), c.column);
+    EXPECT_EQ(tabs->mapToScene(QPointF(0, 0)).x(), c.side);
+    EXPECT_EQ(tabs->mapToScene(QPointF(0, 0)).y(), 46);
+    EXPECT_EQ(row->mapToScene(QPointF(0, 0)).x(), c.side);
+    EXPECT_GE(coverBox->mapToScene(QPointF(0, 0)).y(), 46 + 50);
+    if (c.w == 880) shot("standard-880x580.png");
+    if (c.w == 1400) shot("standard-1400x1000.png");
+  }
+}
+
+TEST_F(NowPlayingWindow, PanesRebuildOnlyWhatTheirKeyNames) {
+  play({track("t1", "First Light"), track("t2", "Second Wind")});
+  open();
+  NpViews* views = NpViews::of(*app);
+  views->choosePane(0);
+  ASSERT_TRUE(until([&] { return find("paneContent") != nullptr; }));
+  QQuickItem* column = find("coverColumn");
+  QQuickItem* lyrics = find("paneContent");
+  EXPECT_EQ(lyrics->property("name").toString(), "Lyrics");
+
+  // Lyrics to comments: a new pane, the same cover column.
+  views->choosePane(3);
+  ASSERT_TRUE(until([&] { return find("paneContent") != lyrics; }));
+  EXPECT_EQ(find("paneContent")->property("name").toString(), "Comments");
+  EXPECT_EQ(find("coverColumn"), column);
+
+  // Up next survives a track change.
+  views->choosePane(1);
+  ASSERT_TRUE(until([&] { return find("paneContent")->property("name").toString() == "Up Next"; }));
+  QQuickItem* upNext = find("paneContent");
+  QSignalSpy built(find("layout"), SIGNAL(loaded()));
+  app->pl()->Next();
+  ASSERT_TRUE(until([&] { return app->ps()->track()->ID == "t2"; }));
+  QTest::qWait(50);
+  EXPECT_EQ(find("paneContent"), upNext);
+  EXPECT_EQ(find("coverColumn"), column);
+
+  // Lyrics follow the track.
+  views->choosePane(0);
+  ASSERT_TRUE(until([&] { return find("paneContent")->property("name").toString() == "Lyrics"; }));
+  QQuickItem* lyrics2 = find("paneContent");
+  app->pl()->Prev();
+  ASSERT_TRUE(until([&] { return app->ps()->track()->ID == "t1"; }));
+  EXPECT_TRUE(until([&] { return find("paneContent") != lyrics2; }));
+
+  // The stage rebuilds everything under the title-bar row.
+  views->choosePane(2);
+  ASSERT_TRUE(until([&] { return find("stageLayout") != nullptr && find("coverColumn") == nullptr; }));
+  EXPECT_NE(find("stageBar"), nullptr);
+  EXPECT_EQ(built.count(), 1);
+  shot("stage.png");
+  views->choosePane(6);
+  ASSERT_TRUE(until([&] { return find("wallPane") != nullptr; }));
+  shot("wall.png");
+}
+
+TEST_F(NowPlayingWindow, ChoosingLyricsOrStageSavesOnlyAChange) {
+  play({track("t1", "First Light")});
+  NpViews* views = NpViews::of(*app);
+  const auto file = data / "settings.json";
+  std::filesystem::remove(file);
+  const int rev = app->settingsRev();
+  views->choosePane(0);  // already lyrics
+  views->choosePane(1);
+  views->choosePane(3);
+  EXPECT_EQ(app->settingsRev(), rev);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  views->choosePane(2);
+  EXPECT_EQ(app->settingsRev(), rev + 1);
+  EXPECT_TRUE(app->settings.lyricsStage);
+  EXPECT_NE(read(file).find("\"lyricsStage\": true"), std::string::npos) << read(file);
+  views->choosePane(2);
+  EXPECT_EQ(app->settingsRev(), rev + 1);
+  views->choosePane(0);
+  EXPECT_EQ(app->settingsRev(), rev + 2);
+  EXPECT_FALSE(app->settings.lyricsStage);
+}
+
+TEST_F(NowPlayingWindow, TabsFollowSpeechAndCapabilitiesWithoutATrackChange) {
+  music::Track ep = track("e1", "Episode One");
+  ep.ShowID = "show";
+  play({ep});
+  NpViews* views = NpViews::of(*app);
+  const auto panes = [&] {
+    std::vector<int> out;
+    for (const npTab& t : views->tabs()) out.push_back(t.pane);
+    return out;
+  };
+  EXPECT_EQ(panes(), (std::vector<int>{4, 1, 3}));
+  app->setNpPane(5);
+  open();
+  EXPECT_EQ(app->npPane(), 4) << "captions fall back to about without speech";
+
+  QSignalSpy told(views, &NpViews::tabsChanged);
+  views->speechAvailable = [] { return true; };
+  views->bumpCaptions();
+  EXPECT_EQ(panes(), (std::vector<int>{4, 5, 1, 3}));
+  views->bumpCaptions();
+  EXPECT_EQ(told.count(), 1) << "an equal list keeps the row";
+  views->choosePane(5);
+  EXPECT_EQ(views->pane(), 5);
+  views->speechAvailable = [] { return false; };
+  views->bumpCaptions();
+  EXPECT_EQ(app->npPane(), 4);
+  EXPECT_EQ(panes(), (std::vector<int>{4, 1, 3}));
+}
+
+TEST_F(NowPlayingWindow, TheTimeRowShowsLosslessAndTheRadioChipItsStation) {
+  play({track("flac1", "Lossless One")});
+  open();
+  EXPECT_TRUE(NpViews::of(*app)->lossless());
+  EXPECT_TRUE(until([&] { return find("lossless") && find("lossless")->isVisible(); }));
+  play({track("t1", "Plain One")});
+  EXPECT_TRUE(until([&] { return !find("lossless")->isVisible(); }));
+
+  using namespace std::string_literals;
+  music::Track ep = track("flac2", "Episode Two");
+  ep.ShowID = "show";
+  app->pl()->PlayRadio("fake\0st1\0Night Shift"s, {ep}, [](player::Deliver d) { d({}); });
+  ASSERT_TRUE(until([&] { return find("radio-chip") && find("radio-chip")->isVisible(); }));
+  EXPECT_EQ(NpViews::of(*app)->radioName(), "Night Shift");
+  EXPECT_EQ(find("radio-chip")->property("text").toString(), "");
+  shot("episode-radio.png");
+  QTest::mouseClick(win, Qt::LeftButton, {},
+                    find("radio-chip")->mapToScene(QPointF(10, find("radio-chip")->height() / 2)).toPoint());
+  EXPECT_TRUE(until([&] { return app->pl()->Radio().empty(); }));
+  EXPECT_EQ(app->toast(), "Left Night Shift");
+
+  // A key of the wrong shape names no station, and is no error.
+  app->pl()->PlayRadio("only-one-part", {ep}, [](player::Deliver d) { d({}); });
+  ASSERT_TRUE(until([&] { return !app->pl()->Radio().empty() && app->ps()->radio() == "only-one-part"; }));
+  EXPECT_EQ(NpViews::of(*app)->radioName(), "");
+  EXPECT_EQ(NpViews::of(*app)->leaveText(""), "Leave ");
+}
+
+TEST_F(NowPlayingWindow, SyncWindowsStoresOnlyAChangedSignature) {
+  play({track("t1", "First Light")});
+  app->syncWindows();
+  const int stored = app->sigStores;
+  const auto storesAfter = [&](const std::function<void()>& act) {
+    const int before = app->sigStores;
+    act();
+    app->syncPlayer();
+    app->syncWindows();
+    return app->sigStores - before;
+  };
+  EXPECT_EQ(storesAfter([&] { app->pl()->Seek(std::chrono::seconds(10)); }), 0);
+  EXPECT_EQ(storesAfter([] {}), 0);
+  EXPECT_EQ(storesAfter([&] { app->setVolume(0.3); }), 1);
+  EXPECT_EQ(storesAfter([&] { app->pl()->ToggleShuffle(); }), 1);
+  EXPECT_EQ(storesAfter([&] { app->pl()->CycleRepeat(); }), 1);
+  EXPECT_EQ(storesAfter([&] { app->setNowPlaying(true); }), 1);
+  EXPECT_GT(storesAfter([&] {
+    app->pl()->PlayQueue({track("bad1", "Broken")}, 0);
+    until([&] { return !app->pl()->Err().empty(); });
+  }), 0);
+  EXPECT_FALSE(app->sig.err.empty());
+  EXPECT_GT(app->sigStores, stored);
+}
+
+TEST_F(NowPlayingWindow, Screenshots) {
+  play({track("t1", "First Light")});
+  app->settings.growFromCover = true;
+  app->bumpSettings();
+  open();
+  ASSERT_TRUE(until([&] { return find("nowPlaying") != nullptr; }));
+  QTest::qWait(300);  // the artwork arrives
+  for (double t : {0.3, 0.6, 1.0}) {
+    progress()->jumpTo(t);
+    shot(("morph-" + std::to_string(static_cast<int>(t * 10)) + ".png").c_str());
+  }
+  // Dragged down by 200 px.
+  layer()->shift()->jumpTo(200.0);
+  shot("pull-200.png");
+  layer()->shift()->jumpTo(0.0);
+
+  app->settings.growFromCover = false;
+  app->bumpSettings();
+  EXPECT_TRUE(app->npStill());
+  progress()->jumpTo(0.5);
+  shot("slide.png");
+  kit::Kit::instance()->setReduceMotion(true);
+  progress()->jumpTo(0.5);
+  shot("reduced-fade.png");
+  progress()->jumpTo(1.0);
+}
+
+}  // namespace
+}  // namespace vozo::app::testing
