@@ -46,14 +46,14 @@ class AppFixture : public ::testing::Test {
     o.audio = std::make_shared<player::nullAudio>();
     return o;
   }
-  // Options whose player opens every song as a second of tone.
-  App::options toneOptions() {
+  // Options whose player opens every song as that many seconds of tone.
+  App::options toneOptions(int64_t seconds = 1) {
     App::options o = options();
-    o.tunePlayer = [](player::Player& p) {
-      p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
+    o.tunePlayer = [seconds](player::Player& p) {
+      p.opener = [seconds](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
         player::openedSong s;
         s.info.URL = "http://127.0.0.1/" + t.ID;
-        s.s = std::make_shared<player::testing::toneStream>(8000, 8000);
+        s.s = std::make_shared<player::testing::toneStream>(8000, 8000 * seconds);
         return s;
       };
     };

@@ -23,8 +23,8 @@ App* theApp = nullptr;
 App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()) {
   theApp = this;
   workers_ = std::make_unique<workers>();
-  runLater = [this](std::chrono::milliseconds delay, std::function<void()> f) {
-    QTimer::singleShot(delay, this, std::move(f));
+  runLater = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
+    QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer, this, std::move(f));
   };
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });

@@ -157,10 +157,8 @@ ThemeRoot {
             }
             Loader {
                 objectName: "playerBarSlot"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                source: App.layerOf("playerBar")
+                anchors.fill: parent
+                sourceComponent: PlayerBar { covered: root.atRest; npT: root.npT; backdrop: pageScroll }
             }
         }
     }
