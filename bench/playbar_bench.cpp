@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"
+
+Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
 namespace {
 
@@ -87,14 +90,27 @@ bool waitFor(const std::function<bool()>& pred, int ms) {
   return true;
 }
 
+// The item of that name and type in the window's item tree.
+template <class T>
+T* find(QQuickItem* in, const char* name) {
+  for (QQuickItem* c : in->childItems()) {
+    if (c->objectName() == QLatin1String(name)) {
+      if (T* t = qobject_cast<T*>(c)) return t;
+    }
+    if (T* found = find<T>(c, name)) return found;
+  }
+  return nullptr;
+}
+
 template <class T>
 T* find(QQuickWindow* win, const char* name) {
-  return win->contentItem()->findChild<T*>(name);
+  return find<T>(win->contentItem(), name);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qapp(argc, argv);
   int seconds = 20;
   for (int i = 1; i + 1 < argc; i++)
@@ -144,7 +160,6 @@ int main(int argc, char** argv) {
       std::function<void()> enter;
       bool playing;
     };
-    QQuickItem* slot = nullptr;
     const state states[] = {
         {"expanded_playing", [&] { a.setBarExpanded(true); }, true},
         {"compact_playing", [&] { a.setBarExpanded(false); }, true},
@@ -158,9 +173,7 @@ int main(int argc, char** argv) {
            a.pl()->TogglePlay();
            waitFor([&] { return a.ps()->playing(); }, 5000);
            // Until the now-playing layer lands, the flag is forced.
-           slot = win->contentItem()->findChild<QQuickItem*>("playerBarSlot");
-           if (slot && slot->property("item").value<QObject*>())
-             slot->property("item").value<QObject*>()->setProperty("covered", true);
+           if (QQuickItem* bar = find<QQuickItem>(win, "playerBar")) bar->setProperty("covered", true);
          }, true},
     };
     for (const state& s : states) {
