@@ -82,6 +82,9 @@ TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
     QQuickItem* strip = find("bar-scrub");
     ASSERT_NE(strip, nullptr);
     const QPointF end = strip->mapToScene(QPointF(strip->width() - 1, strip->height() / 2));
+    // Enter first, then go to the end: a fresh window may miss a single move.
+    QTest::mouseMove(win, strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2)).toPoint());
+    QTest::qWait(50);
     QTest::mouseMove(win, end.toPoint());
     QQuickItem* pill = find("playbar-preview-pill");
     ASSERT_TRUE(until([&] { return pill->isVisible() && pill->opacity() > 0.99; }));
