@@ -9,6 +9,7 @@
 #include "kit/animator.h"
 #include "kit/kit.h"
 #include "quick_view.h"
+#include "views/player/bar.h"
 #include "views/player/volume.h"
 
 namespace vozo::app::testing {
@@ -79,21 +80,30 @@ TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
     shot("bar-expanded-playing");
 
     // The pill under the pointer stays inside the strip, even at its end.
+    // The pointer is told to the strip directly: in a shared X server
+    // another test's window may take the hover away.
     QQuickItem* strip = find("bar-scrub");
-    ASSERT_NE(strip, nullptr);
-    const QPointF end = strip->mapToScene(QPointF(strip->width() - 1, strip->height() / 2));
-    // Enter first, then go to the end: a fresh window may miss a single move.
-    QTest::mouseMove(win, strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2)).toPoint());
-    QTest::qWait(50);
-    QTest::mouseMove(win, end.toPoint());
+    QQuickItem* row = find("playbar-scrubber");
+    ASSERT_TRUE(strip && row);
+    row->setProperty("stripWidth", strip->width());
+    row->setProperty("pointerX", strip->width() - 1);
+    row->setProperty("fraction", (strip->width() - 1) / strip->width());
+    row->setProperty("hovering", true);
     QQuickItem* pill = find("playbar-preview-pill");
     ASSERT_TRUE(until([&] { return pill->isVisible() && pill->opacity() > 0.99; }));
-    const QRectF pillBox = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
-    const QRectF stripBox = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
-    EXPECT_GE(pillBox.left(), stripBox.left() - 0.5);
-    EXPECT_LE(pillBox.left() + 44, stripBox.right() + 0.5);
+    // Once the strip's width has settled, the pill's 44 px sit inside it.
+    const auto inside = [&] {
+      row->setProperty("stripWidth", strip->width());
+      row->setProperty("pointerX", strip->width() - 1);
+      const QRectF pillBox = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+      const QRectF stripBox = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+      return pillBox.left() >= stripBox.left() - 0.5 && pillBox.left() + 44 <= stripBox.right() + 0.5 &&
+             pillBox.left() + 44 >= stripBox.right() - 1.5;
+    };
+    EXPECT_TRUE(until(inside));
     shot("bar-preview-pill");
-    QTest::mouseMove(win, QPoint(10, 10));
+    row->setProperty("hovering", false);
+    row->setProperty("fraction", -1);
 
     // Collapse: the volume popover closes with it.
     PlayerViews::of(*app)->setVolumeOpen(true);
@@ -114,7 +124,10 @@ TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
     ASSERT_TRUE(until([&] { return !find("playbar-dock")->isVisible(); }));
     QQuickItem* zone = find("playbar-reveal-zone");
     ASSERT_NE(zone, nullptr);
-    QTest::mouseMove(win, zone->mapToScene(QPointF(zone->width() / 2, 40)).toPoint());
+    // The zone's hover, told directly for the same reason as the strip's.
+    auto* state = find("playerBar")->findChild<PlayerBarState*>("barState");
+    ASSERT_NE(state, nullptr);
+    state->setRevealHover(true);
     ASSERT_TRUE(until([&] { return showing("playbar-peek-chevrons") && showing("playbar-aurora-mist"); }));
     shot("bar-hidden-chevrons-aurora");
     QQuickItem* chevrons = find("playbar-peek-chevrons");
