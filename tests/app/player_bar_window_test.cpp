@@ -72,7 +72,7 @@ TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
 
     play();
     ASSERT_TRUE(until([&] { return showing("playbar-dock") && showing("playbar-content"); }));
-    EXPECT_FALSE(find("bottom-add")->isVisible() && find("bottom-add")->opacity() > 0.01);
+    EXPECT_TRUE(until([&] { return !find("idle-add-layer")->isVisible(); }));
     QQuickItem* surface = find("playbar-surface");
     // 1180 − 128 on the local source, held at the widest of 900.
     ASSERT_TRUE(until([&] { return std::abs(surface->width() - 900) < 0.5; }))
