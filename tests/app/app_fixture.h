@@ -47,8 +47,8 @@ class AppFixture : public ::testing::Test {
     o.audio = std::make_shared<player::nullAudio>();
     return o;
   }
-  // Options whose player opens every song as `seconds` of tone.
-  App::options toneOptions(int seconds = 1) {
+  // Options whose player opens every song as that many seconds of tone.
+  App::options toneOptions(int64_t seconds = 1) {
     App::options o = options();
     o.tunePlayer = [seconds](player::Player& p) {
       p.opener = [seconds](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {

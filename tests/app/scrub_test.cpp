@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QPainter>
+
+#include <filesystem>
+
+#include "core/app.h"
 #include "core/player_state.h"
+#include "player/null_output.h"
 #include "player/player_fixture.h"
 #include "views/player/scrub.h"
+#include "views/player/scrubber_item.h"
 
 namespace vozo::app::testing {
 
@@ -172,6 +180,107 @@ TEST(ScrubFrames, RepaintsOnlyWhileSomethingMoves) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(scrubNextFrame(c.glow, c.playing, c.active, c.dur, c.width, c.scale), c.next);
   }
+}
+
+// The painter on the real player, its delayed repaints on the App's view
+// timer, which runs on the test's clock.
+struct ScrubberFrames : Scrub {
+  std::filesystem::path home = std::filesystem::temp_directory_path() / "vozo-scrubber-frames";
+  std::unique_ptr<App> app;
+  std::vector<nanoseconds> requests;
+  ScrubberItem item;
+
+  void SetUp() override {
+    Scrub::SetUp();
+    App::options o;
+    o.folders.data = home / "data";
+    o.folders.cache = home / "cache";
+    o.audio = std::make_shared<player::nullAudio>();
+    app = std::make_unique<App>(o);
+    app->runLater = [this](nanoseconds d, std::function<void()> f) {
+      requests.push_back(d);
+      clock.after(d, std::move(f));
+    };
+    item.setPlayer(p.get());
+    item.setState(&state);
+    item.setGlow(0);
+    item.setProperty("glowColor", QColor());
+  }
+  void TearDown() override {
+    app.reset();
+    Scrub::TearDown();
+    std::filesystem::remove_all(home);
+  }
+  void paint(double width, double scale) {
+    QImage img(400, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&img);
+    item.paintBox(painter, QRectF(0, 0, width, 16), scale);
+  }
+};
+
+TEST_F(ScrubberFrames, AsksForTheNextFrameOnlyWhileSomethingMoves) {
+  struct frames {
+    const char* name;
+    std::function<void(ScrubberFrames&)> set;
+    double width;
+    std::optional<nanoseconds> next;
+  };
+  const auto glowing = [](ScrubberFrames& f) {
+    f.item.setProperty("glowColor", QColor("#f5d033"));
+    f.item.setGlow(1);
+  };
+  const auto pause = [](ScrubberFrames& f) {
+    f.p->TogglePlay();
+    f.clock.advance(300ms);
+    f.ui.settle(5ms);
+  };
+  const std::vector<frames> cases = {
+      {"200 s on 400 px", [](ScrubberFrames&) {}, 400, 500ms},
+      {"glowing", glowing, 400, 33'333'333ns},
+      {"paused after the fade", [&](ScrubberFrames& f) { pause(f); }, 400, std::nullopt},
+      {"paused, still fading", [&](ScrubberFrames& f) { glowing(f); pause(f); f.item.setGlow(0.4); }, 400,
+       33'333'333ns},
+      {"width 0", glowing, 0, std::nullopt},
+      {"dragging", [](ScrubberFrames& f) { f.gesture.press(Qt::LeftButton, 20); }, 400, std::nullopt},
+  };
+  for (const frames& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    toneFrames = 8000 * 300;
+    play(200'000);
+    c.set(*this);
+    requests.clear();
+    const size_t before = clock.pendingTimers();
+    paint(c.width, 1);
+    if (!c.next) {
+      EXPECT_TRUE(requests.empty());
+      continue;
+    }
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], *c.next);
+    // The frame is due on the test's clock and not a moment before.
+    clock.advance(*c.next - 1ms);
+    EXPECT_EQ(clock.pendingTimers(), before + 1);
+    clock.advance(1ms);
+    EXPECT_EQ(clock.pendingTimers(), before);
+  }
+}
+
+TEST_F(ScrubberFrames, ARestartReplacesThePendingFrameAndTheItemsEndDropsIt) {
+  int fired = 0;
+  {
+    ViewTimer timer([&] { fired++; });
+    timer.start(500ms);
+    timer.start(100ms);
+    EXPECT_TRUE(timer.active());
+    clock.advance(1s);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(timer.active());
+    timer.start(100ms);
+  }
+  clock.advance(1s);
+  EXPECT_EQ(fired, 1);
 }
 
 }  // namespace vozo::app::testing

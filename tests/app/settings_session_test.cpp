@@ -118,8 +118,8 @@ class SessionFixture : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     app = std::make_unique<App>(toneOptions());
-    app->runLater = [this](std::chrono::milliseconds d, std::function<void()> f) {
-      timers.push_back({now + d, std::move(f)});
+    app->runLater = [this](std::chrono::nanoseconds d, std::function<void()> f) {
+      timers.push_back({now + std::chrono::duration_cast<std::chrono::milliseconds>(d), std::move(f)});
     };
   }
   // Moves the fake clock on, running the timers that fall due.

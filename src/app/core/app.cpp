@@ -24,8 +24,8 @@ App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<heade
   theApp = this;
   workers_ = std::make_unique<workers>();
   stampOverlays();
-  runLater = [this](std::chrono::milliseconds delay, std::function<void()> f) {
-    QTimer::singleShot(delay, this, std::move(f));
+  runLater = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
+    QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer, this, std::move(f));
   };
   // The views that have landed, by their place in the module.
   registerLayer("search", QUrl("qrc:/qt-project.org/imports/Vozo/SearchDialog.qml"));

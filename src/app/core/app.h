@@ -221,8 +221,9 @@ class App : public QObject {
   void saveSession();
   void keepSession();
   void restoreSession();
-  // Runs f on the UI thread after the delay; replaceable for tests.
-  std::function<void(std::chrono::milliseconds, std::function<void()>)> runLater;
+  // Runs f on the UI thread after the delay; replaceable for tests. The
+  // views' delayed repaints (`ViewTimer`) go through it too.
+  std::function<void(std::chrono::nanoseconds, std::function<void()>)> runLater;
   // The feed of a saved or chosen station.
   std::function<void(std::function<void(std::vector<music::Track>)>)> radioFeed(const std::string& key);
 

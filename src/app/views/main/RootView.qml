@@ -178,11 +178,8 @@ ThemeRoot {
             }
             Loader {
                 objectName: "playerBarSlot"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                source: App.layerOf("playerBar")
-                onLoaded: if ("covered" in item) item.covered = Qt.binding(() => root.atRest)
+                anchors.fill: parent
+                sourceComponent: PlayerBar { covered: root.atRest; npT: App.npT; backdrop: pageScroll }
             }
         }
     }

@@ -1,14 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Vozo
 
 // The seek slider: a thin track that thickens and shows a knob under the
 // pointer, and glows with smoke at the play head while playing.
-T.Slider {
+ScrubSlider {
     id: root
 
-    required property ScrubState state
     // Transparent means no glow ever.
     property color glowColor: "transparent"
     property color trackColor: Qt.rgba(1, 1, 1, 0.18)
@@ -19,27 +17,7 @@ T.Slider {
 
     implicitHeight: 16
     implicitWidth: 200
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    from: 0
-    to: Math.max(App.ps.durMs / 1000, 1)
-    value: state.v
-    Accessible.name: qsTr("Progress")
-    onMoved: {
-        root.state.v = root.value
-        if (!root.pressed) gesture.changed()
-    }
-    onPressedChanged: pressed ? gesture.press(Qt.LeftButton, root.pressedX) : gesture.release()
 
-    property real pressedX: 0
-    TapHandler {
-        acceptedButtons: Qt.LeftButton
-        gesturePolicy: TapHandler.DragThreshold
-        onPressedChanged: if (pressed) root.pressedX = point.position.x
-    }
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
-
-    ScrubGesture { id: gesture; state: root.state }
     Animator { id: thick; spring: 500; bounce: 0.15; target: root.engaged ? 6 : 4 }
     Animator { id: knob; spring: 500; bounce: 0.15; target: root.engaged ? 1 : 0 }
     Animator { id: glow; duration: 600; target: root.glowing ? 1 : 0 }
@@ -57,5 +35,4 @@ T.Slider {
         property var deps: [App.ps.seekRev, App.ps.durMs, App.ps.playing, App.ps.loading]
         onDepsChanged: update()
     }
-    handle: Item {}
 }

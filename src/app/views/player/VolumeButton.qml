@@ -1,36 +1,29 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Vozo
 
 // The player bar's volume button and the popover it opens: a vertical
 // slider over the mute button on frosted glass.
-CircleButton {
+PlaybarButton {
     id: root
 
     property color iconColor: "white"
+    // The layer the popover's glass blurs: by default the button's topmost
+    // item in the window, which never holds the popover (popovers live in
+    // the window's overlay).
+    property Item backdrop: {
+        let i = root
+        while (i.parent && i.parent !== root.Window.contentItem) i = i.parent
+        return i
+    }
     objectName: "volume-button"
-    size: 14
-    implicitWidth: 30
-    implicitHeight: 30
-    pressedScale: 0.88
+    glyph: PlayerViews.volumeIcon(App.volume)
+    glyphSize: 16
+    color: root.iconColor
     label: qsTr("Volume")
-    focusPolicy: Qt.NoFocus
     onClicked: PlayerViews.volumeOpen = !PlayerViews.volumeOpen
-    background: Rectangle {
-        radius: 15
-        color: root.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
-        Behavior on color { ColorAnimation { duration: 140 } }
-    }
-    contentItem: Item {
-        Icon {
-            anchors.centerIn: parent
-            width: 16; height: 16
-            name: PlayerViews.volumeIcon(App.volume)
-            button: root
-            color: root.iconColor
-        }
-    }
     WheelHandler {
         onWheel: (e) => { PlayerViews.scrollVolume(e.pixelDelta, e.angleDelta); e.accepted = true }
     }
@@ -53,13 +46,20 @@ CircleButton {
         closePolicy: Popup.CloseOnPressOutsideParent | Popup.CloseOnEscape
         onClosed: PlayerViews.volumeOpen = false
         background: Item {
-            Rectangle {
-                // The drop shadow's stand-in under the capsule.
+            RectangularGlow {
                 anchors.fill: parent
                 anchors.topMargin: 6
                 anchors.bottomMargin: -6
-                radius: 22
-                color: Qt.rgba(0, 0, 0, 82 / 255 * 0.5)
+                glowRadius: 9
+                cornerRadius: 22 + 9
+                color: Qt.rgba(0, 0, 0, 82 / 255)
+            }
+            BackdropBlur {
+                objectName: "volume-glass"
+                anchors.fill: parent
+                source: pop.visible ? root.backdrop : null
+                radius: 24
+                cornerRadius: 22
             }
             FrostedCapsule { anchors.fill: parent }
         }

@@ -18,12 +18,8 @@ using namespace std::chrono;
 
 ScrubberItem::ScrubberItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
-  next_.setSingleShot(true);
-  connect(&next_, &QTimer::timeout, this, [this] { update(); });
   // Painting may run on the render thread; the timer lives on the item's.
-  requestFrame = [this](nanoseconds d) {
-    QMetaObject::invokeMethod(this, [this, d] { next_.start(duration_cast<milliseconds>(d)); });
-  };
+  requestFrame = [this](nanoseconds d) { QMetaObject::invokeMethod(this, [this, d] { next_.start(d); }); };
   wallClock = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
   connect(this, &ScrubberItem::changed, this, [this] { update(); });
 }
@@ -54,10 +50,21 @@ void ScrubberItem::setGlow(qreal g) {
   Q_EMIT changed();
 }
 
-player::Player* ScrubberItem::target() const {
-  if (player_) return player_;
-  App* a = App::instance();
-  return a ? a->pl().get() : nullptr;
+playerFeed readFeed(const player::Player* pl) {
+  playerFeed in;
+  if (!pl) {
+    App* a = App::instance();
+    pl = a ? a->pl().get() : nullptr;
+  }
+  if (!pl) return in;
+  in.dur = duration<double>(pl->Duration()).count();
+  in.pos = duration<double>(pl->Position()).count();
+  in.playing = pl->Playing();
+  in.buffered = pl->Downloaded();
+  const auto [levels, have] = pl->Levels();
+  std::copy_n(levels.begin(), std::min(levels.size(), in.levels.first.size()), in.levels.first.begin());
+  in.levels.second = have;
+  return in;
 }
 
 void ScrubberItem::paint(QPainter* painter) {
@@ -66,11 +73,11 @@ void ScrubberItem::paint(QPainter* painter) {
 }
 
 void ScrubberItem::paintBox(QPainter& p, const QRectF& box, double scale) {
-  const player::Player* pl = target();
+  const feed in = read();
   const double X = box.x(), Y = box.y(), W = box.width(), H = box.height();
   const bool active = state_ && state_->active;
-  const double d = pl ? duration<double>(pl->Duration()).count() : 0;
-  const double pos = active ? state_->v() : (pl ? duration<double>(pl->Position()).count() : 0);
+  const double d = in.dur;
+  const double pos = active ? state_->v() : in.pos;
   const double f = d > 0 ? std::clamp(pos / d, 0.0, 1.0) : 0;
   const double t = thickness_;
   const double top = Y + (H - t) / 2;
@@ -81,10 +88,8 @@ void ScrubberItem::paintBox(QPainter& p, const QRectF& box, double scale) {
 
   p.setBrush(track_);
   p.drawRoundedRect(QRectF(X, top, W, t), r, r);
-  if (pl) {
-    const auto [q, known] = pl->Downloaded();
-    if (known && q < 1) p.drawRoundedRect(QRectF(X, top, W * std::max(q, 0.0), t), r, r);
-  }
+  if (const auto [q, known] = in.buffered; known && q < 1)
+    p.drawRoundedRect(QRectF(X, top, W * std::max(q, 0.0), t), r, r);
 
   const double kx = X + f * W;
   const double fw = std::max(kx - X, t);
@@ -100,16 +105,9 @@ void ScrubberItem::paintBox(QPainter& p, const QRectF& box, double scale) {
     p.setBrush(grad);
     p.drawRoundedRect(QRectF(X, top, fw, t), r, r);
 
-    std::array<float, 24> targets{};
-    bool ok = false;
-    if (pl) {
-      const auto [levels, have] = pl->Levels();
-      ok = have;
-      std::copy_n(levels.begin(), std::min(levels.size(), targets.size()), targets.begin());
-    }
     kit::barState scratch;
     kit::barState& level = state_ ? state_->level : scratch;
-    level.step(steady_clock::now(), ok, targets);
+    level.step(steady_clock::now(), in.levels.second, in.levels.first);
     double bass = 0;
     for (int i = 0; i < 6; i++) bass += level.h[i];
     bass /= 6;
@@ -137,8 +135,7 @@ void ScrubberItem::paintBox(QPainter& p, const QRectF& box, double scale) {
     p.drawEllipse(QPointF(kx, cy), D / 2, D / 2);
   }
 
-  const bool playing = pl && pl->Playing();
-  if (auto next = scrubNextFrame(glowColour_.isValid() ? g : 0, playing, active, d, W, scale); next && requestFrame)
+  if (auto next = scrubNextFrame(glowColour_.isValid() ? g : 0, in.playing, active, d, W, scale); next && requestFrame)
     requestFrame(*next);
 }
 

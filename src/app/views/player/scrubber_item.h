@@ -6,12 +6,15 @@
 #include <QColor>
 #include <QPointer>
 #include <QQuickPaintedItem>
-#include <QTimer>
+
+#include <array>
+#include <utility>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
 
+#include "core/view_timer.h"
 #include "views/player/scrub.h"
 
 namespace vozo::player {
@@ -19,6 +22,16 @@ class Player;
 }
 
 namespace vozo::app {
+
+// What the player's painters show of the player.
+struct playerFeed {
+  double dur = 0, pos = 0;  // seconds
+  bool playing = false;
+  std::pair<double, bool> buffered{0, false};
+  std::pair<std::array<float, 24>, bool> levels{};
+};
+// Reads p, or the application's player when p is null; empty without one.
+playerFeed readFeed(const player::Player* p);
 
 class ScrubberItem : public QQuickPaintedItem {
   Q_OBJECT
@@ -41,9 +54,12 @@ class ScrubberItem : public QQuickPaintedItem {
   void setKnob(qreal k);
   void setGlow(qreal g);
 
-  // Test and benchmark hooks: the player read, the wall clock of the smoke
-  // and the frame request.
+  using feed = playerFeed;
+
+  // Test and benchmark hooks: the player read (or a feed of its own), the
+  // wall clock of the smoke and the frame request.
   void setPlayer(player::Player* p) { player_ = p; }
+  std::function<feed()> source;
   std::function<double()> wallClock;
   std::function<void(std::chrono::nanoseconds)> requestFrame;
 
@@ -55,12 +71,12 @@ class ScrubberItem : public QQuickPaintedItem {
   void changed();
 
  private:
-  player::Player* target() const;
+  feed read() const { return source ? source() : readFeed(player_); }
   QPointer<ScrubState> state_;
   player::Player* player_ = nullptr;
   qreal thickness_ = 4, knob_ = 0, glow_ = 0;
   QColor track_{255, 255, 255, 46}, fill_{255, 255, 255, 230}, glowColour_;
-  QTimer next_;
+  ViewTimer next_{[this] { update(); }};
 };
 
 }  // namespace vozo::app

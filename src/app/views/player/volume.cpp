@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "core/app.h"
+#include "core/player_state.h"
+#include "player/player.h"
 #include "views/player/scrub.h"
 
 namespace vozo::app {
@@ -50,6 +52,8 @@ PlayerViews::PlayerViews(App& app)
   barScrub_->watch(*app.ps());
   npScrub_->watch(*app.ps());
   connect(&app, &App::settingsRevChanged, this, &PlayerViews::smokeChanged);
+  for (auto signal : {&PlayerState::queueRevChanged, &PlayerState::repeatChanged, &PlayerState::trackChanged})
+    connect(app.ps(), signal, this, &PlayerViews::transportChanged);
 }
 
 bool PlayerViews::smoke() const { return app_.settings.smoke; }
@@ -98,6 +102,76 @@ bool PlayerViews::scrollVolume(QPointF pixelDelta, QPointF angleDelta) {
 bool PlayerViews::scrollVolume(const scrollDelta& d) {
   app_.setVolume(scrolledVolume(app_.volume(), d));
   return true;
+}
+
+bool PlayerViews::hasNextNow() const {
+  const auto& p = app_.pl();
+  if (!p) return false;
+  const auto [order, at] = p->PlayOrder();
+  return hasNext(static_cast<int>(p->Repeat()), at, order.size());
+}
+
+bool PlayerViews::episode() const {
+  const auto& p = app_.pl();
+  const auto t = p ? p->Current() : std::nullopt;
+  return t && !t->ShowID.empty();
+}
+
+void PlayerViews::setPlaybarVisible(bool on) {
+  if (on == playbarVisible_) return;
+  playbarVisible_ = on;
+  Q_EMIT playbarChanged();
+}
+
+void PlayerViews::setPlaybarHover(bool on) {
+  if (on == playbarHover_) return;
+  playbarHover_ = on;
+  Q_EMIT playbarChanged();
+}
+
+QString PlayerViews::albumArt() const {
+  const auto& p = app_.pl();
+  const auto t = p ? p->Current() : std::nullopt;
+  return t ? QString::fromStdString(t->Album.ImageURL) : QString();
+}
+
+void PlayerViews::prev() {
+  if (const auto& p = app_.pl()) p->Prev();
+}
+void PlayerViews::togglePlay() {
+  if (const auto& p = app_.pl()) p->TogglePlay();
+}
+void PlayerViews::next() {
+  if (const auto& p = app_.pl()) p->Next();
+}
+void PlayerViews::toggleShuffle() {
+  if (const auto& p = app_.pl()) p->ToggleShuffle();
+}
+void PlayerViews::cycleRepeat() {
+  if (const auto& p = app_.pl()) p->CycleRepeat();
+}
+
+void PlayerViews::openQueue() {
+  if (!app_.pl() || !app_.pl()->Current()) return;
+  app_.setNpPane(1);
+  app_.setNowPlaying(true);
+}
+
+void PlayerViews::openEpisode() {
+  if (!app_.pl() || !app_.pl()->Current()) return;
+  app_.setNpPane(app_.settings.lyricsStage ? 2 : 0);
+  app_.setNowPlaying(true);
+}
+
+void PlayerViews::collapse() {
+  setVolumeOpen(false);
+  app_.setBarExpanded(false);
+}
+
+QVariantMap PlayerViews::subtitle(const QString& err, bool loading, const QString& album,
+                                  const QString& artists) const {
+  const app::subtitle s = subtitleOf(err, loading, album, artists);
+  return {{QStringLiteral("text"), s.text}, {QStringLiteral("error"), s.error}};
 }
 
 }  // namespace vozo::app

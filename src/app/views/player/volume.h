@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include "views/player/transport.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -41,6 +44,17 @@ class PlayerViews : public QObject {
   Q_PROPERTY(vozo::app::ScrubState* npScrub READ npScrub CONSTANT)
   // The "smoke" setting, told on every settings revision.
   Q_PROPERTY(bool smoke READ smoke NOTIFY smokeChanged)
+  // The expanded row's "next" has a track to go to; told on queue and
+  // repeat changes.
+  Q_PROPERTY(bool hasNext READ hasNextNow NOTIFY transportChanged)
+  // The current track is a podcast episode.
+  Q_PROPERTY(bool episode READ episode NOTIFY transportChanged)
+  // The current track's album image address.
+  Q_PROPERTY(QString albumArt READ albumArt NOTIFY transportChanged)
+  // The player bar stays up while paused; cleared by its auto-hide.
+  Q_PROPERTY(bool playbarVisible READ playbarVisible WRITE setPlaybarVisible NOTIFY playbarChanged)
+  // The pointer is over the bar.
+  Q_PROPERTY(bool playbarHover READ playbarHover WRITE setPlaybarHover NOTIFY playbarChanged)
 
  public:
   explicit PlayerViews(App& app);
@@ -63,13 +77,43 @@ class PlayerViews : public QObject {
   Q_INVOKABLE bool scrollVolume(QPointF pixelDelta, QPointF angleDelta);
   bool scrollVolume(const scrollDelta& d);
 
+  bool hasNextNow() const;
+  bool episode() const;
+  QString albumArt() const;
+  Q_INVOKABLE void prev();
+  Q_INVOKABLE void togglePlay();
+  Q_INVOKABLE void next();
+  Q_INVOKABLE void toggleShuffle();
+  Q_INVOKABLE void cycleRepeat();
+  // Open now playing at Up Next, or at the lyrics pane; only with a track.
+  Q_INVOKABLE void openQueue();
+  Q_INVOKABLE void openEpisode();
+  // Closes the volume popover, then collapses the bar.
+  Q_INVOKABLE void collapse();
+  // {text, error} of the track info's second line.
+  Q_INVOKABLE QVariantMap subtitle(const QString& err, bool loading, const QString& album,
+                                   const QString& artists) const;
+  // The mini cover's turn, shared with the equaliser.
+  spinState spin;
+
+  bool playbarVisible() const { return playbarVisible_; }
+  void setPlaybarVisible(bool on);
+  bool playbarHover() const { return playbarHover_; }
+  void setPlaybarHover(bool on);
+  // A one-shot wish to show the bar without motion (now playing closing
+  // over its cover); taken by the bar's next show or hide.
+  bool playbarSnap = false;
+
  Q_SIGNALS:
   void volumeOpenChanged();
   void smokeChanged();
+  void transportChanged();
+  void playbarChanged();
 
  private:
   App& app_;
   bool volumeOpen_ = false;
+  bool playbarVisible_ = false, playbarHover_ = false;
   ScrubState* barScrub_;
   ScrubState* npScrub_;
 };

@@ -1,0 +1,36 @@
+import QtQuick
+import Vozo
+
+// The compact bar's right side: the little equaliser, play and expand.
+Row {
+    id: root
+
+    property bool covered: false
+    objectName: "playbar-compact-row"
+    spacing: 6
+
+    EqualiserItem {
+        objectName: "compact-eq"
+        anchors.verticalCenter: parent.verticalCenter
+        width: 14
+        height: 14
+        covered: root.covered
+        expanded: App.barExpanded
+        property var deps: [App.ps.playing]
+        onDepsChanged: update()
+    }
+    PlaybarPlayButton {
+        objectName: "compact-play"
+        anchors.verticalCenter: parent.verticalCenter
+        glyphSize: 15
+    }
+    PlaybarButton {
+        objectName: "playbar-expand"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: "maximize"
+        glyphSize: 14.5
+        color: "#b4b4ba"
+        label: qsTr("Expand Playbar")
+        onClicked: App.barExpanded = true
+    }
+}

@@ -1,0 +1,93 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vozo
+
+// The expanded bar's buttons, left to right: like, previous, play, next,
+// shuffle, repeat, the episode and queue shortcuts, volume and collapse.
+Row {
+    id: root
+
+    readonly property bool hasTrack: App.ps.hasTrack
+    objectName: "playbar-controls"
+    spacing: 4
+
+    function paneOpen(pane: int): bool {
+        return App.nowPlaying && App.npPane === pane
+    }
+
+    LikeButtonTinted {
+        objectName: "bar-like"
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.hasTrack
+        size: 14.5
+        color: Qt.rgba(1, 1, 1, 0.68)
+        tint: "#ff4d6d"
+    }
+    PlaybarButton {
+        objectName: "prev"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: "skip-back"
+        label: qsTr("Previous")
+        onClicked: PlayerViews.prev()
+    }
+    PlaybarPlayButton {
+        objectName: "play"
+        anchors.verticalCenter: parent.verticalCenter
+    }
+    PlaybarButton {
+        objectName: "next"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: "skip-forward"
+        color: PlayerViews.hasNext ? "white" : "#7a7a80"
+        label: qsTr("Next")
+        onClicked: PlayerViews.next()
+    }
+    PlaybarButton {
+        objectName: "shuffle"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: App.ps.shuffle ? "shuffle" : "outline/shuffle"
+        glyphSize: 14.5
+        color: App.ps.shuffle ? "white" : "#8e8e93"
+        label: qsTr("Shuffle")
+        onClicked: PlayerViews.toggleShuffle()
+    }
+    PlaybarButton {
+        objectName: "repeat"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: App.ps.repeat === 1 ? "repeat" : App.ps.repeat === 2 ? "repeat-1" : "outline/repeat"
+        glyphSize: 14.5
+        color: App.ps.repeat !== 0 ? "white" : "#8e8e93"
+        label: qsTr("Repeat")
+        onClicked: PlayerViews.cycleRepeat()
+    }
+    PlaybarButton {
+        objectName: "bar-episode"
+        anchors.verticalCenter: parent.verticalCenter
+        visible: PlayerViews.episode
+        glyph: root.paneOpen(4) ? "message-square-text" : "outline/message-square-text"
+        glyphSize: 15
+        color: root.paneOpen(4) ? "white" : "#d4d4d8"
+        label: qsTr("About This Episode")
+        onClicked: PlayerViews.openEpisode()
+    }
+    PlaybarButton {
+        objectName: "bar-queue"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: root.paneOpen(1) ? "rows" : "outline/rows"
+        color: root.paneOpen(1) ? "white" : "#d4d4d8"
+        label: qsTr("Queue")
+        onClicked: PlayerViews.openQueue()
+    }
+    VolumeButton {
+        anchors.verticalCenter: parent.verticalCenter
+    }
+    PlaybarButton {
+        objectName: "playbar-collapse"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: "minimize"
+        glyphSize: 14
+        color: "#b4b4ba"
+        label: qsTr("Collapse Playbar")
+        onClicked: PlayerViews.collapse()
+    }
+}

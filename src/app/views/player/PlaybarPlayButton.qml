@@ -1,0 +1,19 @@
+import QtQuick
+import Vozo
+
+// The player bar's play and pause button.
+PlaybarButton {
+    id: root
+
+    label: qsTr("Play/Pause")
+    onClicked: PlayerViews.togglePlay()
+    contentItem: Item {
+        PlayPause {
+            anchors.centerIn: parent
+            size: root.glyphSize
+            playing: App.ps.playing
+            color: "white"
+            button: root
+        }
+    }
+}

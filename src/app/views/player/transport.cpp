@@ -1,0 +1,94 @@
+#include "views/player/transport.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/app.h"
+#include "kit/kit.h"
+#include "player/player.h"
+#include "views/player/volume.h"
+
+namespace vozo::app {
+
+using namespace std::chrono;
+
+bool hasNext(int repeat, int64_t at, size_t orderLength) {
+  if (repeat == 1) return true;
+  if (at < 0) return false;
+  return static_cast<size_t>(at) + 1 < orderLength;
+}
+
+subtitle subtitleOf(const QString& err, bool loading, const QString& album, const QString& artists) {
+  if (!err.isEmpty()) return {err, true};
+  if (loading) return {QObject::tr("Buffering…"), false};
+  return {album.isEmpty() ? artists : album, false};
+}
+
+double spinState::step(steady_clock::time_point now, bool spinning) {
+  if (!spinning) {
+    last.reset();
+    return angle;
+  }
+  if (last) {
+    const double dt = duration<double>(now - *last).count();
+    if (dt > 0 && dt < 0.25) angle = std::fmod(angle + 36 * dt, 360.0);
+  }
+  last = now;
+  return angle;
+}
+
+std::array<QRectF, 3> eqBars(const QRectF& box, bool playing, bool reducedMotion, double angle) {
+  static constexpr std::array<double, 3> still = {0.48, 0.82, 0.56};
+  std::array<QRectF, 3> out;
+  for (int i = 0; i < 3; i++) {
+    double h = 0.28;
+    if (playing)
+      h = reducedMotion ? still[i] : 0.32 + 0.68 * (0.5 + 0.5 * std::sin(1.9 * i + std::numbers::pi * angle / 28));
+    const double b = std::max(h * box.height(), 3.5);
+    out[i] = QRectF(box.x() + 4.8 * i, box.y() + box.height() - b, 2.4, b);
+  }
+  return out;
+}
+
+namespace {
+PlayerViews* views() {
+  App* a = App::instance();
+  return a ? PlayerViews::of(*a) : nullptr;
+}
+}  // namespace
+
+EqualiserItem::EqualiserItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  playing = [] {
+    App* a = App::instance();
+    return a && a->pl() && a->pl()->Playing();
+  };
+  angle = [] {
+    PlayerViews* v = views();
+    return v ? v->spin.angle : 0.0;
+  };
+  requestFrame = [this](nanoseconds d) { next_.start(d); };
+  connect(this, &EqualiserItem::changed, this, [this] { update(); });
+}
+
+void EqualiserItem::paint(QPainter* painter) {
+  paints++;
+  paintBox(*painter, QRectF(0, 0, width(), height()));
+}
+
+void EqualiserItem::paintBox(QPainter& p, const QRectF& box) {
+  const bool on = playing && playing();
+  const bool reduced = kit::Kit::instance()->reduceMotion();
+  App* a = App::instance();
+  const bool moving = on && !expanded_ && !covered_ && !(a && a->nowPlaying()) && !reduced;
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xf5, 0xd0, 0x33));
+  for (const QRectF& r : eqBars(box, on, reduced, angle ? angle() : 0)) p.drawRoundedRect(r, 1.2, 1.2);
+  if (moving && requestFrame) requestFrame(nanoseconds(33'333'333));
+}
+
+}  // namespace vozo::app

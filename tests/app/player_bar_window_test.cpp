@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app_fixture.h"
+#include "core/player_state.h"
+#include "kit/animator.h"
+#include "kit/kit.h"
+#include "quick_view.h"
+#include "views/player/bar.h"
+#include "views/player/volume.h"
+
+namespace vozo::app::testing {
+
+using namespace std::chrono_literals;
+
+// The bar in the real main window, over songs of ten minutes of tone.
+class PlayerBarWindow : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    App::options o = toneOptions(600);
+    app = std::make_unique<App>(o);
+    app->ready();
+    win = app->win();
+    ASSERT_NE(win, nullptr);
+    win->resize(1180, 780);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  }
+  void TearDown() override {
+    PlayerViews::of(*app)->setVolumeOpen(false);
+    AppFixture::TearDown();
+  }
+  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+  bool showing(const char* name) {
+    QQuickItem* i = find(name);
+    return i && i->isVisible() && i->opacity() > 0.99;
+  }
+  void play() {
+    music::Track t;
+    t.ID = "t1";
+    t.Source = "local";
+    t.Name = "A Song of Some Length";
+    t.Album.Name = "The Album";
+    t.Duration = 600'000;
+    app->pl()->PlayQueue({t}, 0);
+    ASSERT_TRUE(until([&] { return app->ps()->playing() && !app->ps()->loading(); }));
+  }
+  void shot(const std::string& name) {
+    QTest::qWait(150);
+    const fs::path dir = fs::path(VOZO_SHOTS_DIR) / "player";
+    fs::create_directories(dir);
+    win->grabWindow().save(QString::fromStdString((dir / (name + (kit::Kit::instance()->dark() ? "-dark" : "-light") + ".png")).string()));
+  }
+  QQuickWindow* win = nullptr;
+};
+
+TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    if (dark) {
+      TearDown();
+      SetUp();
+    }
+    kit::Kit::instance()->setDark(dark);
+    // Nothing plays on the local source: the idle pill offers a folder.
+    ASSERT_TRUE(until([&] { return showing("bottom-add"); }));
+    EXPECT_FALSE(find("playbar-surface") && find("playbar-surface")->isVisible());
+    shot("bar-add-pill");
+
+    play();
+    ASSERT_TRUE(until([&] { return showing("playbar-dock") && showing("playbar-content"); }));
+    EXPECT_TRUE(until([&] { return !find("idle-add-layer")->isVisible(); }));
+    QQuickItem* surface = find("playbar-surface");
+    // 1180 − 128 on the local source, held at the widest of 900.
+    ASSERT_TRUE(until([&] { return std::abs(surface->width() - 900) < 0.5; }))
+        << surface->width() << " in " << win->width();
+    shot("bar-expanded-playing");
+
+    // The pill under the pointer stays inside the strip, even at its end.
+    // The pointer is told to the strip directly: in a shared X server
+    // another test's window may take the hover away.
+    QQuickItem* strip = find("bar-scrub");
+    QQuickItem* row = find("playbar-scrubber");
+    ASSERT_TRUE(strip && row);
+    row->setProperty("stripWidth", strip->width());
+    row->setProperty("pointerX", strip->width() - 1);
+    row->setProperty("fraction", (strip->width() - 1) / strip->width());
+    row->setProperty("hovering", true);
+    QQuickItem* pill = find("playbar-preview-pill");
+    ASSERT_TRUE(until([&] { return pill->isVisible() && pill->opacity() > 0.99; }));
+    // Once the strip's width has settled, the pill's 44 px sit inside it.
+    const auto inside = [&] {
+      row->setProperty("stripWidth", strip->width());
+      row->setProperty("pointerX", strip->width() - 1);
+      const QRectF pillBox = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+      const QRectF stripBox = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+      return pillBox.left() >= stripBox.left() - 0.5 && pillBox.left() + 44 <= stripBox.right() + 0.5 &&
+             pillBox.left() + 44 >= stripBox.right() - 1.5;
+    };
+    EXPECT_TRUE(until(inside));
+    shot("bar-preview-pill");
+    row->setProperty("hovering", false);
+    row->setProperty("fraction", -1);
+
+    // Collapse: the volume popover closes with it.
+    PlayerViews::of(*app)->setVolumeOpen(true);
+    QQuickItem* collapse = find("playbar-collapse");
+    ASSERT_NE(collapse, nullptr);
+    QTest::mouseClick(win, Qt::LeftButton, {}, collapse->mapToScene(QPointF(15, 15)).toPoint());
+    ASSERT_TRUE(until([&] { return !app->barExpanded(); }));
+    EXPECT_FALSE(PlayerViews::of(*app)->volumeOpen());
+    ASSERT_TRUE(until([&] { return std::abs(surface->width() - 328) < 0.5 && showing("playbar-compact"); }));
+    shot("bar-compact");
+    app->setBarExpanded(true);
+
+    // Paused and let go: the bar hides; the reveal zone brings the
+    // chevrons and the aurora.
+    app->pl()->TogglePlay();
+    ASSERT_TRUE(until([&] { return !app->ps()->playing(); }));
+    PlayerViews::of(*app)->setPlaybarVisible(false);
+    ASSERT_TRUE(until([&] { return !find("playbar-dock")->isVisible(); }));
+    QQuickItem* zone = find("playbar-reveal-zone");
+    ASSERT_NE(zone, nullptr);
+    // The zone's hover, told directly for the same reason as the strip's.
+    auto* state = find("playerBar")->findChild<PlayerBarState*>("barState");
+    ASSERT_NE(state, nullptr);
+    state->setRevealHover(true);
+    ASSERT_TRUE(until([&] { return showing("playbar-peek-chevrons") && showing("playbar-aurora-mist"); }));
+    shot("bar-hidden-chevrons-aurora");
+    QQuickItem* chevrons = find("playbar-peek-chevrons");
+    QTest::mouseClick(win, Qt::LeftButton, {}, chevrons->mapToScene(QPointF(28, 18)).toPoint());
+    ASSERT_TRUE(until([&] { return showing("playbar-dock"); }));
+
+    // Mid-rise, held still: the neck bridges the edge and the bar.
+    for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{{"barRise", 0.55}, {"barGrow", 0.2},
+                                                                             {"barContent", 0}}) {
+      auto* a = qobject_cast<kit::Animator*>(find(name));
+      ASSERT_NE(a, nullptr) << name;
+      a->jumpTo(v);
+    }
+    ASSERT_TRUE(until([&] { return find("playbar-liquid-neck")->isVisible(); }));
+    shot("bar-mid-rise-neck");
+    for (const char* name : {"barRise", "barGrow", "barContent"}) qobject_cast<kit::Animator*>(find(name))->jumpTo(1);
+
+    // The track info opens now playing.
+    QQuickItem* info = find("info");
+    ASSERT_NE(info, nullptr);
+    QTest::mouseClick(win, Qt::LeftButton, {}, info->mapToScene(QPointF(22, 22)).toPoint());
+    EXPECT_TRUE(until([&] { return app->nowPlaying(); }));
+    app->setNowPlaying(false);
+  }
+}
+
+}  // namespace vozo::app::testing
