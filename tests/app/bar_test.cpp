@@ -208,11 +208,11 @@ TEST_F(PlayerBar, PlayingShowsAtOnceAndOnlyReducedMotionOrASnapJumps) {
 
   // Now playing closes over its cover: shown again without the spring,
   // once.
-  views()->playbarSnap = true;
+  app->setPlaybarSnap(true);
   views()->setPlaybarVisible(true);
   EXPECT_TRUE(bar.shown());
   EXPECT_TRUE(bar.jump());
-  EXPECT_FALSE(views()->playbarSnap);
+  EXPECT_FALSE(app->playbarSnap());
   advance(30s);
   EXPECT_FALSE(bar.shown());
   views()->setPlaybarVisible(true);

@@ -1,3 +1,5 @@
+#include <QSignalSpy>
+
 #include "root_view_fixture.h"
 
 namespace vozo::app::testing {
@@ -103,16 +105,17 @@ TEST_F(RootViewTest, ClosingNowPlayingWithGrowFromCoverSnapsTheBarIn) {
   for (const Case c : {Case{true, false, false}, Case{true, true, true}, Case{false, true, false}}) {
     SCOPED_TRACE(::testing::Message() << "grow " << c.grow << " track " << c.track);
     app->settings.growFromCover = c.grow;
-    app->setPlaybarVisible(false);
-    app->setPlaybarSnap(false);
     if (c.track && !app->ps()->hasTrack()) {
       ASSERT_TRUE(loadTrack());
     }
     app->setNowPlaying(true);
-    EXPECT_FALSE(app->playbarVisible());
+    app->setPlaybarVisible(false);
+    app->setPlaybarSnap(false);
+    // The bar takes the snap as it shows, so the wish is seen going by.
+    QSignalSpy snaps(app.get(), &App::playbarSnapChanged);
     app->setNowPlaying(false);
     EXPECT_EQ(app->playbarVisible(), c.snapped);
-    EXPECT_EQ(app->playbarSnap(), c.snapped);
+    EXPECT_EQ(!snaps.isEmpty(), c.snapped);
   }
 }
 

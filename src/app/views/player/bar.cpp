@@ -87,8 +87,7 @@ void PlayerBarState::recompute() {
   if (shown != shown_) {
     shown_ = shown;
     if (shown) revealHover_ = false;
-    const bool snap = views->playbarSnap;
-    views->playbarSnap = false;
+    const bool snap = views->takeSnap();
     jump_ = kit::Kit::instance()->reduceMotion() || (shown && (snap || app_->nowPlaying() || npT_ > 0));
     Q_EMIT shownChanged();
   }

@@ -52,6 +52,7 @@ PlayerViews::PlayerViews(App& app)
   barScrub_->watch(*app.ps());
   npScrub_->watch(*app.ps());
   connect(&app, &App::settingsRevChanged, this, &PlayerViews::smokeChanged);
+  connect(&app, &App::playbarVisibleChanged, this, &PlayerViews::playbarChanged);
   for (auto signal : {&PlayerState::queueRevChanged, &PlayerState::repeatChanged, &PlayerState::trackChanged})
     connect(app.ps(), signal, this, &PlayerViews::transportChanged);
 }
@@ -117,10 +118,14 @@ bool PlayerViews::episode() const {
   return t && !t->ShowID.empty();
 }
 
-void PlayerViews::setPlaybarVisible(bool on) {
-  if (on == playbarVisible_) return;
-  playbarVisible_ = on;
-  Q_EMIT playbarChanged();
+bool PlayerViews::playbarVisible() const { return app_.playbarVisible(); }
+
+void PlayerViews::setPlaybarVisible(bool on) { app_.setPlaybarVisible(on); }
+
+bool PlayerViews::takeSnap() {
+  const bool snap = app_.playbarSnap();
+  app_.setPlaybarSnap(false);
+  return snap;
 }
 
 void PlayerViews::setPlaybarHover(bool on) {

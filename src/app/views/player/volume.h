@@ -96,13 +96,14 @@ class PlayerViews : public QObject {
   // The mini cover's turn, shared with the equaliser.
   spinState spin;
 
-  bool playbarVisible() const { return playbarVisible_; }
+  // Kept on the record, where the root view also shows the bar.
+  bool playbarVisible() const;
   void setPlaybarVisible(bool on);
   bool playbarHover() const { return playbarHover_; }
   void setPlaybarHover(bool on);
   // A one-shot wish to show the bar without motion (now playing closing
   // over its cover); taken by the bar's next show or hide.
-  bool playbarSnap = false;
+  bool takeSnap();
 
  Q_SIGNALS:
   void volumeOpenChanged();
@@ -113,7 +114,7 @@ class PlayerViews : public QObject {
  private:
   App& app_;
   bool volumeOpen_ = false;
-  bool playbarVisible_ = false, playbarHover_ = false;
+  bool playbarHover_ = false;
   ScrubState* barScrub_;
   ScrubState* npScrub_;
 };
