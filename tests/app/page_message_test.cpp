@@ -69,8 +69,8 @@ TEST_F(PageMessageTest, MessageWithSignInAndRetry) {
   QQuickItem* msg = showMessage(5);
   ASSERT_NE(msg, nullptr);
   EXPECT_EQ(msg->property("topInset").toInt(), 52);
-  QQuickItem* signIn = find("sign-in");
-  QQuickItem* retry = find("retry");
+  QQuickItem* signIn = item(msg, "sign-in");
+  QQuickItem* retry = item(msg, "retry");
   ASSERT_NE(signIn, nullptr);
   ASSERT_NE(retry, nullptr);
   EXPECT_TRUE(signIn->isVisible());
@@ -111,7 +111,7 @@ TEST_F(PageMessageTest, HomeMessageSitsLowerAndSetupOpensThePlugins) {
   QQuickItem* msg = showMessage(0);
   ASSERT_NE(msg, nullptr);
   EXPECT_EQ(msg->property("topInset").toInt(), 88);
-  QQuickItem* setup = find("setup");
+  QQuickItem* setup = item(msg, "setup");
   ASSERT_NE(setup, nullptr);
   EXPECT_TRUE(setup->isVisible());
   app->applyRemedy(lib);
