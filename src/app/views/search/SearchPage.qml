@@ -107,7 +107,7 @@ Item {
         }
     }
 
-    // Albums, artists, playlists and podcasts: five equal columns of plain
+    // Albums, artists, playlists and podcasts: five equal columns of cover
     // cards under the header.
     Component {
         id: cardsBody
@@ -156,48 +156,14 @@ Item {
     }
     Component {
         id: plainCard
-        Column {
-            id: plain
-            width: parent ? parent.width : 0
+        CoverCard {
             readonly property var card: parent ? parent.card : ({})
+            width: parent ? parent.width : 0
             objectName: "card-" + (card.id || "")
-            spacing: 8
-            Accessible.role: Accessible.Button
-            Accessible.name: card.name || ""
-            Rectangle {
-                width: parent.width
-                height: parent.width
-                radius: 8
-                clip: true
-                color: Kit.pal.chip
-                Image {
-                    anchors.fill: parent
-                    visible: (plain.card.cover || "") !== ""
-                    source: (plain.card.cover || "") === "" ? "" : "image://art/" + encodeURIComponent(plain.card.cover)
-                    sourceSize: Qt.size(400, 400)
-                    asynchronous: true
-                    fillMode: Image.PreserveAspectCrop
-                }
-                TapHandler { onTapped: results.openCard(plain.card.id) }
-            }
-            Text {
-                width: parent.width
-                text: plain.card.name || ""
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 13
-                font.weight: 600
-                color: Kit.pal.text
-            }
-            Text {
-                width: parent.width
-                visible: text !== ""
-                text: plain.card.sub || ""
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 12
-                color: Kit.pal.muted
-            }
+            title: card.name || ""
+            image: card.cover || ""
+            subtitle: card.sub || ""
+            open: () => results.openCard(card.id)
         }
     }
     Component {
