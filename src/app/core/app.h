@@ -300,6 +300,8 @@ class App : public QObject {
   // What the playlists page offers the keys, in its least form until it
   // lands.
   Q_INVOKABLE void stepPlaylistsCarousel(int) {}
+  // Asks for music folders and adds them to the local library.
+  Q_INVOKABLE void addMusicFolder();
   // Dialogs listed in `dialogs` call this when their open flag moves.
   void overlaysMoved() { Q_EMIT overlayChanged(); }
   // The button that fixes why a page of lib cannot show: none, "sign-in"

@@ -80,4 +80,6 @@ void addMusicFolder(App& app) {
   });
 }
 
+void App::addMusicFolder() { app::addMusicFolder(*this); }
+
 }  // namespace vozo::app

@@ -216,7 +216,7 @@ Item {
             fill: bar.capsuleFill
             rim: bar.capsuleRim
             label: qsTr("Add a Music Folder")
-            onClicked: if (App.addMusicFolder) App.addMusicFolder()
+            onClicked: App.addMusicFolder()
             Row {
                 id: addRow
                 anchors.centerIn: parent
@@ -377,7 +377,7 @@ Item {
                     fill: bar.capsuleFill
                     rim: bar.capsuleRim
                     label: qsTr("Add a Music Folder")
-                    onClicked: if (App.addMusicFolder) App.addMusicFolder()
+                    onClicked: App.addMusicFolder()
                     Icon { anchors.centerIn: parent; width: 21; height: 21; name: "plus"; color: "white" }
                 }
             }
