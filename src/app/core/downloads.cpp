@@ -13,6 +13,7 @@
 
 #include "core/app.h"
 #include "core/save_dialog.h"
+#include "core/window_dialog.h"
 #include "i18n/i18n.h"
 #include "music/ascii.h"
 #include "music/utf8.h"
@@ -43,22 +44,15 @@ Result<fs::path> saveDialog(App& app, const std::string& name) {
   bool opened = false;
   Error failed = Error::New("app: save dialog: no main window");
   app.runOnMain([&] {
-    QQuickWindow* win = app.win();
-    QQmlEngine* engine = win ? qmlEngine(win) : nullptr;
-    if (!engine) return;
-    QQmlComponent component(engine);
-    component.setData("import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.SaveFile }", QUrl());
-    QObject* dialog = component.create();
-    if (!dialog) {
-      failed = Error::New("app: save dialog: " + component.errorString().toStdString());
+    Result<QObject*> made = makeWindowDialog(app, "save dialog", "import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.SaveFile }",
+                                             i18n::T("Download"), i18n::T("Download"));
+    if (!made) {
+      failed = made.error();
       return;
     }
-    dialog->setParent(win);
+    QObject* dialog = *made;
     const fs::path downloads = app.folders().downloads;
     const fs::path proposed = downloads.empty() ? fs::path(name) : downloads / name;
-    dialog->setProperty("title", QString::fromStdString(i18n::T("Download")));
-    dialog->setProperty("acceptLabel", QString::fromStdString(i18n::T("Download")));
-    dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(win));
     if (!downloads.empty()) {
       dialog->setProperty("currentFolder", QUrl::fromLocalFile(QString::fromStdString(downloads.string())));
     }

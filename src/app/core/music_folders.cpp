@@ -11,6 +11,7 @@
 
 #include "core/app.h"
 #include "core/folder_answer.h"
+#include "core/window_dialog.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/log.h"
@@ -23,23 +24,13 @@ Result<std::vector<std::string>> openFolderChooser(App& app) {
   Error failed;
   bool opened = false;
   app.runOnMain([&] {
-    QQuickWindow* win = app.win();
-    QQmlEngine* engine = win ? qmlEngine(win) : nullptr;
-    if (!engine) {
-      failed = Error::New("app: folder chooser: no main window");
+    Result<QObject*> made = makeWindowDialog(app, "folder chooser", "import QtQuick.Dialogs\nFolderDialog {}",
+                                             i18n::T("Add a Music Folder"), i18n::T("Add"));
+    if (!made) {
+      failed = made.error();
       return;
     }
-    QQmlComponent component(engine);
-    component.setData("import QtQuick.Dialogs\nFolderDialog {}", QUrl());
-    QObject* dialog = component.create();
-    if (!dialog) {
-      failed = Error::New("app: folder chooser: " + component.errorString().toStdString());
-      return;
-    }
-    dialog->setParent(win);
-    dialog->setProperty("title", QString::fromStdString(i18n::T("Add a Music Folder")));
-    dialog->setProperty("acceptLabel", QString::fromStdString(i18n::T("Add")));
-    dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(win));
+    QObject* dialog = *made;
     auto* reply = new folderAnswer(dialog, std::move(promise));
     QObject::connect(dialog, SIGNAL(accepted()), reply, SLOT(accepted()));
     QObject::connect(dialog, SIGNAL(rejected()), reply, SLOT(rejected()));

@@ -1,0 +1,28 @@
+#include "core/window_dialog.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QVariant>
+
+#include "core/app.h"
+
+namespace vozo::app {
+
+Result<QObject*> makeWindowDialog(App& app, const std::string& what, const char* qml, const std::string& title,
+                                  const std::string& acceptLabel) {
+  QQuickWindow* win = app.win();
+  QQmlEngine* engine = win ? qmlEngine(win) : nullptr;
+  if (!engine) return Error::New("app: " + what + ": no main window");
+  QQmlComponent component(engine);
+  component.setData(qml, QUrl());
+  QObject* dialog = component.create();
+  if (!dialog) return Error::New("app: " + what + ": " + component.errorString().toStdString());
+  dialog->setParent(win);
+  dialog->setProperty("title", QString::fromStdString(title));
+  dialog->setProperty("acceptLabel", QString::fromStdString(acceptLabel));
+  dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(win));
+  return dialog;
+}
+
+}  // namespace vozo::app
