@@ -143,9 +143,9 @@ TEST_F(RouterTest, ShowFallsBackAndStartsThePagesLoads) {
   music::Playlist p;
   p.ID = "sv";
   lib->saved = {p};
-  app->playlistsTab = 0;
+  app->setPlaylistsTab(0);
   app->open(at(1));
-  EXPECT_EQ(app->playlistsTab, 1);
+  EXPECT_EQ(app->playlistsTab(), 1);
 
   // A search route keeps its text and is remembered per library.
   route s = at(3);

@@ -6,6 +6,7 @@ foreach(name
     ShortcutsTest.SpaceTogglesOncePerPressAndIsTypedIntoAField
     ShortcutsTest.CtrlWithADigitPicksANowPlayingTab
     ShortcutsTest.ViewsClockFollowsPlayback
-    MenuTest.AnAcceleratorRunsItsItem)
+    MenuTest.AnAcceleratorRunsItsItem
+    PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore)
   set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
 endforeach()

@@ -38,7 +38,7 @@ App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<heade
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
   }
   // The pages built so far; the other kinds show nothing until theirs land.
-  for (auto [kind, file] : {std::pair{2, "PlaylistPage"}, std::pair{9, "LikedPage"}}) {
+  for (auto [kind, file] : {std::pair{1, "PlaylistsPage"}, std::pair{2, "PlaylistPage"}, std::pair{9, "LikedPage"}}) {
     pages_[kind] = QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/%1.qml").arg(QLatin1String(file)));
   }
 }

@@ -119,6 +119,11 @@ class App : public QObject {
   Q_PROPERTY(QString query READ queryText WRITE setQueryText NOTIFY queryChanged)
   Q_PROPERTY(int quickRev READ quickRev NOTIFY quickRevChanged)
   Q_PROPERTY(int suggestRev READ suggestRev NOTIFY suggestRevChanged)
+  // The playlists page: its tab (0 own, 1 saved) and each tab's carousel
+  // position, any integer, mapped onto the playlists with wrap-around.
+  Q_PROPERTY(int playlistsTab READ playlistsTab WRITE setPlaylistsTab NOTIFY playlistsTabChanged)
+  Q_PROPERTY(int mineCarouselAt READ mineCarouselAt WRITE setMineCarouselAt NOTIFY carouselAtChanged)
+  Q_PROPERTY(int savedCarouselAt READ savedCarouselAt WRITE setSavedCarouselAt NOTIFY carouselAtChanged)
 
  public:
   // What the record is made over; tests give fakes.
@@ -244,7 +249,6 @@ class App : public QObject {
   void setQuery(const std::string& text);
   QString queryText() const { return QString::fromStdString(query); }
   void setQueryText(const QString& text) { setQuery(text.toStdString()); }
-  int playlistsTab = 0;
   // The peek drawer's steps, until the drawer lands.
   std::function<void()> closePeek = [this] { setPeekOpen(false); };
   std::function<void()> popPeek = [this] { setPeekOpen(false); };
@@ -252,6 +256,10 @@ class App : public QObject {
   // until the library actions land.
   std::function<void(Library*, const music::Playlist&)> toggleSaved = [](Library*, const music::Playlist&) {};
   std::function<void(Library*, const music::Playlist&)> playlistMenu = [](Library*, const music::Playlist&) {};
+  // The playlist menu's "Rename…" and "Delete Playlist…", until the name and
+  // delete dialogs land.
+  std::function<void(Library*, const music::Playlist&)> startRename = [](Library*, const music::Playlist&) {};
+  std::function<void(Library*, const music::Playlist&)> confirmDelete = [](Library*, const music::Playlist&) {};
   // The open flags of the dialogs, each added as its dialog lands.
   std::vector<std::function<bool()>> dialogs;
   // The plug-in the plug-ins page points out, and its revision.
@@ -297,9 +305,10 @@ class App : public QObject {
   // The tabs' panes and the choice of one, until now playing lands.
   std::function<std::vector<int>()> npTabs = [] { return std::vector<int>{}; };
   std::function<void(int pane)> choosePane = [this](int pane) { setNpPane(pane); };
-  // What the playlists page offers the keys, in its least form until it
-  // lands.
-  Q_INVOKABLE void stepPlaylistsCarousel(int) {}
+  // Left and Right on the playlists page: moves the chosen tab's carousel
+  // by delta, without bounds; nothing with no library or when the tab holds
+  // fewer than three playlists (no carousel then).
+  Q_INVOKABLE void stepPlaylistsCarousel(int delta);
   // Asks for music folders and adds them to the local library.
   Q_INVOKABLE void addMusicFolder();
   // Dialogs listed in `dialogs` call this when their open flag moves.
@@ -504,6 +513,12 @@ class App : public QObject {
   void setPlaybarVisible(bool on);
   bool playbarSnap() const { return playbarSnap_; }
   void setPlaybarSnap(bool on);
+  int playlistsTab() const { return playlistsTab_; }
+  void setPlaylistsTab(int tab);
+  int mineCarouselAt() const { return mineCarouselAt_; }
+  void setMineCarouselAt(int at);
+  int savedCarouselAt() const { return savedCarouselAt_; }
+  void setSavedCarouselAt(int at);
 
   // The record's fields the rest of the application reads.
   const app::folders& folders() const { return opts_.folders; }
@@ -599,6 +614,8 @@ class App : public QObject {
   void queryChanged();
   void quickRevChanged();
   void suggestRevChanged();
+  void playlistsTabChanged();
+  void carouselAtChanged();
 
  private:
   void createWindow();
@@ -652,6 +669,7 @@ class App : public QObject {
   double npT_ = 0, npShift_ = 0;
   bool npHeld_ = false;
   bool playbarVisible_ = false, playbarSnap_ = false;
+  int playlistsTab_ = 0, mineCarouselAt_ = 0, savedCarouselAt_ = 0;
   // When peek and now playing last opened, in one count: Escape closes the
   // later one.
   int openCount_ = 0, peekOpenedAt_ = 0, npOpenedAt_ = 0;

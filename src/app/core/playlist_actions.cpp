@@ -46,4 +46,30 @@ QString App::playlistLine(const QVariantMap& playlist) const {
   return QString::fromStdString(app::playlistLine(p));
 }
 
+void App::setPlaylistsTab(int tab) {
+  if (tab == playlistsTab_) return;
+  playlistsTab_ = tab;
+  Q_EMIT playlistsTabChanged();
+}
+
+void App::setMineCarouselAt(int at) {
+  if (at == mineCarouselAt_) return;
+  mineCarouselAt_ = at;
+  Q_EMIT carouselAtChanged();
+}
+
+void App::setSavedCarouselAt(int at) {
+  if (at == savedCarouselAt_) return;
+  savedCarouselAt_ = at;
+  Q_EMIT carouselAtChanged();
+}
+
+void App::stepPlaylistsCarousel(int delta) {
+  if (!current_) return;
+  const bool saved = playlistsTab_ == 1;
+  if ((saved ? current_->saved : current_->mine).size() < 3) return;
+  if (saved) setSavedCarouselAt(savedCarouselAt_ + delta);
+  else setMineCarouselAt(mineCarouselAt_ + delta);
+}
+
 }  // namespace vozo::app

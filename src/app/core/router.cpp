@@ -57,7 +57,7 @@ void App::load(const route& r) {
       freshenHome();
       break;
     case 1: {
-      if (playlistsTab == 0 && lib->mine.empty() && !lib->saved.empty()) playlistsTab = 1;
+      if (playlistsTab_ == 0 && lib->mine.empty() && !lib->saved.empty()) setPlaylistsTab(1);
       const auto never = std::chrono::steady_clock::time_point{};
       if (lib->mineAt != never && clock() - lib->mineAt > 30s) loadMine(lib);
       break;

@@ -102,21 +102,11 @@ Item {
                     font.letterSpacing: -0.3
                     color: Kit.pal.text
                 }
-                Grid {
+                PlaylistGrid {
                     objectName: "playlistGrid"
                     visible: !homeModel.skeleton
                     width: parent.width
-                    columns: 5
-                    columnSpacing: 20
-                    rowSpacing: 24
-                    Repeater {
-                        model: homeModel.skeleton ? [] : homeModel.playlists
-                        PlaylistCard {
-                            required property var modelData
-                            width: (column.width - 80) / 5
-                            playlist: modelData
-                        }
-                    }
+                    entries: homeModel.skeleton ? [] : homeModel.playlists
                 }
             }
         }

@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import Vozo
+
+// The current source's playlists in two tabs, the user's own and the saved
+// ones of others, with a round button beside the tabs that makes a new one.
+Item {
+    id: page
+
+    objectName: "playlistsPage"
+    // The stage fills the page and never scrolls with it.
+    readonly property bool ownScroll: true
+
+    PlaylistsView {
+        id: view
+    }
+
+    // A playlist with its cover actions: play, shuffle and open as on every
+    // playlist card, and the tab's extra menu when it has one.
+    function carouselItem(record: var): var {
+        const lib = App.library
+        const extra = record.extra
+        return {
+            pl: record,
+            play: () => App.playlistPlay(lib, record.id),
+            shuffle: () => App.playlistShuffle(lib, record.id),
+            open: () => App.playlistOpen(record.id),
+            extraMenu: extra.length === 0 ? null : menu => {
+                for (const e of extra) {
+                    if (e.text === "")
+                        menu.addSeparator()
+                    else
+                        menu.addEntry(e.text, () => view.pickExtra(record.id, e.act))
+                }
+            }
+        }
+    }
+
+    Item {
+        id: stage
+        objectName: "playlists-stage"
+        anchors.fill: parent
+        anchors.topMargin: 52
+        anchors.bottomMargin: 84
+        clip: true
+
+        Row {
+            id: tabs
+            objectName: "playlists-tabs"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 8
+
+            // Balances the button on the right, so the tabs stay centred.
+            Item {
+                objectName: "new-playlist-space"
+                visible: view.canCreate
+                width: 32
+                height: 32
+            }
+            Segmented {
+                id: segments
+                objectName: "playlists-tab"
+                labels: [Kit.T("Mine"), Kit.TC("Saved", "playlists")]
+                onActivated: i => view.tab = i
+                // A click sets the value itself; the tab chosen elsewhere
+                // (entering with only saved playlists) still shows.
+                Binding on value {
+                    value: view.tab
+                }
+            }
+            HeaderButton {
+                objectName: "new-playlist"
+                visible: view.canCreate
+                width: 32
+                height: 32
+                size: 14
+                glyph: "plus"
+                color: Kit.pal.muted
+                fill: Kit.pal.sidebar
+                label: Kit.T("New Playlist")
+                focusPolicy: Qt.TabFocus
+                onClicked: view.newPlaylist()
+
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -2
+                    radius: width / 2
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Kit.pal.accent
+                    visible: parent.visualFocus
+                }
+            }
+        }
+
+        Item {
+            id: body
+            objectName: "playlists-body"
+            anchors.top: tabs.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+
+            // Built again whenever the tab, the playlists or the menus the
+            // source offers change.
+            Repeater {
+                model: [view.bodyRev]
+                delegate: Loader {
+                    width: body.width
+                    height: body.height
+                    // Chosen once: a new body comes with the next key.
+                    Component.onCompleted: sourceComponent = view.items.length === 0 ? nothing : cards
+                }
+            }
+        }
+    }
+
+    Component {
+        id: nothing
+        Item {
+            Text {
+                objectName: "empty"
+                anchors.centerIn: parent
+                topPadding: 40
+                bottomPadding: 40
+                text: Kit.T("Nothing here yet")
+                font.pixelSize: 13
+                color: Kit.pal.muted
+            }
+        }
+    }
+
+    // Until the carousel and the compact gallery come: the cards in the home
+    // page's grid, centred, scrolled when they outgrow the stage.
+    Component {
+        id: cards
+        Flickable {
+            id: scroller
+            readonly property string name: view.tab === 1 ? "saved" : "mine"
+            objectName: (view.items.length < 3 ? "compact-" : "carousel-") + name
+            contentWidth: width
+            contentHeight: Math.max(height, grid.height + 48)
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+
+            PlaylistGrid {
+                id: grid
+                readonly property real wide: page.width * 0.78
+                x: (scroller.width - width) / 2
+                y: Math.max(24, (scroller.height - height) / 2)
+                columns: Math.min(5, view.items.length)
+                span: wide
+                entries: view.items
+                actionsOf: record => page.carouselItem(record)
+            }
+        }
+    }
+}

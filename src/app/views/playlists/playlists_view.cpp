@@ -1,0 +1,131 @@
+#include "views/playlists/playlists_view.h"
+
+#include <algorithm>
+
+#include "core/app.h"
+#include "core/library.h"
+#include "i18n/i18n.h"
+
+namespace vozo::app {
+
+playlistsKey playlistsKeyOf(const Library* lib, int tab) {
+  playlistsKey k;
+  k.lib = lib;
+  k.tab = tab;
+  if (!lib) return k;
+  k.mineRev = lib->mineRev();
+  k.hasMineMenu = lib->can("renamePlaylist") || lib->can("deletePlaylist");
+  k.hasSavedMenu = lib->can("savePlaylist");
+  return k;
+}
+
+std::vector<extraItem> extraMenuOf(const Library& lib, const music::Playlist& p, int tab) {
+  if (tab == 1) {
+    if (!lib.can("savePlaylist")) return {};
+    return {{i18n::T("Remove from Saved"), "unsave"}};
+  }
+  if (p.Fixed) return {};
+  std::vector<extraItem> items;
+  const bool rename = lib.can("renamePlaylist"), remove = lib.can("deletePlaylist");
+  if (rename) items.push_back({i18n::T("Rename…"), "rename"});
+  if (rename && remove) items.push_back({});
+  if (remove) items.push_back({i18n::T("Delete Playlist…"), "delete"});
+  return items;
+}
+
+int frontOf(int position, int count) {
+  if (count <= 0) return 0;
+  const int at = position % count;
+  return at < 0 ? at + count : at;
+}
+
+PlaylistsView::PlaylistsView(QObject* parent) : QObject(parent) {
+  if (App* a = App::instance()) {
+    connect(a, &App::librarySwitched, this, &PlaylistsView::follow);
+    connect(a, &App::libsRevChanged, this, &PlaylistsView::refresh);
+    connect(a, &App::playlistsTabChanged, this, [this] {
+      Q_EMIT tabChanged();
+      refresh();
+    });
+    connect(a, &App::carouselAtChanged, this, &PlaylistsView::positionChanged);
+  }
+  follow();
+}
+
+int PlaylistsView::tab() const {
+  const App* a = App::instance();
+  return a ? a->playlistsTab() : 0;
+}
+
+void PlaylistsView::setTab(int tab) {
+  if (App* a = App::instance()) a->setPlaylistsTab(tab == 1 ? 1 : 0);
+}
+
+int PlaylistsView::position() const {
+  const App* a = App::instance();
+  if (!a) return 0;
+  return tab() == 1 ? a->savedCarouselAt() : a->mineCarouselAt();
+}
+
+void PlaylistsView::follow() {
+  disconnect(mineTie_);
+  App* a = App::instance();
+  lib_ = a ? a->library() : nullptr;
+  if (lib_) mineTie_ = connect(lib_, &Library::mineRevChanged, this, &PlaylistsView::refresh);
+  refresh();
+}
+
+const std::vector<music::Playlist>* PlaylistsView::shownList() const {
+  if (!lib_) return nullptr;
+  return tab() == 1 ? &lib_->saved : &lib_->mine;
+}
+
+void PlaylistsView::refresh() {
+  const bool create = lib_ && lib_->can("createPlaylist");
+  if (create != canCreate_) {
+    canCreate_ = create;
+    Q_EMIT canCreateChanged();
+  }
+  const playlistsKey key = playlistsKeyOf(lib_, tab());
+  if (built_ && key == key_) return;
+  built_ = true;
+  key_ = key;
+  items_.clear();
+  if (const auto* list = shownList()) {
+    for (const music::Playlist& p : *list) {
+      QVariantMap item = playlistRecord(p);
+      QVariantList extra;
+      for (const extraItem& e : extraMenuOf(*lib_, p, key.tab)) {
+        extra.push_back(QVariantMap{{"text", QString::fromStdString(e.text)}, {"act", QString::fromStdString(e.act)}});
+      }
+      item["extra"] = extra;
+      items_.push_back(item);
+    }
+  }
+  ++bodyRev_;
+  Q_EMIT bodyChanged();
+  Q_EMIT positionChanged();
+}
+
+void PlaylistsView::pickExtra(const QString& id, const QString& act) {
+  App* a = App::instance();
+  const auto* list = shownList();
+  if (!a || !list) return;
+  const std::string want = id.toStdString();
+  auto it = std::find_if(list->begin(), list->end(), [&](const music::Playlist& p) { return p.ID == want; });
+  if (it == list->end()) return;
+  // A copy: the action may change the list it came from.
+  const music::Playlist p = *it;
+  const std::vector<extraItem> offered = extraMenuOf(*lib_, p, tab());
+  const std::string what = act.toStdString();
+  if (std::none_of(offered.begin(), offered.end(), [&](const extraItem& e) { return e.act == what; })) return;
+  if (what == "unsave") a->toggleSaved(lib_, p);
+  else if (what == "rename") a->startRename(lib_, p);
+  else if (what == "delete") a->confirmDelete(lib_, p);
+}
+
+void PlaylistsView::newPlaylist() {
+  if (App* a = App::instance()) a->newPlaylist(std::nullopt);
+}
+
+}  // namespace vozo::app

@@ -1,0 +1,292 @@
+// The playlists page: its tabs and new-playlist button, the tab it opens
+// on, the cards' extra menus, the carousel keys, and how it looks.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "app/kit/kit.h"
+#include "root_view_fixture.h"
+#include "views/playlists/playlists_view.h"
+
+namespace vozo::app::testing {
+namespace {
+
+music::Playlist playlist(const std::string& id, bool mine, bool fixed = false) {
+  music::Playlist p;
+  p.ID = id;
+  p.Name = "List " + id;
+  p.Mine = mine;
+  p.Fixed = fixed;
+  p.TrackCount = 12;
+  p.Owner = mine ? "" : "Someone";
+  return p;
+}
+
+std::vector<std::string> texts(const std::vector<extraItem>& items) {
+  std::vector<std::string> out;
+  for (const extraItem& e : items) out.push_back(e.text.empty() ? "|" : e.text);
+  return out;
+}
+
+TEST(PlaylistsRules, ExtraMenuByTabCapsAndFixed) {
+  struct row {
+    const char* name;
+    std::set<std::string> caps;
+    int tab;
+    bool fixed;
+    std::vector<std::string> items;
+  };
+  const std::vector<row> table = {
+      {"saved, can save", {"savePlaylist"}, 1, false, {"Remove from Saved"}},
+      {"saved, cannot save", {"renamePlaylist", "deletePlaylist"}, 1, false, {}},
+      {"mine, rename and delete", {"renamePlaylist", "deletePlaylist"}, 0, false, {"Rename…", "|", "Delete Playlist…"}},
+      {"mine, rename only", {"renamePlaylist"}, 0, false, {"Rename…"}},
+      {"mine, delete only", {"deletePlaylist"}, 0, false, {"Delete Playlist…"}},
+      {"mine, fixed", {"renamePlaylist", "deletePlaylist"}, 0, true, {}},
+      {"mine, no menu", {"savePlaylist"}, 0, false, {}},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    Library lib(std::make_shared<vozo::testing::FakeSource>("f", r.caps));
+    EXPECT_EQ(texts(extraMenuOf(lib, playlist("p", r.tab == 0, r.fixed), r.tab)), r.items);
+  }
+}
+
+TEST(PlaylistsRules, FrontWrapsAnyPositionAndKeyNamesWhatTheBodyShows) {
+  const int cases[][3] = {{0, 3, 0}, {1, 3, 1}, {3, 3, 0}, {-1, 3, 2}, {-4, 3, 2}, {7, 5, 2}, {-6, 5, 4}, {5, 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(frontOf(c[0], c[1]), c[2]) << c[0] << " over " << c[1];
+
+  Library lib(std::make_shared<vozo::testing::FakeSource>("f", std::set<std::string>{"deletePlaylist"}));
+  const playlistsKey k = playlistsKeyOf(&lib, 0);
+  EXPECT_TRUE(k.hasMineMenu);
+  EXPECT_FALSE(k.hasSavedMenu);
+  EXPECT_EQ(playlistsKeyOf(&lib, 0), k);
+  EXPECT_NE(playlistsKeyOf(&lib, 1), k);
+  lib.bumpMine();
+  EXPECT_NE(playlistsKeyOf(&lib, 0), k);
+  EXPECT_EQ(playlistsKeyOf(nullptr, 0), playlistsKey{});
+}
+
+class PlaylistsPageTest : public RootViewTest {
+ protected:
+  void SetUp() override {}
+  void TearDown() override {
+    kit::Kit::instance()->setDark(false);
+    if (src) src->releaseAll();
+    AppFixture::TearDown();
+  }
+  // A source with those capabilities and playlists, started on its home,
+  // then its playlists page.
+  void enter(std::set<std::string> caps, std::vector<music::Playlist> lists) {
+    caps.insert("playlists");
+    start(std::move(caps));
+    src->playlists(std::move(lists));
+    route home;
+    home.src = "fake";
+    app->open(home);
+    ASSERT_TRUE(until([&] { return lib->mineRev() > 0; }));
+    route r;
+    r.page = 1;
+    r.src = "fake";
+    app->open(r);
+    ASSERT_TRUE(until([&] { return view() != nullptr; }));
+    QTest::qWait(50);
+  }
+  PlaylistsView* view() {
+    QQuickItem* page = find("playlistsPage");
+    return page ? page->findChild<PlaylistsView*>() : nullptr;
+  }
+  QQuickItem* body() {
+    QQuickItem* b = find("playlists-body");
+    if (!b) return nullptr;
+    for (QQuickItem* c : b->childItems()) {
+      if (QString(c->metaObject()->className()).startsWith("QQuickLoader")) return c;
+    }
+    return nullptr;
+  }
+  double centreX(QQuickItem* it) { return it->mapToScene(QPointF(it->width() / 2, 0)).x(); }
+  bool shown(const char* name) {
+    QQuickItem* it = find(name);
+    return it && it->isVisible();
+  }
+  // The texts of the menu the card's More button opens.
+  QStringList moreMenu(const std::string& id) {
+    QQuickItem* card = find(id.c_str());
+    EXPECT_NE(card, nullptr);
+    if (!card) return {};
+    QQuickItem* more = item(card, "more");
+    QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, more->mapToScene(QPointF(11, 11)).toPoint());
+    QObject* menu = more->property("menu").value<QObject*>();
+    until([&] { return menu->property("opened").toBool(); });
+    QStringList out;
+    const int n = menu->property("count").toInt();
+    for (int i = 0; i < n; ++i) {
+      QQuickItem* it = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, it), Q_ARG(int, i));
+      out << (it && it->objectName() != "separator" ? it->objectName() : "|");
+    }
+    return out;
+  }
+  // Runs the item of that text in the card's open More menu.
+  void pick(const std::string& id, const char* text) {
+    QObject* menu = item(find(id.c_str()), "more")->property("menu").value<QObject*>();
+    QQuickItem* entry = nullptr;
+    for (int i = 0; i < menu->property("count").toInt() && !entry; ++i) {
+      QQuickItem* it = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, it), Q_ARG(int, i));
+      if (it && it->objectName() == text) entry = it;
+    }
+    ASSERT_NE(entry, nullptr) << text;
+    QMetaObject::invokeMethod(entry, "triggered");
+    QMetaObject::invokeMethod(menu, "close");
+  }
+};
+
+TEST_F(PlaylistsPageTest, WithoutCreatePlaylistTheTabsStandAloneCentred) {
+  enter({}, {playlist("m1", true), playlist("s1", false)});
+  QQuickItem* tabs = find("playlists-tab");
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_FALSE(shown("new-playlist"));
+  EXPECT_FALSE(shown("new-playlist-space"));
+  EXPECT_NEAR(centreX(tabs), win->width() / 2.0, 1);
+  EXPECT_NEAR(centreX(find("playlists-tabs")), win->width() / 2.0, 1);
+}
+
+TEST_F(PlaylistsPageTest, WithCreatePlaylistTheButtonBalancesTheCentredTabs) {
+  enter({"createPlaylist"}, {playlist("m1", true)});
+  QQuickItem* tabs = find("playlists-tab");
+  QQuickItem* button = find("new-playlist");
+  ASSERT_TRUE(tabs && button);
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_TRUE(shown("new-playlist-space"));
+  EXPECT_NEAR(centreX(tabs), win->width() / 2.0, 1);
+  EXPECT_EQ(button->width(), 32);
+  EXPECT_GT(button->mapToScene(QPointF()).x(), tabs->mapToScene(QPointF(tabs->width(), 0)).x());
+  QSignalSpy asked(app.get(), &App::newPlaylistRequested);
+  QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, button->mapToScene(QPointF(16, 16)).toPoint());
+  EXPECT_EQ(asked.count(), 1);
+  EXPECT_FALSE(app->addToNewPlaylist.has_value());
+}
+
+TEST_F(PlaylistsPageTest, OnlySavedOpensSavedAndAnEmptyTabSaysSo) {
+  enter({}, {playlist("s1", false), playlist("s2", false)});
+  EXPECT_EQ(app->playlistsTab(), 1);
+  EXPECT_EQ(find("playlists-tab")->property("value").toInt(), 1);
+  EXPECT_TRUE(shown("compact-saved"));
+  EXPECT_TRUE(shown("s1") && shown("s2"));
+  EXPECT_FALSE(shown("empty"));
+
+  // Mine holds nothing.
+  QQuickItem* mine = find("segment0");
+  QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, mine->mapToScene(QPointF(10, 10)).toPoint());
+  EXPECT_EQ(app->playlistsTab(), 0);
+  ASSERT_TRUE(until([&] { return shown("empty"); }));
+  EXPECT_EQ(find("empty")->property("text").toString(), "Nothing here yet");
+  EXPECT_FALSE(shown("s1"));
+}
+
+TEST_F(PlaylistsPageTest, BodyIsRebuiltOnlyWhenItsKeyChanges) {
+  enter({"savePlaylist"}, {playlist("m1", true), playlist("m2", true), playlist("m3", true)});
+  EXPECT_EQ(app->playlistsTab(), 0);
+  EXPECT_TRUE(shown("carousel-mine"));
+  QPointer<QQuickItem> first = body();
+  ASSERT_NE(first, nullptr);
+  // A revision of the sources that changes nothing here keeps the body.
+  app->bumpLibs();
+  QTest::qWait(20);
+  EXPECT_EQ(body(), first.data());
+  // A changed list rebuilds it.
+  lib->mine.pop_back();
+  lib->bumpMine();
+  ASSERT_TRUE(until([&] { return body() != first.data() && body() != nullptr; }));
+  EXPECT_TRUE(shown("compact-mine"));
+  EXPECT_FALSE(shown("m3"));
+}
+
+TEST_F(PlaylistsPageTest, FixedPlaylistHasNoExtraMenuOthersDo) {
+  enter({"renamePlaylist", "deletePlaylist", "savePlaylist"},
+        {playlist("fav", true, true), playlist("m1", true), playlist("s1", false)});
+  std::vector<std::string> renamed, deleted, unsaved;
+  app->startRename = [&](Library*, const music::Playlist& p) { renamed.push_back(p.ID); };
+  app->confirmDelete = [&](Library*, const music::Playlist& p) { deleted.push_back(p.ID); };
+  app->toggleSaved = [&](Library*, const music::Playlist& p) { unsaved.push_back(p.ID); };
+
+  EXPECT_EQ(moreMenu("fav"), (QStringList{"Play", "Shuffle", "Open"}));
+  EXPECT_EQ(moreMenu("m1"), (QStringList{"Play", "Shuffle", "Open", "|", "Rename…", "|", "Delete Playlist…"}));
+  pick("m1", "Delete Playlist…");
+  EXPECT_EQ(deleted, std::vector<std::string>{"m1"});
+  EXPECT_TRUE(renamed.empty());
+
+  app->setPlaylistsTab(1);
+  ASSERT_TRUE(until([&] { return shown("s1"); }));
+  EXPECT_EQ(moreMenu("s1"), (QStringList{"Play", "Shuffle", "Open", "|", "Remove from Saved"}));
+  pick("s1", "Remove from Saved");
+  EXPECT_EQ(unsaved, std::vector<std::string>{"s1"});
+}
+
+TEST_F(PlaylistsPageTest, LeftAndRightStepAndWrapWithThreeOrMore) {
+  enter({}, {playlist("m1", true), playlist("m2", true), playlist("s1", false), playlist("s2", false),
+             playlist("s3", false)});
+  win->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+  PlaylistsView* v = view();
+  // Two own playlists: no carousel, the keys do nothing.
+  EXPECT_EQ(app->playlistsTab(), 0);
+  QTest::keyClick(win, Qt::Key_Right);
+  QTest::keyClick(win, Qt::Key_Left);
+  QTest::keyClick(win, Qt::Key_Left);
+  EXPECT_EQ(app->mineCarouselAt(), 0);
+
+  app->setPlaylistsTab(1);
+  struct step {
+    Qt::Key key;
+    int at, front;
+  };
+  const step steps[] = {{Qt::Key_Right, 1, 1}, {Qt::Key_Right, 2, 2}, {Qt::Key_Right, 3, 0},
+                        {Qt::Key_Left, 2, 2},  {Qt::Key_Left, 1, 1},  {Qt::Key_Left, 0, 0},
+                        {Qt::Key_Left, -1, 2}};
+  for (const step& s : steps) {
+    QTest::keyClick(win, s.key);
+    EXPECT_EQ(app->savedCarouselAt(), s.at);
+    EXPECT_EQ(v->position(), s.at);
+    EXPECT_EQ(v->front(), s.front);
+  }
+  EXPECT_EQ(app->mineCarouselAt(), 0);
+
+  // The positions outlive the page.
+  app->back();
+  ASSERT_TRUE(until([&] { return view() == nullptr; }));
+  app->goForward();
+  ASSERT_TRUE(until([&] { return view() != nullptr; }));
+  EXPECT_EQ(view()->position(), -1);
+  EXPECT_EQ(view()->tab(), 1);
+}
+
+TEST_F(PlaylistsPageTest, EachTabLightAndDark) {
+  enter({"createPlaylist", "renamePlaylist", "deletePlaylist", "savePlaylist"},
+        {playlist("fav", true, true), playlist("m1", true), playlist("m2", true), playlist("m3", true),
+         playlist("m4", true), playlist("m5", true), playlist("m6", true), playlist("s1", false),
+         playlist("s2", false)});
+  for (bool dark : {false, true}) {
+    kit::Kit::instance()->setDark(dark);
+    const std::string look = dark ? "-dark" : "-light";
+    app->setPlaylistsTab(0);
+    ASSERT_TRUE(until([&] { return shown("m1"); }));
+    QTest::qWait(300);
+    shoot(win, "playlists", "mine" + look);
+    app->setPlaylistsTab(1);
+    ASSERT_TRUE(until([&] { return shown("s1"); }));
+    QTest::qWait(300);
+    shoot(win, "playlists", "saved" + look);
+  }
+  lib->saved.clear();
+  lib->bumpMine();
+  ASSERT_TRUE(until([&] { return shown("empty"); }));
+  QTest::qWait(300);
+  shoot(win, "playlists", "empty-dark");
+}
+
+}  // namespace
+}  // namespace vozo::app::testing
