@@ -168,10 +168,15 @@ TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
       },
       15000));
   EXPECT_EQ(app->localSource()->Folders().size(), 1u);
+  // The pointer leaves the rows, which would show hovered.
+  QTest::mouseMove(app->win(), QPoint(4, app->win()->height() - 4));
   shoot("local-feed-light.png");
-  kit::Kit::instance()->setDark(true);
+  // Dark as the user picks it, so the title bar turns too.
+  app->settings.appearance = "dark";
+  app->applyAppearance();
   shoot("local-feed-dark.png");
-  kit::Kit::instance()->setDark(false);
+  app->settings.appearance = "light";
+  app->applyAppearance();
   RecordProperty("sawScanning", sawScanning);
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/kit/kit.h"
 #include "root_view_fixture.h"
 #include "views/playlists/playlists_view.h"
 
@@ -73,7 +72,10 @@ class PlaylistsPageTest : public RootViewTest {
  protected:
   void SetUp() override {}
   void TearDown() override {
-    kit::Kit::instance()->setDark(false);
+    if (app) {
+      app->settings.appearance = "light";
+      app->applyAppearance();
+    }
     if (src) src->releaseAll();
     AppFixture::TearDown();
   }
@@ -270,7 +272,9 @@ TEST_F(PlaylistsPageTest, EachTabLightAndDark) {
          playlist("m4", true), playlist("m5", true), playlist("m6", true), playlist("s1", false),
          playlist("s2", false)});
   for (bool dark : {false, true}) {
-    kit::Kit::instance()->setDark(dark);
+    // Dark as the user picks it, so the title bar turns too.
+    app->settings.appearance = dark ? "dark" : "light";
+    app->applyAppearance();
     const std::string look = dark ? "-dark" : "-light";
     app->setPlaylistsTab(0);
     ASSERT_TRUE(until([&] { return shown("m1"); }));

@@ -113,6 +113,8 @@ Rectangle {
             }
             Text {
                 objectName: "artists"
+                // A song without artists keeps its title centred.
+                visible: text !== ""
                 width: parent.width
                 text: row.artists
                 elide: Text.ElideRight
