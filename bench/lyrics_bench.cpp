@@ -19,8 +19,6 @@
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +32,7 @@
 #include "music/hash.h"
 #include "player/null_output.h"
 #include "player/player.h"
-#include "player/stream.h"
+#include "silence.h"
 #include "support/fake_source.h"
 #include "views/nowplaying/lyric_text.h"
 #include "views/nowplaying/timed_index.h"
@@ -48,29 +46,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int64_t kSeconds = 180;
-
-class silence : public player::stream {
- public:
-  int Channels() override { return 2; }
-  Error Close() override { return {}; }
-  int64_t Len() override { return 8000 * kSeconds; }
-  Result<size_t> Read(std::span<float> samples) override {
-    const int64_t n = std::min<int64_t>(Len() - pos_, static_cast<int64_t>(samples.size() / 2));
-    if (n <= 0) return ErrEOF();
-    std::fill(samples.begin(), samples.begin() + 2 * n, 0.0f);
-    pos_ += n;
-    return static_cast<size_t>(2 * n);
-  }
-  int SampleRate() override { return 8000; }
-  Error SetPosition(int64_t frame) override {
-    pos_ = frame;
-    return {};
-  }
-  origin source() override { return {}; }
-
- private:
-  int64_t pos_ = 0;
-};
 
 // A line every four seconds from 12 s to 2:52, six to nine words each.
 std::string lrc() {
@@ -88,19 +63,11 @@ std::string lrc() {
   return out;
 }
 
-void spin(const std::function<bool()>& done, int limitMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < limitMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+// Every item under root, through the item tree (rows made by repeaters and
+// loaders are not QObject children of the root).
+void eachItem(QQuickItem* root, const std::function<void(QQuickItem*)>& f) {
+  f(root);
+  for (QQuickItem* c : root->childItems()) eachItem(c, f);
 }
 
 struct counts {
@@ -131,7 +98,7 @@ int main(int argc, char** argv) {
     p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track&) {
       player::openedSong s;
       s.info.Type = "flac";
-      s.s = std::make_shared<silence>();
+      s.s = std::make_shared<bench::silence>(kSeconds);
       return s;
     };
   };
@@ -149,7 +116,7 @@ int main(int argc, char** argv) {
   t.Name = "Bench Song";
   t.Duration = kSeconds * 1000;
   app->pl()->PlayTrack({t}, 0);
-  spin([&] { return app->ps()->playing() && app->pl()->Lyrics().second; }, 10000);
+  bench::spin([&] { return app->ps()->playing() && app->pl()->Lyrics().second; }, 10000);
 
   auto owned = std::make_unique<QQuickView>();
   QQuickView& view = *owned;
@@ -167,7 +134,7 @@ int main(int argc, char** argv) {
   view.show();
   int frames = 0;
   QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { ++frames; });
-  spin([] { return false; }, 2000);
+  bench::spin([] { return false; }, 2000);
   auto* index = view.rootObject()->findChild<app::TimedIndex*>("timedIndex");
   if (!index) {
     std::fprintf(stderr, "no lyrics list\n");
@@ -177,9 +144,11 @@ int main(int argc, char** argv) {
   const auto sample = [&] {
     counts c;
     c.lineWakes = index->tick();
-    for (auto* text : view.rootObject()->findChildren<app::LyricText*>()) c.wordWakes += text->ticks();
+    eachItem(view.rootObject(), [&](QQuickItem* i) {
+      if (auto* text = qobject_cast<app::LyricText*>(i)) c.wordWakes += text->ticks();
+    });
     c.frames = frames;
-    c.cpu = cpuSeconds();
+    c.cpu = bench::cpuSeconds();
     c.position = app->pl()->Position();
     return c;
   };
@@ -207,20 +176,20 @@ int main(int argc, char** argv) {
 
   // Playing, from 10 s on: the intro ends and the lines run.
   app->pl()->Seek(10s);
-  spin([] { return false; }, 1000);
+  bench::spin([] { return false; }, 1000);
   QElapsedTimer wall;
   counts a = sample();
   wall.start();
-  spin([] { return false; }, playingS * 1000);
+  bench::spin([] { return false; }, playingS * 1000);
   counts b = sample();
   report("playing", a, b, wall.nsecsElapsed() / 1e9);
 
   app->pl()->TogglePlay();
-  spin([&] { return !app->ps()->playing(); }, 5000);
-  spin([] { return false; }, 1000);
+  bench::spin([&] { return !app->ps()->playing(); }, 5000);
+  bench::spin([] { return false; }, 1000);
   a = sample();
   wall.restart();
-  spin([] { return false; }, pausedS * 1000);
+  bench::spin([] { return false; }, pausedS * 1000);
   b = sample();
   report("paused", a, b, wall.nsecsElapsed() / 1e9);
 
