@@ -51,6 +51,14 @@ void LyricLines::seekTo(int i) const {
   app->pl()->Seek(lines_[static_cast<size_t>(i)].At);
 }
 
+QString LyricLines::textAt(int i) const {
+  return i < 0 || i >= count() ? QString() : QString::fromStdString(lines_[static_cast<size_t>(i)].Text);
+}
+
+QString LyricLines::translationAt(int i) const {
+  return i < 0 || i >= count() ? QString() : QString::fromStdString(lines_[static_cast<size_t>(i)].Translation);
+}
+
 int LyricLines::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant LyricLines::data(const QModelIndex& index, int role) const {

@@ -51,6 +51,10 @@ class LyricLines : public QAbstractListModel {
 
   // Replaces the lines; the player's lines once more on its next revision.
   void setLines(std::vector<lyrics::Line> lines, bool loaded);
+  // Line i's text and translation; empty out of range (the wall's card
+  // shows the current and the next line).
+  Q_INVOKABLE QString textAt(int i) const;
+  Q_INVOKABLE QString translationAt(int i) const;
   // Seeks the player to the start of line i.
   Q_INVOKABLE void seekTo(int i) const;
 
