@@ -26,7 +26,7 @@
 #include "music/hash.h"
 #include "player/null_output.h"
 #include "player/player.h"
-#include "player/stream.h"
+#include "silence.h"
 #include "views/nowplaying/np_layer_state.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
@@ -35,45 +35,6 @@ namespace fs = std::filesystem;
 using namespace vozo;
 
 namespace {
-
-// Ten minutes of silence: the song the player holds, paused.
-class silence : public player::stream {
- public:
-  int Channels() override { return 2; }
-  Error Close() override { return {}; }
-  int64_t Len() override { return 8000 * 600; }
-  Result<size_t> Read(std::span<float> samples) override {
-    const int64_t n = std::min<int64_t>(Len() - pos_, static_cast<int64_t>(samples.size() / 2));
-    if (n <= 0) return ErrEOF();
-    std::fill(samples.begin(), samples.begin() + 2 * n, 0.0f);
-    pos_ += n;
-    return static_cast<size_t>(2 * n);
-  }
-  int SampleRate() override { return 8000; }
-  Error SetPosition(int64_t frame) override {
-    pos_ = frame;
-    return {};
-  }
-  origin source() override { return {}; }
-
- private:
-  int64_t pos_ = 0;
-};
-
-void spin(const std::function<bool()>& done, int limitMs = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < limitMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
-
-void spinFor(int ms) {
-  QElapsedTimer t;
-  t.start();
-  spin([&] { return t.elapsed() >= ms; }, ms + 10);
-}
 
 double at(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -98,7 +59,7 @@ int main(int argc, char** argv) {
     p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track&) {
       player::openedSong s;
       s.info.Type = "flac";
-      s.s = std::make_shared<silence>();
+      s.s = std::make_shared<bench::silence>(600);
       return s;
     };
   };
@@ -123,21 +84,21 @@ int main(int argc, char** argv) {
   t.Album.ImageURL = QUrl::fromLocalFile(QString::fromStdString(cover.string())).toString().toStdString();
   t.Duration = 600000;
   app->pl()->PlayQueue({t}, 0);
-  spin([&] { return app->ps()->hasTrack() && !app->ps()->loading(); });
+  bench::spin([&] { return app->ps()->hasTrack() && !app->ps()->loading(); });
   if (app->pl()->Playing()) app->pl()->TogglePlay();
-  spin([&] { return !app->ps()->playing(); });
+  bench::spin([&] { return !app->ps()->playing(); });
 
   // The cover is cached before measuring.
   app->setNowPlaying(true);
-  spin([&] { return app->npT() >= 1; });
-  spinFor(500);
+  bench::spin([&] { return app->npT() >= 1; });
+  bench::spinFor(500);
   auto* layer = win->findChild<app::NpLayerState*>();
   if (!layer) {
     std::fprintf(stderr, "no now-playing layer\n");
     return 1;
   }
   app->setNowPlaying(false);
-  spin([&] { return !layer->mounted(); });
+  bench::spin([&] { return !layer->mounted(); });
 
   bool measuring = false;
   QElapsedTimer clock;
@@ -155,7 +116,7 @@ int main(int argc, char** argv) {
     last = -1;
     measuring = true;
     act();
-    spin(done);
+    bench::spin(done);
     measuring = false;
   };
 
@@ -165,13 +126,13 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < 20; ++i) {
     app->setNowPlaying(true);
-    spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
+    bench::spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
     motion(
         [&] {
           layer->press(Qt::LeftButton, 200);
           for (int y = 210; y <= 500; y += 10) {
             layer->move(y);
-            spinFor(8);
+            bench::spinFor(8);
           }
           layer->release();
         },
@@ -180,10 +141,10 @@ int main(int argc, char** argv) {
 
   // Open, paused and still: nothing should be drawn.
   app->setNowPlaying(true);
-  spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
-  spinFor(500);
+  bench::spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
+  bench::spinFor(500);
   const int before = frames;
-  spinFor(3000);
+  bench::spinFor(3000);
   const double stillFps = (frames - before) / 3.0;
 
   std::printf("frame_median_ms %.2f\n", at(gaps, 0.5));

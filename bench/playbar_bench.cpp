@@ -34,6 +34,7 @@
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"
+#include "silence.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
@@ -42,36 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vozo;
 
-class silence : public player::stream {
- public:
-  int Channels() override { return 2; }
-  Error Close() override { return {}; }
-  int64_t Len() override { return kFrames; }
-  Result<size_t> Read(std::span<float> samples) override {
-    const int64_t left = kFrames - at_;
-    if (left <= 0) return ErrEOF();
-    const size_t frames = std::min<size_t>(samples.size() / 2, size_t(left));
-    std::fill_n(samples.begin(), frames * 2, 0.0f);
-    at_ += int64_t(frames);
-    return frames * 2;
-  }
-  int SampleRate() override { return 44100; }
-  Error SetPosition(int64_t frame) override {
-    at_ = frame;
-    return {};
-  }
-  origin source() override { return {}; }
-
- private:
-  static constexpr int64_t kFrames = int64_t(44100) * 600;
-  int64_t at_ = 0;
-};
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // Runs the event loop for ms.
 void wait(int ms) {
@@ -126,7 +97,7 @@ int main(int argc, char** argv) {
     p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
       player::openedSong s;
       s.info.URL = "http://127.0.0.1/" + t.ID;
-      s.s = std::make_shared<silence>();
+      s.s = std::make_shared<bench::silence>(600, 44100);
       return s;
     };
   };
@@ -184,11 +155,11 @@ int main(int argc, char** argv) {
       auto* eq = find<app::EqualiserItem>(win, "compact-eq");
       const int w0 = wave ? wave->paints : 0, c0 = cover ? cover->paints : 0, e0 = eq ? eq->paints : 0;
       frames = 0;
-      const double cpu0 = cpuSeconds();
+      const double cpu0 = bench::cpuSeconds();
       const auto t0 = std::chrono::steady_clock::now();
       wait(seconds * 1000);
       const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      const double cpu = cpuSeconds() - cpu0;
+      const double cpu = bench::cpuSeconds() - cpu0;
       wave = find<app::WaveItem>(win, "wavePaint");
       cover = find<app::MiniCoverItem>(win, "mini-cover");
       eq = find<app::EqualiserItem>(win, "compact-eq");

@@ -252,7 +252,7 @@ TEST_F(NowPlayingWindow, PanesRebuildOnlyWhatTheirKeyNames) {
   ASSERT_TRUE(until([&] { return find("paneContent") != nullptr; }));
   QQuickItem* column = find("coverColumn");
   QQuickItem* lyrics = find("paneContent");
-  EXPECT_EQ(lyrics->property("name").toString(), "Lyrics");
+  EXPECT_NE(item(lyrics, "lyricsContent"), nullptr);
 
   // Lyrics to comments: a new pane, the same cover column.
   views->choosePane(3);
@@ -273,7 +273,7 @@ TEST_F(NowPlayingWindow, PanesRebuildOnlyWhatTheirKeyNames) {
 
   // Lyrics follow the track.
   views->choosePane(0);
-  ASSERT_TRUE(until([&] { return find("paneContent")->property("name").toString() == "Lyrics"; }));
+  ASSERT_TRUE(until([&] { return item(find("paneContent"), "lyricsContent") != nullptr; }));
   QQuickItem* lyrics2 = find("paneContent");
   app->pl()->Prev();
   ASSERT_TRUE(until([&] { return app->ps()->track()->ID == "t1"; }));

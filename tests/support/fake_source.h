@@ -33,6 +33,8 @@ class FakeSource : public music::Source {
   void search(const std::string& kind, Result<music::SearchResult> r) { std::lock_guard l(mu_); searches_[kind].push_back(std::move(r)); }
   // Suggestions; calls are logged as "Suggest:<query>".
   void suggest(Result<std::vector<std::string>> r) { std::lock_guard l(mu_); suggests_.push_back(std::move(r)); }
+  // Lyrics of every track; calls are logged as "Lyrics:<id>".
+  void lyrics(Result<music::Lyrics> r) { std::lock_guard l(mu_); lyrics_.push_back(std::move(r)); }
 
   // From now on calls wait until released.
   void hold() { std::lock_guard l(mu_); holding_ = true; }
@@ -82,7 +84,7 @@ class FakeSource : public music::Source {
   Error LikeEpisode(const std::string&, bool) override { return music::ErrUnsupported; }
   // Logged as "Liked:<offset>".
   Result<music::Page> Liked(int64_t offset) override { return answer("Liked:" + std::to_string(offset), likes_); }
-  Result<music::Lyrics> Lyrics(const std::string&) override { return music::ErrUnsupported; }
+  Result<music::Lyrics> Lyrics(const std::string& id) override { return answer("Lyrics:" + id, lyrics_); }
   Error MovePlaylistTrack(const std::string&, int64_t, int64_t) override { return music::ErrUnsupported; }
   Result<music::Comment> PostComment(const std::string&, const std::string&) override { return music::ErrUnsupported; }
   Result<std::vector<music::Device>> RemoteDevices() override { return music::ErrUnsupported; }
@@ -145,6 +147,7 @@ class FakeSource : public music::Source {
   std::deque<Result<music::Page>> likes_;
   std::map<std::string, std::deque<Result<music::SearchResult>>> searches_;
   std::deque<Result<std::vector<std::string>>> suggests_;
+  std::deque<Result<music::Lyrics>> lyrics_;
   bool holding_ = false;
   std::set<int> released_;
   std::vector<std::string> calls_;

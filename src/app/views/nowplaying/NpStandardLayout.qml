@@ -198,7 +198,7 @@ Item {
             function build() {
                 pane.sourceComponent = undefined
                 if (App.ps.hasTrack)
-                    pane.sourceComponent = placeholder
+                    pane.sourceComponent = NpViews.pane === 0 ? lyrics : placeholder
             }
 
             Loader {
@@ -208,8 +208,12 @@ Item {
                 height: parent.height - 50
             }
             Component {
+                id: lyrics
+                LyricsPane { objectName: "paneContent" }
+            }
+            Component {
                 id: placeholder
-                // Lyrics, comments, about, captions and up next come with
+                // Comments, about, captions and up next come with
                 // their own views.
                 NpPlaceholder {
                     objectName: "paneContent"

@@ -69,6 +69,11 @@ void NpViews::bumpCaptions() {
   updatePane();
 }
 
+void NpViews::bumpComments() {
+  ++commentsRev_;
+  Q_EMIT commentsRevChanged();
+}
+
 void NpViews::updatePane() {
   const int before = layoutKind();
   const int p = normalize(app_.npPane());

@@ -13,10 +13,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "views/nowplaying/np_geometry.h"
 #include "views/nowplaying/panes.h"
+#include "views/nowplaying/quiet.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -70,6 +72,19 @@ class NpViews : public QObject {
   Q_INVOKABLE QColor towardWhite(const QColor& c, double f) const;
   // The comment state follows the track; the comments arrive with their view.
   void commentsFor(const music::Track&) {}
+  // The timed-lines list (lyrics and captions share it): the line it last
+  // scrolled to (-2: scroll even to the same line), the track it belongs to
+  // (source, NUL, id) and its scroll offset, kept across rebuilds.
+  int lyricAt = -1;
+  std::string lyricTrack;
+  double lyricScroll = 0;
+  // The quiet stretches of the current song, with their key.
+  quietState quiet;
+  // The comments held for a track (empty until the comments pane lands) and
+  // the revision its readers follow.
+  commentState comments;
+  int commentsRev() const { return commentsRev_; }
+  void bumpComments();
 
   Q_INVOKABLE double coverSize(double w, double h) const { return npCoverSize(w, h); }
   Q_INVOKABLE double columnWidth(double w, double h) const { return npColumnWidth(w, h); }
@@ -96,6 +111,7 @@ class NpViews : public QObject {
   void losslessChanged();
   void radioNameChanged();
   void captionsRevChanged();
+  void commentsRevChanged();
 
  private:
   void updatePane();
@@ -110,6 +126,7 @@ class NpViews : public QObject {
   bool lossless_ = false;
   QString radioName_;
   int captionsRev_ = 0;
+  int commentsRev_ = 0;
 };
 
 }  // namespace vozo::app

@@ -1,0 +1,154 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vozo
+
+// The top-comment card: "Top Comment", the comment, its author and likes.
+// Shown while the dim level is above 0.01 and a comment is held; each new
+// comment springs in from 16 px lower. A click opens the comments pane. The
+// caller places it.
+Item {
+    id: card
+    objectName: "quiet"
+
+    required property QuietView view
+    property real dim: 0
+    property real textSize: 22
+
+    readonly property bool present: dim > 0.01 && view.commentKey.length > 0
+    property string risen
+
+    implicitHeight: present ? box.implicitHeight : 0
+    visible: present
+
+    Accessible.role: Accessible.Button
+    Accessible.name: Kit.T("View Comments")
+
+    function rise() {
+        const key = card.view.commentKey
+        if (key.length === 0 || key === card.risen)
+            return
+        card.risen = key
+        entry.jumpTo(0)
+        entry.target = 1
+    }
+    Component.onCompleted: rise()
+    Connections {
+        target: card.view
+        function onCommentChanged() { card.rise() }
+    }
+
+    Animator {
+        id: entry
+        objectName: "entry"
+        spring: 700
+        bounce: 0.1
+        target: 0
+    }
+
+    Item {
+        objectName: "cardFace"
+        anchors.fill: parent
+        visible: card.present
+        opacity: Math.min(card.dim, Math.max(entry.value, 0))
+        transform: Translate { y: 16 * (1 - entry.value) }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: pointer.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        }
+        MouseArea {
+            id: pointer
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: App.npPane = 3
+        }
+        Column {
+            id: box
+            width: parent.width
+            topPadding: 16
+            bottomPadding: 16
+            leftPadding: 12
+            rightPadding: 12
+            spacing: 14
+
+            Row {
+                spacing: 6
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 14
+                    height: 14
+                    name: "message-circle"
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Kit.T("Top Comment")
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                    font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+                    font.weight: 700
+                    font.letterSpacing: 0.6
+                }
+            }
+            Text {
+                objectName: "commentText"
+                width: box.width - 24
+                text: card.view.comment.text || ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 6
+                elide: Text.ElideRight
+                lineHeight: 1.5
+                color: Qt.rgba(1, 1, 1, 0.92)
+                font.pixelSize: Math.round(card.textSize)
+                font.weight: 600
+            }
+            Row {
+                id: author
+                width: box.width - 24
+                spacing: 8
+                ArtImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 22
+                    radius: 11
+                    px: 44
+                    source: card.view.comment.avatarUrl || ""
+                    fillColor: Qt.rgba(1, 1, 1, 0.1)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, author.width - 30 - (likes.visible ? likes.width + 8 : 0))
+                    text: card.view.comment.author || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.pixelSize: 13
+                }
+                Row {
+                    id: likes
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: (card.view.comment.likes || 0) > 0
+                    leftPadding: 6
+                    spacing: 4
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 13
+                        height: 13
+                        name: "outline/thumbs-up"
+                        color: Qt.rgba(1, 1, 1, 0.45)
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.view.comment.likesText || ""
+                        color: Qt.rgba(1, 1, 1, 0.45)
+                        font.pixelSize: 12
+                        // Digits that keep their width, as the counter moves.
+                        font.family: "JetBrains Mono"
+                    }
+                }
+            }
+        }
+    }
+}

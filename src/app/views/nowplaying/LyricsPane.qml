@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Window
+import Vozo
+
+// The lyrics pane of the loaded track: a skeleton while the lyrics load, a
+// short message when there are none, else the timed lines; in a quiet part
+// of the song the top-comment card, 18 % of the window's height from the
+// top, over the faded lines. The content is rebuilt only when that state
+// changes.
+Item {
+    id: pane
+    objectName: "lyricsPane"
+
+    readonly property real windowHeight: Window.height
+    readonly property alias dim: dimLevel.value
+
+    LyricLines { id: lyricLines }
+    QuietView {
+        id: quietView
+        lines: lyricLines
+    }
+    Animator {
+        id: dimLevel
+        objectName: "dim"
+        duration: 600
+        target: quietView.quiet ? 1 : 0
+    }
+
+    Loader {
+        objectName: "lyricsContent"
+        anchors.fill: parent
+        sourceComponent: [loading, missing, timed][lyricLines.state]
+    }
+
+    Component {
+        id: loading
+        Item {
+            objectName: "lyricsLoading"
+            visible: quietView.underShown(pane.dim)
+            opacity: quietView.underOpacity(pane.dim)
+            LyricsSkeleton { width: parent.width }
+        }
+    }
+    Component {
+        id: missing
+        Item {
+            objectName: "noLyrics"
+            visible: quietView.underShown(pane.dim)
+            opacity: quietView.underOpacity(pane.dim)
+            Text {
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width)
+                text: Kit.T("No lyrics. Enjoy the music.")
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: Qt.rgba(1, 1, 1, 0.4)
+                font.pixelSize: 24
+                font.weight: 700
+            }
+        }
+    }
+    Component {
+        id: timed
+        Flickable {
+            id: flick
+            objectName: "lyrics"
+            clip: true
+            visible: quietView.underShown(pane.dim)
+            contentWidth: width
+            contentHeight: timedLines.height
+            // Room below the last line, so that it too can reach its place.
+            bottomMargin: pane.windowHeight / 2
+            boundsBehavior: Flickable.StopAtBounds
+
+            TimedIndex {
+                id: at
+                objectName: "timedIndex"
+                lines: lyricLines
+                playing: App.ps.playing
+                seek: App.ps.seekRev
+            }
+            TimedLines {
+                id: timedLines
+                view: flick
+                width: flick.width - 8
+                lines: lyricLines
+                current: at.index
+                quiet: quietView.quiet
+                size: 30
+                weight: 800
+                lineHeight: 1.25
+            }
+        }
+    }
+
+    QuietCard {
+        view: quietView
+        dim: pane.dim
+        cardTop: pane.windowHeight * 0.18
+    }
+}

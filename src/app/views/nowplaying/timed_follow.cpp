@@ -1,0 +1,202 @@
+#include "views/nowplaying/timed_follow.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+#include "app/kit/animator.h"
+#include "core/app.h"
+#include "views/nowplaying/np_views.h"
+
+namespace vozo::app {
+
+namespace {
+
+// The current line rests this far down the visible height.
+constexpr double kRest = 0.3;
+
+double number(const QQuickItem* item, const char* name) { return item->property(name).toDouble(); }
+
+// Where the list's place is kept; none without an application record.
+NpViews* record() {
+  App* app = App::instance();
+  return app ? NpViews::of(*app) : nullptr;
+}
+
+}  // namespace
+
+TimedFollow::TimedFollow(QObject* parent) : QObject(parent) {}
+
+TimedFollow::~TimedFollow() {
+  for (const auto& c : retry_) disconnect(c);
+  delete glide_;
+}
+
+void TimedFollow::setView(QQuickItem* v) {
+  if (v == view_) return;
+  if (view_) disconnect(view_, nullptr, this, nullptr);
+  delete glide_;
+  view_ = v;
+  if (v) {
+    // Parented after it is made, so that it hears of the window it ticks on.
+    glide_ = new kit::Animator();
+    glide_->setParent(v);
+    glide_->setParentItem(v);
+    glide_->setObjectName(QStringLiteral("glide"));
+    glide_->setCurve(kit::motionSpec::springOf(500, 0));
+    glide_->jumpTo(number(v, "contentY"));
+    connect(glide_, &kit::Animator::valueChanged, this, [this] {
+      if (glide_ && !glide_->atRest()) setOffset(glide_->value().toDouble());
+    });
+    connect(glide_, &kit::Animator::atRestChanged, this, [this] {
+      if (glide_ && glide_->atRest()) setOffset(glide_->value().toDouble());
+    });
+    connect(v, SIGNAL(contentYChanged()), this, SLOT(offsetMoved()));
+  }
+  Q_EMIT viewChanged();
+  if (complete_) follow();
+}
+
+void TimedFollow::setIndex(int i) {
+  if (i == index_) return;
+  index_ = i;
+  Q_EMIT indexChanged();
+  if (complete_) follow();
+}
+
+void TimedFollow::setCount(int n) {
+  if (n == count_) return;
+  count_ = n;
+  Q_EMIT countChanged();
+  if (complete_) follow();
+}
+
+void TimedFollow::setTrack(const QString& key) {
+  if (key == track_) return;
+  track_ = key;
+  Q_EMIT trackChanged();
+}
+
+void TimedFollow::componentComplete() {
+  complete_ = true;
+  NpViews* place = record();
+  if (place && view_) {
+    const std::string key = track_.toStdString();
+    // Another track's lines: start at the top and scroll even to line -1.
+    if (key != place->lyricTrack) {
+      place->lyricTrack = key;
+      place->lyricAt = -2;
+      place->lyricScroll = 0;
+    }
+    setOffset(place->lyricScroll);
+    glide_->jumpTo(place->lyricScroll);
+  }
+  follow();
+}
+
+void TimedFollow::enter(int i, QQuickItem* row) {
+  rows_[i] = row;
+  if (waiting_ && i == index_) retry();
+}
+
+void TimedFollow::leave(int i, QQuickItem* row) {
+  if (rows_.value(i) == row) rows_.remove(i);
+}
+
+void TimedFollow::follow() {
+  NpViews* place = record();
+  if (!place || !view_) return;
+  if (index_ == place->lyricAt && place->lyricAt != -2) {
+    setWaiting(false);
+    return;
+  }
+  if (scrollStep()) {
+    setWaiting(false);
+    return;
+  }
+  setWaiting(true);
+  watchGeometry();
+}
+
+void TimedFollow::retry() {
+  if (!waiting_) return;
+  if (scrollStep()) {
+    setWaiting(false);
+    return;
+  }
+  // The line may have been built since: watch its geometry too.
+  watchGeometry();
+}
+
+void TimedFollow::watchGeometry() {
+  for (const auto& c : retry_) disconnect(c);
+  retry_.clear();
+  retry_.append(connect(view_, SIGNAL(heightChanged()), this, SLOT(retry())));
+  if (QQuickItem* row = rows_.value(index_)) {
+    retry_.append(connect(row, SIGNAL(yChanged()), this, SLOT(retry())));
+    retry_.append(connect(row, SIGNAL(heightChanged()), this, SLOT(retry())));
+  }
+}
+
+void TimedFollow::setWaiting(bool on) {
+  if (!on) {
+    for (const auto& c : retry_) disconnect(c);
+    retry_.clear();
+  }
+  if (on == waiting_) return;
+  waiting_ = on;
+  Q_EMIT waitingChanged();
+}
+
+bool TimedFollow::scrollStep() {
+  NpViews* place = record();
+  const double h = view_->height();
+  if (h <= 0) return false;
+  double target = 0;
+  if (index_ >= 0) {
+    QQuickItem* row = rows_.value(index_);
+    if (!row || row->height() <= 0) return false;
+    // The column places its rows when it is next polished: place them now,
+    // so that a row just built is not read at the top.
+    if (row->parentItem()) QMetaObject::invokeMethod(row->parentItem(), "forceLayout");
+    auto* content = view_->property("contentItem").value<QQuickItem*>();
+    // The row's laid-out top, not its scaled one: its scale does not move y.
+    const double top = row->parentItem() && content ? row->parentItem()->mapToItem(content, QPointF(0, row->y())).y()
+                                                    : row->y();
+    target = top - kRest * h;
+  }
+  const double most = std::max(0.0, number(view_, "contentHeight") + number(view_, "topMargin") +
+                                         number(view_, "bottomMargin") - h);
+  target = std::clamp(target, 0.0, most);
+  place->lyricAt = index_;
+  glideTo(target);
+  return true;
+}
+
+void TimedFollow::glideTo(double y) {
+  // A glide under way keeps its speed; a still one starts where the user
+  // left the list.
+  if (glide_->atRest())
+    glide_->run(number(view_, "contentY"), y);
+  else
+    glide_->setTarget(y);
+  // Under reduced motion the glide jumps.
+  if (glide_->atRest()) setOffset(y);
+}
+
+void TimedFollow::setOffset(double y) {
+  if (!view_) return;
+  writing_ = true;
+  view_->setProperty("contentY", y);
+  writing_ = false;
+  if (NpViews* place = record()) place->lyricScroll = y;
+}
+
+void TimedFollow::offsetMoved() {
+  const double y = number(view_, "contentY");
+  if (NpViews* place = record()) place->lyricScroll = y;
+  if (writing_ || !glide_ || glide_->atRest()) return;
+  glide_->jumpTo(y);
+}
+
+}  // namespace vozo::app
