@@ -27,61 +27,17 @@
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"
+#include "window_bench.h"
 #include "views/nowplaying/np_layer_state.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
 namespace fs = std::filesystem;
 using namespace vozo;
-
-namespace {
-
-// Ten minutes of silence: the song the player holds, paused.
-class silence : public player::stream {
- public:
-  int Channels() override { return 2; }
-  Error Close() override { return {}; }
-  int64_t Len() override { return 8000 * 600; }
-  Result<size_t> Read(std::span<float> samples) override {
-    const int64_t n = std::min<int64_t>(Len() - pos_, static_cast<int64_t>(samples.size() / 2));
-    if (n <= 0) return ErrEOF();
-    std::fill(samples.begin(), samples.begin() + 2 * n, 0.0f);
-    pos_ += n;
-    return static_cast<size_t>(2 * n);
-  }
-  int SampleRate() override { return 8000; }
-  Error SetPosition(int64_t frame) override {
-    pos_ = frame;
-    return {};
-  }
-  origin source() override { return {}; }
-
- private:
-  int64_t pos_ = 0;
-};
-
-void spin(const std::function<bool()>& done, int limitMs = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < limitMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
-
-void spinFor(int ms) {
-  QElapsedTimer t;
-  t.start();
-  spin([&] { return t.elapsed() >= ms; }, ms + 10);
-}
-
-double at(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
-
-}  // namespace
+using bench::at;
+using bench::silence;
+using bench::spin;
+using bench::spinFor;
 
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

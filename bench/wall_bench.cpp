@@ -1,8 +1,9 @@
 // The queue wall with 2,000 songs, each with a cover of its own, in the
 // main window at 1180 × 780 while playing. The covers are fetched once
 // before measuring. It drags the wall across the whole grid and back, then
-// wheels it across, each step sent as soon as the last frame is out, then
-// leaves it alone for three seconds while the rows sway, and prints:
+// wheels it across, 60 px a step, each step sent as soon as the last frame
+// is out, then leaves it alone for three seconds while the rows sway, and
+// prints:
 //   tiles_max, visible_max        the most tiles alive at once, and the most
 //                                 tiles that can be seen at once (partly)
 //   drag_median_ms, drag_p95_ms, drag_worst_ms, drag_frames
@@ -35,6 +36,7 @@
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"
+#include "window_bench.h"
 #include "views/nowplaying/wall.h"
 #include "views/nowplaying/wall_plane.h"
 #include "views/nowplaying/wall_state.h"
@@ -43,64 +45,23 @@ Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
 namespace fs = std::filesystem;
 using namespace vozo;
+using bench::at;
+using bench::silence;
+using bench::spin;
+using bench::spinFor;
 
 namespace {
 
-// Ten minutes of silence: the song the player holds.
-class silence : public player::stream {
- public:
-  int Channels() override { return 2; }
-  Error Close() override { return {}; }
-  int64_t Len() override { return 8000 * 600; }
-  Result<size_t> Read(std::span<float> samples) override {
-    const int64_t n = std::min<int64_t>(Len() - pos_, static_cast<int64_t>(samples.size() / 2));
-    if (n <= 0) return ErrEOF();
-    std::fill(samples.begin(), samples.begin() + 2 * n, 0.0f);
-    pos_ += n;
-    return static_cast<size_t>(2 * n);
-  }
-  int SampleRate() override { return 8000; }
-  Error SetPosition(int64_t frame) override {
-    pos_ = frame;
-    return {};
-  }
-  origin source() override { return {}; }
-
- private:
-  int64_t pos_ = 0;
-};
-
-void spin(const std::function<bool()>& done, int limitMs = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < limitMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
-
-void spinFor(int ms) {
-  QElapsedTimer t;
-  t.start();
-  spin([&] { return t.elapsed() >= ms; }, ms + 10);
-}
-
-double at(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
-
 double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
-void mouse(QWindow* win, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-  QMouseEvent e(type, at, win->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+void mouse(QWindow* win, QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, p, win->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                 Qt::NoModifier);
   QCoreApplication::sendEvent(win, &e);
 }
 
-void wheel(QWindow* win, QPointF at, QPoint pixels) {
-  QWheelEvent e(at, win->mapToGlobal(at), pixels, pixels, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+void wheel(QWindow* win, QPointF p, QPoint pixels) {
+  QWheelEvent e(p, win->mapToGlobal(p), pixels, pixels, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(win, &e);
 }
 
@@ -121,6 +82,14 @@ int tilesSeen(const app::wallLayout& l, QPointF origin, double w, double h, int 
     if (c.x() + app::kWallTile > 0 && c.x() < w && c.y() + app::kWallTile > 0 && c.y() < h) ++n;
   }
   return n;
+}
+
+// The wall's plane, searched through the item tree.
+app::WallPlane* findPlane(QQuickItem* item) {
+  if (auto* p = qobject_cast<app::WallPlane*>(item)) return p;
+  for (QQuickItem* c : item->childItems())
+    if (auto* p = findPlane(c)) return p;
+  return nullptr;
 }
 
 }  // namespace
@@ -172,9 +141,9 @@ int main(int argc, char** argv) {
   spin([&] { return app->ps()->hasTrack() && app->ps()->playing(); });
   app->setNpPane(6);
   app->setNowPlaying(true);
-  spin([&] { return app->npT() >= 1 && win->contentItem()->findChild<app::WallPlane*>() != nullptr; });
+  spin([&] { return app->npT() >= 1 && findPlane(win->contentItem()) != nullptr; });
   spinFor(500);
-  auto* plane = win->contentItem()->findChild<app::WallPlane*>();
+  auto* plane = findPlane(win->contentItem());
   if (!plane) {
     std::fprintf(stderr, "no wall\n");
     return 1;
@@ -204,10 +173,10 @@ int main(int argc, char** argv) {
     if (step) QMetaObject::invokeMethod(win, step, Qt::QueuedConnection);
   });
 
-  // Drags the grid from its current offset to `to`, 24 px a frame.
+  // Drags the grid from its current offset to `to`, 60 px a frame.
   const auto dragTo = [&](QPointF to) {
     const QPointF from = plane->origin();
-    const int n = std::max(1, static_cast<int>(std::hypot(to.x() - from.x(), to.y() - from.y()) / 24));
+    const int n = std::max(1, static_cast<int>(std::hypot(to.x() - from.x(), to.y() - from.y()) / 60));
     int i = 0;
     QPointF pointer = grip;
     mouse(win, QEvent::MouseButtonPress, pointer, Qt::LeftButton);
@@ -226,7 +195,7 @@ int main(int argc, char** argv) {
     step();
     spin([&] { return done; }, 60000);
   };
-  // Wheels the grid across by `delta` px, 30 px a frame.
+  // Wheels the grid across by `delta` px a frame.
   const auto wheelBy = [&](QPoint delta, int frames) {
     int i = 0;
     bool done = false;
@@ -244,7 +213,7 @@ int main(int argc, char** argv) {
 
   // Fetch every cover once, so that the measured passes find them cached.
   const auto sweep = [&] {
-    for (double y = range.bottom(); y >= range.top() - 1; y -= h / 2) {
+    for (double y = range.bottom(); y >= range.top() - 1; y -= h) {
       dragTo({range.right(), y});
       dragTo({range.left(), y});
     }
@@ -260,10 +229,10 @@ int main(int argc, char** argv) {
   gaps = &drag;
   last = -1;
   sweep();
-  const int wheels = static_cast<int>(range.height() / 30) + 1;
-  wheelBy({0, -30}, wheels);
-  wheelBy({-30, 0}, static_cast<int>(range.width() / 30) + 1);
-  wheelBy({0, 30}, wheels);
+  const int wheels = static_cast<int>(range.height() / 60) + 1;
+  wheelBy({0, -60}, wheels);
+  wheelBy({-60, 0}, static_cast<int>(range.width() / 60) + 1);
+  wheelBy({0, 60}, wheels);
 
   // Only the sway moves.
   spinFor(1200);

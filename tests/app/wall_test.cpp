@@ -17,6 +17,7 @@
 #include "app/kit/animator.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
+#include "view_timers.h"
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
@@ -199,20 +200,18 @@ TEST(WallLayout, VisibleRangesChangeOnlyAtTheirEnds) {
 // The main window at 1180 × 780 over a queue of 40 songs of tone, each with
 // a cover of its own in the artwork cache, the views' timers and the sway's
 // Unix time on the test's clock.
-struct WallWindow : AppFixture {
-  nanoseconds now{0};
+struct WallWindow : AppFixture, viewTimers {
   nanoseconds unixBase = 1'699'999'996s;  // 2 s into an even 7-second period
-  std::multimap<nanoseconds, std::function<void()>> timers;
   QQuickWindow* win = nullptr;
   std::vector<std::string> covers;
 
   void SetUp() override {
     AppFixture::SetUp();
     app = std::make_unique<App>(toneOptions(600));
-    app->runLater = [this](nanoseconds d, std::function<void()> f) { timers.emplace(now + d, std::move(f)); };
+    hook(*app);
     app->ready();
     app->addSource(std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{}));
-    WallState::init(*app)->unixNow = [this] { return unixBase + now; };
+    WallState::init(*app)->unixNow = [this] { return unixBase + viewNow; };
     win = app->win();
     ASSERT_NE(win, nullptr);
     win->resize(1180, 780);
@@ -233,16 +232,6 @@ struct WallWindow : AppFixture {
   void TearDown() override {
     kit::Kit::instance()->setReduceMotion(false);
     AppFixture::TearDown();
-  }
-  void advance(nanoseconds d) {
-    const nanoseconds end = now + d;
-    while (!timers.empty() && timers.begin()->first <= end) {
-      auto f = std::move(timers.begin()->second);
-      now = timers.begin()->first;
-      timers.erase(timers.begin());
-      f();
-    }
-    now = end;
   }
 
   std::vector<music::Track> queue(int n = 40) const {

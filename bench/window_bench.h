@@ -1,0 +1,65 @@
+// What the window benchmarks share: a song of silence for the player to
+// hold, running the event loop for a while or until something holds, and
+// the quantiles of the measured times.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "player/stream.h"
+
+namespace vozo::bench {
+
+// Ten minutes of silence.
+class silence : public player::stream {
+ public:
+  int Channels() override { return 2; }
+  Error Close() override { return {}; }
+  int64_t Len() override { return 8000 * 600; }
+  Result<size_t> Read(std::span<float> samples) override {
+    const int64_t n = std::min<int64_t>(Len() - pos_, static_cast<int64_t>(samples.size() / 2));
+    if (n <= 0) return ErrEOF();
+    std::fill(samples.begin(), samples.begin() + 2 * n, 0.0f);
+    pos_ += n;
+    return static_cast<size_t>(2 * n);
+  }
+  int SampleRate() override { return 8000; }
+  Error SetPosition(int64_t frame) override {
+    pos_ = frame;
+    return {};
+  }
+  origin source() override { return {}; }
+
+ private:
+  int64_t pos_ = 0;
+};
+
+inline void spin(const std::function<bool()>& done, int limitMs = 10000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < limitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+}
+
+inline void spinFor(int ms) {
+  QElapsedTimer t;
+  t.start();
+  spin([&] { return t.elapsed() >= ms; }, ms + 10);
+}
+
+// The q-quantile (0 … 1) of v; 0 for none.
+inline double at(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+}  // namespace vozo::bench
