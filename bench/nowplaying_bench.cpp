@@ -35,7 +35,6 @@ Q_IMPORT_QML_PLUGIN(VozoPlugin)
 namespace fs = std::filesystem;
 using namespace vozo;
 using bench::at;
-using bench::silence;
 using bench::spin;
 using bench::spinFor;
 
@@ -45,20 +44,7 @@ int main(int argc, char** argv) {
   const fs::path root = fs::temp_directory_path() / ("vozo-npbench-" + randomHex(6));
   fs::create_directories(root / "data");
 
-  app::App::options o;
-  o.folders.data = root / "data";
-  o.folders.cache = root / "cache";
-  o.folders.downloads = root / "downloads";
-  o.audio = std::make_shared<player::nullAudio>();
-  o.tunePlayer = [](player::Player& p) {
-    p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track&) {
-      player::openedSong s;
-      s.info.Type = "flac";
-      s.s = std::make_shared<silence>();
-      return s;
-    };
-  };
-  auto app = std::make_unique<app::App>(o);
+  auto app = std::make_unique<app::App>(bench::silentOptions(root));
   app->ready();
   app->settings.growFromCover = true;
   app->bumpSettings();

@@ -46,7 +46,6 @@ Q_IMPORT_QML_PLUGIN(VozoPlugin)
 namespace fs = std::filesystem;
 using namespace vozo;
 using bench::at;
-using bench::silence;
 using bench::spin;
 using bench::spinFor;
 
@@ -101,20 +100,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "data");
   fs::create_directories(root / "covers");
 
-  app::App::options o;
-  o.folders.data = root / "data";
-  o.folders.cache = root / "cache";
-  o.folders.downloads = root / "downloads";
-  o.audio = std::make_shared<player::nullAudio>();
-  o.tunePlayer = [](player::Player& p) {
-    p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track&) {
-      player::openedSong s;
-      s.info.Type = "flac";
-      s.s = std::make_shared<silence>();
-      return s;
-    };
-  };
-  auto app = std::make_unique<app::App>(o);
+  auto app = std::make_unique<app::App>(bench::silentOptions(root));
   app->ready();
   QQuickWindow* win = app->win();
   win->resize(1180, 780);

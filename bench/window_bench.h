@@ -1,5 +1,5 @@
-// What the window benchmarks share: a song of silence for the player to
-// hold, running the event loop for a while or until something holds, and
+// What the window benchmarks share: a record whose player holds a song of
+// silence, running the event loop for a while or until something holds, and
 // the quantiles of the measured times.
 #pragma once
 
@@ -8,10 +8,15 @@
 #include <QThread>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "core/app.h"
+#include "player/null_output.h"
+#include "player/player.h"
 #include "player/stream.h"
 
 namespace vozo::bench {
@@ -39,6 +44,25 @@ class silence : public player::stream {
  private:
   int64_t pos_ = 0;
 };
+
+// A record over the folders under root, with no sound device, whose player
+// opens every song as silence.
+inline app::App::options silentOptions(const std::filesystem::path& root) {
+  app::App::options o;
+  o.folders.data = root / "data";
+  o.folders.cache = root / "cache";
+  o.folders.downloads = root / "downloads";
+  o.audio = std::make_shared<player::nullAudio>();
+  o.tunePlayer = [](player::Player& p) {
+    p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track&) {
+      player::openedSong s;
+      s.info.Type = "flac";
+      s.s = std::make_shared<silence>();
+      return s;
+    };
+  };
+  return o;
+}
 
 inline void spin(const std::function<bool()>& done, int limitMs = 10000) {
   QElapsedTimer t;

@@ -75,10 +75,16 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
+                TextMetrics {
+                    id: nameWidth
+                    font: name.font
+                    text: name.text
+                }
                 Text {
+                    id: name
                     objectName: "wallSongName"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // As wide as the name, shrinking when the row is short.
+                    Layout.preferredWidth: Math.ceil(nameWidth.advanceWidth) + 1
                     Layout.minimumWidth: 0
                     text: App.ps.title
                     textFormat: Text.PlainText
