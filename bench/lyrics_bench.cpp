@@ -32,7 +32,7 @@
 #include "music/hash.h"
 #include "player/null_output.h"
 #include "player/player.h"
-#include "silence.h"
+#include "window_bench.h"
 #include "support/fake_source.h"
 #include "views/nowplaying/lyric_text.h"
 #include "views/nowplaying/timed_index.h"
@@ -88,20 +88,8 @@ int main(int argc, char** argv) {
   const fs::path root = fs::temp_directory_path() / ("vozo-lyricsbench-" + randomHex(6));
   fs::create_directories(root / "data");
 
-  app::App::options o;
-  o.folders.data = root / "data";
-  o.folders.cache = root / "cache";
-  o.folders.downloads = root / "downloads";
-  o.audio = std::make_shared<player::nullAudio>();
+  app::App::options o = bench::silentOptions(root, kSeconds);
   o.show = false;
-  o.tunePlayer = [](player::Player& p) {
-    p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track&) {
-      player::openedSong s;
-      s.info.Type = "flac";
-      s.s = std::make_shared<bench::silence>(kSeconds);
-      return s;
-    };
-  };
   auto app = std::make_unique<app::App>(o);
   app->ready();
   auto src = std::make_shared<testing::FakeSource>("bench", std::set<std::string>{"lyrics"});

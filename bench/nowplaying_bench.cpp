@@ -26,23 +26,17 @@
 #include "music/hash.h"
 #include "player/null_output.h"
 #include "player/player.h"
-#include "silence.h"
+#include "player/stream.h"
+#include "window_bench.h"
 #include "views/nowplaying/np_layer_state.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
 namespace fs = std::filesystem;
 using namespace vozo;
-
-namespace {
-
-double at(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
-
-}  // namespace
+using bench::at;
+using bench::spin;
+using bench::spinFor;
 
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -50,20 +44,7 @@ int main(int argc, char** argv) {
   const fs::path root = fs::temp_directory_path() / ("vozo-npbench-" + randomHex(6));
   fs::create_directories(root / "data");
 
-  app::App::options o;
-  o.folders.data = root / "data";
-  o.folders.cache = root / "cache";
-  o.folders.downloads = root / "downloads";
-  o.audio = std::make_shared<player::nullAudio>();
-  o.tunePlayer = [](player::Player& p) {
-    p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track&) {
-      player::openedSong s;
-      s.info.Type = "flac";
-      s.s = std::make_shared<bench::silence>(600);
-      return s;
-    };
-  };
-  auto app = std::make_unique<app::App>(o);
+  auto app = std::make_unique<app::App>(bench::silentOptions(root));
   app->ready();
   app->settings.growFromCover = true;
   app->bumpSettings();
@@ -84,21 +65,21 @@ int main(int argc, char** argv) {
   t.Album.ImageURL = QUrl::fromLocalFile(QString::fromStdString(cover.string())).toString().toStdString();
   t.Duration = 600000;
   app->pl()->PlayQueue({t}, 0);
-  bench::spin([&] { return app->ps()->hasTrack() && !app->ps()->loading(); });
+  spin([&] { return app->ps()->hasTrack() && !app->ps()->loading(); });
   if (app->pl()->Playing()) app->pl()->TogglePlay();
-  bench::spin([&] { return !app->ps()->playing(); });
+  spin([&] { return !app->ps()->playing(); });
 
   // The cover is cached before measuring.
   app->setNowPlaying(true);
-  bench::spin([&] { return app->npT() >= 1; });
-  bench::spinFor(500);
+  spin([&] { return app->npT() >= 1; });
+  spinFor(500);
   auto* layer = win->findChild<app::NpLayerState*>();
   if (!layer) {
     std::fprintf(stderr, "no now-playing layer\n");
     return 1;
   }
   app->setNowPlaying(false);
-  bench::spin([&] { return !layer->mounted(); });
+  spin([&] { return !layer->mounted(); });
 
   bool measuring = false;
   QElapsedTimer clock;
@@ -116,7 +97,7 @@ int main(int argc, char** argv) {
     last = -1;
     measuring = true;
     act();
-    bench::spin(done);
+    spin(done);
     measuring = false;
   };
 
@@ -126,13 +107,13 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < 20; ++i) {
     app->setNowPlaying(true);
-    bench::spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
+    spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
     motion(
         [&] {
           layer->press(Qt::LeftButton, 200);
           for (int y = 210; y <= 500; y += 10) {
             layer->move(y);
-            bench::spinFor(8);
+            spinFor(8);
           }
           layer->release();
         },
@@ -141,10 +122,10 @@ int main(int argc, char** argv) {
 
   // Open, paused and still: nothing should be drawn.
   app->setNowPlaying(true);
-  bench::spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
-  bench::spinFor(500);
+  spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
+  spinFor(500);
   const int before = frames;
-  bench::spinFor(3000);
+  spinFor(3000);
   const double stillFps = (frames - before) / 3.0;
 
   std::printf("frame_median_ms %.2f\n", at(gaps, 0.5));

@@ -34,7 +34,7 @@
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"
-#include "silence.h"
+#include "window_bench.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
@@ -88,19 +88,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(1, std::atoi(argv[i + 1]));
 
   const fs::path home = fs::temp_directory_path() / ("vozo-playbar-bench-" + std::to_string(::getpid()));
-  app::App::options o;
-  o.folders.data = home / "data";
-  o.folders.cache = home / "cache";
-  o.folders.downloads = home / "downloads";
-  o.audio = std::make_shared<player::nullAudio>();
-  o.tunePlayer = [](player::Player& p) {
-    p.opener = [](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
-      player::openedSong s;
-      s.info.URL = "http://127.0.0.1/" + t.ID;
-      s.s = std::make_shared<bench::silence>(600, 44100);
-      return s;
-    };
-  };
+  const app::App::options o = bench::silentOptions(home, 600, 44100);
   int code = 0;
   {
     app::App a(o);

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "app_fixture.h"
+#include "view_timers.h"
 #include "quick_view.h"
 #include "core/library.h"
 #include "core/player_state.h"
@@ -97,31 +98,18 @@ TEST(PlayerBarAurora, EachRevealHasNewColoursAndReducedMotionStandsStill) {
 
 // The bar over an application whose songs are ten minutes of tone, on a
 // clock of the test's own.
-struct PlayerBar : AppFixture {
-  nanoseconds now{0};
-  std::multimap<nanoseconds, std::function<void()>> timers;
-
+struct PlayerBar : AppFixture, viewTimers {
   void SetUp() override {
     AppFixture::SetUp();
     App::options o = toneOptions(600);
     app = std::make_unique<App>(o);
-    app->runLater = [this](nanoseconds d, std::function<void()> f) { timers.emplace(now + d, std::move(f)); };
+    hook(*app);
     app->ready();
   }
   void TearDown() override {
     kit::Kit::instance()->setReduceMotion(false);
     own.reset();
     AppFixture::TearDown();
-  }
-  void advance(nanoseconds d) {
-    const nanoseconds end = now + d;
-    while (!timers.empty() && timers.begin()->first <= end) {
-      auto f = std::move(timers.begin()->second);
-      now = timers.begin()->first;
-      timers.erase(timers.begin());
-      f();
-    }
-    now = end;
   }
   PlayerViews* views() { return PlayerViews::of(*app); }
   // The main window's bar: the only one, as a snap is taken by the first

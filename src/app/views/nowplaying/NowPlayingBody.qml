@@ -11,6 +11,8 @@ Item {
 
     required property NpViewState art
     required property bool hovered
+    // The view's backdrop, which the wall pane lays over its strips.
+    property Item backdrop
 
     Animator {
         id: revealFade
@@ -68,18 +70,6 @@ Item {
     }
     Component {
         id: wall
-        // The wall pane comes with the queue wall; it holds its own tabs.
-        Item {
-            PaneTabs { windowWidth: body.width; reveal: revealFade.value }
-            NpPlaceholder {
-                objectName: "wallPane"
-                name: qsTr("Wall")
-                paneKey: NpViews.paneKey
-                x: NpViews.sideX(body.width)
-                y: 96
-                width: body.width - 2 * x
-                height: body.height - y - 44
-            }
-        }
+        WallPane { art: body.art; backdrop: body.backdrop; reveal: revealFade.value }
     }
 }

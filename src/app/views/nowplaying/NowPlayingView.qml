@@ -39,5 +39,6 @@ Rectangle {
         anchors.fill: parent
         art: viewState
         hovered: hover.hovered
+        backdrop: bloom
     }
 }

@@ -1,5 +1,6 @@
-// What the benchmarks of the player's views play: a stereo stream of
-// silence, and the event loop run until a condition holds or for a time.
+// What the window benchmarks share: a record whose player holds a song of
+// silence, running the event loop for a while or until something holds, the
+// process's CPU time, and the quantiles of the measured times.
 #pragma once
 
 #include <QCoreApplication>
@@ -10,16 +11,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
+#include <vector>
 
+#include "core/app.h"
+#include "player/null_output.h"
+#include "player/player.h"
 #include "player/stream.h"
 
 namespace vozo::bench {
 
+// A stereo stream of silence.
 class silence : public player::stream {
  public:
-  explicit silence(int64_t seconds, int rate = 8000) : rate_(rate), frames_(seconds * rate) {}
+  explicit silence(int64_t seconds = 600, int rate = 8000) : rate_(rate), frames_(seconds * rate) {}
   int Channels() override { return 2; }
   Error Close() override { return {}; }
   int64_t Len() override { return frames_; }
@@ -43,6 +51,27 @@ class silence : public player::stream {
   int64_t pos_ = 0;
 };
 
+// A record over the folders under root, with no sound device, whose player
+// opens every song as silence of the given length.
+inline app::App::options silentOptions(const std::filesystem::path& root, int64_t seconds = 600,
+                                       int rate = 8000) {
+  app::App::options o;
+  o.folders.data = root / "data";
+  o.folders.cache = root / "cache";
+  o.folders.downloads = root / "downloads";
+  o.audio = std::make_shared<player::nullAudio>();
+  o.tunePlayer = [seconds, rate](player::Player& p) {
+    p.opener = [seconds, rate](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
+      player::openedSong s;
+      s.info.Type = "flac";
+      s.info.URL = "http://127.0.0.1/" + t.ID;
+      s.s = std::make_shared<silence>(seconds, rate);
+      return s;
+    };
+  };
+  return o;
+}
+
 // Runs the event loop until done() holds or the limit passes.
 inline void spin(const std::function<bool()>& done, int limitMs = 10000) {
   QElapsedTimer t;
@@ -64,6 +93,13 @@ inline double cpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The q-quantile (0 … 1) of v; 0 for none.
+inline double at(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
 }
 
 }  // namespace vozo::bench

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import Vozo
+
+// The queue wall's area: from its top edge to the window's bottom across
+// the full width, clipping the plane of covers that moves inside it. Only
+// the rows and columns in view are built; each row sways as a whole.
+Item {
+    id: root
+    objectName: "wall"
+
+    property real topMargin: 72
+    property real bottomMargin: 112
+    property real frost: 72
+    readonly property alias plane: plane
+
+    clip: true
+    opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
+    transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+
+    // Every wheel step over the wall moves it, never the page.
+    WheelHandler {
+        objectName: "wallWheel"
+        target: null
+        onWheel: event => {
+            plane.scroll(event.pixelDelta, event.angleDelta, event.phase === Qt.ScrollMomentum)
+            event.accepted = true
+        }
+    }
+
+    WallPlane {
+        id: plane
+        objectName: "wall-plane"
+        areaWidth: root.width
+        areaHeight: root.height
+        topMargin: root.topMargin
+        bottomMargin: root.bottomMargin
+        frost: root.frost
+        onMenuRequested: index => {
+            tileMenu.index = index
+            tileMenu.popup()
+        }
+
+        Repeater {
+            model: plane.rowModel
+            delegate: Item {
+                id: row
+                required property int n
+                objectName: "wallRow"
+                y: n * 126
+                width: plane.cols * 126
+                height: 112
+                transform: Translate { x: sway.value }
+
+                Animator { id: sway; objectName: "sway" }
+                Component.onCompleted: plane.addRow(n, sway)
+                Component.onDestruction: plane.removeRow(n, sway)
+
+                Repeater {
+                    model: plane.colModel
+                    delegate: Loader {
+                        id: cell
+                        required property int n
+                        readonly property int queueIndex: (App.ps.queueRev, cell.n + row.n * plane.cols)
+                        x: cell.n * 126
+                        active: cell.n < plane.cols && queueIndex < plane.count
+                        sourceComponent: WallTile {
+                            queueIndex: cell.queueIndex
+                            plane: root.plane
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The song menu comes with the song context menu.
+    Menu {
+        id: tileMenu
+        objectName: "wallTileMenu"
+        property int index: -1
+    }
+}

@@ -1,0 +1,73 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Vozo
+
+// The wall pane's bar along the window's bottom: the scrubber, then the
+// time played, the transport and the time left.
+ColumnLayout {
+    id: root
+    objectName: "wall-bar"
+
+    required property NpViewState art
+
+    anchors.left: parent.left
+    anchors.right: parent.right
+    anchors.bottom: parent.bottom
+    anchors.leftMargin: 48
+    anchors.rightMargin: 48
+    anchors.bottomMargin: 24
+    spacing: 10
+    opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
+    transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
+
+    Scrubber {
+        objectName: "wallScrubber"
+        Layout.fillWidth: true
+        implicitHeight: 14
+        state: PlayerViews.npScrub
+        trackColor: Qt.rgba(1, 1, 1, 0.18)
+        fillColor: Qt.rgba(1, 1, 1, 0.9)
+        glowColor: NpViews.towardWhite(root.art.lightTint, 0.35)
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 14
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.minimumWidth: 0
+            implicitHeight: played.implicitHeight
+            Text {
+                id: played
+                objectName: "wallPlayed"
+                anchors.verticalCenter: parent.verticalCenter
+                text: Kit.clock(App.ps.posMs / 1000)
+                color: Qt.rgba(1, 1, 1, 0.5)
+                font.pointSize: 11.5 * 0.75
+                font.family: "JetBrains Mono"
+            }
+        }
+        Transport {
+            size: 22
+            color: "white"
+            dimColor: Qt.rgba(1, 1, 1, 0.45)
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.minimumWidth: 0
+            implicitHeight: left.implicitHeight
+            Text {
+                id: left
+                objectName: "wallLeft"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "-" + Kit.clock((App.ps.durMs - App.ps.posMs) / 1000)
+                color: Qt.rgba(1, 1, 1, 0.5)
+                font.pointSize: 11.5 * 0.75
+                font.family: "JetBrains Mono"
+            }
+        }
+    }
+}

@@ -1,0 +1,86 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vozo
+
+// The Wall pane: the queue wall filling the window below the song card, a
+// frosted strip where the two meet, a darkened foot under the bar, the
+// song card, the bar and the tabs. Its measures follow the window's height.
+Item {
+    id: root
+    objectName: "wallPane"
+
+    required property NpViewState art
+    // The view's backdrop, laid again over the strips.
+    property Item backdrop
+    property real reveal: 1
+
+    readonly property real cardHeight: WallState.cardHeight(height)
+    readonly property real wallTop: WallState.wallTop(height)
+
+    Wall {
+        id: wall
+        y: root.wallTop
+        width: root.width
+        height: root.height - root.wallTop
+    }
+
+    Item {
+        objectName: "wall-frost"
+        y: root.wallTop
+        width: root.width
+        height: 72
+        opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
+        transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+        BackdropBlur {
+            anchors.fill: parent
+            source: wall
+            radius: 16
+            mask: Gradient {
+                GradientStop { position: 0; color: "black" }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+        WallStrip {
+            anchors.fill: parent
+            backdrop: root.backdrop
+            profile: WallStrip.Frost
+        }
+    }
+
+    Item {
+        objectName: "wall-foot"
+        anchors.bottom: parent.bottom
+        width: root.width
+        height: 112
+        opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
+        transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+        BackdropBlur {
+            anchors.fill: parent
+            source: wall
+            radius: 14
+            mask: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: "black" }
+            }
+        }
+        WallStrip {
+            anchors.fill: parent
+            backdrop: root.backdrop
+            profile: WallStrip.Foot
+        }
+    }
+
+    WallSong {
+        width: root.width
+        art: root.art
+        cardHeight: root.cardHeight
+        // Until the lyrics' timed index lands, the line is looked up on
+        // every position tick.
+        lines: WallState.lyricTexts
+        lineIndex: (WallState.lyricTexts, WallState.lyricAt(App.ps.posMs))
+    }
+
+    WallBar { art: root.art }
+
+    PaneTabs { windowWidth: root.width; reveal: root.reveal }
+}

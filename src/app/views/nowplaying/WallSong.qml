@@ -1,0 +1,192 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import QtQuick.Layouts
+import Vozo
+
+// The wall pane's song card: the current song's cover (grown from the bar
+// cover while the view opens, a little smaller while paused), its title
+// with the heart and the menu, its artists and album, and the lyric line
+// playing now with the next one under it. Empty without a track.
+Item {
+    id: root
+    objectName: "wall-song"
+
+    required property NpViewState art
+    property real cardHeight: 200
+    // The lyric lines' texts and the line playing (−1 before the first).
+    property var lines: []
+    property int lineIndex: -1
+
+    readonly property real coverSide: cardHeight - 48
+    readonly property bool morphing: App.npT < 1 && !App.npStill
+
+    y: 74
+    height: cardHeight
+
+    Animator {
+        id: pause
+        spring: 600
+        bounce: 0.25
+        target: App.ps.playing ? 1 : 0.92
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 72
+        anchors.rightMargin: 72
+        spacing: 36
+        visible: App.ps.hasTrack
+
+        Item { Layout.fillWidth: true; Layout.preferredWidth: 0 }
+
+        // A new track makes a new cover box.
+        Loader {
+            id: coverBox
+            objectName: "coverBox"
+            readonly property string coverKey: App.ps.hasTrack ? NpViews.paneKey + "|0" : ""
+            Layout.preferredWidth: root.coverSide
+            Layout.preferredHeight: root.coverSide
+            Layout.minimumWidth: root.coverSide
+            onCoverKeyChanged: {
+                sourceComponent = undefined
+                if (coverKey.length > 0) sourceComponent = cover
+            }
+            Component.onCompleted: if (coverKey.length > 0) sourceComponent = cover
+        }
+
+        ColumnLayout {
+            objectName: "wallSongInfo"
+            // Its lines fill it, but it takes no more than 440 of the row.
+            Layout.fillWidth: false
+            Layout.preferredWidth: 440
+            Layout.maximumWidth: 440
+            Layout.minimumWidth: 0
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 4
+            opacity: NpViews.riseOpacity(1, App.npT, App.npStill)
+            transform: Translate { y: NpViews.riseDrop(1, App.npT, App.npStill) }
+
+            RadioChip {
+                visible: App.ps.radio.length > 0
+                Layout.alignment: Qt.AlignLeft
+                Layout.leftMargin: -8
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                TextMetrics {
+                    id: nameWidth
+                    font: name.font
+                    text: name.text
+                }
+                Text {
+                    id: name
+                    objectName: "wallSongName"
+                    // As wide as the name, shrinking when the row is short.
+                    Layout.preferredWidth: Math.ceil(nameWidth.advanceWidth) + 1
+                    Layout.minimumWidth: 0
+                    text: App.ps.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: "white"
+                    font.pixelSize: 26
+                    font.weight: Font.ExtraBold
+                    font.letterSpacing: -0.4
+                }
+                IconButton {
+                    objectName: "wall-like"
+                    glyph: "heart"
+                    size: 20
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    Component.onCompleted: label = Kit.T("Like")
+                    onClicked: NpViews.likeCurrent()
+                }
+                IconButton {
+                    objectName: "wall-menu"
+                    Layout.rightMargin: -8
+                    glyph: "more-horizontal"
+                    size: 20
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    Component.onCompleted: label = Kit.T("More")
+                    onClicked: songMenu.popup()
+                    Menu { id: songMenu }
+                }
+                Item { Layout.fillWidth: true }
+            }
+            Text {
+                objectName: "wallSongArtists"
+                Layout.fillWidth: true
+                text: App.ps.album.length > 0 ? App.ps.artists + " — " + App.ps.album : App.ps.artists
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.pixelSize: 14
+            }
+            Text {
+                objectName: "wallLyricNow"
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+                visible: root.lines.length > 0
+                text: root.lineIndex >= 0 && root.lineIndex < root.lines.length ? root.lines[root.lineIndex] : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 2
+                color: Qt.rgba(1, 1, 1, 0.85)
+                font.pixelSize: 17
+                font.weight: Font.Bold
+            }
+            Text {
+                objectName: "wallLyricNext"
+                Layout.fillWidth: true
+                visible: root.lineIndex + 1 < root.lines.length
+                text: visible ? root.lines[root.lineIndex + 1] : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: Qt.rgba(1, 1, 1, 0.38)
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+        }
+
+        Item { Layout.fillWidth: true; Layout.preferredWidth: 0 }
+    }
+
+    Component {
+        id: cover
+        NpMorph {
+            id: morph
+            readonly property real side: root.coverSide
+            readonly property real corner: NpViews.radius(16, side, App.npT, App.npStill, App.npFrom)
+            // The pause shrink grows in with the opening.
+            readonly property real s: root.morphing ? 1 + Math.max(0, Math.min(1, App.npT)) * (pause.value - 1)
+                                                    : pause.value
+            Item {
+                objectName: "wallCover"
+                anchors.fill: parent
+                scale: morph.s
+                RectangularGlow {
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    anchors.topMargin: 12 + 24
+                    anchors.bottomMargin: 12 - 24
+                    glowRadius: 25
+                    cornerRadius: morph.corner + 25
+                    color: Qt.rgba(0, 0, 0, 140 / 255)
+                }
+                Cover {
+                    size: morph.side
+                    source: root.art.address
+                    px: 600
+                    radius: morph.corner
+                    fillColor: Qt.rgba(1, 1, 1, 0.08)
+                    glyph: ""
+                }
+            }
+        }
+    }
+}

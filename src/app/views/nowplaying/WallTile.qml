@@ -1,0 +1,101 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vozo
+
+// One cover of the queue wall: larger with a shadow and a ring when it is
+// the current song, a little larger with its title under the pointer,
+// smaller while pressed, faint when the song cannot be played. The plane
+// finds it under the pointer; the tile handles nothing itself.
+Item {
+    id: root
+
+    required property int queueIndex
+    required property WallPlane plane
+    readonly property var track: (App.ps.queueRev, plane.track(queueIndex))
+    readonly property bool current: plane.current === queueIndex
+    readonly property bool hovered: plane.hoverIndex === queueIndex
+
+    objectName: "wall-tile-" + queueIndex
+    width: 112
+    height: 112
+    scale: grow.value
+    z: current ? 2 : hovered ? 1 : 0
+    opacity: track.unavailable ? 0.4 : 1
+    Accessible.name: track.name || ""
+    Accessible.role: Accessible.Button
+
+    Animator {
+        id: grow
+        spring: 400
+        bounce: 0.2
+        target: root.current ? 1.08 : root.hovered && root.plane.pressed ? 0.96 : root.hovered ? 1.04 : 1
+    }
+
+    Loader {
+        active: root.current
+        anchors.fill: parent
+        anchors.margins: 8
+        anchors.topMargin: 8 + 14
+        anchors.bottomMargin: 8 - 14
+        sourceComponent: RectangularGlow {
+            glowRadius: 15
+            cornerRadius: 12 + 15
+            color: Qt.rgba(0, 0, 0, 153 / 255)
+        }
+    }
+    Cover {
+        objectName: "cover"
+        size: 112
+        source: root.track.image || ""
+        px: 240
+        radius: 12
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.hovered
+        sourceComponent: Rectangle {
+            objectName: "caption"
+            radius: 12
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 199 / 255) }
+            }
+            Column {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 8
+                spacing: 1
+                Text {
+                    width: parent.width
+                    text: root.track.name || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: "white"
+                    font.pixelSize: 12
+                    font.weight: Font.Bold
+                }
+                Text {
+                    width: parent.width
+                    visible: text.length > 0
+                    text: root.track.artists || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pointSize: 10.5 * 0.75
+                }
+            }
+        }
+    }
+    Rectangle {
+        objectName: "ring"
+        anchors.fill: parent
+        visible: root.current
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Qt.rgba(1, 1, 1, 0.9)
+    }
+}

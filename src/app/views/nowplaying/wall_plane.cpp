@@ -1,0 +1,416 @@
+#include "views/nowplaying/wall_plane.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+
+#include <algorithm>
+
+#include "app/kit/animator.h"
+#include "app/kit/kit.h"
+#include "app/kit/tables.h"
+#include "core/app.h"
+#include "player/player.h"
+#include "views/nowplaying/wall_state.h"
+#include "views/player/volume.h"
+
+namespace vozo::app {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A plain wheel notch moves the wall this far.
+constexpr double kNotch = 60;
+constexpr kit::cubicEase kEaseInOut{0.65, 0, 0.35, 1};
+
+QString keyOf(const music::Track& t) { return QString::fromStdString(t.Source + '\0' + t.ID); }
+
+}  // namespace
+
+int WallRange::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : std::max(0, s_.last - s_.first + 1);
+}
+
+QVariant WallRange::data(const QModelIndex& index, int role) const {
+  if (role != Qt::UserRole || !index.isValid() || index.row() >= rowCount()) return {};
+  return s_.first + index.row();
+}
+
+QHash<int, QByteArray> WallRange::roleNames() const { return {{Qt::UserRole, "n"}}; }
+
+void WallRange::set(wallSpan n) {
+  if (n.last < n.first) n = {0, -1};
+  if (n == s_) return;
+  const bool was = s_.last >= s_.first, now = n.last >= n.first;
+  if (!was || !now || n.first > s_.last || n.last < s_.first) {
+    if (was) {
+      beginRemoveRows({}, 0, s_.last - s_.first);
+      s_ = {0, -1};
+      endRemoveRows();
+    }
+    if (now) {
+      beginInsertRows({}, 0, n.last - n.first);
+      s_ = n;
+      endInsertRows();
+    }
+    return;
+  }
+  // Only the ends change, so rows and tiles that stay are kept.
+  if (n.first > s_.first) {
+    beginRemoveRows({}, 0, n.first - s_.first - 1);
+    s_.first = n.first;
+    endRemoveRows();
+  }
+  if (n.last < s_.last) {
+    beginRemoveRows({}, n.last - s_.first + 1, s_.last - s_.first);
+    s_.last = n.last;
+    endRemoveRows();
+  }
+  if (n.first < s_.first) {
+    beginInsertRows({}, 0, s_.first - n.first - 1);
+    s_.first = n.first;
+    endInsertRows();
+  }
+  if (n.last > s_.last) {
+    const int c = s_.last - s_.first + 1;
+    beginInsertRows({}, c, c + n.last - s_.last - 1);
+    s_.last = n.last;
+    endInsertRows();
+  }
+}
+
+WallPlane::WallPlane(QQuickItem* parent)
+    : QQuickItem(parent), glideX_(new kit::Animator(this)), glideY_(new kit::Animator(this)),
+      swayTimer_([this] {
+        ++turn_;
+        updateSway();
+      }) {
+  setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+  setAcceptHoverEvents(true);
+  app_ = App::instance();
+  if (!app_) return;
+  st_ = WallState::init(*app_);
+  for (kit::Animator* a : {glideX_, glideY_}) {
+    a->setCurve(kit::packageTables().motions.wallSpring);
+    connect(a, &kit::Animator::valueChanged, this, [this] {
+      if (glideX_->value().isValid() && glideY_->value().isValid())
+        st_->setShown({glideX_->value().toDouble(), glideY_->value().toDouble()});
+    });
+  }
+  // Made here, not by QML: run starts them, so later targets animate.
+  glideX_->run(st_->shown().x(), st_->shown().x());
+  glideY_->run(st_->shown().y(), st_->shown().y());
+
+  PlayerState* ps = app_->ps();
+  connect(ps, &PlayerState::queueRevChanged, this, &WallPlane::relayout);
+  connect(ps, &PlayerState::queueRevChanged, this, &WallPlane::updateCurrent);
+  connect(ps, &PlayerState::trackChanged, this, &WallPlane::updateCurrent);
+  connect(ps, &PlayerState::playingChanged, this, &WallPlane::updateSway);
+  connect(kit::Kit::instance(), &kit::Kit::reduceMotionChanged, this, &WallPlane::updateSway);
+  for (auto signal : {&WallState::shownChanged, &WallState::panChanged})
+    connect(st_, signal, this, [this] {
+      Q_EMIT originChanged();
+      setPosition(origin());
+      updateShownRange();
+    });
+  connect(st_, &WallState::panChanged, this, [this] { setDragBounds(st_->pan()); });
+}
+
+WallPlane::~WallPlane() {
+  // Leaving the pane (or closing the view) starts the next visit centred.
+  if (st_) st_->setTrack({});
+}
+
+void WallPlane::componentComplete() {
+  QQuickItem::componentComplete();
+  complete_ = true;
+  if (!app_) return;
+  relayout();
+  updateCurrent();
+  updateSway();
+  setPosition(origin());
+}
+
+void WallPlane::setAreaWidth(double w) {
+  if (w_ == w) return;
+  w_ = w;
+  Q_EMIT areaChanged();
+  relayout();
+}
+
+void WallPlane::setAreaHeight(double h) {
+  if (h_ == h) return;
+  h_ = h;
+  Q_EMIT areaChanged();
+  relayout();
+}
+
+QPointF WallPlane::origin() const { return st_ ? st_->shown() + st_->pan() : QPointF(); }
+
+void WallPlane::relayout() {
+  if (!complete_ || !app_) return;
+  count_ = app_->pl() ? static_cast<int>(app_->pl()->Queue().size()) : 0;
+  const wallLayout l = layWall(count_, w_, h_, top_, bottom_);
+  const bool moved = !(l == layout_);
+  layout_ = l;
+  setSize({layout_.cols * kWallPitch, layout_.rows * kWallPitch});
+  Q_EMIT layoutChanged();
+  if (moved) setDragBounds(st_->pan());
+  updateShownRange();
+  centreWatch();
+}
+
+void WallPlane::updateCurrent() {
+  if (!complete_ || !app_ || !app_->pl()) return;
+  const auto [order, at] = app_->pl()->PlayOrder();
+  const int c = at >= 0 && at < static_cast<int64_t>(order.size()) ? static_cast<int>(order[at]) : -1;
+  if (c != current_) {
+    current_ = c;
+    Q_EMIT currentChanged();
+  }
+  centreWatch();
+}
+
+void WallPlane::centreWatch() {
+  // An area not laid out yet has nothing to centre in.
+  if (!complete_ || !app_ || w_ <= 0 || h_ <= 0) return;
+  trackSnap s;
+  if (const auto& t = app_->ps()->track()) s.key = keyOf(*t);
+  s.playing = current_;
+  s.l = layout_;
+  s.w = static_cast<float>(w_);
+  s.h = static_cast<float>(h_);
+  if (snap_ && *snap_ == s) return;
+  snap_ = s;
+  if (s.key.isEmpty() || s.key == st_->track() || current_ < 0) return;
+  if (!st_->track().isEmpty()) {
+    // A later song: move only when its tile is not fully in view.
+    const QPointF o = st_->shown() + st_->pan();
+    if (!layout_.shows(current_, o, w_, h_, top_, bottom_))
+      glideTo(layout_.centre(current_, w_, h_, top_, bottom_) - st_->pan());
+  } else {
+    // Entering the pane: centred at once, the wheel's offset forgotten.
+    st_->setPan({});
+    const QPointF c = layout_.centre(current_, w_, h_, top_, bottom_);
+    setDragBounds({});
+    st_->setOff(c);
+    jumpTo(c);
+  }
+  st_->setTrack(s.key);
+}
+
+void WallPlane::setDragBounds(QPointF pan) {
+  const QRectF b = layout_.bounds.translated(-pan);
+  if (b == dragBounds_) return;
+  dragBounds_ = b;
+  Q_EMIT dragBoundsChanged();
+}
+
+void WallPlane::glideTo(QPointF off) {
+  st_->setOff(off);
+  glideX_->setTarget(off.x());
+  glideY_->setTarget(off.y());
+}
+
+void WallPlane::jumpTo(QPointF shown) {
+  glideX_->jumpTo(shown.x());
+  glideY_->jumpTo(shown.y());
+  st_->setShown(shown);
+}
+
+void WallPlane::updateShownRange() {
+  if (!complete_) return;
+  const QPointF o = origin();
+  rowRange_.set(wallRowsShown(layout_, o, h_, frost_));
+  colRange_.set(wallColsShown(layout_, o, w_));
+}
+
+QVariantMap WallPlane::track(int index) const {
+  if (!app_ || !app_->pl()) return {};
+  const auto& q = app_->pl()->Queue();
+  if (index < 0 || index >= static_cast<int>(q.size())) return {};
+  const music::Track& t = q[index];
+  return {{"name", QString::fromStdString(t.Name)},
+          {"artists", QString::fromStdString(t.ArtistNames())},
+          {"image", QString::fromStdString(t.Album.ImageURL)},
+          {"unavailable", t.Unavailable}};
+}
+
+bool WallPlane::scroll(QPointF pixelDelta, QPointF angleDelta, bool momentum) {
+  return scroll(scrollDeltaOf(pixelDelta, angleDelta, momentum));
+}
+
+bool WallPlane::scroll(const scrollDelta& d) {
+  if (!st_) return true;
+  const double step = d.precise ? 1 : kNotch;
+  // A glide stops where it is.
+  const QPointF shown = st_->shown();
+  jumpTo(shown);
+  st_->setOff(shown);
+  const QPointF p = layout_.clamp(shown + st_->pan() - QPointF(d.dx * step, d.dy * step));
+  setDragBounds(p - shown);
+  st_->setPan(p - shown);
+  return true;
+}
+
+double WallPlane::swayOf(int row) const {
+  const auto it = sways_.find(row);
+  return it != sways_.end() && it->second ? it->second->value().toDouble() : 0;
+}
+
+int WallPlane::hit(QPointF p) const {
+  return wallHit(layout_, count_, p, origin(), h_, bottom_, frost_, [this](int row) { return swayOf(row); });
+}
+
+void WallPlane::addRow(int row, kit::Animator* sway) {
+  if (!sway) return;
+  sways_[row] = sway;
+  sway->jumpTo(0.0);
+  driveRow(row, sway);
+}
+
+void WallPlane::removeRow(int row, kit::Animator* sway) {
+  const auto it = sways_.find(row);
+  if (it != sways_.end() && it->second == sway) sways_.erase(it);
+}
+
+void WallPlane::updateSway() {
+  if (!complete_ || !app_) return;
+  const bool on = app_->ps()->playing() && !kit::Kit::instance()->reduceMotion();
+  if (on != swaying_) {
+    swaying_ = on;
+    Q_EMIT swayingChanged();
+  }
+  if (swaying_) {
+    const swayStep s = rowSwayTarget(0, st_->unixNow());
+    swayTimer_.start(std::max<std::chrono::nanoseconds>(s.wait, 1ms));
+  } else {
+    swayTimer_.stop();
+  }
+  for (auto& [row, a] : sways_)
+    if (a) driveRow(row, a);
+}
+
+void WallPlane::driveRow(int row, kit::Animator* a) const {
+  if (swaying_) {
+    a->setCurve(kit::motionSpec::tween(7000, kEaseInOut));
+    a->setTarget(rowSwayTarget(row, st_->unixNow()).target);
+  } else {
+    a->setCurve(kit::motionSpec::springOf(1200));
+    a->setTarget(0.0);
+  }
+}
+
+QPointF WallPlane::planePoint(QPointF scene) const { return mapFromScene(scene); }
+
+void WallPlane::updateHover() {
+  const int i = !hovered_ || dragging_ ? -1 : hit(pointer_);
+  if (i != hover_) {
+    hover_ = i;
+    Q_EMIT hoverIndexChanged();
+  }
+  if (hover_ >= 0) setCursor(Qt::PointingHandCursor);
+  else unsetCursor();
+}
+
+void WallPlane::setPressed(bool on) {
+  if (pressed_ == on) return;
+  pressed_ = on;
+  Q_EMIT pressedChanged();
+}
+
+void WallPlane::setDragging(bool on) {
+  if (dragging_ == on) return;
+  dragging_ = on;
+  Q_EMIT draggingChanged();
+  if (on) updateHover();
+}
+
+void WallPlane::mousePressEvent(QMouseEvent* e) {
+  if (!st_) return;
+  pointer_ = e->position();
+  if (e->button() == Qt::RightButton) {
+    const int i = hit(pointer_);
+    if (i >= 0) Q_EMIT menuRequested(i);
+    e->accept();
+    return;
+  }
+  if (e->button() != Qt::LeftButton) {
+    e->ignore();
+    return;
+  }
+  hovered_ = true;
+  pressScene_ = e->scenePosition();
+  setPressed(true);
+  updateHover();
+  e->accept();
+}
+
+void WallPlane::mouseMoveEvent(QMouseEvent* e) {
+  if (!st_ || !pressed_) return;
+  const QPointF delta = e->scenePosition() - pressScene_;
+  if (!dragging_ && delta.manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
+    // The wall is taken where it shows, a glide stopping there.
+    offAtPress_ = st_->shown();
+    jumpTo(offAtPress_);
+    setKeepMouseGrab(true);
+    setDragging(true);
+  }
+  if (dragging_) {
+    const QRectF& b = dragBounds_;
+    const QPointF want = offAtPress_ + delta;
+    const QPointF off(std::clamp(want.x(), b.left(), b.right()), std::clamp(want.y(), b.top(), b.bottom()));
+    st_->setOff(off);
+    jumpTo(off);
+  }
+  pointer_ = e->position();
+  updateHover();
+}
+
+void WallPlane::mouseReleaseEvent(QMouseEvent* e) {
+  if (!st_ || e->button() != Qt::LeftButton) return;
+  pointer_ = e->position();
+  const bool dragged = dragging_;
+  setKeepMouseGrab(false);
+  setDragging(false);
+  setPressed(false);
+  updateHover();
+  if (!dragged) click();
+}
+
+void WallPlane::mouseUngrabEvent() {
+  setKeepMouseGrab(false);
+  setDragging(false);
+  setPressed(false);
+  updateHover();
+}
+
+// Hover goes on to the items beneath: the view reveals its tabs on it.
+void WallPlane::hoverEnterEvent(QHoverEvent* e) {
+  hovered_ = true;
+  pointer_ = e->position();
+  updateHover();
+  e->ignore();
+}
+
+void WallPlane::hoverMoveEvent(QHoverEvent* e) {
+  hovered_ = true;
+  pointer_ = e->position();
+  updateHover();
+  e->ignore();
+}
+
+void WallPlane::hoverLeaveEvent(QHoverEvent* e) {
+  hovered_ = false;
+  updateHover();
+  e->ignore();
+}
+
+void WallPlane::click() {
+  const int i = hit(pointer_);
+  if (i < 0 || i >= count_ || i == current_ || !app_->pl()) return;
+  if (app_->pl()->Queue()[i].Unavailable) return;
+  app_->pl()->Jump(i);
+}
+
+}  // namespace vozo::app
