@@ -70,14 +70,21 @@ Item {
         }
     }
 
+    LyricLines { id: wallLines }
+    TimedIndex {
+        id: wallAt
+        lines: wallLines
+        playing: App.ps.playing
+        seek: App.ps.seekRev
+    }
+
     WallSong {
         width: root.width
         art: root.art
         cardHeight: root.cardHeight
-        // Until the lyrics' timed index lands, the line is looked up on
-        // every position tick.
-        lines: WallState.lyricTexts
-        lineIndex: (WallState.lyricTexts, WallState.lyricAt(App.ps.posMs))
+        lines: wallLines.texts
+        lineIndex: wallAt.index
+        lang: wallLines.lang
     }
 
     WallBar { art: root.art }

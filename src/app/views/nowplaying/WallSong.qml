@@ -17,6 +17,8 @@ Item {
     // The lyric lines' texts and the line playing (−1 before the first).
     property var lines: []
     property int lineIndex: -1
+    // "ja" when the lines hold kana: they take the Japanese character forms.
+    property string lang: ""
 
     readonly property real coverSide: cardHeight - 48
     readonly property bool morphing: App.npT < 1 && !App.npStill
@@ -138,6 +140,7 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.85)
                 font.pixelSize: 17
                 font.weight: Font.Bold
+                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family
             }
             Text {
                 objectName: "wallLyricNext"
@@ -150,6 +153,7 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.38)
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
+                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family
             }
         }
 

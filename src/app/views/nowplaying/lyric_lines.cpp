@@ -51,6 +51,13 @@ void LyricLines::seekTo(int i) const {
   app->pl()->Seek(lines_[static_cast<size_t>(i)].At);
 }
 
+QStringList LyricLines::texts() const {
+  QStringList out;
+  out.reserve(count());
+  for (const lyrics::Line& l : lines_) out << QString::fromStdString(l.Text);
+  return out;
+}
+
 QString LyricLines::textAt(int i) const {
   return i < 0 || i >= count() ? QString() : QString::fromStdString(lines_[static_cast<size_t>(i)].Text);
 }

@@ -9,6 +9,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <span>
@@ -29,6 +30,8 @@ class LyricLines : public QAbstractListModel {
   Q_PROPERTY(int state READ state NOTIFY stateChanged)
   // "ja" when any line holds kana, else empty.
   Q_PROPERTY(QString lang READ lang NOTIFY changed)
+  // Every line's text, for views that show a line or two without a list.
+  Q_PROPERTY(QStringList texts READ texts NOTIFY changed)
   // The loaded track: source, NUL, id; fixed when made.
   Q_PROPERTY(QString key READ key CONSTANT)
 
@@ -46,6 +49,7 @@ class LyricLines : public QAbstractListModel {
   bool loaded() const { return loaded_; }
   int state() const { return !lines_.empty() ? 2 : loaded_ ? 1 : 0; }
   QString lang() const { return lang_; }
+  QStringList texts() const;
   QString key() const { return QString::fromStdString(key_); }
   std::span<const lyrics::Line> lines() const { return lines_; }
 

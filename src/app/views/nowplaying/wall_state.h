@@ -3,7 +3,7 @@
 // the wheel's extra offset (`pan`), the offset shown now (`shown`) and the
 // key of the last current song the wall handled (`track`; empty when the
 // pane has just been entered, so the wall starts centred). Also what the
-// wall pane reads beside the wall: its measures and the lyric lines.
+// wall pane reads beside the wall: its measures.
 // UI thread.
 #pragma once
 
@@ -31,9 +31,6 @@ class WallState : public QObject {
   Q_PROPERTY(QPointF pan READ pan WRITE setPan NOTIFY panChanged)
   Q_PROPERTY(QPointF shown READ shown WRITE setShown NOTIFY shownChanged)
   Q_PROPERTY(QString track READ track WRITE setTrack NOTIFY trackChanged)
-  // The loaded track's lyric texts and language, told on lyric changes.
-  Q_PROPERTY(QStringList lyricTexts READ lyricTexts NOTIFY lyricsChanged)
-  Q_PROPERTY(QString lyricLang READ lyricLang NOTIFY lyricsChanged)
 
  public:
   explicit WallState(App& app);
@@ -51,11 +48,6 @@ class WallState : public QObject {
   QString track() const { return track_; }
   void setTrack(const QString& key);
 
-  QStringList lyricTexts() const;
-  QString lyricLang() const;
-  // The line playing at the position, until the lyrics' timed index lands.
-  Q_INVOKABLE int lyricAt(double posMs) const;
-
   Q_INVOKABLE double cardHeight(double windowHeight) const;
   Q_INVOKABLE double wallTop(double windowHeight) const;
   Q_INVOKABLE double coverSide(double windowHeight) const;
@@ -68,7 +60,6 @@ class WallState : public QObject {
   void panChanged();
   void shownChanged();
   void trackChanged();
-  void lyricsChanged();
 
  private:
   App& app_;
