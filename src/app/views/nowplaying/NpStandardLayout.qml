@@ -198,7 +198,7 @@ Item {
             function build() {
                 pane.sourceComponent = undefined
                 if (App.ps.hasTrack)
-                    pane.sourceComponent = placeholder
+                    pane.sourceComponent = NpViews.pane === 1 ? upNext : placeholder
             }
 
             Loader {
@@ -206,6 +206,10 @@ Item {
                 y: 50
                 width: parent.width
                 height: parent.height - 50
+            }
+            Component {
+                id: upNext
+                NpQueuePane { objectName: "paneContent" }
             }
             Component {
                 id: placeholder
