@@ -48,6 +48,9 @@ QMatrix4x4 coverPose(double w, double h, double scale, double tiltX, double tilt
   }
   m.scale(scale, scale);
   m.translate(-w / 2, -h / 2);
+  // Flat on the screen: a corner tilted toward the viewer would otherwise
+  // leave the scene's depth range and be cut off.
+  m.setRow(2, QVector4D(0, 0, 0, 0));
   return m;
 }
 
