@@ -55,7 +55,7 @@ class Animator : public QQuickItem {
   void run(const QVariant& from, const QVariant& to);
   // Moves to a real target with the spring starting at this velocity (units
   // per second) instead of the one it had; tweens ignore the velocity.
-  void flingTo(double target, double velocity);
+  Q_INVOKABLE void flingTo(double target, double velocity);
 
   const motionSpec& curve() const { return curve_; }
   void setCurve(const motionSpec& m);

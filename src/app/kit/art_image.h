@@ -59,6 +59,8 @@ class ArtImage : public QQuickItem {
   Q_PROPERTY(qreal reveal READ reveal NOTIFY stateChanged)
   Q_PROPERTY(bool fading READ fading NOTIFY stateChanged)
   Q_PROPERTY(bool fallbackShown READ fallbackShown NOTIFY stateChanged)
+  // The cache answered without a picture (or there is no cache to ask).
+  Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
 
  public:
   enum Fill { Colour, Gradient, AlwaysGradient };
@@ -97,6 +99,7 @@ class ArtImage : public QQuickItem {
   qreal reveal() const;
   bool fading() const { return fade_ != nullptr; }
   bool fallbackShown() const;
+  bool failed() const { return !key_.empty() && !waiting_ && !picture_; }
   // The fall-back's two corners (the same colour twice for a plain fill).
   std::pair<QColor, QColor> fallbackColours() const;
 

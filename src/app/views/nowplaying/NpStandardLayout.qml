@@ -198,7 +198,7 @@ Item {
             function build() {
                 pane.sourceComponent = undefined
                 if (App.ps.hasTrack)
-                    pane.sourceComponent = NpViews.pane === 0 ? lyrics : placeholder
+                    pane.sourceComponent = NpViews.pane === 0 ? lyrics : NpViews.pane === 1 ? upNext : placeholder
             }
 
             Loader {
@@ -212,9 +212,12 @@ Item {
                 LyricsPane { objectName: "paneContent" }
             }
             Component {
+                id: upNext
+                NpQueuePane { objectName: "paneContent" }
+            }
+            Component {
                 id: placeholder
-                // Comments, about, captions and up next come with
-                // their own views.
+                // Comments, about and captions come with their own views.
                 NpPlaceholder {
                     objectName: "paneContent"
                     // Fixed when made: the area makes a new one for a new key.

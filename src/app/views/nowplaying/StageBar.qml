@@ -43,7 +43,13 @@ ColumnLayout {
                 visible: root.art.hasBitmap
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
-                NpCover { anchors.fill: parent; art: root.art; resting: 8 }
+                ArtImage {
+                    anchors.fill: parent
+                    source: root.art.address
+                    px: 600
+                    radius: NpViews.radius(8, width, App.npT, App.npStill, App.npFrom)
+                    fillColor: root.art.tint
+                }
             }
             RowLayout {
                 Layout.maximumWidth: Math.max(0, parent.width - 56)

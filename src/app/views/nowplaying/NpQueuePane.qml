@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import Vozo
+
+// The up-next pane: the whole queue in play order, one 60 px row per track,
+// the playing row lit. Shown afresh it jumps to put the playing row on top;
+// while open it scrolls just enough to keep the playing row in view.
+Item {
+    // The pane area's tab label for this pane.
+    readonly property string name: qsTr("Up Next")
+
+    ListView {
+        id: list
+        objectName: "queue"
+        anchors.fill: parent
+
+        clip: true
+        topMargin: 8
+        bottomMargin: 40
+        spacing: 2
+        boundsBehavior: Flickable.StopAtBounds
+        model: NpQueueModel { id: queue }
+
+        // A list made afresh has scrolled nowhere yet: its first position jumps.
+        Component.onCompleted: {
+            queue.queueAt = -1
+            follow()
+        }
+        onHeightChanged: follow()
+        onCountChanged: follow()
+        Connections {
+            target: queue
+            function onAtChanged() { list.follow() }
+        }
+
+        function follow() {
+            const at = queue.at
+            // Laid out first: a list with no height has nowhere to scroll to.
+            if (at < 0 || at === queue.queueAt || height <= 0 || at >= count)
+                return
+            // Rows have a fixed pitch, so a row's place is known before it is built.
+            const rowTop = at * 60
+            const lowest = Math.max(-topMargin, count * 60 - 2 + bottomMargin - height)
+            let y = contentY
+            if (queue.queueAt === -1 || rowTop < contentY)
+                y = rowTop
+            else if (rowTop + 58 > contentY + height)
+                y = rowTop + 58 - height
+            contentY = Math.max(-topMargin, Math.min(lowest, y))
+            queue.queueAt = at
+        }
+
+        delegate: Item {
+            id: row
+            required property int index
+            required property int q
+            required property bool valid
+            required property string name
+            required property string artists
+            required property string image
+            required property real durationMs
+            required property bool unavailable
+            readonly property bool current: q === queue.currentQ
+
+            objectName: "queueRow" + q
+            width: ListView.view.width
+            height: 58
+
+            Loader {
+                anchors.fill: parent
+                // A row whose index the shrinking queue no longer has.
+                active: row.valid
+                sourceComponent: Rectangle {
+                    radius: 12
+                    color: row.current ? Qt.rgba(1, 1, 1, 0.12) : hover.containsMouse ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                    opacity: row.unavailable ? 0.4 : 1
+                    Accessible.role: Accessible.Button
+                    Accessible.name: row.name
+
+                    MouseArea {
+                        id: hover
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        acceptedButtons: Qt.LeftButton | Qt.RightButton
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: m => {
+                            if (m.button === Qt.RightButton)
+                                songItems.popup()
+                            else
+                                queue.play(row.q)
+                        }
+                    }
+                    // The song's actions come with the library's actions.
+                    Menu { id: songItems }
+
+                    Row {
+                        anchors.fill: parent
+                        anchors.leftMargin: 10
+                        anchors.rightMargin: 10
+                        spacing: 14
+
+                        Cover {
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 42
+                            px: 96
+                            radius: 7
+                            source: row.image
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 42 - duration.width - 2 * parent.spacing
+                            spacing: 3
+                            Text {
+                                width: parent.width
+                                text: row.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: "white"
+                                font.pixelSize: 14
+                                font.weight: Font.DemiBold
+                            }
+                            Text {
+                                width: parent.width
+                                text: row.artists
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: Qt.rgba(1, 1, 1, 0.55)
+                                font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+                            }
+                        }
+                        Text {
+                            id: duration
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Kit.clock(row.durationMs / 1000)
+                            textFormat: Text.PlainText
+                            color: Qt.rgba(1, 1, 1, 0.4)
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
