@@ -1,0 +1,66 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vozo
+
+// The transport row of the now-playing views: shuffle, previous, play,
+// next and repeat on the kit's round buttons, sized from `size`. Shuffle
+// and repeat take `colorFn()` while on (`color` when no function is given)
+// and `dimColor` while off; next is never dimmed here.
+Row {
+    id: root
+
+    property var colorFn: null
+    property real size: 22
+    property color color: "white"
+    property color dimColor: Qt.rgba(1, 1, 1, 0.45)
+
+    readonly property color litColor: root.colorFn ? root.colorFn() : root.color
+
+    objectName: "transport"
+    spacing: size / 2
+
+    IconButton {
+        objectName: "shuffle"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: PlayerViews.shuffleIcon(App.ps.shuffle)
+        size: 0.62 * root.size
+        color: App.ps.shuffle ? root.litColor : root.dimColor
+        label: qsTr("Shuffle")
+        onClicked: PlayerViews.toggleShuffle()
+    }
+    IconButton {
+        objectName: "prev"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: "skip-back"
+        size: 0.85 * root.size
+        color: root.color
+        label: qsTr("Previous")
+        onClicked: PlayerViews.prev()
+    }
+    PlayButton {
+        objectName: "play"
+        anchors.verticalCenter: parent.verticalCenter
+        playing: App.ps.playing
+        size: 1.25 * root.size
+        color: root.color
+        onClicked: PlayerViews.togglePlay()
+    }
+    IconButton {
+        objectName: "next"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: "skip-forward"
+        size: 0.85 * root.size
+        color: root.color
+        label: qsTr("Next")
+        onClicked: PlayerViews.next()
+    }
+    IconButton {
+        objectName: "repeat"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: PlayerViews.repeatIcon(App.ps.repeat)
+        size: 0.62 * root.size
+        color: App.ps.repeat !== 0 ? root.litColor : root.dimColor
+        label: qsTr("Repeat")
+        onClicked: PlayerViews.cycleRepeat()
+    }
+}
