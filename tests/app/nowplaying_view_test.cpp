@@ -394,6 +394,107 @@ TEST_F(NowPlayingWindow, SyncWindowsStoresOnlyAChangedSignature) {
   EXPECT_GT(app->sigStores, stored);
 }
 
+TEST_F(NowPlayingWindow, TheTransportRowDrivesThePlayerAndNeverDimsNext) {
+  play({track("t1", "First Light"), track("t2", "Second Wind"), track("t3", "Third Tide")}, 2);
+  open();
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(until([&] { return (row = find("npTransport")) && item(row, "shuffle"); }));
+  QObject* viewState = find("nowPlaying")->findChild<QObject*>("viewState");
+  ASSERT_NE(viewState, nullptr);
+  const auto button = [&](const char* name) {
+    QQuickItem* b = item(row, name);
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  const auto click = [&](const char* name) {
+    QQuickItem* b = button(name);
+    if (!b) return;
+    const QPoint at = b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint();
+    QTest::mouseMove(win, at);
+    QTest::mouseClick(win, Qt::LeftButton, {}, at);
+  };
+  const auto colour = [&](const char* name) { return button(name)->property("color").value<QColor>(); };
+  const QColor white(Qt::white), dim = QColor::fromRgbF(1, 1, 1, 0.45);
+  const auto tint = [&] { return viewState->property("lightTint").value<QColor>(); };
+
+  // Sizes follow the 28 px row: glyphs at 0.62, 0.85 and 1.25 of it.
+  EXPECT_DOUBLE_EQ(button("shuffle")->property("size").toDouble(), 0.62 * 28);
+  EXPECT_DOUBLE_EQ(button("prev")->property("size").toDouble(), 0.85 * 28);
+  EXPECT_DOUBLE_EQ(button("play")->property("size").toDouble(), 1.25 * 28);
+  EXPECT_DOUBLE_EQ(row->property("spacing").toDouble(), 14);
+
+  // At the end of the order with repeat off, next is still white.
+  ASSERT_FALSE(app->pl()->Shuffle());
+  EXPECT_EQ(colour("next"), white);
+  EXPECT_EQ(colour("shuffle"), dim);
+  EXPECT_EQ(colour("repeat"), dim);
+  EXPECT_EQ(button("repeat")->property("glyph").toString(), "outline/repeat");
+
+  click("prev");
+  ASSERT_TRUE(until([&] { return app->ps()->track()->ID == "t2"; }));
+  click("next");
+  ASSERT_TRUE(until([&] { return app->ps()->track()->ID == "t3"; }));
+  ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
+  click("play");
+  EXPECT_TRUE(until([&] { return !app->ps()->playing(); }));
+  click("play");
+  EXPECT_TRUE(until([&] { return app->ps()->playing(); }));
+
+  // Shuffle and repeat light up in the light tint.
+  click("shuffle");
+  EXPECT_TRUE(until([&] { return app->ps()->shuffle(); }));
+  EXPECT_EQ(button("shuffle")->property("glyph").toString(), "shuffle");
+  EXPECT_EQ(colour("shuffle"), tint());
+  const std::vector<std::pair<int, const char*>> repeats = {{1, "repeat"}, {2, "repeat-1"}, {0, "outline/repeat"}};
+  for (const auto& [mode, glyph] : repeats) {
+    SCOPED_TRACE(glyph);
+    click("repeat");
+    EXPECT_TRUE(until([&] { return app->ps()->repeat() == mode; }));
+    EXPECT_EQ(button("repeat")->property("glyph").toString(), glyph);
+    EXPECT_EQ(colour("repeat"), mode ? tint() : dim);
+    EXPECT_EQ(colour("next"), white);
+  }
+  click("repeat");
+  ASSERT_TRUE(until([&] { return app->ps()->repeat() == 1; }));
+  shot("transport.png");
+
+  // The stage bar's row: 22 px, on and off in plain white.
+  NpViews::of(*app)->choosePane(2);
+  QTest::qWait(200);  // the new layout settles
+  ASSERT_TRUE(until([&] { return (row = find("stageTransport")) && item(row, "play"); }));
+  EXPECT_DOUBLE_EQ(button("play")->property("size").toDouble(), 1.25 * 22);
+  EXPECT_EQ(colour("shuffle"), white);
+  EXPECT_EQ(colour("repeat"), white);
+  click("next");
+  EXPECT_TRUE(until([&] { return app->ps()->track()->ID != "t3"; }));
+  shot("stage-transport.png");
+}
+
+TEST_F(NowPlayingWindow, TheCaptionStripIsDarkWhileNowPlayingIsShown) {
+  play({track("t1", "First Light")});
+  ASSERT_FALSE(app->dark());
+  QQuickItem* menus = find("appMenuBar");
+  ASSERT_NE(menus, nullptr);
+  QSignalSpy switched(app.get(), &App::npOpenChanged);
+  EXPECT_FALSE(menus->property("dark").toBool());
+  open();
+  EXPECT_TRUE(app->npOpen());
+  EXPECT_TRUE(menus->property("dark").toBool());
+  shot("caption-strip.png");
+  // Asked again with the same state: no switch.
+  app->syncNPButtons(true);
+  EXPECT_EQ(switched.count(), 1);
+  app->setNowPlaying(false);
+  EXPECT_FALSE(app->npOpen());
+  EXPECT_FALSE(menus->property("dark").toBool());
+  EXPECT_EQ(switched.count(), 2);
+
+  // For comparison: the strip as it looked with the system's light labels.
+  open();
+  menus->setProperty("dark", false);
+  shot("caption-strip-light-labels.png");
+}
+
 TEST_F(NowPlayingWindow, Screenshots) {
   play({track("t1", "First Light")});
   app->settings.growFromCover = true;

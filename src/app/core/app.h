@@ -107,6 +107,9 @@ class App : public QObject {
   Q_PROPERTY(int queueIndex READ queueIndex WRITE setQueueIndex NOTIFY queueIndexChanged)
   Q_PROPERTY(int routePage READ routePage NOTIFY routeChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
+  // The caption strip (window buttons and menu titles) wears the dark theme
+  // while now playing covers the window, whatever the system's.
+  Q_PROPERTY(bool npOpen READ npOpen NOTIFY npOpenChanged)
   Q_PROPERTY(QVariantList menus READ menus NOTIFY menuChanged)
   Q_PROPERTY(QVariantList accelerators READ accelerators NOTIFY acceleratorsChanged)
   Q_PROPERTY(bool updates READ updates NOTIFY updaterRevChanged)
@@ -287,8 +290,10 @@ class App : public QObject {
   // The root view's watches and the window's keys (root_view.cpp).
   // The shown memo (now playing asked for over a loaded track) moved.
   Q_INVOKABLE void shownChanged(bool shown);
-  // Switches the caption buttons with the shown memo, once now playing lands.
-  std::function<void(bool shown)> syncNPButtons = [](bool) {};
+  // Switches the caption strip to the dark theme while open, back to the
+  // system's when closed; nothing when the value is unchanged.
+  void syncNPButtons(bool open);
+  bool npOpen() const { return npOpen_; }
   // Hands every library's queue of songs whose like is unknown to askLiked
   // in one batch, and empties the queues.
   Q_INVOKABLE void askLikes();
@@ -579,6 +584,7 @@ class App : public QObject {
   void localRevChanged();
   void cacheUsedChanged();
   void nowPlayingChanged();
+  void npOpenChanged();
   void npPaneChanged();
   void npStillChanged();
   void npFromChanged();
@@ -666,6 +672,7 @@ class App : public QObject {
   int lyricIndex_ = -1;
   int queueIndex_ = -1;
   bool dark_ = false;
+  bool npOpen_ = false;
   double npT_ = 0, npShift_ = 0;
   bool npHeld_ = false;
   bool playbarVisible_ = false, playbarSnap_ = false;

@@ -45,6 +45,8 @@ void App::shownChanged(bool shown) {
   if (!shown) snapPlaybar();
 }
 
+void App::syncNPButtons(bool open) { store(this, npOpen_, open, &App::npOpenChanged); }
+
 void App::snapPlaybar() {
   // The view shrinks back into the bar: the bar must be there at once.
   if (!settings.growFromCover || !ps_.hasTrack()) return;

@@ -11,6 +11,9 @@ Row {
     height: 24
     spacing: 2
 
+    // Dark over the now-playing view, whatever the system's theme.
+    property bool dark: App.dark || App.npOpen
+
     // The accelerators work while the main window has the focus.
     Instantiator {
         model: App.accelerators
@@ -33,7 +36,7 @@ Row {
             Rectangle {
                 anchors.fill: parent
                 radius: 5
-                color: App.dark ? "#ffffff" : "#000000"
+                color: bar.dark ? "#ffffff" : "#000000"
                 opacity: area.containsMouse || popup.opened ? 0.08 : 0
             }
             Text {
@@ -42,7 +45,7 @@ Row {
                 text: title.modelData.label
                 textFormat: Text.PlainText
                 font.pixelSize: 13
-                color: App.dark ? "#e8e8ea" : "#1d1d1f"
+                color: bar.dark ? "#e8e8ea" : "#1d1d1f"
             }
             MouseArea {
                 id: area
@@ -57,8 +60,8 @@ Row {
                 padding: 4
                 background: Rectangle {
                     radius: 8
-                    color: App.dark ? "#2a2a2d" : "#ffffff"
-                    border.color: App.dark ? "#3a3a3e" : "#d8d8dc"
+                    color: bar.dark ? "#2a2a2d" : "#ffffff"
+                    border.color: bar.dark ? "#3a3a3e" : "#d8d8dc"
                 }
                 contentItem: Column {
                     Repeater {
@@ -74,7 +77,7 @@ Row {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width
                                 height: 1
-                                color: App.dark ? "#3a3a3e" : "#e4e4e8"
+                                color: bar.dark ? "#3a3a3e" : "#e4e4e8"
                             }
                             Rectangle {
                                 visible: !row.modelData.separator
@@ -90,7 +93,7 @@ Row {
                                 text: row.modelData.label
                                 textFormat: Text.PlainText
                                 font.pixelSize: 13
-                                color: itemArea.containsMouse ? "#ffffff" : (App.dark ? "#e8e8ea" : "#1d1d1f")
+                                color: itemArea.containsMouse ? "#ffffff" : (bar.dark ? "#e8e8ea" : "#1d1d1f")
                             }
                             Text {
                                 visible: !row.modelData.separator

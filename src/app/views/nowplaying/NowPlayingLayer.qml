@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vozo
 
 // The now-playing layer over the whole window. It grows out of the player
@@ -44,49 +43,37 @@ Item {
         shift: shift
     }
 
-    Rectangle {
-        id: mask
-        visible: false
-        width: clipper.width
-        height: clipper.height
-        radius: npLayer.cut.on ? npLayer.cut.radius : 0
-    }
-
-    Item {
+    // Whole pixels: the clip's edges and its corner strips stay on the grid.
+    RoundClip {
         id: clipper
-        x: npLayer.cut.on ? npLayer.cut.left : 0
-        y: npLayer.cut.on ? npLayer.cut.top : 0
-        width: npLayer.width - x - (npLayer.cut.on ? npLayer.cut.right : 0)
-        height: npLayer.height - y - (npLayer.cut.on ? npLayer.cut.bottom : 0)
-        clip: npLayer.cut.on
-        layer.enabled: npLayer.cut.on && mask.radius > 0.5
-        layer.effect: OpacityMask { maskSource: mask }
+        x: npLayer.cut.on ? Math.round(npLayer.cut.left) : 0
+        y: npLayer.cut.on ? Math.round(npLayer.cut.top) : 0
+        width: npLayer.width - x - (npLayer.cut.on ? Math.round(npLayer.cut.right) : 0)
+        height: npLayer.height - y - (npLayer.cut.on ? Math.round(npLayer.cut.bottom) : 0)
+        clipping: npLayer.cut.on
+        radius: npLayer.cut.on ? npLayer.cut.radius : 0
+        origin: Qt.point(-x, -y)
+        contentWidth: npLayer.width
+        contentHeight: npLayer.height
 
-        Item {
-            x: -clipper.x
-            y: -clipper.y
-            width: npLayer.width
-            height: npLayer.height
-
-            // Under the view: presses its controls take never reach it.
-            MouseArea {
-                objectName: "pullArea"
-                anchors.fill: parent
-                acceptedButtons: Qt.LeftButton
-                onPressed: mouse => layerState.press(mouse.button, mapToItem(null, mouse.x, mouse.y).y)
-                onPositionChanged: mouse => layerState.move(mapToItem(null, mouse.x, mouse.y).y)
-                onReleased: layerState.release()
-                onCanceled: layerState.release()
-            }
-            Loader {
-                anchors.fill: parent
-                active: layerState.mounted
-                sourceComponent: viewComponent
-            }
-            Component {
-                id: viewComponent
-                NowPlayingView {}
-            }
+        // Under the view: presses its controls take never reach it.
+        MouseArea {
+            objectName: "pullArea"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            onPressed: mouse => layerState.press(mouse.button, mapToItem(null, mouse.x, mouse.y).y)
+            onPositionChanged: mouse => layerState.move(mapToItem(null, mouse.x, mouse.y).y)
+            onReleased: layerState.release()
+            onCanceled: layerState.release()
+        }
+        Loader {
+            anchors.fill: parent
+            active: layerState.mounted
+            sourceComponent: viewComponent
+        }
+        Component {
+            id: viewComponent
+            NowPlayingView {}
         }
     }
 }

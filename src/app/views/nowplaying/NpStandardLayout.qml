@@ -151,14 +151,15 @@ Item {
                     font.family: "JetBrains Mono"
                 }
             }
-            // The transport comes with the player bar's controls.
-            NpPlaceholder {
-                objectName: "transport"
-                name: qsTr("Transport")
-                Layout.fillWidth: true
-                Layout.preferredHeight: 44
+            Transport {
+                objectName: "npTransport"
+                Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 14
                 Layout.bottomMargin: 18
+                size: 28
+                colorFn: () => root.art.lightTint
+                color: "white"
+                dimColor: Qt.rgba(1, 1, 1, 0.45)
                 opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
                 transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
             }

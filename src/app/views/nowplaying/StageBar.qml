@@ -103,12 +103,11 @@ ColumnLayout {
             }
             Item { Layout.fillWidth: true }
         }
-        // The transport comes with the player bar's controls.
-        NpPlaceholder {
+        Transport {
             objectName: "stageTransport"
-            name: qsTr("Transport")
-            Layout.preferredWidth: 200
-            Layout.preferredHeight: 38
+            size: 22
+            color: "white"
+            dimColor: Qt.rgba(1, 1, 1, 0.45)
             opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
             transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
         }

@@ -45,7 +45,7 @@ Row {
     PlaybarButton {
         objectName: "shuffle"
         anchors.verticalCenter: parent.verticalCenter
-        glyph: App.ps.shuffle ? "shuffle" : "outline/shuffle"
+        glyph: PlayerViews.shuffleIcon(App.ps.shuffle)
         glyphSize: 14.5
         color: App.ps.shuffle ? "white" : "#8e8e93"
         label: qsTr("Shuffle")
@@ -54,7 +54,7 @@ Row {
     PlaybarButton {
         objectName: "repeat"
         anchors.verticalCenter: parent.verticalCenter
-        glyph: App.ps.repeat === 1 ? "repeat" : App.ps.repeat === 2 ? "repeat-1" : "outline/repeat"
+        glyph: PlayerViews.repeatIcon(App.ps.repeat)
         glyphSize: 14.5
         color: App.ps.repeat !== 0 ? "white" : "#8e8e93"
         label: qsTr("Repeat")

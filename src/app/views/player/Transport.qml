@@ -2,53 +2,65 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
 
-// The transport row: previous, play and pause, next, at a glyph size.
+// The transport row of the now-playing views: shuffle, previous, play,
+// next and repeat on the kit's round buttons, sized from `size`. Shuffle
+// and repeat take `colorFn()` while on (`color` when no function is given)
+// and `dimColor` while off; next is never dimmed here.
 Row {
     id: root
 
+    property var colorFn: null
     property real size: 22
     property color color: "white"
     property color dimColor: Qt.rgba(1, 1, 1, 0.45)
 
+    readonly property color litColor: root.colorFn ? root.colorFn() : root.color
+
     objectName: "transport"
     spacing: size / 2
 
-    PlaybarButton {
-        objectName: "transport-prev"
+    IconButton {
+        objectName: "shuffle"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: PlayerViews.shuffleIcon(App.ps.shuffle)
+        size: 0.62 * root.size
+        color: App.ps.shuffle ? root.litColor : root.dimColor
+        label: qsTr("Shuffle")
+        onClicked: PlayerViews.toggleShuffle()
+    }
+    IconButton {
+        objectName: "prev"
         anchors.verticalCenter: parent.verticalCenter
         glyph: "skip-back"
-        glyphSize: root.size * 0.8
-        implicitWidth: root.size * 1.6
-        implicitHeight: root.size * 1.6
+        size: 0.85 * root.size
         color: root.color
         label: qsTr("Previous")
         onClicked: PlayerViews.prev()
     }
-    PlaybarButton {
-        objectName: "transport-play"
+    PlayButton {
+        objectName: "play"
         anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: root.size * 1.8
-        implicitHeight: root.size * 1.8
-        label: qsTr("Play/Pause")
+        playing: App.ps.playing
+        size: 1.25 * root.size
+        color: root.color
         onClicked: PlayerViews.togglePlay()
-        contentItem: Item {
-            PlayPause {
-                anchors.centerIn: parent
-                size: root.size
-                playing: App.ps.playing
-                color: root.color
-            }
-        }
     }
-    PlaybarButton {
-        objectName: "transport-next"
+    IconButton {
+        objectName: "next"
         anchors.verticalCenter: parent.verticalCenter
         glyph: "skip-forward"
-        glyphSize: root.size * 0.8
-        implicitWidth: root.size * 1.6
-        implicitHeight: root.size * 1.6
-        color: PlayerViews.hasNext ? root.color : root.dimColor
+        size: 0.85 * root.size
+        color: root.color
         label: qsTr("Next")
         onClicked: PlayerViews.next()
+    }
+    IconButton {
+        objectName: "repeat"
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: PlayerViews.repeatIcon(App.ps.repeat)
+        size: 0.62 * root.size
+        color: App.ps.repeat !== 0 ? root.litColor : root.dimColor
+        label: qsTr("Repeat")
+        onClicked: PlayerViews.cycleRepeat()
     }
 }

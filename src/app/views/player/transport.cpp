@@ -21,6 +21,14 @@ bool hasNext(int repeat, int64_t at, size_t orderLength) {
   return static_cast<size_t>(at) + 1 < orderLength;
 }
 
+QString shuffleIcon(bool on) { return on ? QStringLiteral("shuffle") : QStringLiteral("outline/shuffle"); }
+
+QString repeatIcon(int mode) {
+  if (mode == 1) return QStringLiteral("repeat");
+  if (mode == 2) return QStringLiteral("repeat-1");
+  return QStringLiteral("outline/repeat");
+}
+
 subtitle subtitleOf(const QString& err, bool loading, const QString& album, const QString& artists) {
   if (!err.isEmpty()) return {err, true};
   if (loading) return {QObject::tr("Buffering…"), false};

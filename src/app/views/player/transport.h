@@ -26,6 +26,11 @@ namespace vozo::app {
 // Repeat all always has a next track; otherwise only inside the play order.
 bool hasNext(int repeat, int64_t at, size_t orderLength);
 
+// The shuffle and repeat glyphs of every transport row: filled while on,
+// outlined while off; repeat one has its own.
+QString shuffleIcon(bool on);
+QString repeatIcon(int mode);
+
 struct subtitle {
   QString text;
   bool error = false;

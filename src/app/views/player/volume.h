@@ -80,6 +80,8 @@ class PlayerViews : public QObject {
   bool hasNextNow() const;
   bool episode() const;
   QString albumArt() const;
+  Q_INVOKABLE QString shuffleIcon(bool on) const { return app::shuffleIcon(on); }
+  Q_INVOKABLE QString repeatIcon(int mode) const { return app::repeatIcon(mode); }
   Q_INVOKABLE void prev();
   Q_INVOKABLE void togglePlay();
   Q_INVOKABLE void next();
