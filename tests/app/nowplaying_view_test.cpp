@@ -284,6 +284,15 @@ TEST_F(NowPlayingWindow, PanesRebuildOnlyWhatTheirKeyNames) {
   ASSERT_TRUE(until([&] { return find("stageLayout") != nullptr && find("coverColumn") == nullptr; }));
   EXPECT_NE(find("stageBar"), nullptr);
   EXPECT_EQ(built.count(), 1);
+  {
+    // The stage bar's heart follows the title, never on top of it.
+    QQuickItem* title = find("stageTitle");
+    QQuickItem* like = find("stage-like");
+    ASSERT_TRUE(title && like);
+    ASSERT_TRUE(until([&] { return title->width() > 0; }));
+    EXPECT_GE(like->mapToScene({0, 0}).x(), title->mapToScene({title->width(), 0}).x());
+    EXPECT_FALSE(title->property("truncated").toBool());
+  }
   shot("stage.png");
   views->choosePane(6);
   ASSERT_TRUE(until([&] { return find("wallPane") != nullptr; }));

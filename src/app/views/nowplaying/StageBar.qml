@@ -52,17 +52,32 @@ ColumnLayout {
                 }
             }
             RowLayout {
-                Layout.maximumWidth: Math.max(0, parent.width - 56)
+                // Its own width at most, less when the group is short.
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 Layout.minimumWidth: 0
                 spacing: 12
                 opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
                 transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
                 ColumnLayout {
-                    Layout.fillWidth: true
+                    // As wide as the longer line, so the heart follows the
+                    // text; it shrinks (and elides) when the row is short.
+                    Layout.preferredWidth: Math.ceil(Math.max(titleWidth.advanceWidth, artistsWidth.advanceWidth)) + 1
                     Layout.minimumWidth: 0
-                    Layout.maximumWidth: implicitWidth
                     spacing: 2
+                    TextMetrics {
+                        id: titleWidth
+                        font: stageTitle.font
+                        text: stageTitle.text
+                    }
+                    TextMetrics {
+                        id: artistsWidth
+                        font: stageArtists.font
+                        text: stageArtists.text
+                    }
                     Text {
+                        id: stageTitle
+                        objectName: "stageTitle"
                         Layout.fillWidth: true
                         text: App.ps.title
                         textFormat: Text.PlainText
@@ -73,6 +88,7 @@ ColumnLayout {
                         font.weight: Font.Bold
                     }
                     Text {
+                        id: stageArtists
                         Layout.fillWidth: true
                         text: App.ps.artists
                         textFormat: Text.PlainText
