@@ -6,9 +6,17 @@
 //   lines_started      lines that began meanwhile (the goal: one wake-up each)
 //   word_wakeups       the word fill's wake-ups
 //   word_wakeups_per_sounding_s   the same per second in which a word sounds
-//   frames             frames drawn
+//   frames             frames drawn, and of them:
+//     motion_frames    while a glide or fade (an animator) moves, and the
+//                      two frames after it stops
+//     tick_frames      after a line or word timer's tick, with nothing moving
+//     other_frames     for neither (the goal: none)
+//   motion_s           seconds in which something moves
 //   cpu_pct            the whole process's CPU time over wall time
 // Arguments: seconds playing, seconds paused (60 and 30). Run under xvfb-run.
+// Xvfb has no vertical blank, so while something moves frames come as fast
+// as the renderer allows, not at a display's 60 a second: motion_s is the
+// figure that carries over to a real display.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,6 +36,7 @@
 #include <string>
 
 #include "core/app.h"
+#include "app/kit/animator.h"
 #include "lyrics/lyrics.h"
 #include "music/hash.h"
 #include "player/null_output.h"
@@ -74,6 +83,9 @@ struct counts {
   int lineWakes = 0;
   int wordWakes = 0;
   int frames = 0;
+  int motionFrames = 0;
+  int tickFrames = 0;
+  double motionSeconds = 0;
   double cpu = 0;
   std::chrono::nanoseconds position{};
 };
@@ -120,10 +132,39 @@ int main(int argc, char** argv) {
   view.setContent(QUrl(), component, made);
   view.resize(1180, 780);
   view.show();
-  int frames = 0;
-  QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { ++frames; });
+  // Each frame is put down to what asked for it: an animator that moves,
+  // else a line or word timer that ticked since the last frame.
+  app::TimedIndex* index = nullptr;
+  int frames = 0, motionFrames = 0, tickFrames = 0, lastTicks = 0;
+  double motionSeconds = 0;
+  QElapsedTimer frameClock;
+  frameClock.start();
+  int64_t lastFrameNs = 0;
+  int settleFrames = 0;
+  QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+    ++frames;
+    bool moving = false;
+    int ticks = index ? index->tick() : 0;
+    eachItem(view.rootObject(), [&](QQuickItem* i) {
+      if (auto* a = qobject_cast<app::kit::Animator*>(i)) moving = moving || !a->atRest();
+      if (auto* text = qobject_cast<app::LyricText*>(i)) ticks += text->ticks();
+    });
+    const int64_t now = frameClock.nsecsElapsed();
+    // The two frames after an animator's last tick show where it came to
+    // rest and what was laid out anew around it.
+    const bool settling = settleFrames > 0;
+    settleFrames = moving ? 2 : std::max(settleFrames - 1, 0);
+    if (moving || settling) {
+      ++motionFrames;
+      motionSeconds += std::min<int64_t>(now - lastFrameNs, 100'000'000) / 1e9;
+    } else if (ticks != lastTicks) {
+      ++tickFrames;
+    }
+    lastTicks = ticks;
+    lastFrameNs = now;
+  });
   bench::spin([] { return false; }, 2000);
-  auto* index = view.rootObject()->findChild<app::TimedIndex*>("timedIndex");
+  index = view.rootObject()->findChild<app::TimedIndex*>("timedIndex");
   if (!index) {
     std::fprintf(stderr, "no lyrics list\n");
     return 1;
@@ -136,6 +177,9 @@ int main(int argc, char** argv) {
       if (auto* text = qobject_cast<app::LyricText*>(i)) c.wordWakes += text->ticks();
     });
     c.frames = frames;
+    c.motionFrames = motionFrames;
+    c.tickFrames = tickFrames;
+    c.motionSeconds = motionSeconds;
     c.cpu = bench::cpuSeconds();
     c.position = app->pl()->Position();
     return c;
@@ -158,7 +202,12 @@ int main(int argc, char** argv) {
     std::printf("%s lines_started %.1f\n", name, started * perMin);
     std::printf("%s word_wakeups %.1f\n", name, wordWakes * perMin);
     std::printf("%s word_wakeups_per_sounding_s %.1f\n", name, sounding > 0 ? wordWakes / sounding : 0.0);
-    std::printf("%s frames %.1f\n", name, (b.frames - a.frames) * perMin);
+    const int all = b.frames - a.frames, motion = b.motionFrames - a.motionFrames, tick = b.tickFrames - a.tickFrames;
+    std::printf("%s frames %.1f\n", name, all * perMin);
+    std::printf("%s motion_frames %.1f\n", name, motion * perMin);
+    std::printf("%s tick_frames %.1f\n", name, tick * perMin);
+    std::printf("%s other_frames %.1f\n", name, (all - motion - tick) * perMin);
+    std::printf("%s motion_s %.1f\n", name, (b.motionSeconds - a.motionSeconds) * perMin);
     std::printf("%s cpu_pct %.1f\n", name, 100 * (b.cpu - a.cpu) / seconds);
   };
 
