@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // A frosted view of what lies beneath: the part of `source` that this item
 // covers, blurred, cut to rounded corners and faded through an optional
@@ -38,24 +37,26 @@ Item {
         function onAfterAnimating() { root.follow() }
     }
 
+    // The picture is taken at a fraction of the size, as much as the blur
+    // hides, then blurred across at that size and down at full size with
+    // the mask: two short passes where a software rasteriser would
+    // otherwise fill the strip many times over.
+    readonly property int shrink: Math.max(1, Math.min(4, Math.round(radius / 8)))
+    // The Gaussian's spread is a third of the radius; the taps lie half a
+    // spread apart.
+    readonly property real tap: radius / 6
+
     ShaderEffectSource {
         id: picture
         objectName: "backdropPicture"
         anchors.fill: parent
         sourceItem: root.source
         sourceRect: root.area
+        textureSize: Qt.size(Math.max(1, Math.ceil(root.width / root.shrink)),
+                             Math.max(1, Math.ceil(root.height / root.shrink)))
+        smooth: true
         live: true
         visible: false
-    }
-    FastBlur {
-        id: blur
-        objectName: "backdropBlur"
-        anchors.fill: parent
-        source: picture
-        radius: root.radius
-        // The edge pixels carry on past the box rather than fading to clear.
-        transparentBorder: false
-        visible: !root.masked
     }
     Rectangle {
         id: shape
@@ -65,10 +66,38 @@ Item {
         gradient: root.mask
         visible: false
     }
-    OpacityMask {
+    ShaderEffectSource {
+        id: shapePicture
         anchors.fill: parent
-        source: blur
-        maskSource: shape
-        visible: root.masked
+        sourceItem: shape
+        visible: false
+    }
+    ShaderEffect {
+        id: across
+        width: picture.textureSize.width
+        height: picture.textureSize.height
+        visible: false
+        property var source: picture
+        property var mask: shapePicture
+        property point delta: Qt.point(root.width > 0 ? root.tap / root.width : 0, 0)
+        property real masking: 0
+        fragmentShader: "qrc:/vozo/kit/backdrop_blur.frag.qsb"
+    }
+    ShaderEffectSource {
+        id: acrossPicture
+        width: across.width
+        height: across.height
+        sourceItem: across
+        smooth: true
+        visible: false
+    }
+    ShaderEffect {
+        objectName: "backdropBlur"
+        anchors.fill: parent
+        property var source: acrossPicture
+        property var mask: shapePicture
+        property point delta: Qt.point(0, root.height > 0 ? root.tap / root.height : 0)
+        property real masking: root.masked ? 1 : 0
+        fragmentShader: "qrc:/vozo/kit/backdrop_blur.frag.qsb"
     }
 }
