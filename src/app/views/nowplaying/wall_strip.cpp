@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "artwork/backdrop_item.h"
 #include "views/nowplaying/np_geometry.h"
@@ -13,7 +14,22 @@ double wallFrostAlpha(double t) { return 1 - smoothStep((t - 0.1) / 0.75); }
 
 double wallFootAlpha(double t) { return 0.7 * smoothStep(t / 0.9); }
 
+namespace {
+// The backdrop's canvas has a pixel for every three points at the finest,
+// and the strips fade smoothly: painted at a third of their size and
+// stretched, they look the same for a ninth of the pixels, which matters
+// when they are painted again at every frame of the fog.
+constexpr double kShrink = 3;
+}  // namespace
+
 WallStrip::WallStrip(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+void WallStrip::geometryChange(const QRectF& now, const QRectF& before) {
+  QQuickPaintedItem::geometryChange(now, before);
+  if (now.size() == before.size()) return;
+  setTextureSize(QSize(std::max(1, int(std::ceil(now.width() / kShrink))),
+                       std::max(1, int(std::ceil(now.height() / kShrink)))));
+}
 
 QQuickItem* WallStrip::backdrop() const { return backdrop_; }
 

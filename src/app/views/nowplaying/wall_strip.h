@@ -37,6 +37,9 @@ class WallStrip : public QQuickPaintedItem {
 
   void paint(QPainter* painter) override;
 
+ protected:
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+
  Q_SIGNALS:
   void backdropChanged();
   void profileChanged();
