@@ -170,7 +170,7 @@ TEST(WallLayout, PaneMeasuresFollowTheWindowHeight) {
   EXPECT_DOUBLE_EQ(wallFootAlpha(0.95), 0.7);
 }
 
-TEST(WallLayout, VisibleRangesChangeOnlyAtTheirEnds) {
+TEST(WallLayout, NumbersLeavingTheRunHandTheirSlotsToThoseEntering) {
   WallRange range;
   QAbstractItemModelTester tester(&range, QAbstractItemModelTester::FailureReportingMode::Warning);
   std::vector<std::string> log;
@@ -180,21 +180,41 @@ TEST(WallLayout, VisibleRangesChangeOnlyAtTheirEnds) {
   QObject::connect(&range, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int b) {
     log.push_back("-" + std::to_string(a) + ".." + std::to_string(b));
   });
-  const auto values = [&] {
+  QObject::connect(&range, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex&) {
+    log.push_back("~" + std::to_string(a.row()));
+  });
+  // Each slot's number, negative while hidden.
+  const auto slots = [&] {
     std::vector<int> v;
-    for (int i = 0; i < range.rowCount(); ++i) v.push_back(range.data(range.index(i), Qt::UserRole).toInt());
+    for (int i = 0; i < range.rowCount(); ++i) {
+      const int n = range.data(range.index(i), WallRange::Number).toInt();
+      v.push_back(range.data(range.index(i), WallRange::Shown).toBool() ? n : -n);
+    }
     return v;
   };
-  range.set({2, 5});
-  range.set({3, 7});  // one off the front, two on the back
-  EXPECT_EQ(values(), (std::vector<int>{3, 4, 5, 6, 7}));
-  range.set({1, 4});
-  EXPECT_EQ(values(), (std::vector<int>{1, 2, 3, 4}));
-  range.set({20, 21});  // no overlap: all new
-  range.set({0, -1});
-  EXPECT_EQ(range.rowCount(), 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"+0..3", "-0..0", "+3..4", "-2..4", "+0..1", "-0..3", "+0..1",
-                                            "-0..1"}));
+  struct step {
+    wallSpan span;
+    std::vector<int> slots;
+    std::vector<std::string> log;
+  };
+  const step steps[] = {
+      {{2, 5}, {2, 3, 4, 5}, {"+0..3"}},
+      // 2 leaves and 6 takes its slot; 7 needs a new one.
+      {{3, 7}, {6, 3, 4, 5, 7}, {"~0", "+4..4"}},
+      // 1 and 2 take the slots of 6 and 5; 7 stays as the one hidden spare.
+      {{1, 4}, {1, 3, 4, 2, -7}, {"~0", "~3", "~4"}},
+      // 7 comes back to its own slot, unchanged but shown.
+      {{1, 5}, {1, 3, 4, 2, 5}, {"~4"}},
+      // No overlap: renumbered, and hidden slots beyond one spare go.
+      {{20, 21}, {20, 21, -4}, {"~0", "~1", "~2", "~3", "~4", "-4..4", "-3..3"}},
+      {{0, -1}, {-20}, {"~0", "~1", "-2..2", "-1..1"}},
+  };
+  for (const step& s : steps) {
+    log.clear();
+    range.set(s.span);
+    EXPECT_EQ(slots(), s.slots) << s.span.first << ".." << s.span.last;
+    EXPECT_EQ(log, s.log) << s.span.first << ".." << s.span.last;
+  }
 }
 
 // The main window at 1180 × 780 over a queue of 40 songs of tone, each with
@@ -463,23 +483,68 @@ TEST_F(WallWindow, RowsSwayWhilePlayingAndComeBackOnPause) {
   for (kit::Animator* a : sways()) EXPECT_EQ(a->value().toDouble(), 0);
 }
 
-TEST_F(WallWindow, OnlyVisibleTilesAreBuilt) {
+TEST_F(WallWindow, OnlyTilesInViewShowAndOneThatLeavesIsKeptHidden) {
   ASSERT_NO_FATAL_FAILURE(openAt(0));
   WallPlane* p = plane();
-  const auto tiles = [&] { return items("wall-tile-").size(); };
+  const auto shown = [&] {
+    size_t n = 0;
+    for (QQuickItem* t : items("wall-tile-")) n += t->isVisible();
+    return n;
+  };
   // 461.2 px of area: all 4 rows; 1180 px: all 10 columns.
-  EXPECT_EQ(tiles(), 40u);
+  EXPECT_EQ(shown(), 40u);
+  EXPECT_EQ(items("wall-tile-").size(), 40u);
   wheel({600, 500}, {0, -120});
   wheel({600, 500}, {0, -120});
   // Row 0's bottom edge is at 72 − 120 + 112 = 64: it stays.
   EXPECT_EQ(p->origin().y(), -48);
-  EXPECT_EQ(tiles(), 40u);
-  // At 4 px it is under the frost band's top tenth: its ten tiles go.
+  EXPECT_EQ(shown(), 40u);
+  // At 4 px it is under the frost band's top tenth: its ten tiles hide,
+  // and are neither destroyed nor joined by others.
+  QQuickItem* first = tile(0);
   wheel({600, 500}, {0, -120});
   EXPECT_EQ(p->origin().y(), -108);
-  ASSERT_TRUE(until([&] { return tiles() == 30u; }));
-  EXPECT_EQ(tile(0), nullptr);
-  EXPECT_NE(tile(10), nullptr);
+  ASSERT_TRUE(until([&] { return shown() == 30u; }));
+  EXPECT_EQ(items("wall-tile-").size(), 40u);
+  EXPECT_FALSE(tile(0)->isVisible());
+  EXPECT_TRUE(tile(10)->isVisible());
+  // Back in view, row 0 shows the very same tiles again.
+  wheel({600, 500}, {0, 120});
+  ASSERT_TRUE(until([&] { return shown() == 40u; }));
+  EXPECT_EQ(tile(0), first);
+}
+
+TEST_F(WallWindow, RenumberedTilesShowTheirSongInItsPlaceAndSwayWithTheirRow) {
+  ASSERT_NO_FATAL_FAILURE(openAt(0, queue(600)));
+  WallPlane* p = plane();
+  const size_t built = items("wall-tile-").size();
+  // Across and down, a row and a column at a time, and back up part way.
+  for (int i = 0; i < 24; ++i) wheel({600, 500}, {-120, -120});
+  for (int i = 0; i < 6; ++i) wheel({600, 500}, {0, 120});
+  ASSERT_TRUE(until([&] { return p->origin().x() < -1000 && p->origin().y() < -700; }));
+  QTest::qWait(50);
+  const wallLayout& l = p->layout();
+  int seen = 0;
+  for (QQuickItem* t : items("wall-tile-")) {
+    if (!t->isVisible()) continue;
+    ++seen;
+    const int i = t->property("queueIndex").toInt();
+    EXPECT_EQ(t->objectName().toStdString(), "wall-tile-" + std::to_string(i));
+    EXPECT_EQ(t->property("track").toMap()["name"].toString().toStdString(), "Song " + std::to_string(i));
+    // Its middle where the layout puts it, give or take its row's sway.
+    const QPointF at = t->mapToItem(p, QPointF(56, 56)) - QPointF(56, 56);
+    EXPECT_NEAR(at.x(), l.cell(i).x(), 40) << i;
+    EXPECT_NEAR(at.y(), l.cell(i).y(), 0.01) << i;
+  }
+  EXPECT_GT(seen, 20);
+  // No more tiles than were first built with a spare row and column.
+  EXPECT_LE(items("wall-tile-").size(), built + 10 + 5);
+  // Every row is driven by its own number: even rows lean one way, odd the other.
+  for (QQuickItem* row : items("wallRow")) {
+    if (!row->isVisible()) continue;
+    const int n = row->property("n").toInt();
+    EXPECT_EQ(item<kit::Animator>(row, "sway")->target().toDouble(), n % 2 == 0 ? 36 : -36) << n;
+  }
 }
 
 TEST_F(WallWindow, Screenshots) {

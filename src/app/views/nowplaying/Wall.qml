@@ -43,25 +43,41 @@ Item {
 
         Repeater {
             model: plane.rowModel
+            // Rows and cells are given new numbers as the plane moves, and
+            // hidden when their number leaves the view, rather than rebuilt.
             delegate: Item {
                 id: row
                 required property int n
+                required property bool shown
+                // The row number the sway is driven for.
+                property int swayed: -1
                 objectName: "wallRow"
+                visible: shown
                 y: n * 126
                 width: plane.cols * 126
                 height: 112
                 transform: Translate { x: sway.value }
 
+                function drive() {
+                    if (swayed === n)
+                        return
+                    plane.removeRow(swayed, sway)
+                    swayed = n
+                    plane.addRow(n, sway)
+                }
+                onNChanged: drive()
                 Animator { id: sway; objectName: "sway" }
-                Component.onCompleted: plane.addRow(n, sway)
-                Component.onDestruction: plane.removeRow(n, sway)
+                Component.onCompleted: drive()
+                Component.onDestruction: plane.removeRow(swayed, sway)
 
                 Repeater {
                     model: plane.colModel
                     delegate: Loader {
                         id: cell
                         required property int n
+                        required property bool shown
                         readonly property int queueIndex: (App.ps.queueRev, cell.n + row.n * plane.cols)
+                        visible: shown
                         x: cell.n * 126
                         active: cell.n < plane.cols && queueIndex < plane.count
                         sourceComponent: WallTile {

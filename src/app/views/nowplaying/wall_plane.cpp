@@ -28,54 +28,61 @@ QString keyOf(const music::Track& t) { return QString::fromStdString(t.Source + 
 }  // namespace
 
 int WallRange::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : std::max(0, s_.last - s_.first + 1);
+  return parent.isValid() ? 0 : static_cast<int>(numbers_.size());
 }
 
 QVariant WallRange::data(const QModelIndex& index, int role) const {
-  if (role != Qt::UserRole || !index.isValid() || index.row() >= rowCount()) return {};
-  return s_.first + index.row();
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (role == Number) return numbers_[index.row()];
+  if (role == Shown) return static_cast<bool>(shown_[index.row()]);
+  return {};
 }
 
-QHash<int, QByteArray> WallRange::roleNames() const { return {{Qt::UserRole, "n"}}; }
+QHash<int, QByteArray> WallRange::roleNames() const { return {{Number, "n"}, {Shown, "shown"}}; }
 
 void WallRange::set(wallSpan n) {
   if (n.last < n.first) n = {0, -1};
   if (n == s_) return;
-  const bool was = s_.last >= s_.first, now = n.last >= n.first;
-  if (!was || !now || n.first > s_.last || n.last < s_.first) {
-    if (was) {
-      beginRemoveRows({}, 0, s_.last - s_.first);
-      s_ = {0, -1};
-      endRemoveRows();
+  s_ = n;
+  const int len = n.last - n.first + 1;
+  std::vector<bool> placed(len, false);
+  for (int m : numbers_)
+    if (holds(m)) placed[m - n.first] = true;
+  std::vector<bool> renumbered(numbers_.size(), false);
+  std::vector<int> added;
+  size_t spare = 0;
+  for (int k = 0; k < len; ++k) {
+    if (placed[k]) continue;
+    while (spare < numbers_.size() && holds(numbers_[spare])) ++spare;
+    if (spare < numbers_.size()) {
+      numbers_[spare] = n.first + k;
+      renumbered[spare] = true;
+      ++spare;
+    } else {
+      added.push_back(n.first + k);
     }
-    if (now) {
-      beginInsertRows({}, 0, n.last - n.first);
-      s_ = n;
-      endInsertRows();
-    }
-    return;
   }
-  // Only the ends change, so rows and tiles that stay are kept.
-  if (n.first > s_.first) {
-    beginRemoveRows({}, 0, n.first - s_.first - 1);
-    s_.first = n.first;
-    endRemoveRows();
+  for (size_t i = 0; i < renumbered.size(); ++i) {
+    const bool shown = holds(numbers_[i]);
+    if (!renumbered[i] && shown == shown_[i]) continue;
+    shown_[i] = shown;
+    const QModelIndex at = index(static_cast<int>(i));
+    Q_EMIT dataChanged(at, at, {Number, Shown});
   }
-  if (n.last < s_.last) {
-    beginRemoveRows({}, n.last - s_.first + 1, s_.last - s_.first);
-    s_.last = n.last;
-    endRemoveRows();
-  }
-  if (n.first < s_.first) {
-    beginInsertRows({}, 0, s_.first - n.first - 1);
-    s_.first = n.first;
+  if (!added.empty()) {
+    const int at = static_cast<int>(numbers_.size());
+    beginInsertRows({}, at, at + static_cast<int>(added.size()) - 1);
+    numbers_.insert(numbers_.end(), added.begin(), added.end());
+    shown_.insert(shown_.end(), added.size(), true);
     endInsertRows();
   }
-  if (n.last > s_.last) {
-    const int c = s_.last - s_.first + 1;
-    beginInsertRows({}, c, c + n.last - s_.last - 1);
-    s_.last = n.last;
-    endInsertRows();
+  // Hidden slots beyond the one spare go, the last first.
+  for (int i = static_cast<int>(numbers_.size()) - 1; i >= 0 && static_cast<int>(numbers_.size()) > len + 1; --i) {
+    if (shown_[i]) continue;
+    beginRemoveRows({}, i, i);
+    numbers_.erase(numbers_.begin() + i);
+    shown_.erase(shown_.begin() + i);
+    endRemoveRows();
   }
 }
 

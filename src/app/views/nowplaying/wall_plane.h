@@ -17,6 +17,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "core/view_timer.h"
 #include "views/nowplaying/wall.h"
@@ -30,14 +31,20 @@ namespace kit {
 class Animator;
 }
 
-// A run of consecutive numbers as a list, changed at its ends so that the
-// delegates of numbers that stay are kept.
+// The slots of a run of consecutive numbers, for delegates to show. A
+// number keeps its slot while it stays in the run, and one that enters takes
+// the slot of one that left, so that a delegate is given a new number rather
+// than destroyed and another built. A slot whose number left and was not
+// taken is kept, hidden, with its number: at most one more than the run's
+// length, which spares the rebuild when the run grows by one again.
 class WallRange : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the wall")
 
  public:
+  enum Role { Number = Qt::UserRole, Shown };
+
   using QAbstractListModel::QAbstractListModel;
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -46,7 +53,11 @@ class WallRange : public QAbstractListModel {
   wallSpan get() const { return s_; }
 
  private:
+  bool holds(int n) const { return n >= s_.first && n <= s_.last; }
+
   wallSpan s_;
+  std::vector<int> numbers_;
+  std::vector<bool> shown_;
 };
 
 class WallPlane : public QQuickItem {
