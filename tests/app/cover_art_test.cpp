@@ -131,6 +131,12 @@ Item {
     active: parent.second
     sourceComponent: Cover { objectName: "second"; cache: testArt; source: "http://art.test/red.png"; px: 96; size: 96; radius: 8 }
   }
+  property bool third: false
+  Loader {
+    x: 240
+    active: parent.third
+    sourceComponent: Cover { objectName: "third"; cache: testArt; source: "http://art.test/red.png"; px: 96; size: 96; radius: 8 }
+  }
 })~");
   auto* first = testing::child<ArtImage>(*view, "first");
   ASSERT_NE(first, nullptr);
@@ -172,6 +178,20 @@ Item {
   const QPointF at = second->mapToScene({0, 0});
   EXPECT_EQ(icon::hexOf(shot.pixelColor((at + QPointF(48, 48)).toPoint())), "#d02020");
   EXPECT_NE(icon::hexOf(shot.pixelColor((at + QPointF(0, 0)).toPoint())), "#d02020");
+
+  // Once the cached bitmap has let its pixels go, a later cover decodes them
+  // off the UI thread: not at once, but soon, and still without a fade.
+  ArtworkPtr art = cache->get("http://art.test/red.png#96", false);
+  ASSERT_NE(art, nullptr);
+  ASSERT_TRUE(testing::waitUntil([&] { return art->bmp->released(); }, 3s));
+  view->rootObject()->setProperty("third", true);
+  auto* third = testing::child<ArtImage>(*view, "third");
+  ASSERT_NE(third, nullptr);
+  EXPECT_FALSE(third->loaded());
+  ASSERT_TRUE(testing::waitUntil([&] { return third->loaded(); }));
+  EXPECT_FALSE(third->fading());
+  EXPECT_EQ(third->findChild<Animator*>(), nullptr);
+  EXPECT_EQ(images->fetches(), 1u);
 }
 
 TEST_F(CoverArtTest, AFailedPictureKeepsTheFallbackAndTwoSizesAreTwoKeys) {

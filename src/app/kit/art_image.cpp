@@ -1,6 +1,9 @@
 #include "app/kit/art_image.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QSGGeometryNode>
 #include <QSGTexture>
 
@@ -135,7 +138,9 @@ void ArtImage::ask() {
       waiting_ = new QObject(this);
       found = cache->watch(key_, backdrop_, waiting_, [this](const ArtworkPtr& art) { arrived(art); });
     }
-    if (found) {
+    if (found && !backdrop_ && found->bmp && found->bmp->released()) {
+      decodeAgain(found);
+    } else if (found) {
       delete waiting_;
       waiting_ = nullptr;
       take(found);
@@ -144,6 +149,27 @@ void ArtImage::ask() {
   placeGlyph();
   update();
   Q_EMIT stateChanged();
+}
+
+void ArtImage::decodeAgain(const ArtworkPtr& art) {
+  // Decoding a picture again takes a millisecond or more; on the UI thread
+  // a list or wall that brings many cached covers into view at once would
+  // miss frames.
+  delete waiting_;
+  waiting_ = new QObject(this);
+  auto shown = [self = QPointer<ArtImage>(this), context = QPointer<QObject>(waiting_), art] {
+    if (!self || !context || self->waiting_ != context) return;
+    context->deleteLater();
+    self->waiting_ = nullptr;
+    self->take(art);
+    self->placeGlyph();
+    self->update();
+    Q_EMIT self->stateChanged();
+  };
+  QThreadPool::globalInstance()->start([art, shown = std::move(shown)]() mutable {
+    (void)art->bmp->image();
+    QMetaObject::invokeMethod(qApp, std::move(shown), Qt::QueuedConnection);
+  });
 }
 
 QImage ArtImage::imageOf(const ArtworkPtr& art) const {
