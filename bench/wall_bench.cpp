@@ -8,7 +8,11 @@
 //                                 tiles that can be seen at once (partly)
 //   drag_median_ms, drag_p95_ms, drag_worst_ms, drag_frames
 //   sway_median_ms, sway_p95_ms, sway_worst_ms, sway_frames
-// the time between frames. Run under xvfb-run (the figures are then llvmpipe's).
+// the time between frames, and
+//   step_median_ms, step_p95_ms, step_worst_ms
+// the UI thread's time to take one drag or wheel step (moving the plane and
+// renumbering, building or hiding tiles), which a software rasteriser does
+// not slow. Run under xvfb-run (the frame figures are then llvmpipe's).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -146,6 +150,14 @@ int main(int argc, char** argv) {
   clock.start();
   qint64 last = -1;
   std::vector<double>* gaps = nullptr;
+  // The UI thread's time per measured step.
+  std::vector<double>* steps = nullptr;
+  const auto timed = [&](const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    if (steps) steps->push_back(t.nsecsElapsed() / 1e6);
+  };
   std::function<void()> step;
   int tilesMax = 0, seenMax = 0;
   QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] {
@@ -176,7 +188,7 @@ int main(int argc, char** argv) {
       }
       const QPointF target = from + (to - from) * (static_cast<double>(i) / n);
       pointer = grip + (target - from);
-      mouse(win, QEvent::MouseMove, pointer, Qt::LeftButton);
+      timed([&] { mouse(win, QEvent::MouseMove, pointer, Qt::LeftButton); });
     };
     step();
     spin([&] { return done; }, 60000);
@@ -191,7 +203,7 @@ int main(int argc, char** argv) {
         done = true;
         return;
       }
-      wheel(win, grip, delta);
+      timed([&] { wheel(win, grip, delta); });
     };
     step();
     spin([&] { return done; }, 60000);
@@ -211,14 +223,17 @@ int main(int argc, char** argv) {
   sweep();
   spinFor(1500);
 
-  std::vector<double> drag;
+  std::vector<double> drag, stepTimes;
   gaps = &drag;
+  steps = &stepTimes;
   last = -1;
   sweep();
   const int wheels = static_cast<int>(range.height() / 60) + 1;
   wheelBy({0, -60}, wheels);
   wheelBy({-60, 0}, static_cast<int>(range.width() / 60) + 1);
   wheelBy({0, 60}, wheels);
+
+  steps = nullptr;
 
   // Only the sway moves.
   spinFor(1200);
@@ -239,6 +254,9 @@ int main(int argc, char** argv) {
   std::printf("sway_p95_ms %.2f\n", at(sway, 0.95));
   std::printf("sway_worst_ms %.2f\n", worst(sway));
   std::printf("sway_frames %zu\n", sway.size());
+  std::printf("step_median_ms %.2f\n", at(stepTimes, 0.5));
+  std::printf("step_p95_ms %.2f\n", at(stepTimes, 0.95));
+  std::printf("step_worst_ms %.2f\n", worst(stepTimes));
   app.reset();
   fs::remove_all(root);
   return 0;
