@@ -208,6 +208,24 @@ TEST_F(ArtCacheTest, AStoredBitmapGivesUpItsPixelsAndMakesThemAgain) {
   const QImage again = art->bmp->image();
   EXPECT_EQ(again.size(), QSize(300, 300));
   EXPECT_NEAR(QColor(again.pixel(150, 150)).red(), 255, 3);
+
+  // In the background: only when they were let go, told once on the UI
+  // thread, and let go again later; a destroyed context is told nothing.
+  EXPECT_FALSE(cache->decodeAgain(art, cache.get(), [](const ArtworkPtr&) {}));
+  art->bmp->release();
+  int told = 0;
+  auto gone = std::make_unique<QObject>();
+  EXPECT_TRUE(cache->decodeAgain(art, cache.get(), [&](const ArtworkPtr& a) {
+    EXPECT_EQ(a, art);
+    EXPECT_EQ(QThread::currentThread(), qApp->thread());
+    EXPECT_FALSE(a->bmp->released());
+    ++told;
+  }));
+  EXPECT_TRUE(cache->decodeAgain(art, gone.get(), [&](const ArtworkPtr&) { ADD_FAILURE() << "context was destroyed"; }));
+  gone.reset();
+  ASSERT_TRUE(waitUntil([&] { return told == 1; }));
+  EXPECT_TRUE(waitUntil([&] { return art->bmp->released(); }));
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(ArtCacheTest, MemoryIsHandedBackOnlyAfterManyPixelsAndAQuietSpell) {

@@ -157,6 +157,22 @@ ArtworkPtr ArtCache::get(std::string_view key, bool backdrop) {
   return nullptr;
 }
 
+bool ArtCache::decodeAgain(const ArtworkPtr& art, QObject* context, Arrived arrived) {
+  if (!art || !art->bmp || !art->bmp->released()) return false;
+  // A millisecond or more a picture: on the UI thread a list or wall that
+  // brings many cached covers into view at once would miss frames.
+  pool_.start([this, self = QPointer<ArtCache>(this), art, context = QPointer<QObject>(context),
+               arrived = std::move(arrived)]() mutable {
+    (void)art->bmp->image();
+    post_([self, art, context, arrived = std::move(arrived)] {
+      if (!self) return;
+      QTimer::singleShot(self->limits_.release, self, [bmp = art->bmp] { bmp->release(); });
+      if (context) arrived(art);
+    });
+  });
+  return true;
+}
+
 std::shared_ptr<ArtCache::Load> ArtCache::hold(const std::string& sized) {
   std::shared_ptr<Load>& job = loads_[sized];
   if (!job) {

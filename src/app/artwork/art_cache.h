@@ -120,6 +120,11 @@ class ArtCache : public QObject {
   ArtworkPtr watch(std::string_view key, bool backdrop, QObject* context, Arrived arrived);
   // The artwork for the key, starting its load when needed; never waits.
   ArtworkPtr get(std::string_view key, bool backdrop);
+  // When a stored bitmap has let its pixels go: makes them again in the
+  // background, calls `arrived` on the UI thread unless `context` is
+  // destroyed first, and lets them go again later; true. False, doing
+  // nothing, when the pixels are at hand.
+  bool decodeAgain(const ArtworkPtr& art, QObject* context, Arrived arrived);
 
   // What the entries count, and how many there are; for tests and figures.
   int64_t total() const { return total_; }

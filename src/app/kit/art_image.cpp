@@ -1,9 +1,6 @@
 #include "app/kit/art_image.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QQuickWindow>
-#include <QThreadPool>
 #include <QSGGeometryNode>
 #include <QSGTexture>
 
@@ -138,9 +135,12 @@ void ArtImage::ask() {
       waiting_ = new QObject(this);
       found = cache->watch(key_, backdrop_, waiting_, [this](const ArtworkPtr& art) { arrived(art); });
     }
-    if (found && !backdrop_ && found->bmp && found->bmp->released()) {
-      decodeAgain(found);
-    } else if (found) {
+    if (found && !backdrop_) {
+      if (!waiting_) waiting_ = new QObject(this);
+      // A bitmap that let its pixels go is shown once they are made again.
+      if (cache->decodeAgain(found, waiting_, [this](const ArtworkPtr& art) { decoded(art); })) found = nullptr;
+    }
+    if (found) {
       delete waiting_;
       waiting_ = nullptr;
       take(found);
@@ -151,31 +151,19 @@ void ArtImage::ask() {
   Q_EMIT stateChanged();
 }
 
-void ArtImage::decodeAgain(const ArtworkPtr& art) {
-  // Decoding a picture again takes a millisecond or more; on the UI thread
-  // a list or wall that brings many cached covers into view at once would
-  // miss frames.
-  delete waiting_;
-  waiting_ = new QObject(this);
-  auto shown = [self = QPointer<ArtImage>(this), context = QPointer<QObject>(waiting_), art] {
-    if (!self || !context || self->waiting_ != context) return;
-    context->deleteLater();
-    self->waiting_ = nullptr;
-    self->take(art);
-    self->placeGlyph();
-    self->update();
-    Q_EMIT self->stateChanged();
-  };
-  QThreadPool::globalInstance()->start([art, shown = std::move(shown)]() mutable {
-    (void)art->bmp->image();
-    QMetaObject::invokeMethod(qApp, std::move(shown), Qt::QueuedConnection);
-  });
-}
-
 QImage ArtImage::imageOf(const ArtworkPtr& art) const {
   if (!art) return {};
   if (backdrop_) return art->backdrop;
   return art->bmp ? art->bmp->image() : QImage();
+}
+
+void ArtImage::decoded(const ArtworkPtr& art) {
+  if (waiting_) waiting_->deleteLater();
+  waiting_ = nullptr;
+  take(art);
+  placeGlyph();
+  update();
+  Q_EMIT stateChanged();
 }
 
 void ArtImage::take(const ArtworkPtr& art) {

@@ -123,9 +123,9 @@ class ArtImage : public QQuickItem {
   QImage imageOf(const ArtworkPtr& art) const;
   void take(const ArtworkPtr& art);
   void arrived(const ArtworkPtr& art);
-  // A cached picture whose pixels were let go: decoded off the UI thread,
-  // then shown without the fade of a new arrival.
-  void decodeAgain(const ArtworkPtr& art);
+  // A cached picture whose pixels were made again: shown without the fade
+  // of a new arrival.
+  void decoded(const ArtworkPtr& art);
   void fadeDone();
   void placeGlyph();
 
