@@ -135,9 +135,9 @@ void ArtImage::ask() {
       waiting_ = new QObject(this);
       found = cache->watch(key_, backdrop_, waiting_, [this](const ArtworkPtr& art) { arrived(art); });
     }
-    if (found && !backdrop_) {
+    // A bitmap that let its pixels go is shown once they are made again.
+    if (found && !backdrop_ && found->bmp && found->bmp->released()) {
       if (!waiting_) waiting_ = new QObject(this);
-      // A bitmap that let its pixels go is shown once they are made again.
       if (cache->decodeAgain(found, waiting_, [this](const ArtworkPtr& art) { decoded(art); })) found = nullptr;
     }
     if (found) {
