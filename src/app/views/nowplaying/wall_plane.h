@@ -50,7 +50,6 @@ class WallRange : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
   void set(wallSpan s);
-  wallSpan get() const { return s_; }
 
  private:
   bool holds(int n) const { return n >= s_.first && n <= s_.last; }
