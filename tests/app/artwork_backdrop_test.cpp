@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,10 +156,13 @@ void expectNear(QColor got, QColor want, int slack, const char* what) {
 
 TEST_F(BackdropView, TheGradientRunsBetweenTheTintsShadesWithTheDarkFadeBelow) {
   // A failed artwork has no blurred variant: the bare gradient.
+  // The canvas is drawn at the next frame's polish: until then it may still
+  // be the grey one from before the tint, neither new nor fading.
+  QSignalSpy drawn(backdrop, &Backdrop::drawn);
   backdrop->setTint(QColor(40, 90, 200));
   backdrop->setSource("http://img/missing.png#600");
   ASSERT_TRUE(waitUntil([&] { return cache->get("http://img/missing.png#600", true) != nullptr; }));
-  ASSERT_TRUE(waitUntil([&] { return backdrop->canvasSize().isValid() && !backdrop->fading(); }));
+  ASSERT_TRUE(waitUntil([&] { return !drawn.empty() && backdrop->canvasSize().isValid() && !backdrop->fading(); }));
   EXPECT_EQ(backdrop->canvasSize(), QSize(101, 63)) << "one pixel per 8 × 8 points";
 
   const QImage image = shot("gradient");
