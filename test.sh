@@ -2,16 +2,18 @@
 # Installs what is missing, configures, builds and runs the whole test suite
 # headless. Options:
 #   --sanitize     build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
+#   --debug        keep full debug information (slower to build and link)
 #   -L <label>     run only one area's tests (music, i18n, lyrics, local, plugin, player, speech, app)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_dir=build
-cmake_args=()
+cmake_args=(-DVOZO_DEBUG_INFO=OFF)
 ctest_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) build_dir=build-asan; cmake_args+=(-DVOZO_SANITIZE=ON) ;;
+    --debug) cmake_args+=(-DVOZO_DEBUG_INFO=ON) ;;
     -L) ctest_args+=(-L "$2"); shift ;;
     *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
   esac
