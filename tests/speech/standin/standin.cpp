@@ -65,7 +65,9 @@ extern "C" {
 __attribute__((visibility("default"))) void standin_script(const int64_t* starts, const int64_t* lengths,
                                                            const char* const* texts, int count) {
   std::lock_guard lock(mu);
+  const int32_t threads = s.threads;
   s = state{};
+  s.threads = threads;
   for (int i = 0; i < count; i++) {
     s.plan.push_back(planned{starts[i], lengths[i], false});
     s.texts.emplace_back(texts[i] ? texts[i] : "");
@@ -75,7 +77,9 @@ __attribute__((visibility("default"))) void standin_script(const int64_t* starts
 
 __attribute__((visibility("default"))) void standin_periodic(int64_t period, int64_t length) {
   std::lock_guard lock(mu);
+  const int32_t threads = s.threads;
   s = state{};
+  s.threads = threads;
   s.period = period;
   s.length = length;
 }
