@@ -138,6 +138,11 @@ struct SherpaHomophoneConfig {
   const char* ruleFsts;
 };
 
+struct SherpaCtcFstDecoderConfig {
+  const char* graph;
+  int32_t maxActive;
+};
+
 struct SherpaOfflineRecognizerConfig {
   SherpaFeatureConfig feat;
   SherpaOfflineModelConfig model;
@@ -150,6 +155,7 @@ struct SherpaOfflineRecognizerConfig {
   const char* ruleFars;
   float blankPenalty;
   SherpaHomophoneConfig hr;
+  SherpaCtcFstDecoderConfig ctcFstDecoder;
 };
 
 // Only the first field is read; the record is freed by the library.
