@@ -111,6 +111,18 @@ TEST(Hash, DigestsAndIds) {
   EXPECT_NE(r, randomHex(8));
 }
 
+TEST(Hash, PieceByPieceEqualsAtOnceAndResetStartsOver) {
+  const std::string text = "The quick brown fox jumps over the lazy dog";
+  Sha256 sum;
+  sum.Add("unrelated");
+  sum.Reset();
+  for (size_t at = 0; at < text.size(); at += 5) sum.Add(std::string_view(text).substr(at, 5));
+  EXPECT_EQ(sum.Hex(), sha256Hex(text));
+  sum.Add("!");  // a digest read midway goes on
+  EXPECT_EQ(sum.Hex(), sha256Hex(text + "!"));
+  EXPECT_EQ(Sha256().Hex(), sha256Hex(""));
+}
+
 TEST(Platform, Within) {
   EXPECT_TRUE(platform::Within("/music", "/music/a/b.mp3"));
   EXPECT_TRUE(platform::Within("/music/", "/music/a"));

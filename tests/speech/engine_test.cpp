@@ -169,4 +169,54 @@ TEST(RealEngine, PrintsOurValuesAndRefusesAMissingModelWithoutEndingTheProcess) 
   for (const std::string& p : printed) EXPECT_NE(out.find(p), std::string::npos) << p << "\n" << out;
 }
 
+TEST(RealEngine, TheDetectorFindsOneStretchPerSentenceAndNoneInThePause) {
+  tempDir tmp;
+  const fs::path a = tmp.path / "a.wav", b = tmp.path / "b.wav", pause = tmp.path / "pause.wav",
+                 both = tmp.path / "both.wav";
+  ASSERT_TRUE(run("espeak-ng -w " + a.string() + " 'The quick brown fox jumps over the lazy dog.'"));
+  ASSERT_TRUE(run("espeak-ng -w " + b.string() + " 'Music is the shorthand of emotion.'"));
+  ASSERT_TRUE(run("sox -n -r 22050 -c 1 -b 16 " + pause.string() + " trim 0 3"));
+  ASSERT_TRUE(run("sox " + a.string() + " " + pause.string() + " " + b.string() +
+                  " -r 44100 -c 2 -e floating-point -b 32 " + both.string()));
+  const std::vector<float> audio = readFloatWav(both);
+  ASSERT_GT(audio.size(), 44100u * 2 * 7);
+  const double firstEnds = static_cast<double>(fs::file_size(a) - 44) / 2 / 22050;
+
+  resampler rs = *resampler::make(44100, 2);
+  std::vector<float> mono;
+  rs.push(mono, audio);
+  ::unsetenv("SHERPA_ONNX_DIR");
+  Result<const sherpaApi*> api = load(LibDir());
+  ASSERT_TRUE(api.ok()) << api.error().Message();
+  std::vector<std::string> keep;
+  const SherpaVadConfig config = detectorConfig(LibDir(), false, keep);
+  const void* vad = (*api)->SherpaOnnxCreateVoiceActivityDetector(&config, 40.0f);
+  ASSERT_NE(vad, nullptr);
+  std::vector<std::pair<double, double>> stretches;
+  auto drain = [&] {
+    while (!(*api)->SherpaOnnxVoiceActivityDetectorEmpty(vad)) {
+      const SherpaSpeechSegment* seg = (*api)->SherpaOnnxVoiceActivityDetectorFront(vad);
+      stretches.emplace_back(seg->start / 16000.0, (seg->start + seg->n) / 16000.0);
+      (*api)->SherpaOnnxDestroySpeechSegment(seg);
+      (*api)->SherpaOnnxVoiceActivityDetectorPop(vad);
+    }
+  };
+  for (size_t at = 0; at + 512 <= mono.size(); at += 512) {
+    (*api)->SherpaOnnxVoiceActivityDetectorAcceptWaveform(vad, mono.data() + at, 512);
+    drain();
+  }
+  (*api)->SherpaOnnxVoiceActivityDetectorFlush(vad);
+  drain();
+  (*api)->SherpaOnnxDestroyVoiceActivityDetector(vad);
+
+  ASSERT_EQ(stretches.size(), 2u) << firstEnds;
+  EXPECT_LT(stretches[0].first, 0.5);
+  EXPECT_GT(stretches[0].second, firstEnds - 1.0);
+  // Nothing heard in the pause, which runs from the first sentence's end
+  // for 3 s.
+  EXPECT_LT(stretches[0].second, firstEnds + 0.6);
+  EXPECT_GT(stretches[1].first, firstEnds + 2.4);
+  EXPECT_LT(stretches[1].first, firstEnds + 3.5);
+}
+
 }  // namespace vozo::speech::testing
