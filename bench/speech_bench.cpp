@@ -150,7 +150,7 @@ void detector() {
     std::printf("vad_hour_s skipped (espeak-ng or sox missing)\n");
     return;
   }
-  std::vector<std::string> keep;
+  std::deque<std::string> keep;
   const SherpaVadConfig config = detectorConfig(LibDir(), false, keep);
   const void* vad = (*api)->SherpaOnnxCreateVoiceActivityDetector(&config, 40.0f);
   const int64_t hour = 16000 * 3600;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -61,8 +62,8 @@ struct recognizerOptions {
 Result<Recognizer> newRecognizer(const recognizerOptions& options);
 
 // The detector's configuration as the recogniser fills it; `strings` keeps
-// the texts alive.
-SherpaVadConfig detectorConfig(const fs::path& libDir, bool debug, std::vector<std::string>& strings);
+// the texts alive (a deque: adding never moves them).
+SherpaVadConfig detectorConfig(const fs::path& libDir, bool debug, std::deque<std::string>& strings);
 
 // Threads for the decoder: half the logical processors, 1 to 4.
 int decoderThreads(unsigned logical);

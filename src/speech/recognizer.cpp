@@ -46,7 +46,7 @@ struct recognizerMaker {
 
 int decoderThreads(unsigned logical) { return std::clamp(static_cast<int>(logical / 2), 1, 4); }
 
-SherpaVadConfig detectorConfig(const fs::path& libDir, bool debug, std::vector<std::string>& strings) {
+SherpaVadConfig detectorConfig(const fs::path& libDir, bool debug, std::deque<std::string>& strings) {
   strings.push_back((libDir / "silero_vad.onnx").string());
   strings.push_back("cpu");
   SherpaVadConfig c{};
@@ -86,7 +86,7 @@ Result<Recognizer> newRecognizer(const recognizerOptions& o) {
   const void* rec = o.api->SherpaOnnxCreateOfflineRecognizer(&rc);
   if (!rec) return Error::New("speech: the model would not load");
 
-  std::vector<std::string> vadTexts;
+  std::deque<std::string> vadTexts;
   const SherpaVadConfig vc = detectorConfig(o.libDir, o.debug, vadTexts);
   const void* vad = o.api->SherpaOnnxCreateVoiceActivityDetector(&vc, 40.0f);
   if (!vad) {

@@ -104,3 +104,37 @@ TEST_F(Launch, QvShotsTakesItsPicturesQuitsAndLeavesTheSettings) {
 }
 
 }  // namespace vozo::app::testing
+
+namespace vozo::app::testing {
+
+// The program finds the speech engine's natives in the speech folder beside
+// it, in the build tree and once installed.
+TEST_F(Launch, FindsItsSpeechNativesBesideItBuiltAndInstalled) {
+  env.remove("SHERPA_ONNX_DIR");
+  const fs::path build = VOZO_BUILD_DIR;
+  QByteArray err;
+  launch(first, {});
+  EXPECT_TRUE(said(first, err, QByteArray::fromStdString("speech: available, libraries in " + (build / "speech").string())))
+      << err.toStdString();
+  first.kill();
+  first.waitForFinished(5000);
+
+  const fs::path prefix = home / "prefix";
+  QProcess install;
+  install.start(VOZO_CMAKE, {"--install", QString::fromStdString(build.string()), "--prefix",
+                             QString::fromStdString(prefix.string())});
+  ASSERT_TRUE(install.waitForFinished(120000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  for (const char* name : {"libsherpa-onnx-c-api.so", "libonnxruntime.so", "silero_vad.onnx"}) {
+    EXPECT_TRUE(fs::exists(prefix / "bin" / "speech" / name)) << name;
+  }
+  QByteArray err2;
+  second.setProcessEnvironment(env);
+  second.start(QString::fromStdString((prefix / "bin" / "vozo-music").string()), {});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  EXPECT_TRUE(said(second, err2, QByteArray::fromStdString("speech: available, libraries in " +
+                                                           (prefix / "bin" / "speech").string())))
+      << err2.toStdString();
+}
+
+}  // namespace vozo::app::testing

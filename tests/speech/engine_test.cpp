@@ -140,7 +140,7 @@ TEST(RealEngine, PrintsOurValuesAndRefusesAMissingModelWithoutEndingTheProcess) 
         o.debug = true;
         Result<Recognizer> r = newRecognizer(o);
         std::fprintf(stderr, "result: %s\n", r ? "" : r.error().Message().c_str());
-        std::vector<std::string> keep;
+        std::deque<std::string> keep;
         const SherpaVadConfig vc = detectorConfig(LibDir(), true, keep);
         const void* vad = (*api)->SherpaOnnxCreateVoiceActivityDetector(&vc, 40.0f);
         if (!vad) return 3;
@@ -188,7 +188,7 @@ TEST(RealEngine, TheDetectorFindsOneStretchPerSentenceAndNoneInThePause) {
   ::unsetenv("SHERPA_ONNX_DIR");
   Result<const sherpaApi*> api = load(LibDir());
   ASSERT_TRUE(api.ok()) << api.error().Message();
-  std::vector<std::string> keep;
+  std::deque<std::string> keep;
   const SherpaVadConfig config = detectorConfig(LibDir(), false, keep);
   const void* vad = (*api)->SherpaOnnxCreateVoiceActivityDetector(&config, 40.0f);
   ASSERT_NE(vad, nullptr);

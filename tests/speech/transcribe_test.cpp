@@ -172,4 +172,9 @@ TEST_F(Transcribe, ARateOfZeroIsAnErrorAndCloseTwiceIsHarmless) {
   EXPECT_TRUE(run(src, Duration(0), Duration(0)));
 }
 
+TEST(DecoderThreads, HalfTheLogicalProcessorsFromOneToFour) {
+  const std::pair<unsigned, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {5, 2}, {8, 4}, {64, 4}};
+  for (const auto& [logical, threads] : cases) EXPECT_EQ(decoderThreads(logical), threads) << logical;
+}
+
 }  // namespace vozo::speech::testing

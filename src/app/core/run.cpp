@@ -25,6 +25,7 @@
 #include "plugin/plugin.h"
 #include "plugin/secrets.h"
 #include "plugin/sign_in.h"
+#include "speech/speech.h"
 
 #ifndef VOZO_VERSION
 #define VOZO_VERSION "0.0.0"
@@ -84,6 +85,8 @@ Error Run(int argc, char** argv) {
   plugin::SetAppVersion(VOZO_VERSION);
   plugin::SetSecretStore(plugin::NewKeychainSecretStore("vozo-music"));
   plugin::SetOpenURL(openInBrowser);
+  // Tells once, in the log, whether captions can be offered and from where.
+  speech::Available();
 
   std::unique_ptr<Mpris> mpris;
   QDBusConnection bus = QDBusConnection::sessionBus();
