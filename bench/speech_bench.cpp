@@ -34,6 +34,12 @@ namespace {
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
+double processCpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 double threadCpu() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -158,6 +164,7 @@ void detector() {
   size_t at = 0;
   std::vector<float> window(512);
   const auto t0 = Clock::now();
+  const double c0 = processCpu();
   for (int64_t fed = 0; fed < hour; fed += 512) {
     for (size_t i = 0; i < 512; i++, at = (at + 1) % loop.size()) window[i] = loop[at];
     (*api)->SherpaOnnxVoiceActivityDetectorAcceptWaveform(vad, window.data(), 512);
@@ -169,8 +176,10 @@ void detector() {
     }
   }
   const double took = since(t0);
+  const double cpu = processCpu() - c0;
   (*api)->SherpaOnnxDestroyVoiceActivityDetector(vad);
   std::printf("vad_hour_s %.2f\n", took);
+  std::printf("vad_cpu_s %.2f\n", cpu);
   std::printf("vad_rtf %.5f\n", took / 3600);
   std::printf("vad_stretches %lld\n", static_cast<long long>(stretches));
 }
