@@ -121,6 +121,23 @@ TEST(EngineLoad, DamagedModelFilesAreCaughtBeforeTheEngineSeesThem) {
   EXPECT_NE(readText(model / ".verified").find("tok/b.json\t2\t"), std::string::npos);
 }
 
+TEST(ModelCheck, AStampSparesUnchangedFilesOnly) {
+  tempDir tmp;
+  writeText(tmp.path / "a.onnx", "weights");
+  std::vector<ModelFile> files = {{"a.onnx", 7, sha256Hex("weights"), ""}};
+  ASSERT_FALSE(verifyModel(tmp.path, files));
+  // Checked once and unchanged since: not read again, whatever the table says now.
+  files[0].sha256 = sha256Hex("other");
+  EXPECT_FALSE(verifyModel(tmp.path, files));
+  // Written again: read again, refused and removed.
+  fs::remove(tmp.path / "a.onnx");
+  writeText(tmp.path / "a.onnx", "weighs");
+  files[0].size = 6;
+  EXPECT_EQ(verifyModel(tmp.path, files), ErrDamagedModel());
+  EXPECT_FALSE(fs::exists(tmp.path / "a.onnx"));
+  EXPECT_EQ(verifyModel(tmp.path, files), ErrDamagedModel());
+}
+
 TEST(RealEngine, PrintsOurValuesAndRefusesAMissingModelWithoutEndingTheProcess) {
   tempDir tmp;
   std::string out;
