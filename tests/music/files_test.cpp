@@ -139,7 +139,8 @@ TEST_F(FilesTest, SettingAsideKeepsEveryEarlierCopy) {
   const fs::path p = dir / "a.json";
   for (const char* text : {"one", "two", "three"}) {
     ASSERT_FALSE(writeAtomic(p, text));
-    EXPECT_EQ(asideName(p), setAside(p).value_or("<failed>"));
+    const fs::path next = asideName(p);
+    EXPECT_EQ(setAside(p).value_or("<failed>"), next);
   }
   ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
   EXPECT_EQ(setAside(p).value_or("<failed>"), dir / "a.json.bad.4");
