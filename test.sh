@@ -10,9 +10,11 @@ cd "$(dirname "$0")"
 build_dir=build
 cmake_args=(-DVOZO_DEBUG_INFO=OFF)
 ctest_args=()
+sanitize=0
 while [ $# -gt 0 ]; do
   case "$1" in
-    --sanitize) build_dir=build-asan; cmake_args+=(-DVOZO_SANITIZE=ON) ;;
+    # The benchmarks are never run by the tests: not built with the sanitizers.
+    --sanitize) build_dir=build-asan; cmake_args+=(-DVOZO_SANITIZE=ON -DVOZO_BUILD_BENCH=OFF); sanitize=1 ;;
     --debug) cmake_args+=(-DVOZO_DEBUG_INFO=ON) ;;
     -L) ctest_args+=(-L "$2"); shift ;;
     *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
@@ -30,8 +32,19 @@ cmake --build "$build_dir" -j "$(nproc)"
 ./scripts/start-audio.sh || echo "test.sh: no sound server; audio device tests will use the null output"
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
+run=()
+if [ "$sanitize" = 1 ]; then
+  # Leaks inside system libraries are let through (the file says which);
+  # any other leak or error fails its test.
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  # A session bus of the run's own, so that nothing waits on or leaks from a
+  # missing one, and the desktop's bus is never touched.
+  run=(dbus-run-session --)
+fi
 cd "$build_dir"
 # Xvfb would reset whenever its last client leaves, and a test connecting in
 # that moment fails: -noreset keeps it up for the whole run.
-xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
+"${run[@]}" xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
   ctest --output-on-failure -j "$(nproc)" --timeout 600 "${ctest_args[@]}"

@@ -14,11 +14,33 @@ namespace vozo::local {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Folders, likes, playlists and recents of a large collection stay well
+// below these; the index holds a few hundred bytes a song.
+constexpr size_t kLibraryLimit = size_t{64} << 20;
+constexpr size_t kIndexLimit = size_t{512} << 20;
+
+// A data file that is no file to read, or past its limit, goes out of the
+// way: the next save writes a fresh one in its place.
+void setAsideUnreadable(const Error& err, const fs::path& path, std::string_view what) {
+  if (!Is(err, ErrNotAFile()) && !Is(err, ErrTooLarge())) return;
+  if (Result<fs::path> aside = setAside(path)) {
+    log::Printf("local: reading %s: %v; kept aside as %s", what, err, aside->string());
+  } else {
+    log::Printf("local: reading %s: %v; setting it aside failed: %v", what, err, aside.error());
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Source> Source::New(fs::path dir) { return std::make_unique<Source>(std::move(dir)); }
 
 Source::Source(fs::path folder) : dir(std::move(folder)) {
   removeStaleTemps(dir);
-  if (Result<std::string> text = readFile(libraryPath())) {
+  if (Result<std::string> text = readFile(libraryPath(), kLibraryLimit); !text) {
+    setAsideUnreadable(text.error(), libraryPath(), "library");
+  } else {
     // A damaged file gives every value that still reads; the next edit
     // writes those over it, so the file as it was is kept aside first.
     if (Error err = json::UnmarshalLenient(*text, lib)) {
@@ -124,8 +146,11 @@ Error Source::change(const std::function<Error(library&)>& edit, bool tell) {
 std::string Source::keepCover(const tagPicture& picture) { return local::keepCover(coverDir(), picture); }
 
 std::vector<entry> Source::loadIndex(const std::vector<std::string>& folders) {
-  Result<std::string> text = readFile(indexPath());
-  if (!text) return {};
+  Result<std::string> text = readFile(indexPath(), kIndexLimit);
+  if (!text) {
+    setAsideUnreadable(text.error(), indexPath(), "index");
+    return {};
+  }
   indexFile file;
   if (json::Unmarshal(*text, file) || file.Version != kIndexVersion) return {};
   std::vector<entry> out;

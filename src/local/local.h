@@ -29,6 +29,7 @@
 #include "local/file_tags.h"
 #include "local/library.h"
 #include "music/error.h"
+#include "music/files.h"
 #include "music/source.h"
 
 namespace vozo::local {
@@ -112,15 +113,16 @@ class Source : public music::BasicSource, public music::Recorder {
   std::string keepCover(const tagPicture& picture);
 
   // The entries of "index.json" that lie within one of `folders`; empty when
-  // the file is missing, malformed or of another version.
+  // the file is missing, malformed or of another version. One too large or
+  // not a regular file is set aside.
   std::vector<entry> loadIndex(const std::vector<std::string>& folders);
   // Writes the entries, sorted by path, to "index.json"; failures are logged.
   void saveIndex(const entryMap& entries);
 
   std::filesystem::path libraryPath() const { return dir / "library.json"; }
   // Where a "library.json" that did not read whole is kept before it is
-  // written over.
-  std::filesystem::path damagedLibraryPath() const { return dir / "library.json.bad"; }
+  // written over: "library.json.bad", numbered on after earlier ones.
+  std::filesystem::path damagedLibraryPath() const { return asideName(libraryPath()); }
   std::filesystem::path indexPath() const { return dir / "index.json"; }
   std::filesystem::path coverDir() const { return dir / "covers"; }
 

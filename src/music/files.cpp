@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -135,10 +136,39 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
-Result<std::string> readFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+const Error& ErrNotAFile() {
+  static const Error e = Error::New("not a regular file");
+  return e;
+}
+
+const Error& ErrTooLarge() {
+  static const Error e = Error::New("file too large");
+  return e;
+}
+
+Result<std::string> readFile(const std::filesystem::path& path, size_t limit) {
+  // Without O_NONBLOCK, opening a named pipe waits for a writer forever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return SystemError("open", path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return SystemError("stat", path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Error::Wrap(Sprintf("read %s: %v", path.string(), ErrNotAFile()), ErrNotAFile());
+  }
+  const auto tooLarge = [&] {
+    return Error::Wrap(Sprintf("read %s: %v (over %d bytes)", path.string(), ErrTooLarge(), limit), ErrTooLarge());
+  };
+  if (static_cast<uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    return tooLarge();
+  }
   std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -149,10 +179,53 @@ Result<std::string> readFile(const std::filesystem::path& path) {
       return SystemError("read", path, err);
     }
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (static_cast<size_t>(n) > limit - out.size()) {
+      ::close(fd);
+      return tooLarge();
+    }
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
   return out;
+}
+
+namespace {
+
+std::filesystem::path asideCandidate(const std::filesystem::path& path, int n) {
+  std::filesystem::path p = path;
+  p += n == 1 ? std::string(".bad") : Sprintf(".bad.%d", n);
+  return p;
+}
+
+constexpr int kAsideNames = 1000;
+
+}  // namespace
+
+std::filesystem::path asideName(const std::filesystem::path& path) {
+  for (int n = 1; n < kAsideNames; n++) {
+    std::filesystem::path p = asideCandidate(path, n);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 && errno == ENOENT) return p;
+  }
+  return asideCandidate(path, kAsideNames);
+}
+
+Result<std::filesystem::path> setAside(const std::filesystem::path& path) {
+  for (int n = 1; n <= kAsideNames; n++) {
+    std::filesystem::path p = asideCandidate(path, n);
+    // Never over an earlier copy, also when another process sets one aside
+    // at the same moment.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, p.c_str(), RENAME_NOREPLACE) == 0) return p;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return SystemError("rename", path, errno);
+    // A file system without RENAME_NOREPLACE.
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0) continue;
+    if (::rename(path.c_str(), p.c_str()) == 0) return p;
+    return SystemError("rename", path, errno);
+  }
+  return SystemError("rename", path, EEXIST);
 }
 
 void SetRenameHookForTest(std::function<int(const std::filesystem::path&, const std::filesystem::path&)> hook) {

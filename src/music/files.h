@@ -34,8 +34,29 @@ Error writeAtomic(const std::filesystem::path& path, std::string_view data, mode
 // over ten minutes ago (a younger one may belong to a write under way).
 void removeStaleTemps(const std::filesystem::path& dir);
 
-// Reads a whole file.
-Result<std::string> readFile(const std::filesystem::path& path);
+// What readFile refuses in a file that is there: anything but a regular
+// file (a folder, a named pipe, a device, a socket), and a file past the
+// limit. Both wrap the error readFile gives, so a caller can set such a
+// file aside as it would a damaged one.
+const Error& ErrNotAFile();
+const Error& ErrTooLarge();
+
+// The most readFile takes unless told otherwise.
+inline constexpr size_t kReadLimit = size_t{64} << 20;
+
+// Reads a whole regular file of at most `limit` bytes. What is not a regular
+// file is refused at once, never waited on: the open does not block and the
+// kind of file is checked on the open descriptor.
+Result<std::string> readFile(const std::filesystem::path& path, size_t limit = kReadLimit);
+
+// Moves `path` out of the way to "<path>.bad", or to "<path>.bad.2",
+// "<path>.bad.3", ... when earlier ones are there, so no earlier copy is
+// ever replaced. Gives the new name.
+Result<std::filesystem::path> setAside(const std::filesystem::path& path);
+
+// The name setAside would use now: for keeping a copy of a file that stays
+// in place.
+std::filesystem::path asideName(const std::filesystem::path& path);
 
 // Writes all of `data` to `fd`, going on after short writes and signals.
 // False, with errno set, when a write fails.

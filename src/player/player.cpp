@@ -96,6 +96,7 @@ void Player::playQueue(const std::vector<music::Track>& tracks, int64_t start, i
   if (tracks.empty()) return;
   endRadio();
   queue_ = tracks;
+  queueGen_++;
   order_.resize(queue_.size());
   std::iota(order_.begin(), order_.end(), int64_t{0});
   int64_t s = std::min<int64_t>(start, static_cast<int64_t>(queue_.size()) - 1);
@@ -119,10 +120,11 @@ void Player::shuffleOrder(int64_t f) {
 void Player::ToggleShuffle() {
   shuffle_ = !shuffle_;
   if (order_.empty()) {
-    stateChanged();
+    edited();
     return;
   }
   int64_t c = order_[std::max<int64_t>(at_, 0)];
+  queueGen_++;
   if (!shuffle_) {
     std::iota(order_.begin(), order_.end(), int64_t{0});
     at_ = c;
@@ -130,12 +132,12 @@ void Player::ToggleShuffle() {
     shuffleOrder(c);
     at_ = 0;
   }
-  stateChanged();
+  edited();
 }
 
 void Player::CycleRepeat() {
   repeat_ = (repeat_ + 1) % 3;
-  stateChanged();
+  edited();
 }
 
 void Player::load(int64_t place) { loadSkipping(place, 0, +1, true, nanoseconds(0)); }
@@ -331,6 +333,11 @@ void Player::stateChanged() {
   if (OnState) OnState();
 }
 
+void Player::edited() {
+  stateChanged();
+  if (Changed) Changed();
+}
+
 void Player::sync() {
   if (nowPlaying_) {
     if (track_) nowPlaying_->Update(!playing_, Position());
@@ -402,6 +409,7 @@ void Player::Restore(const player::Session& s) {
   }
   queue_ = s.Queue;
   order_ = s.Order;
+  queueGen_++;
   shuffle_ = s.Shuffle;
   // A negative saved value would stay negative under a plain remainder.
   repeat_ = ((s.Repeat % 3) + 3) % 3;

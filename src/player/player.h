@@ -168,6 +168,9 @@ class Player : public std::enable_shared_from_this<Player> {
   std::optional<music::Track> Current() const { return track_; }
   const std::vector<music::Track>& Queue() const { return queue_; }
   std::pair<const std::vector<int64_t>&, int64_t> PlayOrder() const { return {order_, at_}; }
+  // Moves on with every edit of the queue or its play order; a new queue
+  // equal in length to the old one is told apart by it alone.
+  uint64_t QueueGen() const { return queueGen_; }
   bool Playing() const { return playing_; }
   bool Loading() const;
   bool Ready() const;
@@ -210,6 +213,9 @@ class Player : public std::enable_shared_from_this<Player> {
   void stopForFeed();
   void sync();
   void stateChanged();
+  // Tells the state hook and `Changed` (the session is saved) of a change
+  // the desktop's now-playing record does not show.
+  void edited();
   void announce(const music::Track& t, std::string artwork);
   void applyGain();
   void onMedia(const MediaEvent& ev);
@@ -261,6 +267,7 @@ class Player : public std::enable_shared_from_this<Player> {
   std::vector<music::Track> queue_;
   std::vector<int64_t> order_;
   int64_t at_ = -1;
+  uint64_t queueGen_ = 0;
   bool shuffle_ = false;
   RepeatMode repeat_ = kRepeatOff;
   double volume_ = 0.8;

@@ -67,6 +67,7 @@ void Player::appendTracks(const std::vector<music::Track>& list) {
     if (!seen.emplace(t.Source, t.ID).second) continue;
     queue_.push_back(t);
     order_.push_back(static_cast<int64_t>(queue_.size()) - 1);
+    queueGen_++;
   }
   stateChanged();
 }
@@ -85,6 +86,7 @@ void Player::EndRadio() {
     std::vector<music::Track> played;
     for (int64_t q = 0; q <= at_; q++) played.push_back(queue_[order_[q]]);
     queue_ = std::move(played);
+    queueGen_++;
     order_.resize(queue_.size());
     for (size_t i = 0; i < order_.size(); i++) order_[i] = static_cast<int64_t>(i);
   }

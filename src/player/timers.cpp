@@ -8,10 +8,12 @@ timers::~timers() {
   {
     std::lock_guard lock(mu_);
     quit_ = true;
-    due_.clear();
   }
   cond_.notify_all();
+  // The pending tasks go only once the thread is gone: a task's captures
+  // may be what the thread is about to touch.
   if (thread_.joinable()) thread_.join();
+  due_.clear();
 }
 
 void timers::after(std::chrono::nanoseconds delay, std::function<void()> task) {
@@ -36,8 +38,11 @@ void timers::run() {
       continue;
     }
     auto first = due_.begin();
-    if (first->first.first > std::chrono::steady_clock::now()) {
-      cond_.wait_until(lock, first->first.first);
+    // A copy: the entry may be erased while the wait has the lock released,
+    // and the wait reads its deadline again when it wakes.
+    const auto when = first->first.first;
+    if (when > std::chrono::steady_clock::now()) {
+      cond_.wait_until(lock, when);
       continue;
     }
     auto task = std::move(first->second);

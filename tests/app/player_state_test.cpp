@@ -30,7 +30,7 @@ struct mirrorCase {
   std::function<void(PlayerMirror&)> act;
   bool trackTold;
   bool seekBumped;
-  int queueBumped;  // -1: either
+  bool queueBumped;
 };
 
 TEST_F(PlayerMirror, SyncTellsReadersOnlyOfWhatChanged) {
@@ -39,8 +39,8 @@ TEST_F(PlayerMirror, SyncTellsReadersOnlyOfWhatChanged) {
     f.waitLoaded();
   };
   const std::vector<mirrorCase> cases = {
-      // A queue assigned over one of the same length may keep its storage,
-      // so whether the queue counts as new is left open here.
+      // A queue assigned over one of the same length may keep its storage:
+      // it still counts as a new queue.
       {"a new record of the same track", play,
        [](PlayerMirror& f) {
          auto list = f.p->Queue();
@@ -48,8 +48,14 @@ TEST_F(PlayerMirror, SyncTellsReadersOnlyOfWhatChanged) {
          f.p->PlayQueue(list, 0);
          f.waitLoaded();
        },
-       false, false, -1},
-      {"no track, then a track", [](PlayerMirror&) {}, play, true, true, 1},
+       false, false, true},
+      {"another queue of the same length from the same place", play,
+       [](PlayerMirror& f) {
+         f.p->PlayQueue({track("b0"), track("b1"), track("b2")}, 0);
+         f.waitLoaded();
+       },
+       true, true, true},
+      {"no track, then a track", [](PlayerMirror&) {}, play, true, true, true},
       {"pausing after playing a while", play,
        [](PlayerMirror& f) {
          f.clock.advance(300ms);
@@ -57,10 +63,10 @@ TEST_F(PlayerMirror, SyncTellsReadersOnlyOfWhatChanged) {
          f.p->TogglePlay();
          f.ui.settle(5ms);
        },
-       false, true, 0},
-      {"nothing happened between syncs", play, [](PlayerMirror&) {}, false, false, 0},
-      {"a seek to where it is", play, [](PlayerMirror& f) { f.p->Seek(f.p->Position()); }, false, true, 0},
-      {"shuffle toggled", play, [](PlayerMirror& f) { f.p->ToggleShuffle(); }, false, false, 1},
+       false, true, false},
+      {"nothing happened between syncs", play, [](PlayerMirror&) {}, false, false, false},
+      {"a seek to where it is", play, [](PlayerMirror& f) { f.p->Seek(f.p->Position()); }, false, true, false},
+      {"shuffle toggled", play, [](PlayerMirror& f) { f.p->ToggleShuffle(); }, false, false, true},
   };
   for (const mirrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +83,7 @@ TEST_F(PlayerMirror, SyncTellsReadersOnlyOfWhatChanged) {
     sync();
     EXPECT_EQ(track.count() > 0, c.trackTold);
     EXPECT_EQ(seek.count(), c.seekBumped ? 1 : 0) << posBefore.count() << " -> " << ps.pos().count() << " playing " << p->Playing();
-    if (c.queueBumped >= 0) EXPECT_EQ(queue.count(), c.queueBumped);
+    EXPECT_EQ(queue.count(), c.queueBumped ? 1 : 0);
     EXPECT_EQ(ps.rev(), rev + 1);
   }
 }

@@ -134,5 +134,21 @@ TEST_F(QueuePaneTest, TheOrderMemoKeepsRowsWhileTheOrderIsTheSame) {
   EXPECT_EQ(model->currentQ(), 0);
 }
 
+TEST_F(QueuePaneTest, AnotherQueueOfTheSameLengthFromTheSameSongShowsItsOwnRows) {
+  openOn(tracks(5), 0);
+  ASSERT_TRUE(until([&] { return row(4) != nullptr; }));
+  auto b = tracks(5);
+  for (size_t i = 0; i < b.size(); i++) {
+    b[i].ID = "b" + std::to_string(i);
+    b[i].Name = "B " + std::to_string(i + 1);
+  }
+  app->pl()->PlayQueue(b, 0);
+  ASSERT_TRUE(until([&] { return playing() == "b0"; }));
+  for (int q = 0; q < 5; q++) {
+    EXPECT_TRUE(until([&] { return row(q) && row(q)->property("name").toString() == QString::fromStdString(b[q].Name); }))
+        << q << " " << (row(q) ? row(q)->property("name").toString().toStdString() : "no row");
+  }
+}
+
 }  // namespace
 }  // namespace vozo::app::testing

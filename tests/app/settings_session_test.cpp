@@ -2,9 +2,12 @@
 
 #include <chrono>
 
+#include <sys/stat.h>
+
 #include "app_fixture.h"
 #include "core/settings.h"
 #include "kit/kit.h"
+#include "local/local.h"
 #include "player/player.h"
 #include "player/fakes.h"
 
@@ -92,18 +95,23 @@ TEST_F(AppFixture, AppearanceDarkWithACapitalCountsAsSystem) {
 }
 
 TEST_F(AppFixture, ADamagedSettingsFileIsKeptAsideAndTheDefaultsUsed) {
-  for (const char* bad : {R"({"volume":"loud","source":"x"})", "{\"volume\": 0.3,"}) {
+  // The second is kept beside the first, never over it.
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"volume":"loud","source":"x"})", "settings.json.bad"},
+      {"{\"volume\": 0.3,", "settings.json.bad.2"},
+  };
+  for (const auto& [bad, aside] : cases) {
     SCOPED_TRACE(bad);
     captureLog();
     write(data / "settings.json", bad);
     const settings s = loadSettings(data / "settings.json");
     EXPECT_EQ(s.volume, 0.8);
     EXPECT_EQ(s.source, "");
-    EXPECT_EQ(read(data / "settings.json.bad"), bad);
+    EXPECT_EQ(read(data / aside), bad);
     EXPECT_FALSE(fs::exists(data / "settings.json"));
-    EXPECT_NE(log().find("settings.json.bad"), std::string::npos);
-    fs::remove(data / "settings.json.bad");
+    EXPECT_NE(log().find(aside), std::string::npos);
   }
+  EXPECT_EQ(read(data / "settings.json.bad"), cases[0].first);
 }
 
 TEST_F(AppFixture, NoUserDataFolderMeansNoSettingsWritten) {
@@ -187,6 +195,32 @@ TEST_F(SessionFixture, ChangesWhilePausedGiveOneWriteThirtySecondsAfterTheFirst)
   EXPECT_FALSE(fs::exists(data / "session.json"));
 }
 
+TEST_F(SessionFixture, AShuffleOrRepeatChangeAloneIsSaved) {
+  struct toggleCase {
+    const char* name;
+    std::function<void(player::Player&)> act;
+    const char* saved;
+  };
+  const std::vector<toggleCase> cases = {
+      {"shuffle", [](player::Player& p) { p.ToggleShuffle(); }, "\"shuffle\":true"},
+      {"repeat", [](player::Player& p) { p.CycleRepeat(); }, "\"repeat\":1"},
+  };
+  write(data / "session.json", session("[0,1]"));
+  app->ready();
+  ASSERT_TRUE(until([&] { return app->pl()->Ready() && !app->pl()->Loading(); }));
+  advance(31s);
+  ASSERT_TRUE(timers.empty());
+  for (const toggleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(data / "session.json");
+    c.act(*app->pl());
+    EXPECT_EQ(timers.size(), 1u);
+    advance(30s);
+    const std::string saved = read(data / "session.json");
+    EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+  }
+}
+
 TEST_F(SessionFixture, AnUnchangedSessionIsNotRewritten) {
   write(data / "session.json", session("[0,1]"));
   app->ready();
@@ -210,6 +244,53 @@ TEST_F(SessionFixture, AnOrderThatIsNotAPermutationStartsEmpty) {
   QTest::qWait(50);
   EXPECT_FALSE(app->pl()->Current().has_value());
   EXPECT_TRUE(app->pl()->Queue().empty());
+}
+
+// A named pipe, a folder or a huge file where a data file belongs: the start
+// goes on without waiting, that file is set aside and the others still load.
+TEST_F(SessionFixture, ADataFileThatIsNoFileToReadIsSetAsideAndTheOthersStillLoad) {
+  enum class kind { pipe, folder, huge };
+  const std::pair<kind, const char*> kinds[] = {{kind::pipe, "pipe"}, {kind::folder, "folder"}, {kind::huge, "huge"}};
+  const char* const files[] = {"settings.json", "session.json", "local/library.json"};
+  for (const char* file : files) {
+    for (const auto& [k, kindName] : kinds) {
+      SCOPED_TRACE(std::string(file) + " " + kindName);
+      TearDown();
+      SetUp();
+      timers.clear();
+      write(data / "settings.json", R"({"volume":0.25})");
+      write(data / "session.json", session("[0,1]"));
+      write(data / "local/library.json", R"({"folders":["/music"]})");
+      const fs::path p = data / file;
+      fs::remove(p);
+      if (k == kind::pipe) {
+        ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+      } else if (k == kind::folder) {
+        fs::create_directories(p / "inside");
+      } else {
+        // Sparse: past every data file's limit without using the disk.
+        write(p, "{");
+        fs::resize_file(p, uintmax_t{1} << 30);
+      }
+      app->ready();
+      const fs::path aside = data / (std::string(file) + ".bad");
+      EXPECT_FALSE(fs::exists(p) && fs::status(p).type() != fs::file_type::regular);
+      switch (k) {
+        case kind::pipe: EXPECT_TRUE(fs::is_fifo(aside)); break;
+        case kind::folder: EXPECT_TRUE(fs::is_directory(aside / "inside")); break;
+        case kind::huge: EXPECT_EQ(fs::file_size(aside), uintmax_t{1} << 30); break;
+      }
+      const std::string name = file;
+      EXPECT_EQ(app->settings.volume, name == "settings.json" ? 0.8 : 0.25);
+      EXPECT_EQ(app->localSource()->Folders(),
+                name == "local/library.json" ? std::vector<std::string>{} : std::vector<std::string>{"/music"});
+      if (name == "session.json") {
+        EXPECT_TRUE(app->pl()->Queue().empty());
+      } else {
+        EXPECT_TRUE(until([&] { return app->pl()->Queue().size() == 2; }));
+      }
+    }
+  }
 }
 
 TEST_F(SessionFixture, ADamagedSessionIsKeptAside) {

@@ -450,6 +450,22 @@ TEST_F(WallWindow, ClicksPlayOtherTilesAndADragIsNoClick) {
   EXPECT_EQ(p->current(), 17);
 }
 
+TEST_F(WallWindow, AnotherQueueOfTheSameLengthFromTheSameSongShowsItsOwnTiles) {
+  ASSERT_NO_FATAL_FAILURE(openAt(0));
+  auto b = queue();
+  for (size_t i = 0; i < b.size(); i++) {
+    b[i].ID = "b" + std::to_string(i);
+    b[i].Name = "B " + std::to_string(i);
+  }
+  app->pl()->PlayQueue(b, 0);
+  ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == "b0"; }));
+  for (int i : {0, 1, 5}) {
+    EXPECT_TRUE(until([&] {
+      return tile(i) && tile(i)->property("track").toMap().value("name").toString() == QString::fromStdString(b[i].Name);
+    })) << i;
+  }
+}
+
 TEST_F(WallWindow, RowsSwayWhilePlayingAndComeBackOnPause) {
   ASSERT_NO_FATAL_FAILURE(openAt(14));
   ASSERT_TRUE(plane()->swaying());

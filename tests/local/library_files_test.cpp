@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "local/atomic_file.h"
 #include "local/local.h"
 #include "music/files.h"
@@ -122,6 +124,55 @@ TEST(LibraryFile, DamagedFileKeepsWhatReadsAndIsKeptAside) {
   ASSERT_FALSE(writeAtomic(dir / "library.json", R"({"likes":["a"]})"));
   testSource s(dir.path());
   EXPECT_FALSE(fs::exists(dir / "library.json.bad"));
+}
+
+TEST(LibraryFile, ASecondDamagedFileIsKeptBesideTheFirst) {
+  TempDir dir;
+  for (const char* text : {"{\"likes\":7}", "[1]"}) {
+    ASSERT_FALSE(writeAtomic(dir / "library.json", text));
+    testSource s(dir.path());
+    ASSERT_FALSE(addLike(s, "x"));
+  }
+  EXPECT_EQ(fileText(dir / "library.json.bad"), "{\"likes\":7}");
+  EXPECT_EQ(fileText(dir / "library.json.bad.2"), "[1]");
+}
+
+// A pipe, a folder or a huge file in place of a data file: the library
+// opens at once, that file is set aside and the other is still read.
+TEST(LibraryFile, WhatIsNoFileToReadIsSetAside) {
+  enum class kind { pipe, folder, huge };
+  for (const char* file : {"library.json", "index.json"}) {
+    for (kind k : {kind::pipe, kind::folder, kind::huge}) {
+      SCOPED_TRACE(std::string(file) + " " + std::to_string(static_cast<int>(k)));
+      TempDir dir;
+      ASSERT_FALSE(writeAtomic(dir / "library.json", R"({"folders":["/m"]})"));
+      {
+        testSource s(dir.path());
+        entry e;
+        e.Path = "/m/a.mp3";
+        s.saveIndex({{e.Path, e}});
+      }
+      const fs::path p = dir / file;
+      fs::remove(p);
+      if (k == kind::pipe) {
+        ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+      } else if (k == kind::folder) {
+        fs::create_directories(p);
+      } else {
+        ASSERT_FALSE(writeAtomic(p, "{"));
+        fs::resize_file(p, uintmax_t{1} << 30);  // sparse
+      }
+      logLines log;
+      testSource s(dir.path());
+      const bool lib = std::string(file) == "library.json";
+      EXPECT_EQ(s.snapshot().Folders, lib ? std::vector<std::string>{} : std::vector<std::string>{"/m"});
+      EXPECT_EQ(s.loadIndex({"/m"}).size(), lib ? 1u : 0u);
+      EXPECT_FALSE(fs::exists(p));
+      EXPECT_TRUE(fs::exists(fs::symlink_status(dir / (std::string(file) + ".bad"))));
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_NE(log.lines[0].find(".bad"), std::string::npos) << log.lines[0];
+    }
+  }
 }
 
 TEST(LibraryFile, StaleTemporaryFilesGoWhenTheLibraryIsOpened) {

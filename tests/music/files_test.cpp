@@ -103,6 +103,55 @@ TEST_F(FilesTest, ReadingAMissingFileFails) {
   EXPECT_FALSE(readFile(dir / "none").ok());
 }
 
+// None of these may block: a pipe with no writer is the case that would.
+TEST_F(FilesTest, OnlyRegularFilesUpToTheLimitAreRead) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_directories(dir / "folder");
+  fs::create_symlink("/dev/null", dir / "device");
+  ASSERT_FALSE(writeAtomic(dir / "ten", "0123456789"));
+  struct readCase {
+    const char* name;
+    size_t limit;
+    const Error* kind;  // none: read whole
+  };
+  const readCase cases[] = {
+      {"pipe", kReadLimit, &ErrNotAFile()},   {"folder", kReadLimit, &ErrNotAFile()},
+      {"device", kReadLimit, &ErrNotAFile()}, {"ten", 9, &ErrTooLarge()},
+      {"ten", 10, nullptr},
+  };
+  for (const readCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
+    const Result<std::string> got = readFile(dir / c.name, c.limit);
+    if (!c.kind) {
+      EXPECT_EQ(got.value_or("<failed>"), "0123456789");
+      continue;
+    }
+    ASSERT_FALSE(got.ok());
+    EXPECT_TRUE(Is(got.error(), *c.kind)) << got.error().Message();
+    EXPECT_NE(got.error().Message().find(c.name), std::string::npos) << got.error().Message();
+  }
+  // A missing file is neither.
+  const Result<std::string> missing = readFile(dir / "none");
+  EXPECT_FALSE(Is(missing.error(), ErrNotAFile()) || Is(missing.error(), ErrTooLarge()));
+}
+
+TEST_F(FilesTest, SettingAsideKeepsEveryEarlierCopy) {
+  const fs::path p = dir / "a.json";
+  for (const char* text : {"one", "two", "three"}) {
+    ASSERT_FALSE(writeAtomic(p, text));
+    const fs::path next = asideName(p);
+    EXPECT_EQ(setAside(p).value_or("<failed>"), next);
+  }
+  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+  EXPECT_EQ(setAside(p).value_or("<failed>"), dir / "a.json.bad.4");
+  EXPECT_FALSE(fs::exists(p));
+  EXPECT_EQ(*readFile(dir / "a.json.bad"), "one");
+  EXPECT_EQ(*readFile(dir / "a.json.bad.2"), "two");
+  EXPECT_EQ(*readFile(dir / "a.json.bad.3"), "three");
+  EXPECT_TRUE(fs::is_fifo(dir / "a.json.bad.4"));
+  EXPECT_FALSE(setAside(dir / "none").ok());
+}
+
 TEST(Hash, DigestsAndIds) {
   EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(shortId("abc", 16), "ba7816bf8f01cfea");

@@ -70,15 +70,12 @@ void PlayerState::sync(const player::Player* p) {
     bump(this, lyricsRev_, &PlayerState::lyricsRevChanged);
   }
 
-  const auto& queue = p->Queue();
-  const auto [order, at] = p->PlayOrder();
-  if (queue.size() != lastQueueLen_ || order.size() != lastOrderLen_ || at != lastAt_ ||
-      firstOf(queue) != lastQueuePtr_ || firstOf(order) != lastOrderPtr_ || p->Shuffle() != lastShuffle_) {
-    lastQueueLen_ = queue.size();
-    lastOrderLen_ = order.size();
+  // The queue's generation, not its storage: a new queue of the same length
+  // may reuse the old one's.
+  const int64_t at = p->PlayOrder().second;
+  if (p->QueueGen() != lastQueueGen_ || at != lastAt_ || p->Shuffle() != lastShuffle_) {
+    lastQueueGen_ = p->QueueGen();
     lastAt_ = at;
-    lastQueuePtr_ = firstOf(queue);
-    lastOrderPtr_ = firstOf(order);
     lastShuffle_ = p->Shuffle();
     bump(this, queueRev_, &PlayerState::queueRevChanged);
   }

@@ -114,11 +114,8 @@ class PlayerState : public QObject {
   size_t lastLyricsLen_ = 0;
   bool lastLyricsLoaded_ = false;
   const void* lastLyricsPtr_ = nullptr;
-  size_t lastQueueLen_ = 0;
-  size_t lastOrderLen_ = 0;
+  uint64_t lastQueueGen_ = 0;
   int64_t lastAt_ = 0;
-  const void* lastQueuePtr_ = nullptr;
-  const void* lastOrderPtr_ = nullptr;
   bool lastShuffle_ = false;
   int64_t lastSeekRev_ = 0;
 };

@@ -15,6 +15,13 @@ namespace vozo::app {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// A queue of tens of thousands of songs stays well below this.
+constexpr size_t kSessionLimit = size_t{64} << 20;
+
+}  // namespace
+
 void App::saveSession() {
   if (!pl_) return;
   std::optional<player::Session> s = pl_->Session();
@@ -45,7 +52,7 @@ void App::restoreSession() {
   if (!path || !pl_) return;
   player::Session s;
   std::string bytes;
-  const Error err = readOrSetAside(*path, [&](std::string_view text) {
+  const Error err = readOrSetAside(*path, kSessionLimit, [&](std::string_view text) {
     bytes = std::string(text);
     return json::Unmarshal(text, s);
   });

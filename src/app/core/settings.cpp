@@ -83,16 +83,23 @@ Result<timeStamp> parseTimeStamp(std::string_view text) {
   return t;
 }
 
-Error readOrSetAside(const fs::path& path, const std::function<Error(std::string_view)>& decode) {
-  Result<std::string> text = readFile(path);
-  if (!text) return text.error();
-  Error err = decode(*text);
-  if (!err) return {};
-  fs::path aside = path;
-  aside += ".bad";
-  std::error_code ec;
-  fs::rename(path, aside, ec);
-  log::Printf("app: %s cannot be read (%v); kept aside as %s", path.filename().string(), err, aside.string());
+Error readOrSetAside(const fs::path& path, size_t limit, const std::function<Error(std::string_view)>& decode) {
+  Result<std::string> text = readFile(path, limit);
+  Error err;
+  if (text) {
+    err = decode(*text);
+    if (!err) return {};
+  } else {
+    err = text.error();
+    if (!Is(err, ErrNotAFile()) && !Is(err, ErrTooLarge())) return err;
+  }
+  Result<fs::path> aside = setAside(path);
+  if (!aside) {
+    log::Printf("app: %s cannot be read (%v); setting it aside failed: %v", path.filename().string(), err,
+                aside.error());
+  } else {
+    log::Printf("app: %s cannot be read (%v); kept aside as %s", path.filename().string(), err, aside->string());
+  }
   return err;
 }
 
@@ -100,7 +107,7 @@ settings loadSettings(const std::optional<fs::path>& path) {
   settings s;
   if (!path) return s;
   settings read = s;
-  const Error err = readOrSetAside(*path, [&](std::string_view text) { return json::Unmarshal(text, read); });
+  const Error err = readOrSetAside(*path, kSettingsLimit, [&](std::string_view text) { return json::Unmarshal(text, read); });
   if (!err) s = std::move(read);
   // Not a number between silence and full scale would amplify or invert.
   if (!(s.volume >= 0)) s.volume = 0;

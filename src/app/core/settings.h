@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -106,10 +107,15 @@ constexpr auto JsonFields(const settings*) {
 settings loadSettings(const std::optional<std::filesystem::path>& path);
 
 // Reads the file at `path` and hands its text to `decode`. A file that
-// cannot be read gives that error; a file `decode` refuses is renamed to
-// "<path>.bad" with one log line, so a later save cannot overwrite what the
-// user may still want, and the decoding error comes back.
-Error readOrSetAside(const std::filesystem::path& path, const std::function<Error(std::string_view)>& decode);
+// cannot be read gives that error; a file `decode` refuses, one past
+// `limit` bytes and anything not a regular file are set aside (setAside:
+// "<path>.bad", earlier copies kept) with one log line, so a later save
+// cannot overwrite what the user may still want, and the error comes back.
+Error readOrSetAside(const std::filesystem::path& path, size_t limit,
+                     const std::function<Error(std::string_view)>& decode);
+
+// The most the settings file may hold: a few kilobytes are usual.
+inline constexpr size_t kSettingsLimit = size_t{4} << 20;
 
 }  // namespace vozo::app
 
