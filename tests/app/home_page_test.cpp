@@ -116,6 +116,7 @@ class HomeFirstRun : public AppFixture {
  protected:
   void TearDown() override {
     pickFolders = saved;
+    askFolder = savedAsk;
     AppFixture::TearDown();
   }
   QQuickItem* find(const char* name) { return item(app->win()->contentItem(), name); }
@@ -128,7 +129,13 @@ class HomeFirstRun : public AppFixture {
     QTest::qWait(150);
     app->win()->grabWindow().save(QString(VOZO_SHOTS_DIR "/home/") + name);
   }
+  void click(const char* name) {
+    QQuickItem* it = find(name);
+    ASSERT_NE(it, nullptr) << name;
+    QTest::mouseClick(app->win(), Qt::LeftButton, {}, it->mapToScene({it->width() / 2, it->height() / 2}).toPoint());
+  }
   std::function<void(App&, std::function<void(std::vector<std::string>)>)> saved = pickFolders;
+  std::function<std::string(const folderAsk&, const App&)> savedAsk = askFolder;
 };
 
 TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
@@ -178,6 +185,40 @@ TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
   app->settings.appearance = "light";
   app->applyAppearance();
   RecordProperty("sawScanning", sawScanning);
+}
+
+// The button asks the desktop's chooser once per click, titled and opening
+// in a folder that exists; a cancel adds nothing, a choice adds that folder.
+TEST_F(HomeFirstRun, TheChooserIsAskedOncePerClickAndItsFolderAdded) {
+  start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
+  ASSERT_TRUE(until([&] { return find("add-folder") != nullptr; }));
+  const fs::path music = root / "music";
+  fs::create_directories(music);
+  writeWav(music / "one.wav");
+  struct answer {
+    std::string folder;
+    std::vector<std::string> folders;
+  };
+  std::vector<folderAsk> asked;
+  for (const answer& a : {answer{"", {}}, answer{music.string(), {music.string()}}}) {
+    SCOPED_TRACE(a.folder);
+    const size_t before = asked.size();
+    askFolder = [&](const folderAsk& ask, const App&) {
+      asked.push_back(ask);
+      return a.folder;
+    };
+    click("add-folder");
+    ASSERT_TRUE(until([&] { return asked.size() > before; }));
+    QTest::qWait(50);
+    EXPECT_EQ(asked.size(), before + 1);
+    EXPECT_EQ(app->localSource()->Folders(), a.folders);
+  }
+  for (const folderAsk& ask : asked) {
+    EXPECT_EQ(ask.title, "Add a Music Folder");
+    EXPECT_EQ(ask.accept, "Add");
+    EXPECT_TRUE(fs::is_directory(ask.start)) << ask.start;
+  }
 }
 
 TEST_F(HomeFirstRun, EightRecentSongsPlayAsTheirOwnList) {
