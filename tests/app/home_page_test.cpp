@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,56 @@ TEST_F(HomeFirstRun, TheChooserIsAskedOncePerClickAndItsFolderAdded) {
     EXPECT_EQ(ask.accept, "Add");
     EXPECT_TRUE(fs::is_directory(ask.start)) << ask.start;
   }
+}
+
+// The feed's Recently Played shows its songs on a start with a saved recent
+// list, and goes on showing them when the library tells of a change (as
+// after adding a folder) and after a song plays from them.
+TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
+  const fs::path music = root / "music";
+  fs::create_directories(music);
+  for (const char* name : {"one.wav", "two.wav", "three.wav"}) writeWav(music / name);
+  // A first run finds the songs and remembers one as played.
+  app = std::make_unique<App>(toneOptions());
+  app->ready();
+  ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
+  app->localSource()->Rescan();
+  std::optional<music::Track> one;
+  ASSERT_TRUE(until([&] {
+    auto found = app->localSource()->Search("one", "tracks", 0);
+    if (found && !found->Tracks.empty()) one = found->Tracks[0];
+    return one.has_value();
+  }, 15000));
+  app->localSource()->Played(*one);
+  ASSERT_EQ(app->localSource()->Recent()->size(), 1u);
+  app.reset();
+
+  app = std::make_unique<App>(toneOptions());
+  app->ready();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
+  // The rows of the feed's song lists that the window shows.
+  auto shownRows = [&] {
+    QQuickItem* rows = find("browseRows");
+    int n = 0;
+    for (QQuickItem* r; rows && (r = item(rows, ("row" + std::to_string(n)).c_str())) != nullptr; ++n) {
+      const QRectF box = r->mapRectToScene(QRectF(0, 0, r->width(), r->height()));
+      if (!r->isVisible() || r->height() < 50 || box.bottom() > app->win()->height()) break;
+    }
+    return n;
+  };
+  ASSERT_TRUE(until([&] { return shownRows() == 1; }, 15000)) << shownRows();
+  app->bumpLocal();
+  EXPECT_EQ(shownRows(), 1);
+  shoot("recent-on-start.png");
+
+  QQuickItem* row = item(find("browseRows"), "row0");
+  ASSERT_NE(row, nullptr);
+  QSignalSpy homeTold(app->library(), &Library::homeRevChanged);
+  QTest::mouseClick(app->win(), Qt::LeftButton, {}, row->mapToScene({row->width() / 2, 27}).toPoint());
+  ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
+  // The play is recorded, and the home loads again and shows the answer.
+  ASSERT_TRUE(until([&] { return homeTold.count() >= 2 && !app->library()->homeLoading; }));
+  EXPECT_EQ(shownRows(), 1);
 }
 
 TEST_F(HomeFirstRun, EightRecentSongsPlayAsTheirOwnList) {
