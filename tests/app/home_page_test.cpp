@@ -260,7 +260,11 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
   ASSERT_TRUE(until([&] { return shownRows() == 1; }, 15000)) << shownRows();
   app->bumpLocal();
   EXPECT_EQ(shownRows(), 1);
-  shoot("recent-on-start.png");
+  for (const bool dark : {false, true}) {
+    kit::Kit::instance()->setDark(dark);
+    shoot(dark ? "recent-on-start-dark.png" : "recent-on-start-light.png");
+  }
+  kit::Kit::instance()->setDark(false);
 
   QQuickItem* row = item(find("browseRows"), "row0");
   ASSERT_NE(row, nullptr);

@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "app/kit/kit.h"
 #include "app_fixture.h"
 #include "local/local.h"
 #include "player/player.h"
@@ -173,7 +174,12 @@ TEST_F(SearchEndToEnd, PlayingFromThePagesOwnRowsKeepsThePage) {
   QTest::qWait(500);
   for (const char* name : shown) EXPECT_TRUE(inView(name)) << name;
   EXPECT_EQ(app->shownRoute().page, 3);
-  shoot("6-played-from-the-page");
+  for (const bool dark : {false, true}) {
+    kit::Kit::instance()->setDark(dark);
+    QTest::qWait(150);
+    shoot(std::string("6-played-from-the-page-") + (dark ? "dark" : "light"));
+  }
+  kit::Kit::instance()->setDark(false);
 }
 
 }  // namespace

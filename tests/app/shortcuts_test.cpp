@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include "app/kit/kit.h"
 #include "root_view_fixture.h"
 #include "views/main/playback_clock.h"
 #include "views/player/volume.h"
@@ -210,6 +211,13 @@ TEST_F(ShortcutsTest, CtrlWithADigitFromTheWindowSystemPicksTheViewsOwnTabs) {
     QTest::keyClick(QGuiApplication::focusWindow(), p.key, p.mods);
     EXPECT_EQ(app->npPane(), p.pane);
   }
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_3, Qt::ControlModifier);
+  for (const bool dark : {false, true}) {
+    kit::Kit::instance()->setDark(dark);
+    QTest::qWait(300);
+    shoot(win, std::string("np-ctrl-3-up-next-") + (dark ? "dark" : "light"));
+  }
+  kit::Kit::instance()->setDark(false);
 }
 
 TEST_F(ShortcutsTest, ViewsClockFollowsPlayback) {
