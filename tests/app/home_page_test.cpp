@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ class HomeFirstRun : public AppFixture {
  protected:
   void TearDown() override {
     pickFolders = saved;
+    askFolder = savedAsk;
     AppFixture::TearDown();
   }
   QQuickItem* find(const char* name) { return item(app->win()->contentItem(), name); }
@@ -128,7 +130,13 @@ class HomeFirstRun : public AppFixture {
     QTest::qWait(150);
     app->win()->grabWindow().save(QString(VOZO_SHOTS_DIR "/home/") + name);
   }
+  void click(const char* name) {
+    QQuickItem* it = find(name);
+    ASSERT_NE(it, nullptr) << name;
+    QTest::mouseClick(app->win(), Qt::LeftButton, {}, it->mapToScene({it->width() / 2, it->height() / 2}).toPoint());
+  }
   std::function<void(App&, std::function<void(std::vector<std::string>)>)> saved = pickFolders;
+  std::function<std::string(const folderAsk&, const App&)> savedAsk = askFolder;
 };
 
 TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
@@ -178,6 +186,94 @@ TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
   app->settings.appearance = "light";
   app->applyAppearance();
   RecordProperty("sawScanning", sawScanning);
+}
+
+// The button asks the desktop's chooser once per click, titled and opening
+// in a folder that exists; a cancel adds nothing, a choice adds that folder.
+TEST_F(HomeFirstRun, TheChooserIsAskedOncePerClickAndItsFolderAdded) {
+  start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
+  ASSERT_TRUE(until([&] { return find("add-folder") != nullptr; }));
+  const fs::path music = root / "music";
+  fs::create_directories(music);
+  writeWav(music / "one.wav");
+  struct answer {
+    std::string folder;
+    std::vector<std::string> folders;
+  };
+  std::vector<folderAsk> asked;
+  for (const answer& a : {answer{"", {}}, answer{music.string(), {music.string()}}}) {
+    SCOPED_TRACE(a.folder);
+    const size_t before = asked.size();
+    askFolder = [&](const folderAsk& ask, const App&) {
+      asked.push_back(ask);
+      return a.folder;
+    };
+    click("add-folder");
+    ASSERT_TRUE(until([&] { return asked.size() > before; }));
+    QTest::qWait(50);
+    EXPECT_EQ(asked.size(), before + 1);
+    EXPECT_EQ(app->localSource()->Folders(), a.folders);
+  }
+  for (const folderAsk& ask : asked) {
+    EXPECT_EQ(ask.title, "Add a Music Folder");
+    EXPECT_EQ(ask.accept, "Add");
+    EXPECT_TRUE(fs::is_directory(ask.start)) << ask.start;
+  }
+}
+
+// The feed's Recently Played shows its songs on a start with a saved recent
+// list, and goes on showing them when the library tells of a change (as
+// after adding a folder) and after a song plays from them.
+TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
+  const fs::path music = root / "music";
+  fs::create_directories(music);
+  for (const char* name : {"one.wav", "two.wav", "three.wav"}) writeWav(music / name);
+  // A first run finds the songs and remembers one as played.
+  app = std::make_unique<App>(toneOptions());
+  app->ready();
+  ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
+  app->localSource()->Rescan();
+  std::optional<music::Track> one;
+  ASSERT_TRUE(until([&] {
+    auto found = app->localSource()->Search("one", "tracks", 0);
+    if (found && !found->Tracks.empty()) one = found->Tracks[0];
+    return one.has_value();
+  }, 15000));
+  app->localSource()->Played(*one);
+  ASSERT_EQ(app->localSource()->Recent()->size(), 1u);
+  app.reset();
+
+  app = std::make_unique<App>(toneOptions());
+  app->ready();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
+  // The rows of the feed's song lists that the window shows.
+  auto shownRows = [&] {
+    QQuickItem* rows = find("browseRows");
+    int n = 0;
+    for (QQuickItem* r; rows && (r = item(rows, ("row" + std::to_string(n)).c_str())) != nullptr; ++n) {
+      const QRectF box = r->mapRectToScene(QRectF(0, 0, r->width(), r->height()));
+      if (!r->isVisible() || r->height() < 50 || box.bottom() > app->win()->height()) break;
+    }
+    return n;
+  };
+  ASSERT_TRUE(until([&] { return shownRows() == 1; }, 15000)) << shownRows();
+  app->bumpLocal();
+  EXPECT_EQ(shownRows(), 1);
+  for (const bool dark : {false, true}) {
+    kit::Kit::instance()->setDark(dark);
+    shoot(dark ? "recent-on-start-dark.png" : "recent-on-start-light.png");
+  }
+  kit::Kit::instance()->setDark(false);
+
+  QQuickItem* row = item(find("browseRows"), "row0");
+  ASSERT_NE(row, nullptr);
+  QSignalSpy homeTold(app->library(), &Library::homeRevChanged);
+  QTest::mouseClick(app->win(), Qt::LeftButton, {}, row->mapToScene({row->width() / 2, 27}).toPoint());
+  ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
+  // The play is recorded, and the home loads again and shows the answer.
+  ASSERT_TRUE(until([&] { return homeTold.count() >= 2 && !app->library()->homeLoading; }));
+  EXPECT_EQ(shownRows(), 1);
 }
 
 TEST_F(HomeFirstRun, EightRecentSongsPlayAsTheirOwnList) {

@@ -154,4 +154,28 @@ TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
   }
 }
 
+// Opened while a song plays, once the bar has slid in, the volume popover
+// stands above its button and wholly inside the window, light and dark.
+TEST_F(PlayerBarWindow, VolumePopoverOpensAboveItsButtonInsideTheWindow) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    kit::Kit::instance()->setDark(dark);
+    play();
+    auto* rise = qobject_cast<kit::Animator*>(find("barRise"));
+    ASSERT_NE(rise, nullptr);
+    ASSERT_TRUE(until([&] { return showing("playbar-content") && rise->atRest() && rise->value().toDouble() == 1; }));
+    QQuickItem* button = find("volume-button");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(win, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    ASSERT_TRUE(until([&] { return PlayerViews::of(*app)->volumeOpen() && showing("volume-glass"); }));
+    QQuickItem* glass = find("volume-glass");
+    const QRectF box = glass->mapRectToScene(QRectF(0, 0, glass->width(), glass->height()));
+    const QRectF at = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    EXPECT_TRUE(QRectF(0, 0, win->width(), win->height()).contains(box)) << box.y() << " + " << box.height();
+    EXPECT_LE(box.bottom(), at.top());
+    shot("volume-popover");
+    PlayerViews::of(*app)->setVolumeOpen(false);
+  }
+}
+
 }  // namespace vozo::app::testing

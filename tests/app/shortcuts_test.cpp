@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include "app/kit/kit.h"
 #include "root_view_fixture.h"
 #include "views/main/playback_clock.h"
 #include "views/player/volume.h"
@@ -184,6 +185,39 @@ TEST_F(ShortcutsTest, CtrlWithADigitPicksANowPlayingTab) {
   key(Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
   key(Qt::Key_3, Qt::ControlModifier);
   EXPECT_EQ(chosen, (std::vector<int>{5, 3}));
+}
+
+// The same keys as the X server delivers them to the focused main window,
+// with the now-playing view's own tabs: the top row with Ctrl, the keypad
+// with Ctrl and the keypad modifier.
+TEST_F(ShortcutsTest, CtrlWithADigitFromTheWindowSystemPicksTheViewsOwnTabs) {
+  ASSERT_TRUE(loadTrack());
+  app->setNowPlaying(true);
+  ASSERT_TRUE(until([&] { return QGuiApplication::focusWindow() == win; }));
+  struct press {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int pane;  // lyrics 0, stage 2, up next 1, wall 6
+  };
+  const press presses[] = {
+      {Qt::Key_2, Qt::ControlModifier, 2},
+      {Qt::Key_3, Qt::ControlModifier, 1},
+      {Qt::Key_4, Qt::ControlModifier | Qt::KeypadModifier, 6},
+      {Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, 0},
+      {Qt::Key_5, Qt::ControlModifier, 0},  // no fifth tab
+  };
+  for (const press& p : presses) {
+    SCOPED_TRACE(p.key - Qt::Key_0);
+    QTest::keyClick(QGuiApplication::focusWindow(), p.key, p.mods);
+    EXPECT_EQ(app->npPane(), p.pane);
+  }
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_3, Qt::ControlModifier);
+  for (const bool dark : {false, true}) {
+    kit::Kit::instance()->setDark(dark);
+    QTest::qWait(300);
+    shoot(win, std::string("np-ctrl-3-up-next-") + (dark ? "dark" : "light"));
+  }
+  kit::Kit::instance()->setDark(false);
 }
 
 TEST_F(ShortcutsTest, ViewsClockFollowsPlayback) {

@@ -117,5 +117,27 @@ TEST(SvgRender, EveryIconKeepsToItsLiveArea) {
   }
 }
 
+// A louder level draws one more wave right of the speaker, so the loudest
+// never reads as a bare, muted speaker.
+TEST(SvgRender, VolumeIconsGainAWavePerLevel) {
+  struct level {
+    const char* name;
+    int waves;
+  };
+  for (const level& l : {level{"volume-1", 1}, level{"volume-2", 2}, level{"volume", 3}}) {
+    SCOPED_TRACE(l.name);
+    QImage image = Must(l.name)->toImage({48, 48}, Qt::black);
+    // Runs of ink along the middle row, right of the speaker's mouth.
+    int runs = 0;
+    bool inked = false;
+    for (int x = 25; x < 48; ++x) {
+      const bool now = alphaAt(image, x, 24) > 128;
+      if (now && !inked) ++runs;
+      inked = now;
+    }
+    EXPECT_EQ(runs, l.waves);
+  }
+}
+
 }  // namespace
 }  // namespace vozo::app::icon

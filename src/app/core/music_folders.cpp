@@ -1,59 +1,52 @@
-// Choosing music folders: the system's chooser for folders, shown on the UI
-// thread while a worker task waits for the answer, and adding what was
-// chosen to the local library.
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickWindow>
-
+// Choosing music folders: the desktop's chooser for one folder, opened from
+// the event loop, and adding what was chosen to the local library.
 #include "core/music_folders.h"
 
-#include <QThreadPool>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include "core/app.h"
-#include "core/folder_answer.h"
-#include "core/window_dialog.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
-#include "music/log.h"
 
 namespace vozo::app {
 
-Result<std::vector<std::string>> openFolderChooser(App& app) {
-  std::promise<std::vector<std::string>> promise;
-  std::future<std::vector<std::string>> answer = promise.get_future();
-  Error failed;
-  bool opened = false;
-  app.runOnMain([&] {
-    Result<QObject*> made = makeWindowDialog(app, "folder chooser", "import QtQuick.Dialogs\nFolderDialog {}",
-                                             i18n::T("Add a Music Folder"), i18n::T("Add"));
-    if (!made) {
-      failed = made.error();
-      return;
-    }
-    QObject* dialog = *made;
-    auto* reply = new folderAnswer(dialog, std::move(promise));
-    QObject::connect(dialog, SIGNAL(accepted()), reply, SLOT(accepted()));
-    QObject::connect(dialog, SIGNAL(rejected()), reply, SLOT(rejected()));
-    QMetaObject::invokeMethod(dialog, "open");
-    opened = true;
-  });
-  if (!opened) return failed;
-  return answer.get();
+std::string chooseFolder(const folderAsk& ask, const App& app) {
+  QFileDialog dialog(nullptr, QString::fromStdString(ask.title), QString::fromStdString(ask.start));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(ask.accept));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  // Qt's own dialog stands over the main window; a desktop chooser places
+  // itself.
+  dialog.winId();
+  if (QWindow* own = dialog.windowHandle(); own && app.win()) own->setTransientParent(app.win());
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QList<QUrl> chosen = dialog.selectedUrls();
+  if (chosen.isEmpty() || !chosen.front().isLocalFile()) return {};
+  return QDir::cleanPath(chosen.front().toLocalFile()).toStdString();
 }
+
+std::function<std::string(const folderAsk&, const App&)> askFolder = chooseFolder;
 
 namespace {
 
+std::string startFolder() {
+  const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+  if (!music.isEmpty() && QDir(music).exists()) return music.toStdString();
+  return QDir::homePath().toStdString();
+}
+
 void pickWithChooser(App& app, std::function<void(std::vector<std::string>)> done) {
-  // The wait for the user blocks its thread, so it runs on a pool thread,
-  // which the pool joins at exit.
-  QThreadPool::globalInstance()->start([&app, done = std::move(done)] {
-    Result<std::vector<std::string>> got = openFolderChooser(app);
-    if (!got) {
-      log::Printf("app: %v", got.error());
-      return;
-    }
-    if (got->empty()) return;
-    app.post([done, folders = std::move(*got)] { done(folders); });
+  // The chooser's own event loop must not run inside the click's handler,
+  // whose item may go while it waits.
+  QTimer::singleShot(0, &app, [&app, done = std::move(done)] {
+    const std::string folder = askFolder({i18n::T("Add a Music Folder"), i18n::T("Add"), startFolder()}, app);
+    if (!folder.empty()) done({folder});
   });
 }
 

@@ -1,5 +1,7 @@
 // The current source, switching between sources, and where failed source
 // calls end: a sign-in prompt, the plug-ins page, or a message.
+#include <QSignalBlocker>
+
 #include "core/app.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
@@ -155,7 +157,12 @@ void App::libraryChanged(Library* lib) {
       keptLikedPaged = lib->likedPaged;
     }
   }
-  lib->forget();
+  {
+    // The views hear of the change only once the shown page's data is back:
+    // told in between, a page would find its data gone and stay empty.
+    const QSignalBlocker quiet(lib);
+    lib->forget();
+  }
   lib->home = std::move(home);
   lib->browses = std::move(browses);
   lib->liked = std::move(liked);
@@ -169,6 +176,9 @@ void App::libraryChanged(Library* lib) {
     // A page request under way belongs to the former content; its answer is dropped.
     lib->likedPaged.loading = false;
   }
+  lib->bumpLiked();
+  lib->bumpPl();
+  lib->bumpPage();
   for (auto it = lib->browses.begin(); it != lib->browses.end();) {
     const bool shownPage = shown && route_.page == 11 && route_.id == it->first;
     it = shownPage ? std::next(it) : lib->browses.erase(it);

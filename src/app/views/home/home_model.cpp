@@ -89,7 +89,10 @@ void HomeModel::refresh() {
 }
 
 QVariantList HomeModel::rowsOf(const music::Browse& page) {
-  sections_.clear();
+  // Each section keeps its song model: rows that come out equal are not
+  // built again, so their song lists must go on showing the same models.
+  while (sections_.size() > page.Sections.size()) sections_.pop_back();
+  while (sections_.size() < page.Sections.size()) sections_.push_back(std::make_unique<kit::TrackListModel>());
   QVariantList rows;
   auto card = [](const std::string& kind, const std::string& id, const std::string& title, const std::string& image,
                  const std::string& subtitle) {
@@ -99,9 +102,10 @@ QVariantList HomeModel::rowsOf(const music::Browse& page) {
   };
   for (size_t i = 0; i < page.Sections.size(); ++i) {
     const music::Section& s = page.Sections[i];
-    auto model = std::make_unique<kit::TrackListModel>();
-    model->setTracks(std::make_shared<std::vector<music::Track>>(s.Tracks));
-    sections_.push_back(std::move(model));
+    kit::TrackListModel& songs = *sections_[i];
+    if (!songs.tracks() || *songs.tracks() != s.Tracks) {
+      songs.setTracks(std::make_shared<std::vector<music::Track>>(s.Tracks));
+    }
     if (!s.Title.empty()) rows.push_back(QVariantMap{{"row", "title"}, {"text", QString::fromStdString(s.Title)}});
     if (!s.Tracks.empty()) rows.push_back(QVariantMap{{"row", "tracks"}, {"section", static_cast<int>(i)}});
     QVariantList cards;

@@ -1,5 +1,6 @@
 #include "views/nowplaying/np_views.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -31,6 +32,16 @@ NpViews::NpViews(App& app) : app_(app) {
   updatePane();
   updateStream();
   updateRadio();
+  // Ctrl with a digit picks among these tabs, as a click on one would. The
+  // record outlives this object's end, so it holds it weakly.
+  app.npTabs = [views = QPointer<NpViews>(this)] {
+    std::vector<int> panes;
+    if (views) {
+      for (const npTab& t : views->tabs_) panes.push_back(t.pane);
+    }
+    return panes;
+  };
+  app.choosePane = [&app](int pane) { app::choosePane(app, pane); };
 }
 
 NpViews* NpViews::of(App& app) {

@@ -22,7 +22,7 @@ PlaybarButton {
     glyph: PlayerViews.volumeIcon(App.volume)
     glyphSize: 16
     color: root.iconColor
-    label: qsTr("Volume")
+    label: Kit.T("Volume")
     onClicked: PlayerViews.volumeOpen = !PlayerViews.volumeOpen
     WheelHandler {
         onWheel: (e) => { PlayerViews.scrollVolume(e.pixelDelta, e.angleDelta); e.accepted = true }
@@ -36,10 +36,16 @@ PlaybarButton {
         height: 174
         padding: 0
         // Above with a gap of 10, left edges aligned; below when only
-        // there is room.
-        readonly property point origin: root.mapToItem(null, 0, 0)
-        readonly property real winH: root.Window.height
-        readonly property bool below: origin.y - 10 - height < 0 && winH - (origin.y + root.height) > origin.y
+        // there is room. The side is taken from where the button stands as
+        // the popover opens: a place read earlier may be from before the
+        // bar slid in. The margins keep it inside the window whatever moves.
+        property bool below: false
+        function chooseSide() {
+            const origin = root.mapToItem(null, 0, 0)
+            below = origin.y - 10 - height < 0 && root.Window.height - (origin.y + root.height) > origin.y
+        }
+        onAboutToShow: chooseSide()
+        margins: 6
         y: below ? root.height + 10 : -height - 10
         x: 0
         visible: PlayerViews.volumeOpen
@@ -81,7 +87,7 @@ PlaybarButton {
                     from: 0; to: 1; stepSize: 0.01
                     value: App.volume
                     focus: true
-                    Accessible.name: qsTr("Volume")
+                    Accessible.name: Kit.T("Volume")
                     onMoved: App.volume = value
                     background: VolumeItem {
                         vertical: true
@@ -100,7 +106,7 @@ PlaybarButton {
                     implicitWidth: 34; implicitHeight: 34
                     pressedScale: 0.9
                     focusPolicy: Qt.NoFocus
-                    label: qsTr("Mute")
+                    label: Kit.T("Mute")
                     onClicked: PlayerViews.toggleMute()
                     background: Rectangle {
                         radius: 17

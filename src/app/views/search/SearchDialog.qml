@@ -52,9 +52,17 @@ Item {
         }
     }
 
+    // Closing waits for the pointer event that asked for it to be fully
+    // delivered: the box's rows and the scrim both hold the press, and a
+    // handler whose popup has already left the window cannot let it go.
     Connections {
         target: App
-        function onSearchOpenChanged() { host.follow() }
+        function onSearchOpenChanged() {
+            if (App.searchOpen)
+                host.follow()
+            else
+                Qt.callLater(host.follow)
+        }
     }
     Component.onCompleted: follow()
     function follow() {
