@@ -7,6 +7,7 @@
 #include "kit/kit.h"
 #include "player/player.h"
 #include "player/fakes.h"
+#include "music/json.h"
 
 namespace vozo::app::testing {
 

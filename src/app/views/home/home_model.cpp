@@ -154,3 +154,5 @@ void HomeModel::signIn() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_home_model.cpp"
