@@ -9,7 +9,7 @@
 
 #include "music/hash.h"
 #include "plugin/engine.h"
-#include "plugin/plugin.h"
+#include "plugin/plugin_call.h"
 
 using namespace vozo;
 using namespace std::chrono_literals;

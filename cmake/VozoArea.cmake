@@ -15,9 +15,12 @@ function(vozo_area name)
   add_library(vozo::${name} ALIAS vozo_${name})
 endfunction()
 
+set(VOZO_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <functional> <map> <memory>
+    <mutex> <optional> <string> <thread> <vector>)
+
 # One test program per area, labelled with the area so `ctest -L area` runs it.
 function(vozo_tests area)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -25,6 +28,11 @@ function(vozo_tests area)
   add_executable(test_${area} ${sources})
   target_link_libraries(test_${area} PRIVATE vozo::${area} vozo_testkit ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${area} PRIVATE VOZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # GoogleTest's headers are most of what a small test file parses; tests
+  # are checked, not timed, so they compile without costly optimisation
+  # (the code under test keeps its own).
+  target_precompile_headers(test_${area} PRIVATE ${VOZO_TEST_PCH} ${ARG_PCH})
+  target_compile_options(test_${area} PRIVATE -O1)
   gtest_discover_tests(test_${area}
     PROPERTIES LABELS ${area}
     DISCOVERY_TIMEOUT 120

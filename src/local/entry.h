@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "music/json.h"
+#include "music/json_fields.h"
 
 namespace vozo::local {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "local/entry.h"
-#include "music/json.h"
+#include "music/json_fields.h"
 
 namespace vozo::local {
 

@@ -9,6 +9,7 @@
 #include "music/files.h"
 #include "music/log.h"
 #include "music/platform.h"
+#include "music/json.h"
 
 namespace vozo::local {
 

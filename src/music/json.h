@@ -28,32 +28,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "music/json_fields.h"
+
 #include "music/ascii.h"
 #include "music/error.h"
 #include "music/result.h"
 
 namespace vozo::json {
-
-// A parsed JSON value that keeps its members' order.
-using Value = nlohmann::ordered_json;
-
-enum class Write {
-  Always,      // written even when empty; an empty list or map as null
-  OmitEmpty,   // left out when empty (empty text, zero, false, empty list or map)
-  EmptyArray,  // always written; an empty list as [] and an empty map as {}
-};
-
-template <class C, class M>
-struct FieldSpec {
-  std::string_view key;
-  M C::*member;
-  Write write;
-};
-
-template <class C, class M>
-constexpr FieldSpec<C, M> Field(std::string_view key, M C::*member, Write write = Write::Always) {
-  return FieldSpec<C, M>{key, member, write};
-}
 
 // Builds JSON text. Keeps track of commas and, when an indent is given,
 // lays the text out one member per line as "{\n  \"a\": 1\n}".
@@ -98,9 +79,6 @@ void AppendQuoted(std::string& out, std::string_view text);
 // The type name used in decoding errors.
 std::string_view TypeName(const Value& v);
 Error TypeError(const Value& v, std::string_view want);
-
-template <class T, class Enable = void>
-struct Codec;
 
 namespace detail {
 

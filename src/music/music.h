@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "music/json.h"
+#include "music/json_fields.h"
 
 namespace vozo::music {
 

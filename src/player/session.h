@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "music/json.h"
+#include "music/json_fields.h"
 #include "music/music.h"
 
 namespace vozo::player {

@@ -5,6 +5,7 @@
 
 #include "music/ascii.h"
 #include "plugin/plugin.h"
+#include "music/json.h"
 
 namespace vozo::plugin {
 namespace {

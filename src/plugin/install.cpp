@@ -13,6 +13,7 @@
 #include "music/format.h"
 #include "music/hash.h"
 #include "plugin/zip.h"
+#include "music/json.h"
 
 namespace vozo::plugin {
 namespace {

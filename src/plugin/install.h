@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "music/error.h"
-#include "music/json.h"
+#include "music/json_fields.h"
 #include "music/result.h"
 #include "plugin/manifest.h"
 #include "plugin/plugin.h"

@@ -8,6 +8,7 @@
 
 #include "music/ascii.h"
 #include "music/format.h"
+#include "music/json.h"
 
 namespace vozo::plugin {
 namespace {
@@ -169,6 +170,8 @@ Error checkRequestHeaders(const Manifest& manifest) {
 }  // namespace vozo::plugin
 
 namespace vozo::json {
+
+void Codec<plugin::Programs>::write(Writer& w, const plugin::Programs& v) { Codec<std::vector<std::string>>::write(w, v.list); }
 
 Error Codec<plugin::Programs>::read(const Value& j, plugin::Programs& v) {
   if (j.is_boolean()) {

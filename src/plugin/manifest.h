@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "music/error.h"
-#include "music/json.h"
+#include "music/json_fields.h"
 #include "music/music.h"
 
 namespace vozo::plugin {
@@ -133,7 +133,7 @@ namespace vozo::json {
 
 template <>
 struct Codec<plugin::Programs> {
-  static void write(Writer& w, const plugin::Programs& v) { Codec<std::vector<std::string>>::write(w, v.list); }
+  static void write(Writer& w, const plugin::Programs& v);
   static Error read(const Value& j, plugin::Programs& v);
   static bool empty(const plugin::Programs& v) { return v.list.empty(); }
 };

@@ -1,4 +1,5 @@
 #include "plugin/plugin.h"
+#include "plugin/plugin_call.h"
 
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include "music/format.h"
 #include "music/log.h"
 #include "plugin/secrets.h"
+#include "music/json.h"
 
 namespace vozo::plugin {
 namespace {

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "music/error.h"
-#include "music/json.h"
 #include "music/music.h"
 #include "music/result.h"
 #include "music/source.h"
@@ -190,22 +189,12 @@ class Plugin : public std::enable_shared_from_this<Plugin>,
                                std::optional<std::string> argJson);
   // callJSON with the argument encoded and the answer decoded into `out`
   // (a null answer leaves `out` as it was; `out` may be null).
+  // (Defined in plugin/plugin_call.h, which brings the JSON codec along.)
   template <class A, class D>
-  Error callWithin(std::chrono::milliseconds limit, const std::string& name, const A& arg, D* out) {
-    std::optional<std::string> argJson;
-    if constexpr (!std::is_same_v<A, std::nullopt_t>) argJson = json::Marshal(arg);
-    Result<std::string> answer = callJSON(limit, name, std::move(argJson));
-    if (!answer) return answer.error();
-    if constexpr (!std::is_same_v<D, std::nullptr_t>) {
-      if (out) return decodeAnswer(*answer, *out);
-    }
-    return {};
-  }
+  Error callWithin(std::chrono::milliseconds limit, const std::string& name, const A& arg, D* out);
   // callWithin with the ordinary limit.
   template <class A, class D>
-  Error call(const std::string& name, const A& arg, D* out) {
-    return callWithin(limits().call, name, arg, out);
-  }
+  Error call(const std::string& name, const A& arg, D* out);
 
   Limits limits() const;
   void SetLimitsForTest(const Limits& limits);
@@ -214,12 +203,7 @@ class Plugin : public std::enable_shared_from_this<Plugin>,
   Plugin() = default;
 
   template <class D>
-  static Error decodeAnswer(const std::string& text, D& out) {
-    Result<json::Value> v = json::Parse(text);
-    if (!v) return v.error();
-    if (v->is_null()) return {};
-    return json::FromValue(*v, out);
-  }
+  static Error decodeAnswer(const std::string& text, D& out);
 
   // Calls an export of a source operation with its limit.
   Result<std::string> op(const std::string& name, std::optional<std::string> arg);

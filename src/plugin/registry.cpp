@@ -22,6 +22,7 @@
 #include "plugin/github.h"
 #include "plugin/plugin.h"
 #include "plugin/zip.h"
+#include "music/json.h"
 
 namespace vozo::plugin {
 

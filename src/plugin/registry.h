@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "music/error.h"
-#include "music/json.h"
+#include "music/json_fields.h"
 #include "music/result.h"
 #include "plugin/install.h"
 #include "plugin/manifest.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "music/json.h"
+#include "music/json_fields.h"
 #include "music/result.h"
 #include "plugin/manifest.h"
 

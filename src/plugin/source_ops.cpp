@@ -9,6 +9,7 @@
 #include "music/log.h"
 #include "music/source.h"
 #include "plugin/plugin.h"
+#include "music/json.h"
 
 namespace vozo::plugin {
 namespace {

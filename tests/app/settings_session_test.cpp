@@ -10,6 +10,7 @@
 #include "local/local.h"
 #include "player/player.h"
 #include "player/fakes.h"
+#include "music/json.h"
 
 namespace vozo::app::testing {
 

@@ -15,6 +15,7 @@
 #include "music/files.h"
 #include "music/log.h"
 #include "temp_dir.h"
+#include "music/json.h"
 
 namespace vozo::local {
 namespace {

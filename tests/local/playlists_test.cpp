@@ -4,6 +4,7 @@
 
 #include "library_fixture.h"
 #include "music/files.h"
+#include "music/json.h"
 
 namespace vozo::local {
 namespace {

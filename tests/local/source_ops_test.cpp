@@ -5,6 +5,7 @@
 #include "music/fetch.h"
 #include "library_fixture.h"
 #include "tag_fixtures.h"
+#include "music/json.h"
 
 namespace vozo::local {
 namespace {

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "player_fixture.h"
+#include "music/json.h"
 
 namespace vozo::player {
 namespace {

@@ -15,6 +15,7 @@
 #include "plugin/redirect_catcher.h"
 #include "plugin/sign_in.h"
 #include "plugin_fixture.h"
+#include "music/json.h"
 
 namespace vozo::plugin {
 namespace {

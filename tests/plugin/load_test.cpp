@@ -9,6 +9,7 @@
 #include "plugin/plugin.h"
 #include "plugin/secrets.h"
 #include "plugin_fixture.h"
+#include "music/json.h"
 
 namespace vozo::plugin {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "music/log.h"
 #include "music/source.h"
-#include "plugin/plugin.h"
+#include "plugin/plugin_call.h"
 #include "plugin_fixture.h"
 
 namespace vozo::plugin {

@@ -4,6 +4,7 @@
 #include "music/source.h"
 #include "plugin/plugin.h"
 #include "plugin_fixture.h"
+#include "music/json.h"
 
 namespace vozo::plugin {
 namespace {

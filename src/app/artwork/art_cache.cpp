@@ -307,3 +307,5 @@ void ArtCache::tidyUp() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_art_cache.cpp"

@@ -290,3 +290,5 @@ void Backdrop::paintOver(QPainter& painter, const std::function<double(double)>&
 }
 
 }  // namespace vozo::app
+
+#include "moc_backdrop_item.cpp"

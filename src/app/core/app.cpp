@@ -1,5 +1,7 @@
 #include "core/app.h"
 
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -164,3 +166,5 @@ void App::syncWindows() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_app.cpp"

@@ -9,10 +9,8 @@
 #pragma once
 
 #include <QMap>
-#include <QMenu>
 #include <QObject>
 #include <QPointer>
-#include <QSystemTrayIcon>
 #include <QVariantList>
 #include <QQuickWindow>
 #include <QRectF>
@@ -39,6 +37,9 @@
 #include "core/settings.h"
 #include "music/error.h"
 #include "music/result.h"
+
+class QMenu;
+class QSystemTrayIcon;
 
 class QQmlEngine;
 class QQuickItem;

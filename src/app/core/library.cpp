@@ -73,3 +73,5 @@ void Library::forget() {
 std::string searchKey(const route& r) { return r.kind + '\0' + r.query; }
 
 }  // namespace vozo::app
+
+#include "moc_library.cpp"

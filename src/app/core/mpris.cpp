@@ -195,3 +195,5 @@ void Mpris::changed(const QStringList& names) {
 }  // namespace vozo::app
 
 #include "mpris.moc"
+
+#include "moc_mpris.cpp"

@@ -84,3 +84,5 @@ void PlayerState::sync(const player::Player* p) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_player_state.cpp"

@@ -8,6 +8,7 @@
 #include "music/format.h"
 #include "music/log.h"
 #include "plugin/plugin.h"
+#include "music/json.h"
 
 namespace vozo::app {
 
@@ -123,3 +124,17 @@ Error settings::save() const {
 }
 
 }  // namespace vozo::app
+
+namespace vozo::json {
+
+void Codec<app::timeStamp>::write(Writer& w, const app::timeStamp& v) { w.String(app::formatTimeStamp(v)); }
+
+Error Codec<app::timeStamp>::read(const Value& j, app::timeStamp& v) {
+  if (!j.is_string()) return TypeError(j, "time");
+  Result<app::timeStamp> t = app::parseTimeStamp(j.get_ref<const std::string&>());
+  if (!t) return t.error();
+  v = *t;
+  return {};
+}
+
+}  // namespace vozo::json

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "music/error.h"
-#include "music/json.h"
+#include "music/json_fields.h"
+#include "music/result.h"
 
 namespace vozo::app {
 
@@ -123,14 +124,8 @@ namespace vozo::json {
 
 template <>
 struct Codec<app::timeStamp> {
-  static void write(Writer& w, const app::timeStamp& v) { w.String(app::formatTimeStamp(v)); }
-  static Error read(const Value& j, app::timeStamp& v) {
-    if (!j.is_string()) return TypeError(j, "time");
-    Result<app::timeStamp> t = app::parseTimeStamp(j.get_ref<const std::string&>());
-    if (!t) return t.error();
-    v = *t;
-    return {};
-  }
+  static void write(Writer& w, const app::timeStamp& v);
+  static Error read(const Value& j, app::timeStamp& v);
   static bool empty(const app::timeStamp& v) { return v.zero(); }
 };
 

@@ -89,3 +89,5 @@ void SingleInstance::accept() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_single_instance.cpp"

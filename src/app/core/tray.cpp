@@ -1,4 +1,6 @@
 // The tray icon: its picture, its menu and its click.
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>

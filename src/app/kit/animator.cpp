@@ -271,3 +271,5 @@ void Animator::setOklab(bool on) {
 }
 
 }  // namespace vozo::app::kit
+
+#include "moc_animator.cpp"

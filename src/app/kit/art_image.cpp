@@ -278,3 +278,5 @@ QSGNode* ArtImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 }
 
 }  // namespace vozo::app::kit
+
+#include "moc_art_image.cpp"

@@ -33,3 +33,5 @@ void DashPainter::paint(QPainter* painter) {
 }
 
 }  // namespace vozo::app::kit
+
+#include "moc_dashed_divider.cpp"

@@ -66,3 +66,5 @@ void IconItem::paint(QPainter* painter) {
 }
 
 }  // namespace vozo::app::kit
+
+#include "moc_icon_item.cpp"

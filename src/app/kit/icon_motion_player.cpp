@@ -122,3 +122,5 @@ icon::SvgRef IconMotionPlayer::glyphAt(const icon::SvgRef& s) const {
 }
 
 }  // namespace vozo::app::kit
+
+#include "moc_icon_motion_player.cpp"

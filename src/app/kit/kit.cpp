@@ -157,3 +157,5 @@ void useFonts() {
 }
 
 }  // namespace vozo::app::kit
+
+#include "moc_kit.cpp"

@@ -103,3 +103,5 @@ void Bone::paint(QPainter* painter) {
 }
 
 }  // namespace vozo::app::kit
+
+#include "moc_shimmer.cpp"

@@ -196,3 +196,5 @@ void NowPlayingBars::paint(QPainter* painter) {
 }
 
 }  // namespace vozo::app::kit
+
+#include "moc_track_list_model.cpp"

@@ -158,3 +158,5 @@ void HomeModel::signIn() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_home_model.cpp"

@@ -134,3 +134,5 @@ QString HeaderViews::builtinTitle(const QString& key) const {
 }
 
 }  // namespace vozo::app
+
+#include "moc_header_views.cpp"

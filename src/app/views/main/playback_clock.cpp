@@ -47,3 +47,5 @@ void PlaybackClock::tick() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_playback_clock.cpp"

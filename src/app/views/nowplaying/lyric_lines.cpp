@@ -84,3 +84,5 @@ QHash<int, QByteArray> LyricLines::roleNames() const {
 }
 
 }  // namespace vozo::app
+
+#include "moc_lyric_lines.cpp"

@@ -186,3 +186,5 @@ void LyricText::paint(QPainter* painter) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_lyric_text.cpp"

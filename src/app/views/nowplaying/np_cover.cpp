@@ -230,3 +230,5 @@ void NpNoArt::paint(QPainter* p) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_np_cover.cpp"

@@ -144,3 +144,5 @@ void NpLayerState::release() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_np_layer_state.cpp"

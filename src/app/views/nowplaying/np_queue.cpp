@@ -113,3 +113,5 @@ void NpQueueModel::play(int q) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_np_queue.cpp"

@@ -73,3 +73,5 @@ void NpViewState::syncPane() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_np_view_state.cpp"

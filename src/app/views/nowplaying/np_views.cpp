@@ -166,3 +166,5 @@ QString NpViews::remaining(bool loading, double posMs, double durMs) const {
 }
 
 }  // namespace vozo::app
+
+#include "moc_np_views.cpp"

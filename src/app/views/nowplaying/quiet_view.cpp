@@ -79,3 +79,5 @@ QString QuietView::commentKey() const {
 }
 
 }  // namespace vozo::app
+
+#include "moc_quiet_view.cpp"

@@ -200,3 +200,5 @@ void TimedFollow::offsetMoved() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_timed_follow.cpp"

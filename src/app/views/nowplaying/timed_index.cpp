@@ -88,3 +88,5 @@ void TimedIndex::run() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_timed_index.cpp"

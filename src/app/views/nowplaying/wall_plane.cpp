@@ -421,3 +421,5 @@ void WallPlane::click() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_wall_plane.cpp"

@@ -49,3 +49,5 @@ double WallState::wallTop(double h) const { return wallPaneFor(h).wallTop; }
 double WallState::coverSide(double h) const { return wallPaneFor(h).cover; }
 
 }  // namespace vozo::app
+
+#include "moc_wall_state.cpp"

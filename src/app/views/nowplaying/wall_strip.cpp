@@ -62,3 +62,5 @@ void WallStrip::paint(QPainter* painter) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_wall_strip.cpp"

@@ -191,3 +191,5 @@ void LikedView::loadMore() {
 }
 
 }  // namespace vozo::app::pages
+
+#include "moc_collection.cpp"

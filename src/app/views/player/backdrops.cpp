@@ -131,3 +131,5 @@ void NeckItem::paint(QPainter* painter) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_backdrops.cpp"

@@ -117,3 +117,5 @@ void PlayerBarState::hideDue() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_bar.cpp"

@@ -56,3 +56,5 @@ void ChevronsItem::paintBox(QPainter& p, const QRectF& box, double seconds) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_chevrons.cpp"

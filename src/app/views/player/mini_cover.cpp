@@ -116,3 +116,5 @@ void MiniCoverItem::paintBox(QPainter& p, const QRectF& box) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_mini_cover.cpp"

@@ -92,3 +92,5 @@ std::optional<nanoseconds> scrubNextFrame(double glow, bool playing, bool active
 }
 
 }  // namespace vozo::app
+
+#include "moc_scrub.cpp"

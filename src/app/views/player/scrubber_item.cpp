@@ -140,3 +140,5 @@ void ScrubberItem::paintBox(QPainter& p, const QRectF& box, double scale) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_scrubber_item.cpp"

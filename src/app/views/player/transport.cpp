@@ -100,3 +100,5 @@ void EqualiserItem::paintBox(QPainter& p, const QRectF& box) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_transport.cpp"

@@ -180,3 +180,5 @@ QVariantMap PlayerViews::subtitle(const QString& err, bool loading, const QStrin
 }
 
 }  // namespace vozo::app
+
+#include "moc_volume.cpp"

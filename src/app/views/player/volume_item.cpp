@@ -59,3 +59,5 @@ void FrostedCapsuleItem::paint(QPainter* p) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_volume_item.cpp"

@@ -123,3 +123,5 @@ void WaveItem::paintBox(QPainter& p, const QRectF& box) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_wave.cpp"

@@ -129,3 +129,5 @@ void PlaylistsView::newPlaylist() {
 }
 
 }  // namespace vozo::app
+
+#include "moc_playlists_view.cpp"

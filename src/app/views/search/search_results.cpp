@@ -145,3 +145,5 @@ void SearchResults::openCard(const QString& id) {
 }
 
 }  // namespace vozo::app
+
+#include "moc_search_results.cpp"
