@@ -1,4 +1,6 @@
 // The ready step, the set of sources and the order of shutdown.
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
