@@ -1,6 +1,7 @@
 #include "views/player/wave.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "core/app.h"
 #include "player/player.h"
+#include "core/frame_clock.h"
 
 namespace vozo::app {
 
@@ -56,7 +58,7 @@ std::vector<waveBar> waveBars(const std::vector<float>& heights, const QRectF& b
 
 WaveItem::WaveItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
-  requestFrame = [this](nanoseconds d) { next_.start(d); };
+  requestFrame = [this](nanoseconds d) { askFrame(this, next_, d); };
   connect(this, &WaveItem::changed, this, [this] { update(); });
 }
 
@@ -119,7 +121,12 @@ void WaveItem::paintBox(QPainter& p, const QRectF& box) {
   p.setBrush(QColor(0xf5, 0xd0, 0x33));
   p.drawRoundedRect(QRectF(X + std::min(std::max(c - 1, 0.0), W - 2), Y, 2, H), 1, 1);
 
-  if (in.playing && !active && d > 0 && !covered_ && expanded_ && requestFrame) requestFrame(nanoseconds(33'333'333));
+  // The play head is the strip's only motion: the next frame is due when
+  // it reaches the next device pixel.
+  if (!covered_ && expanded_ && requestFrame) {
+    const double scale = window() ? window()->effectiveDevicePixelRatio() : 1;
+    if (const auto next = scrubNextFrame(0, in.playing, active, d, W, scale)) requestFrame(*next);
+  }
 }
 
 }  // namespace vozo::app
