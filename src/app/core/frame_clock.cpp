@@ -1,5 +1,7 @@
 #include "core/frame_clock.h"
 
+#include <QThread>
+
 #include <algorithm>
 
 #include "core/app.h"
@@ -96,6 +98,12 @@ void FrameClock::tick() {
 }
 
 void askFrame(QQuickItem* item, ViewTimer& own, nanoseconds after) {
+  // Painters paint on the render thread; the clock and the timers live on
+  // the items' own.
+  if (QThread::currentThread() != item->thread()) {
+    QMetaObject::invokeMethod(item, [item, &own, after] { askFrame(item, own, after); }, Qt::QueuedConnection);
+    return;
+  }
   if (App* a = App::instance()) {
     own.stop();
     FrameClock::of(*a).want(item, after);

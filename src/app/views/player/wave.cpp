@@ -67,7 +67,11 @@ void WaveItem::setState(ScrubState* s) {
   if (state_) disconnect(state_, nullptr, this, nullptr);
   state_ = s;
   if (s) {
-    connect(s, &ScrubState::vChanged, this, [this] { update(); });
+    // The mirror's position is written whenever the player's state is; the
+    // strip shows it only once the play head reaches another pixel.
+    connect(s, &ScrubState::vChanged, this, [this] {
+      if (!state_ || state_->active || headColumn() != paintedColumn_) update();
+    });
     connect(s, &ScrubState::heldChanged, this, [this] { update(); });
   }
   Q_EMIT changed();
@@ -87,8 +91,16 @@ std::pair<playerFeed, QByteArray> WaveItem::read() const {
   return {readFeed(pl), key};
 }
 
+int WaveItem::headColumn() const {
+  const auto [in, key] = read();
+  if (in.dur <= 0) return 0;
+  const double scale = window() ? window()->effectiveDevicePixelRatio() : 1;
+  return int(std::floor(std::clamp(in.pos / in.dur, 0.0, 1.0) * width() * scale));
+}
+
 void WaveItem::paint(QPainter* painter) {
   paints++;
+  paintedColumn_ = headColumn();
   paintBox(*painter, QRectF(0, 0, width(), height()));
 }
 
