@@ -1,7 +1,7 @@
 // Runs the main window at 1180 × 780 with the player on its null output
 // playing ten minutes of silence, and holds the player bar 20 s in each
-// state: expanded playing, compact playing, paused (settled), hidden, and
-// covered. For each it prints frames a second, paints a second of the
+// state: expanded playing (on the home page), compact playing, paused
+// (settled), hidden, covered, and playing with the queue wall open. For each it prints frames a second, paints a second of the
 // waveform strip, the mini cover and the equaliser, and the process's CPU
 // %, as lines `name value`; then `paused_fps` (frames a second while paused
 // and settled) and `max_paints_per_s` (the busiest painter while playing).
@@ -134,6 +134,13 @@ int main(int argc, char** argv) {
            // Until the now-playing layer lands, the flag is forced.
            if (QQuickItem* bar = find<QQuickItem>(win, "playerBar")) bar->setProperty("covered", true);
          }, true},
+        // The queue wall open over the window, its own bar along the bottom.
+        {"wall_playing", [&] {
+           if (QQuickItem* bar = find<QQuickItem>(win, "playerBar")) bar->setProperty("covered", false);
+           a.setNpPane(6);
+           a.setNowPlaying(true);
+           waitFor([&] { return a.npT() >= 1; }, 5000);
+         }, true},
     };
     for (const state& s : states) {
       s.enter();
@@ -159,7 +166,7 @@ int main(int argc, char** argv) {
                   s.name, fps, s.name, wp, s.name, cp, s.name, ep, s.name, 100 * cpu / wall);
       std::fflush(stdout);
       if (std::string(s.name) == "paused") pausedFps = fps;
-      if (s.playing && std::string(s.name) != "covered") maxPaints = std::max({maxPaints, wp, cp, ep});
+      if (s.playing && std::string(s.name) != "covered" && std::string(s.name) != "wall_playing") maxPaints = std::max({maxPaints, wp, cp, ep});
     }
     std::printf("paused_fps %.1f\nmax_paints_per_s %.1f\n", pausedFps, maxPaints);
   }

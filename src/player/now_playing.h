@@ -11,11 +11,12 @@
 namespace vozo::player {
 
 // The commands a media key or the system's controls can give.
-enum class MediaCommand { Play, Pause, Next, Previous, Seek, Stop, Other };
+enum class MediaCommand { Play, Pause, Next, Previous, Seek, Stop, Volume, Other };
 
 struct MediaEvent {
   MediaCommand command = MediaCommand::Other;
   std::chrono::nanoseconds position{0};  // the target of Seek
+  double volume = 0;                     // the level of Volume, 0..1
 };
 
 // What the service shows about the current track.
@@ -41,6 +42,14 @@ class NowPlaying {
   virtual void Clear() = 0;
   // Registers the one listener for media commands.
   virtual void Listen(std::function<void(const MediaEvent&)> listener) = 0;
+  // Where the published track is now, for a service that is asked between
+  // updates; called on the UI thread, as is what it is given.
+  virtual void Locate(std::function<std::chrono::nanoseconds()> position) { (void)position; }
+  // The published track jumped to this position (a seek, or a repeat
+  // starting it over), not by playing on.
+  virtual void Seeked(std::chrono::nanoseconds position) { (void)position; }
+  // The player's volume, 0..1: once when the player starts, then on every change.
+  virtual void Volume(double volume) { (void)volume; }
 };
 
 }  // namespace vozo::player

@@ -44,6 +44,11 @@ std::shared_ptr<Player> Player::New(TaskRunner post, Devices devices) {
       });
       post([] {});
     });
+    p->nowPlaying_->Locate([self = p->self_] {
+      auto me = self.lock();
+      return me ? me->Position() : nanoseconds(0);
+    });
+    p->nowPlaying_->Volume(p->volume_);
   }
   return p;
 }
@@ -174,6 +179,7 @@ void Player::ended(uint64_t gen) {
   if (repeat_ == kRepeatOne && out_) {
     out_->Seek(nanoseconds(0));
     out_->Play();
+    if (nowPlaying_) nowPlaying_->Seeked(nanoseconds(0));
     stateChanged();
     return;
   }
@@ -240,6 +246,7 @@ void Player::TogglePlay() {
 
 void Player::Seek(nanoseconds d) {
   posGen_++;
+  if (nowPlaying_ && track_) nowPlaying_->Seeked(d);
   if (remoteStarted()) {
     remoteSeek(d);
     return;
@@ -274,7 +281,9 @@ void Player::Seek(nanoseconds d) {
 }
 
 void Player::SetVolume(double v) {
+  const bool moved = v != volume_;
   volume_ = v;
+  if (moved && nowPlaying_) nowPlaying_->Volume(v);
   applyGain();
   if (remote_) remoteVolume(v);
 }
@@ -378,6 +387,10 @@ void Player::onMedia(const MediaEvent& ev) {
       break;
     case MediaCommand::Seek:
       Seek(ev.position);
+      break;
+    case MediaCommand::Volume:
+      SetVolume(std::clamp(ev.volume, 0.0, 1.0));
+      stateChanged();
       break;
     default:
       break;

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <vector>
+
 #include "core/mpris.h"
 #include "player/player_fixture.h"
 
@@ -16,6 +18,15 @@ namespace vozo::app::testing {
 using namespace std::chrono_literals;
 using player::testing::playerFixture;
 using player::testing::tracks;
+
+// Hears the player interface's Seeked signal as a desktop does.
+class SeekedEar : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<qlonglong> heard;
+ public Q_SLOTS:
+  void seeked(qlonglong us) { heard.push_back(us); }
+};
 
 // A session bus of the test's own, as a desktop session has one.
 class MprisBus : public playerFixture {
@@ -36,6 +47,7 @@ class MprisBus : public playerFixture {
     p = player::Player::New(ui.runner(), {audio, mpris});
     p->after = clock.afterHook();
     p->now = clock.clock();
+    toneFrames = 8000 * 60;
     p->opener = [this](std::shared_ptr<music::Source>, const std::string&, const music::Track& t) {
       player::openedSong s;
       s.info.URL = "http://127.0.0.1/" + t.ID;
@@ -74,6 +86,13 @@ class MprisBus : public playerFixture {
     return reply.arguments().first().value<QDBusVariant>().variant();
   }
 
+  bool set(const QString& name, const QVariant& v) {
+    QDBusMessage reply = call("org.freedesktop.DBus.Properties", "Set",
+                              {"org.mpris.MediaPlayer2.Player", name, QVariant::fromValue(QDBusVariant(v))});
+    return reply.type() == QDBusMessage::ReplyMessage;
+  }
+  qlonglong position() { return property("Position").toLongLong(); }
+
   QProcess daemon;
   std::unique_ptr<QDBusConnection> service, client;
   std::shared_ptr<Mpris> mpris;
@@ -109,4 +128,62 @@ TEST_F(MprisBus, PlayPauseTogglesThePlayerAndMetadataShowsTheTrack) {
   EXPECT_EQ(qdbus_cast<QVariantMap>(property("Metadata")).value("xesam:title").toString(), "Song t1");
 }
 
+TEST_F(MprisBus, PositionIsReadWhenAskedAndSeeksAreAnnounced) {
+  SeekedEar ear;
+  ASSERT_TRUE(client->connect(Mpris::kService, "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player", "Seeked",
+                              &ear, SLOT(seeked(qlonglong))));
+  auto list = tracks(1);
+  list[0].Duration = 60000;
+  p->PlayQueue(list, 0);
+  waitLoaded();
+  ASSERT_TRUE(p->Playing());
+
+  // Playing, it moves with the player between any of the player's updates.
+  const qlonglong start = position();
+  clock.advance(2500ms);
+  EXPECT_EQ(position() - start, 2'500'000);
+  EXPECT_EQ(position(), std::chrono::duration_cast<std::chrono::microseconds>(p->Position()).count());
+
+  // Paused, it stands.
+  call("org.mpris.MediaPlayer2.Player", "Pause");
+  ASSERT_TRUE(ui.until([&] { return !p->Playing(); }));
+  clock.advance(300ms);  // the fade out
+  const qlonglong paused = position();
+  clock.advance(5s);
+  EXPECT_EQ(position(), paused);
+
+  // Every way of jumping is announced once, with where it lands.
+  const QString track =
+      qdbus_cast<QVariantMap>(property("Metadata")).value("mpris:trackid").value<QDBusObjectPath>().path();
+  call("org.mpris.MediaPlayer2.Player", "SetPosition", {QVariant::fromValue(QDBusObjectPath(track)), qlonglong(40'000'000)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { ui.pump(); return ear.heard.size() == 1; }, 5000));
+  EXPECT_EQ(ear.heard.back(), 40'000'000);
+  EXPECT_EQ(position(), 40'000'000);
+  call("org.mpris.MediaPlayer2.Player", "Seek", {qlonglong(-10'000'000)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { ui.pump(); return ear.heard.size() == 2; }, 5000));
+  EXPECT_EQ(ear.heard.back(), 30'000'000);
+  p->Seek(5s);  // the window's own scrubber
+  ASSERT_TRUE(QTest::qWaitFor([&] { ui.pump(); return ear.heard.size() == 3; }, 5000));
+  EXPECT_EQ(ear.heard.back(), 5'000'000);
+  EXPECT_EQ(position(), 5'000'000);
+}
+
+TEST_F(MprisBus, VolumeFollowsThePlayerBothWays) {
+  p->PlayQueue(tracks(1), 0);
+  waitLoaded();
+  EXPECT_DOUBLE_EQ(property("Volume").toDouble(), p->Volume());
+
+  p->SetVolume(0.3);
+  EXPECT_DOUBLE_EQ(property("Volume").toDouble(), 0.3);
+
+  struct { double asked, given; } cases[] = {{0.55, 0.55}, {1.7, 1.0}, {-0.2, 0.0}, {0.0, 0.0}, {1.0, 1.0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(set("Volume", c.asked)) << c.asked;
+    ASSERT_TRUE(ui.until([&] { return p->Volume() == c.given; })) << c.asked << " gave " << p->Volume();
+    EXPECT_DOUBLE_EQ(property("Volume").toDouble(), c.given) << c.asked;
+  }
+}
+
 }  // namespace vozo::app::testing
+
+#include "mpris_test.moc"

@@ -5,12 +5,15 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "core/frame_clock.h"
 #include "core/player_state.h"
 #include "kit/animator.h"
 #include "kit/kit.h"
 #include "quick_view.h"
 #include "views/player/bar.h"
+#include "views/player/mini_cover.h"
 #include "views/player/volume.h"
+#include "views/player/wave.h"
 
 namespace vozo::app::testing {
 
@@ -176,6 +179,38 @@ TEST_F(PlayerBarWindow, VolumePopoverOpensAboveItsButtonInsideTheWindow) {
     shot("volume-popover");
     PlayerViews::of(*app)->setVolumeOpen(false);
   }
+}
+
+// The turning cover and the strip's play head repaint together on the one
+// frame clock; the window draws no frame for them between its ticks, only
+// for the clock's turning over each second.
+TEST_F(PlayerBarWindow, TheBarsMotionsShareOneClock) {
+  play();
+  ASSERT_TRUE(until([&] { return showing("playbar-dock") && showing("playbar-content"); }));
+  auto* cover = item<MiniCoverItem>(win->contentItem(), "mini-cover");
+  auto* wave = item<WaveItem>(win->contentItem(), "wavePaint");
+  ASSERT_TRUE(cover && wave);
+  FrameClock& clock = FrameClock::of(*app);
+  ASSERT_TRUE(until([&] { return clock.waits(cover) && clock.waits(wave); }));
+  // The bar's entrance settles first.
+  ASSERT_TRUE(until([&] {
+    for (const char* name : {"barRise", "barGrow", "barContent", "barExpand"}) {
+      auto* a = item<kit::Animator>(win->contentItem(), name);
+      if (!a || !a->atRest()) return false;
+    }
+    return true;
+  }));
+
+  int frames = 0;
+  QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] { frames++; });
+  const int ticks = clock.ticks, covers = cover->paints;
+  const auto from = app->pl()->Position();
+  ASSERT_TRUE(until([&] { return clock.ticks >= ticks + 12; }, 20000));
+  const int ran = clock.ticks - ticks;
+  const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(app->pl()->Position() - from).count()) + 1;
+  EXPECT_LE(frames, ran + seconds + 1);
+  EXPECT_LE(cover->paints - covers, ran + seconds + 1);
+  EXPECT_GE(cover->paints - covers, ran - 2);  // it turned at the ticks
 }
 
 }  // namespace vozo::app::testing

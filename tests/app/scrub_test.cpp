@@ -166,7 +166,7 @@ TEST(ScrubFrames, RepaintsOnlyWhileSomethingMoves) {
   const std::vector<frameCase> cases = {
       {"200 s on 400 px", 0, true, false, 200, 400, 1, 500ms},
       {"200 s on 400 px at scale 2", 0, true, false, 200, 400, 2, 250ms},
-      {"short track: never under 16 ms", 0, true, false, 2, 400, 1, 16ms},
+      {"short track: never more than 30 a second", 0, true, false, 2, 400, 1, 33'333'333ns},
       {"glowing", 1, true, false, 200, 400, 1, 33'333'333ns},
       {"fading out after a pause", 0.5, false, false, 200, 400, 1, 33'333'333ns},
       {"paused after the fade", 0, false, false, 200, 400, 1, std::nullopt},

@@ -79,7 +79,8 @@ TEST(WaveItem, WorksTheHeightsOutOncePerTrackAndWidthAndRepaintsOnlyWhilePlaying
   feed.dur = 200;
   feed.playing = true;
   paint(330);
-  EXPECT_EQ(frames, std::vector<std::chrono::nanoseconds>{33'333'333ns});
+  // The play head reaches the next of 330 pixels of 200 s.
+  EXPECT_EQ(frames, std::vector<std::chrono::nanoseconds>{606'060'606ns});
   struct still {
     const char* name;
     const char* property;

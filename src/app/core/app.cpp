@@ -138,7 +138,11 @@ void App::bumpLibs() { ++libsRev_; Q_EMIT libsRevChanged(); }
 void App::bumpSettings() { ++settingsRev_; Q_EMIT settingsRevChanged(); }
 void App::bumpLocal() { ++localRev_; Q_EMIT localRevChanged(); }
 
-void App::syncPlayer() { ps_.sync(pl_.get()); }
+void App::syncPlayer() {
+  // The desktop's media controls may set the player's volume.
+  if (pl_ && volume_ >= 0 && pl_->Volume() != volume_) setVolume(pl_->Volume());
+  ps_.sync(pl_.get());
+}
 
 QObject* App::artCacheObject() const { return art_.get(); }
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "music/files.h"
 #include "music/hash.h"
 
@@ -50,7 +52,7 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
   Q_PROPERTY(double MinimumRate READ one)
   Q_PROPERTY(double MaximumRate READ one)
   Q_PROPERTY(QVariantMap Metadata READ metadata)
-  Q_PROPERTY(double Volume READ one)
+  Q_PROPERTY(double Volume READ volume WRITE setVolume)
   Q_PROPERTY(qlonglong Position READ position)
   Q_PROPERTY(bool CanGoNext READ hasTrack)
   Q_PROPERTY(bool CanGoPrevious READ hasTrack)
@@ -65,6 +67,8 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
   double one() const { return 1.0; }
   QVariantMap metadata() const { return m_->metadata(); }
   qlonglong position() const { return m_->positionUs(); }
+  double volume() const { return m_->volume(); }
+  void setVolume(double v) { m_->setVolume(v); }
   bool hasTrack() const { return m_->hasTrack(); }
   bool yes() const { return true; }
 
@@ -147,6 +151,34 @@ void Mpris::Update(bool paused, std::chrono::nanoseconds position) {
   if (moved) changed({"PlaybackStatus"});
 }
 
+qint64 Mpris::positionUs() const {
+  if (!hasTrack_) return 0;
+  const std::chrono::nanoseconds at = locate_ ? locate_() : position_;
+  return std::max<qint64>(0, std::chrono::duration_cast<std::chrono::microseconds>(at).count());
+}
+
+void Mpris::Seeked(std::chrono::nanoseconds position) {
+  position_ = position;
+  if (!registered_ || !hasTrack_) return;
+  const qlonglong us = std::max<qlonglong>(0, std::chrono::duration_cast<std::chrono::microseconds>(position).count());
+  Q_EMIT static_cast<PlayerAdaptor*>(playerAdaptor_)->Seeked(us);
+}
+
+void Mpris::Volume(double volume) {
+  if (volume == volume_) return;
+  volume_ = volume;
+  changed({"Volume"});
+}
+
+void Mpris::setVolume(double v) {
+  if (!(v >= 0)) v = 0;  // NaN as well
+  if (v > 1) v = 1;
+  player::MediaEvent ev;
+  ev.command = player::MediaCommand::Volume;
+  ev.volume = v;
+  if (listener_) listener_(ev);
+}
+
 void Mpris::Clear() {
   hasTrack_ = false;
   paused_ = true;
@@ -166,7 +198,7 @@ void Mpris::command(player::MediaCommand c, std::chrono::nanoseconds at) {
 }
 
 void Mpris::seekBy(qint64 offsetUs) {
-  auto to = position_ + std::chrono::microseconds(offsetUs);
+  auto to = std::chrono::nanoseconds(std::chrono::microseconds(positionUs())) + std::chrono::microseconds(offsetUs);
   if (to < std::chrono::nanoseconds(0)) to = {};
   if (length_.count() > 0 && to > length_) {
     command(player::MediaCommand::Next);

@@ -35,11 +35,18 @@ class Mpris : public QObject, public player::NowPlaying {
   void Update(bool paused, std::chrono::nanoseconds position) override;
   void Clear() override;
   void Listen(std::function<void(const player::MediaEvent&)> listener) override;
+  void Locate(std::function<std::chrono::nanoseconds()> position) override { locate_ = std::move(position); }
+  void Seeked(std::chrono::nanoseconds position) override;
+  void Volume(double volume) override;
 
   // What the D-Bus adaptors read and call.
   QVariantMap metadata() const { return metadata_; }
   QString playbackStatus() const;
-  qint64 positionUs() const { return position_.count() / 1000; }
+  // Read from the player when asked, so it moves while playing.
+  qint64 positionUs() const;
+  double volume() const { return volume_; }
+  // A desktop's new volume, asked of the player; levels past 0..1 are held to it.
+  void setVolume(double v);
   bool hasTrack() const { return hasTrack_; }
   void command(player::MediaCommand c, std::chrono::nanoseconds at = {});
   void playPause() { command(paused_ ? player::MediaCommand::Play : player::MediaCommand::Pause); }
@@ -56,10 +63,12 @@ class Mpris : public QObject, public player::NowPlaying {
   std::filesystem::path artDir_;
   std::function<void()> raise_, quit_;
   std::function<void(const player::MediaEvent&)> listener_;
+  std::function<std::chrono::nanoseconds()> locate_;
   QVariantMap metadata_;
   bool hasTrack_ = false;
   bool paused_ = true;
   std::chrono::nanoseconds position_{0};
+  double volume_ = 1.0;
   std::chrono::milliseconds length_{0};
   int trackSeq_ = 0;
   bool registered_ = false;

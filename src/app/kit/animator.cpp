@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/icon/hex_color.h"
 #include "app/kit/kit.h"
@@ -168,6 +169,7 @@ void Animator::tick() {
 void Animator::setMoving(bool moving) {
   if (moving_ == moving) return;
   moving_ = moving;
+  lastFrame_ = std::chrono::nanoseconds(-1);
   Q_EMIT atRestChanged();
   if (moving_ && window_) window_->update();
 }
@@ -189,8 +191,22 @@ void Animator::watchWindow(QQuickWindow* window) {
   // Ticks only while moving; each moving frame asks for the next one.
   frame_ = connect(window, &QQuickWindow::afterAnimating, this, [this] {
     if (!moving_) return;
+    const vec before = current_;
     tick();
-    if (moving_ && window_) window_->update();
+    if (!moving_ || !window_) return;
+    if (!pace) {
+      window_->update();
+      return;
+    }
+    const std::chrono::nanoseconds now = clock_();
+    double speed = std::numeric_limits<double>::infinity();
+    if (lastFrame_.count() >= 0 && now > lastFrame_) {
+      speed = 0;
+      for (size_t i = 0; i < 4; ++i) speed = std::max(speed, std::fabs(current_[i] - before[i]));
+      speed /= seconds(now - lastFrame_);
+    }
+    lastFrame_ = now;
+    pace(speed);
   });
   if (moving_) window->update();
 }

@@ -78,6 +78,11 @@ class Animator : public QQuickItem {
 
   // Replaces the frame clock (tests); tick() then advances by it.
   void setClock(clock c) { clock_ = std::move(c); }
+  // How a moving animator asks for its next frame: unset, the window's very
+  // next one; a view pacing a slow, steady motion is told how fast the value
+  // moved over the last frame (units a second, the fastest of its parts)
+  // and asks for the frame itself.
+  std::function<void(double speed)> pace;
   // Moves the value to the clock's present.
   void tick();
 
@@ -114,6 +119,7 @@ class Animator : public QQuickItem {
   bool moving_ = false;
   std::chrono::nanoseconds startedAt_{0};
   std::chrono::nanoseconds lastTick_{0};
+  std::chrono::nanoseconds lastFrame_{-1};
   clock clock_;
   QPointer<QQuickWindow> window_;
   QMetaObject::Connection frame_;

@@ -1,14 +1,17 @@
 #include "views/nowplaying/wall_plane.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QStyleHints>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/kit/animator.h"
 #include "app/kit/kit.h"
 #include "app/kit/tables.h"
 #include "core/app.h"
+#include "core/frame_clock.h"
 #include "player/player.h"
 #include "views/nowplaying/wall_state.h"
 #include "views/player/volume.h"
@@ -124,6 +127,8 @@ WallPlane::WallPlane(QQuickItem* parent)
 }
 
 WallPlane::~WallPlane() {
+  for (auto& [row, a] : sways_)
+    if (a) a->pace = nullptr;
   // Leaving the pane (or closing the view) starts the next visit centred.
   if (st_) st_->setTrack({});
 }
@@ -272,13 +277,35 @@ int WallPlane::hit(QPointF p) const {
 void WallPlane::addRow(int row, kit::Animator* sway) {
   if (!sway) return;
   sways_[row] = sway;
+  sway->pace = [this, sway](double speed) { paceSway(sway, speed); };
   sway->jumpTo(0.0);
   driveRow(row, sway);
+}
+
+// A row sways a few pixels a second: its next frame is due when it has moved
+// a device pixel, on the views' one frame clock.
+void WallPlane::paceSway(kit::Animator* sway, double speed) {
+  QQuickWindow* w = window();
+  if (!w) return;
+  if (!app_) {
+    w->update();
+    return;
+  }
+  const double pixels = speed * w->effectiveDevicePixelRatio();
+  std::chrono::nanoseconds wait = FrameClock::kFrame;
+  if (std::isfinite(pixels))
+    wait = pixels > 0 ? std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(1 / pixels))
+                      : std::chrono::nanoseconds(250ms);
+  wait = std::clamp<std::chrono::nanoseconds>(wait, FrameClock::kFrame, 250ms);
+  FrameClock::of(*app_).want(sway, wait, [w = QPointer<QQuickWindow>(w)] {
+    if (w) w->update();
+  });
 }
 
 void WallPlane::removeRow(int row, kit::Animator* sway) {
   const auto it = sways_.find(row);
   if (it != sways_.end() && it->second == sway) sways_.erase(it);
+  if (sway) sway->pace = nullptr;
 }
 
 void WallPlane::updateSway() {

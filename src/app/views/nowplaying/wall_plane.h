@@ -159,6 +159,7 @@ class WallPlane : public QQuickItem {
   void updateShownRange();
   void updateSway();
   void driveRow(int row, kit::Animator* a) const;
+  void paceSway(kit::Animator* sway, double speed);
   void setPressed(bool on);
   void setDragging(bool on);
   // The pointer in plane coordinates from a position in the scene.

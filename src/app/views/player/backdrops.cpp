@@ -10,6 +10,7 @@
 
 #include "artwork/backdrop_paint.h"
 #include "kit/kit.h"
+#include "core/frame_clock.h"
 
 namespace vozo::app {
 
@@ -104,7 +105,7 @@ void paintLiquidDropletNeck(QPainter& p, const QRectF& r, double rise, double gr
 AuroraItem::AuroraItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   clock_.start();
-  requestFrame = [this](nanoseconds d) { next_.start(d); };
+  requestFrame = [this](nanoseconds d) { askFrame(this, next_, d); };
   connect(this, &AuroraItem::changed, this, [this] { update(); });
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "kit/kit.h"
+#include "core/frame_clock.h"
 
 namespace vozo::app {
 
@@ -15,7 +16,7 @@ using namespace std::chrono;
 ChevronsItem::ChevronsItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   since_.start();
-  requestFrame = [this](nanoseconds d) { next_.start(d); };
+  requestFrame = [this](nanoseconds d) { askFrame(this, next_, d); };
   connect(this, &ChevronsItem::changed, this, [this] { update(); });
 }
 

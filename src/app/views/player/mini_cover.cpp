@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
+#include <QQuickWindow>
 #include <QUrl>
 
 #include "artwork/art_image_provider.h"
@@ -14,6 +15,7 @@
 #include "player/player.h"
 #include "views/player/transport.h"
 #include "views/player/volume.h"
+#include "core/frame_clock.h"
 
 namespace vozo::app {
 
@@ -25,7 +27,7 @@ MiniCoverItem::MiniCoverItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     App* a = App::instance();
     return a && a->pl() && a->pl()->Playing() && !covered_ && !a->nowPlaying();
   };
-  requestFrame = [this](nanoseconds d) { next_.start(d); };
+  requestFrame = [this](nanoseconds d) { askFrame(this, next_, d); };
   connect(this, &MiniCoverItem::changed, this, [this] { update(); });
 }
 
@@ -112,7 +114,8 @@ void MiniCoverItem::paintBox(QPainter& p, const QRectF& box) {
   p.setPen(QPen(QColor(255, 255, 255, 36), 1));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
-  if (spins && requestFrame) requestFrame(nanoseconds(33'333'333));
+  const double scale = window() ? window()->effectiveDevicePixelRatio() : 1;
+  if (spins && requestFrame) requestFrame(spinFrame(box.width() / 2 * scale));
 }
 
 }  // namespace vozo::app

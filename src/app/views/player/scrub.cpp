@@ -88,7 +88,7 @@ std::optional<nanoseconds> scrubNextFrame(double glow, bool playing, bool active
   if (glow > 0.01 && (playing || glow < 1)) return nanoseconds(33'333'333);
   if (!playing || active || durSeconds <= 0) return std::nullopt;
   const double perPixel = durSeconds / (width * scale);
-  return std::max(duration_cast<nanoseconds>(duration<double>(perPixel)), nanoseconds(16ms));
+  return std::max(duration_cast<nanoseconds>(duration<double>(perPixel)), nanoseconds(33'333'333));
 }
 
 }  // namespace vozo::app

@@ -11,6 +11,7 @@
 #include "core/app.h"
 #include "player/player.h"
 #include "views/player/paint.h"
+#include "core/frame_clock.h"
 
 namespace vozo::app {
 
@@ -19,7 +20,7 @@ using namespace std::chrono;
 ScrubberItem::ScrubberItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   // Painting may run on the render thread; the timer lives on the item's.
-  requestFrame = [this](nanoseconds d) { QMetaObject::invokeMethod(this, [this, d] { next_.start(d); }); };
+  requestFrame = [this](nanoseconds d) { QMetaObject::invokeMethod(this, [this, d] { askFrame(this, next_, d); }); };
   wallClock = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
   connect(this, &ScrubberItem::changed, this, [this] { update(); });
 }

@@ -1,6 +1,7 @@
 #include "views/player/transport.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "kit/kit.h"
 #include "player/player.h"
 #include "views/player/volume.h"
+#include "core/frame_clock.h"
 
 namespace vozo::app {
 
@@ -35,6 +37,22 @@ subtitle subtitleOf(const QString& err, bool loading, const QString& album, cons
   return {album.isEmpty() ? artists : album, false};
 }
 
+namespace {
+nanoseconds perPixel(double pixelsPerSecond) {
+  constexpr nanoseconds frame(33'333'334);
+  if (!(pixelsPerSecond > 0)) return frame;
+  return std::max(duration_cast<nanoseconds>(duration<double>(1 / pixelsPerSecond)), frame);
+}
+}  // namespace
+
+nanoseconds spinFrame(double radius) { return perPixel(radius * kSpinDegreesPerSecond * std::numbers::pi / 180); }
+
+// A bar's height is 0.32 + 0.34 (1 + sin(1.9 i + pi angle / 28)) of the
+// box: at most 0.34 pi (36 / 28) heights a second.
+nanoseconds eqFrame(double height) {
+  return perPixel(height * 0.34 * std::numbers::pi * kSpinDegreesPerSecond / 28);
+}
+
 double spinState::step(steady_clock::time_point now, bool spinning) {
   if (!spinning) {
     last.reset();
@@ -42,7 +60,7 @@ double spinState::step(steady_clock::time_point now, bool spinning) {
   }
   if (last) {
     const double dt = duration<double>(now - *last).count();
-    if (dt > 0 && dt < 0.25) angle = std::fmod(angle + 36 * dt, 360.0);
+    if (dt > 0 && dt < 0.25) angle = std::fmod(angle + kSpinDegreesPerSecond * dt, 360.0);
   }
   last = now;
   return angle;
@@ -78,7 +96,7 @@ EqualiserItem::EqualiserItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     PlayerViews* v = views();
     return v ? v->spin.angle : 0.0;
   };
-  requestFrame = [this](nanoseconds d) { next_.start(d); };
+  requestFrame = [this](nanoseconds d) { askFrame(this, next_, d); };
   connect(this, &EqualiserItem::changed, this, [this] { update(); });
 }
 
@@ -96,7 +114,8 @@ void EqualiserItem::paintBox(QPainter& p, const QRectF& box) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xf5, 0xd0, 0x33));
   for (const QRectF& r : eqBars(box, on, reduced, angle ? angle() : 0)) p.drawRoundedRect(r, 1.2, 1.2);
-  if (moving && requestFrame) requestFrame(nanoseconds(33'333'333));
+  const double scale = window() ? window()->effectiveDevicePixelRatio() : 1;
+  if (moving && requestFrame) requestFrame(eqFrame(box.height() * scale));
 }
 
 }  // namespace vozo::app

@@ -40,6 +40,15 @@ subtitle subtitleOf(const QString& err, bool loading, const QString& album, cons
 
 // The cover's turn, shared by the mini cover and the equaliser: 36° a
 // second while spinning; a gap over a quarter second is not turned through.
+// The cover's turn, degrees a second.
+inline constexpr double kSpinDegreesPerSecond = 36;
+// How long the turn takes to move a point `radius` device pixels from the
+// centre by one pixel, and the equaliser's bars, `height` device pixels
+// tall, by one: the time to the next frame that shows a change, never under
+// a 30th of a second.
+std::chrono::nanoseconds spinFrame(double radius);
+std::chrono::nanoseconds eqFrame(double height);
+
 struct spinState {
   double angle = 0;
   std::optional<std::chrono::steady_clock::time_point> last;

@@ -1,6 +1,7 @@
 #include "views/player/wave.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "core/app.h"
 #include "player/player.h"
+#include "core/frame_clock.h"
 
 namespace vozo::app {
 
@@ -56,7 +58,7 @@ std::vector<waveBar> waveBars(const std::vector<float>& heights, const QRectF& b
 
 WaveItem::WaveItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
-  requestFrame = [this](nanoseconds d) { next_.start(d); };
+  requestFrame = [this](nanoseconds d) { askFrame(this, next_, d); };
   connect(this, &WaveItem::changed, this, [this] { update(); });
 }
 
@@ -65,7 +67,11 @@ void WaveItem::setState(ScrubState* s) {
   if (state_) disconnect(state_, nullptr, this, nullptr);
   state_ = s;
   if (s) {
-    connect(s, &ScrubState::vChanged, this, [this] { update(); });
+    // The mirror's position is written whenever the player's state is; the
+    // strip shows it only once the play head reaches another pixel.
+    connect(s, &ScrubState::vChanged, this, [this] {
+      if (!state_ || state_->active || headColumn() != paintedColumn_) update();
+    });
     connect(s, &ScrubState::heldChanged, this, [this] { update(); });
   }
   Q_EMIT changed();
@@ -85,8 +91,16 @@ std::pair<playerFeed, QByteArray> WaveItem::read() const {
   return {readFeed(pl), key};
 }
 
+int WaveItem::headColumn() const {
+  const auto [in, key] = read();
+  if (in.dur <= 0) return 0;
+  const double scale = window() ? window()->effectiveDevicePixelRatio() : 1;
+  return int(std::floor(std::clamp(in.pos / in.dur, 0.0, 1.0) * width() * scale));
+}
+
 void WaveItem::paint(QPainter* painter) {
   paints++;
+  paintedColumn_ = headColumn();
   paintBox(*painter, QRectF(0, 0, width(), height()));
 }
 
@@ -119,7 +133,12 @@ void WaveItem::paintBox(QPainter& p, const QRectF& box) {
   p.setBrush(QColor(0xf5, 0xd0, 0x33));
   p.drawRoundedRect(QRectF(X + std::min(std::max(c - 1, 0.0), W - 2), Y, 2, H), 1, 1);
 
-  if (in.playing && !active && d > 0 && !covered_ && expanded_ && requestFrame) requestFrame(nanoseconds(33'333'333));
+  // The play head is the strip's only motion: the next frame is due when
+  // it reaches the next device pixel.
+  if (!covered_ && expanded_ && requestFrame) {
+    const double scale = window() ? window()->effectiveDevicePixelRatio() : 1;
+    if (const auto next = scrubNextFrame(0, in.playing, active, d, W, scale)) requestFrame(*next);
+  }
 }
 
 }  // namespace vozo::app

@@ -65,6 +65,9 @@ class WaveItem : public QQuickPaintedItem {
 
  private:
   std::pair<playerFeed, QByteArray> read() const;
+  // The device pixel column of the player's play head, and the one painted.
+  int headColumn() const;
+  int paintedColumn_ = -2;
   QPointer<ScrubState> state_;
   player::Player* player_ = nullptr;
   double fraction_ = -1;
