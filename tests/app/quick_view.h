@@ -53,9 +53,12 @@ T* item(QObject* root, const char* name) {
   return nullptr;
 }
 
+// build/shots, where the views' pictures go.
+std::filesystem::path shotsDir();
+
 // Saves a picture of the window as build/shots/<area>/<name>.png.
 inline void shoot(QQuickWindow* win, const std::string& area, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(VOZO_SHOTS_DIR) / area;
+  const std::filesystem::path dir = shotsDir() / area;
   std::filesystem::create_directories(dir);
   win->grabWindow().save(QString::fromStdString((dir / (name + ".png")).string()));
 }
