@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "artwork/art_cache.h"
+#include "core/startup_timeline.h"
 #include "core/workers.h"
 #include "local/local.h"
 #include "player/player.h"
@@ -137,6 +138,10 @@ void App::bumpSettings() { ++settingsRev_; Q_EMIT settingsRevChanged(); }
 void App::bumpLocal() { ++localRev_; Q_EMIT localRevChanged(); }
 
 void App::syncPlayer() { ps_.sync(pl_.get()); }
+
+void App::timelineMark(const QString& name) const {
+  if (timeline::on()) timeline::mark(name.toUtf8().constData());
+}
 
 QObject* App::artCacheObject() const { return art_.get(); }
 

@@ -19,6 +19,7 @@
 #include "core/mpris.h"
 #include "core/quit_signals.h"
 #include "core/single_instance.h"
+#include "core/startup_timeline.h"
 #include "kit/kit.h"
 #include "music/format.h"
 #include "music/log.h"
@@ -67,7 +68,9 @@ Error Run(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // A full application: the tray's menu and the sign-in window are widgets.
   QApplication qt(argc, argv);
+  timeline::mark("application");
   kit::useFonts();
+  timeline::mark("fonts");
 
   app::folders dirs = systemFolders();
   std::vector<std::string> args;
@@ -80,6 +83,7 @@ Error Run(int argc, char** argv) {
     if (record) record->secondInstance(a, c);
   });
   if (!first) return {};
+  timeline::mark("single-instance");
 
   plugin::SetAppVersion(VOZO_VERSION);
   plugin::SetSecretStore(plugin::NewKeychainSecretStore("vozo-music"));
@@ -98,6 +102,7 @@ Error Run(int argc, char** argv) {
   opts.systemLanguages = systemLanguages;
   if (mpris && mpris->registered()) opts.nowPlaying = std::shared_ptr<player::NowPlaying>(mpris.get(), [](auto*) {});
   App app(std::move(opts));
+  timeline::mark("record");
   record = &app;
   plugin::SetWebSignIn([&app](const plugin::WebSignIn& request) { return app.webSignIn(request); });
 
@@ -116,15 +121,7 @@ Error Run(int argc, char** argv) {
 
   QuitSignals signals([&app] { app.quit(); });
   app.ready();
-  if (std::getenv("VOZO_REPORT_FIRST_FRAME") && app.win()) {
-    QObject::connect(app.win(), &QQuickWindow::frameSwapped, &app, [] {
-      static bool told = false;
-      if (told) return;
-      told = true;
-      std::fputs("first frame\n", stderr);
-      std::fflush(stderr);
-    }, Qt::DirectConnection);
-  }
+  timeline::mark("ready");
 
   const int code = qt.exec();
   record = nullptr;

@@ -16,6 +16,8 @@
 #include "core/deep_link.h"
 #include "core/downloads.h"
 #include "core/shots.h"
+#include "core/startup_timeline.h"
+#include "core/use_walk.h"
 #include "music/ascii.h"
 #include "music/url.h"
 #include "core/window_placement.h"
@@ -51,9 +53,12 @@ void App::ready() {
   i18n::SetLanguage(i18n::Resolve(settings.language, langs));
   useUpdater(std::string(i18n::Language()));
   setNpPane(settings.lyricsStage ? 2 : 0);
+  timeline::mark("settings");
   // 5: sources; 7-8: the player with the saved volume.
   makeSources();
+  timeline::mark("sources");
   makePlayer();
+  timeline::mark("player");
   volume_ = -1;
   setVolume(settings.volume);
   // 9: the main window.
@@ -61,12 +66,14 @@ void App::ready() {
   setMenu();
   // 11: first loads, session, rescan.
   boot();
+  timeline::mark("boot");
   applyTray();
   // 14: links that came before the window.
   std::vector<std::string> queued;
   queued.swap(links_);
   for (const std::string& link : queued) openLink(link);
   if (screenshotHook) screenshotHook(*this);
+  planUseWalk(*this);
 }
 
 Library* App::makeLibrary(std::shared_ptr<music::Source> src) { return new Library(std::move(src), this); }
@@ -160,6 +167,7 @@ void App::makePlayer() {
 
 void App::createWindow() {
   engine_ = std::make_unique<QQmlEngine>();
+  timeline::mark("qml-engine");
   if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
   // The pages the views bring, by route kind.
@@ -167,11 +175,14 @@ void App::createWindow() {
   if (layerOf("nowPlaying").isEmpty()) registerLayer("nowPlaying", QUrl("qrc:/qt-project.org/imports/Vozo/NowPlayingLayer.qml"));
   QQmlComponent component(engine_.get());
   component.setData("import Vozo\nMainWindow {}", QUrl());
+  timeline::mark("qml-module");
   QObject* made = component.create();
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (!window) {
     log::Fatalf("app: main window: %s", component.errorString().toStdString());
   }
+  timeline::mark("window-built");
+  timeline::watchFirstFrame(window);
   win_ = window;
   placement::restore(*window, opts_.folders.userDataDir("window-state.json"), "main");
   connect(window, &QWindow::visibleChanged, this, [this](bool shown) {
@@ -183,6 +194,7 @@ void App::createWindow() {
     if (win_ && win_->isActive()) freshenHome();
   });
   if (opts_.show) window->show();
+  timeline::mark("window-shown");
 }
 
 bool App::closeRequested() {

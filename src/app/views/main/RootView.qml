@@ -35,18 +35,24 @@ ThemeRoot {
         anchors.fill: parent
         active: !root.atRest
         sourceComponent: mainComponent
+        onLoaded: App.timelineMark("main-box")
     }
 
     Loader {
         objectName: "peekSlot"
         anchors.fill: parent
         source: App.layerOf("peek")
+        onLoaded: App.timelineMark("layer-peek")
     }
     Loader {
         objectName: "nowPlayingSlot"
         anchors.fill: parent
         source: App.layerOf("nowPlaying")
-        onLoaded: if ("shown" in item) item.shown = Qt.binding(() => root.shown)
+        onLoaded: {
+            App.timelineMark("layer-nowPlaying")
+            if ("shown" in item)
+                item.shown = Qt.binding(() => root.shown)
+        }
     }
     Repeater {
         model: ["search", "signIn", "pluginDetail", "install", "naming", "deleting"]
@@ -55,6 +61,7 @@ ThemeRoot {
             objectName: modelData + "Slot"
             anchors.fill: parent
             source: App.layerOf(modelData)
+            onLoaded: App.timelineMark("layer-" + modelData)
         }
     }
 
@@ -134,6 +141,7 @@ ThemeRoot {
                     objectName: "content"
                     width: pageScroll.width
                     height: main.ownScroll ? pageScroll.height : implicitHeight
+                    onLoaded: App.timelineMark("page-" + App.routePage)
                 }
             }
 
@@ -180,6 +188,7 @@ ThemeRoot {
                 objectName: "playerBarSlot"
                 anchors.fill: parent
                 sourceComponent: PlayerBar { covered: root.atRest; npT: App.npT; backdrop: pageScroll }
+                onLoaded: App.timelineMark("player-bar")
             }
         }
     }
