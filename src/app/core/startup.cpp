@@ -79,7 +79,7 @@ void App::ready() {
 Library* App::makeLibrary(std::shared_ptr<music::Source> src) { return new Library(std::move(src), this); }
 
 void App::makeSources() {
-  std::shared_ptr<local::Source> localSrc = local::Source::New(opts_.folders.userDataDir("local"));
+  std::shared_ptr<local::Source> localSrc = local::Source::NewDeferred(opts_.folders.userDataDir("local"));
   local_ = localSrc;
   allLibs_ = {makeLibrary(localSrc)};
 

@@ -44,9 +44,13 @@ ThemeRoot {
         source: App.layerOf("peek")
         onLoaded: App.timelineMark("layer-peek")
     }
+    // Built the first time now playing is asked for, and kept from then on.
     Loader {
         objectName: "nowPlayingSlot"
         anchors.fill: parent
+        property bool used: false
+        active: used || App.nowPlaying
+        onActiveChanged: if (active) used = true
         source: App.layerOf("nowPlaying")
         onLoaded: {
             App.timelineMark("layer-nowPlaying")
@@ -56,10 +60,15 @@ ThemeRoot {
     }
     Repeater {
         model: ["search", "signIn", "pluginDetail", "install", "naming", "deleting"]
+        // The search dialog is built the first time it opens, and kept; the
+        // others have nothing to build until their views land.
         delegate: Loader {
             required property string modelData
             objectName: modelData + "Slot"
             anchors.fill: parent
+            property bool used: false
+            active: used || modelData !== "search" || App.searchOpen
+            onActiveChanged: if (active) used = true
             source: App.layerOf(modelData)
             onLoaded: App.timelineMark("layer-" + modelData)
         }
