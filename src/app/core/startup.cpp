@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -190,6 +191,21 @@ void App::createWindow() {
     // The heap keeps what the views let go; the system can have it back.
     runWorker([] { ::malloc_trim(0); });
   });
+  // A closed view lets go of its items at once; the script engine's garbage,
+  // the components nothing uses any more and the heap's free pages go back a
+  // few seconds later, once however many views closed meanwhile.
+  auto* tidy = new QTimer(this);
+  tidy->setSingleShot(true);
+  tidy->setInterval(3000);
+  connect(tidy, &QTimer::timeout, this, [this] {
+    if (!engine_) return;
+    engine_->collectGarbage();
+    engine_->trimComponentCache();
+    runWorker([] { ::malloc_trim(0); });
+  });
+  for (auto closed : {&App::routeChanged, &App::nowPlayingChanged, &App::searchOpenChanged}) {
+    connect(this, closed, tidy, qOverload<>(&QTimer::start));
+  }
   connect(window, &QWindow::activeChanged, this, [this] {
     if (win_ && win_->isActive()) freshenHome();
   });

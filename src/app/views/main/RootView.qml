@@ -46,29 +46,41 @@ ThemeRoot {
     }
     // Built the first time now playing is asked for, and kept from then on.
     Loader {
+        id: nowPlayingSlot
         objectName: "nowPlayingSlot"
         anchors.fill: parent
-        property bool used: false
-        active: used || App.nowPlaying
-        onActiveChanged: if (active) used = true
+        active: App.nowPlaying
         source: App.layerOf("nowPlaying")
+        Connections {
+            target: App
+            function onNowPlayingChanged() { if (App.nowPlaying) nowPlayingSlot.active = true }
+        }
         onLoaded: {
             App.timelineMark("layer-nowPlaying")
             if ("shown" in item)
                 item.shown = Qt.binding(() => root.shown)
         }
     }
+    // Built the first time it opens, and kept from then on.
+    Loader {
+        id: searchSlot
+        objectName: "searchSlot"
+        anchors.fill: parent
+        active: App.searchOpen
+        source: App.layerOf("search")
+        onLoaded: App.timelineMark("layer-search")
+        Connections {
+            target: App
+            function onSearchOpenChanged() { if (App.searchOpen) searchSlot.active = true }
+        }
+    }
+    // The other dialogs build nothing until their views land.
     Repeater {
-        model: ["search", "signIn", "pluginDetail", "install", "naming", "deleting"]
-        // The search dialog is built the first time it opens, and kept; the
-        // others have nothing to build until their views land.
+        model: ["signIn", "pluginDetail", "install", "naming", "deleting"]
         delegate: Loader {
             required property string modelData
             objectName: modelData + "Slot"
             anchors.fill: parent
-            property bool used: false
-            active: used || modelData !== "search" || App.searchOpen
-            onActiveChanged: if (active) used = true
             source: App.layerOf(modelData)
             onLoaded: App.timelineMark("layer-" + modelData)
         }
