@@ -36,8 +36,9 @@ void setAsideUnreadable(const Error& err, const fs::path& path, std::string_view
 }  // namespace
 
 std::unique_ptr<Source> Source::New(fs::path dir) { return std::make_unique<Source>(std::move(dir)); }
+std::unique_ptr<Source> Source::NewDeferred(fs::path dir) { return std::make_unique<Source>(std::move(dir), true); }
 
-Source::Source(fs::path folder) : dir(std::move(folder)) {
+Source::Source(fs::path folder, bool deferIndex) : dir(std::move(folder)) {
   removeStaleTemps(dir);
   if (Result<std::string> text = readFile(libraryPath(), kLibraryLimit); !text) {
     setAsideUnreadable(text.error(), libraryPath(), "library");
@@ -52,6 +53,11 @@ Source::Source(fs::path folder) : dir(std::move(folder)) {
         log::Printf("local: reading library: %v; the file as it was is kept as %s", err, aside.string());
       }
     }
+  }
+  if (deferIndex) {
+    indexPending = true;
+    cat.store(buildCatalog({}));
+    return;
   }
   cat.store(buildCatalog(loadIndex(lib.Folders)));
 }

@@ -47,7 +47,11 @@ class Source : public music::BasicSource, public music::Recorder {
   // Makes the source over `dir`: reads "library.json" and builds the catalog
   // from "index.json". Starts no scan.
   static std::unique_ptr<Source> New(std::filesystem::path dir);
-  explicit Source(std::filesystem::path dir);
+  // As New, but the catalog starts empty and "index.json" is read on the
+  // task of the first Rescan, which makes it current and notifies before it
+  // scans: a large index never holds up the caller.
+  static std::unique_ptr<Source> NewDeferred(std::filesystem::path dir);
+  explicit Source(std::filesystem::path dir, bool deferIndex = false);
 
   ~Source() override;
   Source(const Source&) = delete;
@@ -149,6 +153,10 @@ class Source : public music::BasicSource, public music::Recorder {
   // The playlist as a shared record, its tracks counted in `cat`.
   static music::Playlist publicPlaylist(const playlist& p, const catalog& cat);
 
+  // On a scan task: reads "index.json" into the catalog when NewDeferred
+  // left it to the first scan, and notifies.
+  void loadPendingIndex(const std::vector<std::string>& folders);
+
   // Replaces the folder list through `edit`, logs a failed save, then
   // rescans and notifies in any case; returns the save's error.
   Error changeFolders(const std::function<std::vector<std::string>(std::vector<std::string>)>& edit);
@@ -165,6 +173,7 @@ class Source : public music::BasicSource, public music::Recorder {
   uint64_t scanGen = 0;            // generation of the newest scan
   std::stop_source cancelScan;     // cancels the newest scan
   std::thread scanTask;            // the newest scan's task; it joins its predecessor first
+  bool indexPending = false;       // "index.json" is still to be read by the next scan task
   uint64_t saves = 0;  // generation of the newest library snapshot
 
   std::mutex saveMu;   // serialises writes of "library.json"; never with mu

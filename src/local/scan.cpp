@@ -114,10 +114,23 @@ void Source::Rescan() {
   // time in the order asked and "index.json" has one writer.
   scanTask = std::thread([this, stop, gen, folders = std::move(folders), previous = std::move(scanTask)]() mutable {
     if (previous.joinable()) previous.join();
+    loadPendingIndex(folders);
     scanAdapter target(*this);
     runScan(stop.get_token(), gen, folders, target);
     stop.request_stop();
   });
+}
+
+void Source::loadPendingIndex(const std::vector<std::string>& folders) {
+  {
+    std::unique_lock lock(mu);
+    if (!indexPending) return;
+    indexPending = false;
+  }
+  // Scan tasks run one at a time and none has published yet: the index is
+  // the catalog every later scan starts from, cancelled or not.
+  cat.store(buildCatalog(loadIndex(folders)));
+  notify();
 }
 
 bool Source::Scanning() {

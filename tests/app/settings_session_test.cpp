@@ -171,6 +171,7 @@ class SessionFixture : public AppFixture {
 TEST_F(SessionFixture, ChangesWhilePausedGiveOneWriteThirtySecondsAfterTheFirst) {
   write(data / "session.json", session("[1,0]"));
   app->ready();
+  ASSERT_TRUE(until([&] { return app->pl()->Current().has_value(); }));
   ASSERT_TRUE(until([&] { return app->pl()->Ready() && !app->pl()->Loading(); }));
   ASSERT_FALSE(app->pl()->Playing());
   // The restore's own save falls due first.
@@ -242,7 +243,7 @@ TEST_F(SessionFixture, AnUnchangedSessionIsNotRewritten) {
 TEST_F(SessionFixture, AnOrderThatIsNotAPermutationStartsEmpty) {
   write(data / "session.json", session("[0,0]"));
   app->ready();
-  QTest::qWait(50);
+  ASSERT_TRUE(until([&] { return !app->savedSession().empty(); }));
   EXPECT_FALSE(app->pl()->Current().has_value());
   EXPECT_TRUE(app->pl()->Queue().empty());
 }
@@ -297,8 +298,8 @@ TEST_F(SessionFixture, ADataFileThatIsNoFileToReadIsSetAsideAndTheOthersStillLoa
 TEST_F(SessionFixture, ADamagedSessionIsKeptAside) {
   write(data / "session.json", R"({"queue":"nope"})");
   app->ready();
+  EXPECT_TRUE(until([&] { return fs::exists(data / "session.json.bad"); }));
   EXPECT_FALSE(app->pl()->Current().has_value());
-  EXPECT_TRUE(fs::exists(data / "session.json.bad"));
 }
 
 }  // namespace vozo::app::testing
@@ -310,6 +311,7 @@ TEST_F(SessionFixture, ASavedStationIsAttachedAgain) {
   text.insert(text.size() - 1, R"(,"radio":"local\u0000st1\u0000Morning")");
   write(data / "session.json", text);
   app->ready();
+  ASSERT_TRUE(until([&] { return app->pl()->Current().has_value(); }));
   ASSERT_TRUE(until([&] { return app->pl()->Ready() && !app->pl()->Loading(); }));
   EXPECT_EQ(app->pl()->Radio(), std::string("local\0st1\0Morning", 17));
 }

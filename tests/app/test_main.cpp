@@ -11,7 +11,7 @@ Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // As in the program, GL contexts are shared only once a web page is asked for.
   QApplication app(argc, argv);
   vozo::app::kit::useFonts();
   return RUN_ALL_TESTS();

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "artwork/art_cache.h"
+#include "core/startup_timeline.h"
 #include "core/workers.h"
 #include "local/local.h"
 #include "player/player.h"
@@ -142,6 +143,10 @@ void App::syncPlayer() {
   // The desktop's media controls may set the player's volume.
   if (pl_ && volume_ >= 0 && pl_->Volume() != volume_) setVolume(pl_->Volume());
   ps_.sync(pl_.get());
+}
+
+void App::timelineMark(const QString& name) const {
+  if (timeline::on()) timeline::mark(name.toUtf8().constData());
 }
 
 QObject* App::artCacheObject() const { return art_.get(); }

@@ -223,6 +223,9 @@ class App : public QObject {
   void takeShots(const std::filesystem::path& dir, std::chrono::milliseconds settle,
                  std::chrono::milliseconds queueSettle);
 
+  // The benchmark's scripted walk (use_walk.h); returns at once.
+  void walkForBenchmark();
+
   // Settings and session.
   // Saves the settings, applies them and tells the views.
   void changed();
@@ -279,6 +282,8 @@ class App : public QObject {
   // "deleting"), each filled by its own view.
   Q_INVOKABLE void registerLayer(const QString& name, const QUrl& layer) { layers_[name] = layer; }
   Q_INVOKABLE QUrl layerOf(const QString& name) const { return layers_.value(name); }
+  // A moment of start-up's timeline, from a view (see startup_timeline.h).
+  Q_INVOKABLE void timelineMark(const QString& name) const;
   // Whether the page scroll jumps to the top for the route now shown: only
   // for a route other than the one it last jumped for.
   Q_INVOKABLE bool takeScrollReset();

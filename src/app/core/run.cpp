@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "core/app.h"
 #include "core/deep_link.h"
 #include "core/mpris.h"
 #include "core/quit_signals.h"
 #include "core/single_instance.h"
+#include "core/startup_timeline.h"
 #include "kit/kit.h"
 #include "music/format.h"
 #include "music/log.h"
@@ -64,11 +66,13 @@ Error Run(int argc, char** argv) {
   QGuiApplication::setApplicationDisplayName("Vozo Music");
   QGuiApplication::setApplicationVersion(VOZO_VERSION);
   QGuiApplication::setDesktopFileName("vozo-music");
-  // The web engine of the sign-in window shares the windows' GL contexts.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The sign-in window's web engine needs a shared GL context; it is made
+  // when that window is first asked for (sign_in_window.cpp), not here.
   // A full application: the tray's menu and the sign-in window are widgets.
   QApplication qt(argc, argv);
+  timeline::mark("application");
   kit::useFonts();
+  timeline::mark("fonts");
 
   app::folders dirs = systemFolders();
   std::vector<std::string> args;
@@ -81,6 +85,7 @@ Error Run(int argc, char** argv) {
     if (record) record->secondInstance(a, c);
   });
   if (!first) return {};
+  timeline::mark("single-instance");
 
   plugin::SetAppVersion(VOZO_VERSION);
   plugin::SetSecretStore(plugin::NewKeychainSecretStore("vozo-music"));
@@ -101,14 +106,10 @@ Error Run(int argc, char** argv) {
   opts.systemLanguages = systemLanguages;
   if (mpris && mpris->registered()) opts.nowPlaying = std::shared_ptr<player::NowPlaying>(mpris.get(), [](auto*) {});
   App app(std::move(opts));
+  timeline::mark("record");
   record = &app;
   plugin::SetWebSignIn([&app](const plugin::WebSignIn& request) { return app.webSignIn(request); });
 
-  if (!productionRun()) {
-    if (Error err = registerScheme(deepLinkScheme(), fs::read_symlink("/proc/self/exe"), applicationsFolder())) {
-      log::Printf("registering %s links: %v", deepLinkScheme(), err);
-    }
-  }
   // A link given to the first launch waits for the window like any other.
   app.secondInstance(args, cwd);
 
@@ -119,14 +120,20 @@ Error Run(int argc, char** argv) {
 
   QuitSignals signals([&app] { app.quit(); });
   app.ready();
-  if (std::getenv("VOZO_REPORT_FIRST_FRAME") && app.win()) {
-    QObject::connect(app.win(), &QQuickWindow::frameSwapped, &app, [] {
-      static bool told = false;
-      if (told) return;
-      told = true;
-      std::fputs("first frame\n", stderr);
-      std::fflush(stderr);
-    }, Qt::DirectConnection);
+  timeline::mark("ready");
+  // Telling the desktop about our links starts a child process; nothing on
+  // screen needs it, so it waits for the first frame and runs on a thread
+  // of its own, joined before Run returns.
+  std::jthread registering;
+  if (!productionRun() && app.win()) {
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(app.win(), &QQuickWindow::frameSwapped, &app, [&registering, once] {
+      QObject::disconnect(*once);
+      registering = std::jthread([scheme = deepLinkScheme(), program = fs::read_symlink("/proc/self/exe"),
+                                  apps = applicationsFolder()] {
+        if (Error err = registerScheme(scheme, program, apps)) log::Printf("registering %s links: %v", scheme, err);
+      });
+    }, Qt::QueuedConnection);
   }
 
   const int code = qt.exec();

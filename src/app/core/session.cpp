@@ -50,16 +50,24 @@ void App::restoreSession() {
   restored_ = true;
   Result<std::filesystem::path> path = opts_.folders.dataFile("session.json");
   if (!path || !pl_) return;
-  player::Session s;
-  std::string bytes;
-  const Error err = readOrSetAside(*path, kSessionLimit, [&](std::string_view text) {
-    bytes = std::string(text);
-    return json::Unmarshal(text, s);
+  // Read and decoded on a worker, so a large queue never holds up the first
+  // frame; the player bar shows the song when it arrives.
+  runWorker([this, path = *path] {
+    auto s = std::make_shared<player::Session>();
+    std::string bytes;
+    const Error err = readOrSetAside(path, kSessionLimit, [&](std::string_view text) {
+      bytes = std::string(text);
+      return json::Unmarshal(text, *s);
+    });
+    if (err) return;
+    post([this, s, bytes = std::move(bytes)]() mutable {
+      // Something the user started meanwhile wins over the saved queue.
+      if (!pl_ || pl_->Current() || !pl_->Queue().empty()) return;
+      savedSession_ = std::move(bytes);
+      pl_->Restore(*s);
+      if (!s->Radio.empty() && pl_->Current()) pl_->AttachRadio(s->Radio, radioFeed(s->Radio));
+    });
   });
-  if (err) return;
-  savedSession_ = bytes;
-  pl_->Restore(s);
-  if (!s.Radio.empty() && pl_->Current()) pl_->AttachRadio(s.Radio, radioFeed(s.Radio));
 }
 
 player::Feed App::radioFeed(const std::string& key) {

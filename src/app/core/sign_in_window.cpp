@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QWindow>
 
 #include <unistd.h>
@@ -17,6 +19,10 @@
 #include "music/log.h"
 #include "plugin/sign_in.h"
 #include "web/web_window.h"
+
+// Qt's own setter of the context QOpenGLContext::globalShareContext()
+// returns; exported by QtGui, declared only in its private headers.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace vozo::app {
 
@@ -36,6 +42,25 @@ void prepareWebEngine() {
   });
 }
 
+// The web engine draws through contexts that share with one the whole
+// application knows. Made before the application object, that context would
+// load the GL driver (and its compiler, tens of megabytes) into every start,
+// even under the software renderer; made here, only runs that show a web
+// page pay for it. Windows made earlier keep their own contexts, which the
+// web window does not need. UI thread.
+void shareGLContexts() {
+  if (QOpenGLContext::globalShareContext()) return;
+  auto* shared = new QOpenGLContext(QCoreApplication::instance());
+  shared->setFormat(QSurfaceFormat::defaultFormat());
+  if (!shared->create()) {
+    delete shared;
+    log::Printf("sign-in window: %s", "no OpenGL context to share; the web page draws without one");
+    return;
+  }
+  qt_gl_set_global_share_context(shared);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 // The web window's module, loaded once, on the first sign-in. It lies beside
 // the program, in the build folder of a test or benchmark, or in the
 // program's library folder once installed.
@@ -44,6 +69,7 @@ Result<openWebWindowFn> webWindowOpener() {
   static openWebWindowFn open = nullptr;
   static std::string failure;
   std::call_once(once, [] {
+    shareGLContexts();
     const QString name = QStringLiteral("vozo-web.so");
     const QString appDir = QCoreApplication::applicationDirPath();
     const QStringList places = {appDir, QStringLiteral(VOZO_WEB_MODULE_DIR), appDir + QStringLiteral("/../lib/vozo-music")};

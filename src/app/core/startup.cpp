@@ -7,6 +7,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -18,6 +19,8 @@
 #include "core/deep_link.h"
 #include "core/downloads.h"
 #include "core/shots.h"
+#include "core/startup_timeline.h"
+#include "core/use_walk.h"
 #include "music/ascii.h"
 #include "music/url.h"
 #include "core/window_placement.h"
@@ -53,9 +56,12 @@ void App::ready() {
   i18n::SetLanguage(i18n::Resolve(settings.language, langs));
   useUpdater(std::string(i18n::Language()));
   setNpPane(settings.lyricsStage ? 2 : 0);
+  timeline::mark("settings");
   // 5: sources; 7-8: the player with the saved volume.
   makeSources();
+  timeline::mark("sources");
   makePlayer();
+  timeline::mark("player");
   volume_ = -1;
   setVolume(settings.volume);
   // 9: the main window.
@@ -63,18 +69,20 @@ void App::ready() {
   setMenu();
   // 11: first loads, session, rescan.
   boot();
+  timeline::mark("boot");
   applyTray();
   // 14: links that came before the window.
   std::vector<std::string> queued;
   queued.swap(links_);
   for (const std::string& link : queued) openLink(link);
   if (screenshotHook) screenshotHook(*this);
+  planUseWalk(*this);
 }
 
 Library* App::makeLibrary(std::shared_ptr<music::Source> src) { return new Library(std::move(src), this); }
 
 void App::makeSources() {
-  std::shared_ptr<local::Source> localSrc = local::Source::New(opts_.folders.userDataDir("local"));
+  std::shared_ptr<local::Source> localSrc = local::Source::NewDeferred(opts_.folders.userDataDir("local"));
   local_ = localSrc;
   allLibs_ = {makeLibrary(localSrc)};
 
@@ -162,6 +170,7 @@ void App::makePlayer() {
 
 void App::createWindow() {
   engine_ = std::make_unique<QQmlEngine>();
+  timeline::mark("qml-engine");
   if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
   // The pages the views bring, by route kind.
@@ -169,11 +178,14 @@ void App::createWindow() {
   if (layerOf("nowPlaying").isEmpty()) registerLayer("nowPlaying", QUrl("qrc:/qt-project.org/imports/Vozo/NowPlayingLayer.qml"));
   QQmlComponent component(engine_.get());
   component.setData("import Vozo\nMainWindow {}", QUrl());
+  timeline::mark("qml-module");
   QObject* made = component.create();
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (!window) {
     log::Fatalf("app: main window: %s", component.errorString().toStdString());
   }
+  timeline::mark("window-built");
+  timeline::watchFirstFrame(window);
   win_ = window;
   placement::restore(*window, opts_.folders.userDataDir("window-state.json"), "main");
   connect(window, &QWindow::visibleChanged, this, [this](bool shown) {
@@ -181,10 +193,26 @@ void App::createWindow() {
     // The heap keeps what the views let go; the system can have it back.
     runWorker([] { ::malloc_trim(0); });
   });
+  // A closed view lets go of its items at once; the script engine's garbage,
+  // the components nothing uses any more and the heap's free pages go back a
+  // few seconds later, once however many views closed meanwhile.
+  auto* tidy = new QTimer(this);
+  tidy->setSingleShot(true);
+  tidy->setInterval(3000);
+  connect(tidy, &QTimer::timeout, this, [this] {
+    if (!engine_) return;
+    engine_->collectGarbage();
+    engine_->trimComponentCache();
+    runWorker([] { ::malloc_trim(0); });
+  });
+  for (auto closed : {&App::routeChanged, &App::nowPlayingChanged, &App::searchOpenChanged}) {
+    connect(this, closed, tidy, qOverload<>(&QTimer::start));
+  }
   connect(window, &QWindow::activeChanged, this, [this] {
     if (win_ && win_->isActive()) freshenHome();
   });
   if (opts_.show) window->show();
+  timeline::mark("window-shown");
 }
 
 bool App::closeRequested() {

@@ -35,26 +35,54 @@ ThemeRoot {
         anchors.fill: parent
         active: !root.atRest
         sourceComponent: mainComponent
+        onLoaded: App.timelineMark("main-box")
     }
 
     Loader {
         objectName: "peekSlot"
         anchors.fill: parent
         source: App.layerOf("peek")
+        onLoaded: App.timelineMark("layer-peek")
     }
+    // Built the first time now playing is asked for, and kept from then on.
     Loader {
+        id: nowPlayingSlot
         objectName: "nowPlayingSlot"
         anchors.fill: parent
+        active: App.nowPlaying
         source: App.layerOf("nowPlaying")
-        onLoaded: if ("shown" in item) item.shown = Qt.binding(() => root.shown)
+        Connections {
+            target: App
+            function onNowPlayingChanged() { if (App.nowPlaying) nowPlayingSlot.active = true }
+        }
+        onLoaded: {
+            App.timelineMark("layer-nowPlaying")
+            if ("shown" in item)
+                item.shown = Qt.binding(() => root.shown)
+        }
     }
+    // Built the first time it opens, and kept from then on.
+    Loader {
+        id: searchSlot
+        objectName: "searchSlot"
+        anchors.fill: parent
+        active: App.searchOpen
+        source: App.layerOf("search")
+        onLoaded: App.timelineMark("layer-search")
+        Connections {
+            target: App
+            function onSearchOpenChanged() { if (App.searchOpen) searchSlot.active = true }
+        }
+    }
+    // The other dialogs build nothing until their views land.
     Repeater {
-        model: ["search", "signIn", "pluginDetail", "install", "naming", "deleting"]
+        model: ["signIn", "pluginDetail", "install", "naming", "deleting"]
         delegate: Loader {
             required property string modelData
             objectName: modelData + "Slot"
             anchors.fill: parent
             source: App.layerOf(modelData)
+            onLoaded: App.timelineMark("layer-" + modelData)
         }
     }
 
@@ -134,6 +162,7 @@ ThemeRoot {
                     objectName: "content"
                     width: pageScroll.width
                     height: main.ownScroll ? pageScroll.height : implicitHeight
+                    onLoaded: App.timelineMark("page-" + App.routePage)
                 }
             }
 
@@ -180,6 +209,7 @@ ThemeRoot {
                 objectName: "playerBarSlot"
                 anchors.fill: parent
                 sourceComponent: PlayerBar { covered: root.atRest; npT: App.npT; backdrop: pageScroll }
+                onLoaded: App.timelineMark("player-bar")
             }
         }
     }

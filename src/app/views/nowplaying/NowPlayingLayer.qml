@@ -34,10 +34,14 @@ Item {
 
     Animator { id: progress; spring: 340; bounce: 0 }
     Animator { id: shift; spring: 340; bounce: 0 }
+    // The layer is built when now playing is first asked for: it starts
+    // closed and opens a moment later, so that the first opening moves too.
+    property bool armed: false
+    Component.onCompleted: Qt.callLater(() => npLayer.armed = true)
     NpLayerState {
         id: layerState
         objectName: "layerState"
-        open: npLayer.open
+        open: npLayer.open && npLayer.armed
         height: npLayer.height
         progress: progress
         shift: shift

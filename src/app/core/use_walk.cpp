@@ -1,0 +1,72 @@
+#include "core/use_walk.h"
+
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "core/app.h"
+#include "local/local.h"
+#include "player/player.h"
+
+namespace vozo::app {
+
+using namespace std::chrono_literals;
+
+void planUseWalk(App& app) {
+  const char* after = std::getenv("VOZO_WALK_AFTER");
+  if (!after || !*after) return;
+  const int seconds = std::atoi(after);
+  QTimer::singleShot(std::chrono::seconds(seconds), &app, [&app] { app.walkForBenchmark(); });
+}
+
+void App::walkForBenchmark() {
+  settings.path.clear();
+  runWorker([this] {
+    auto step = [this](const std::function<void()>& f, std::chrono::milliseconds settle) {
+      runOnMain([this, &f] {
+        f();
+        if (win_) win_->update();
+      });
+      std::this_thread::sleep_for(settle);
+    };
+    std::vector<music::Track> songs;
+    if (local_) {
+      if (Result<music::SearchResult> found = local_->Search("track", "tracks", 0)) songs = found->Tracks;
+    }
+    for (int round = 0; round < 10; round++) {
+      for (int page : {1, 9, 3, 0}) {
+        step([this, page] {
+          route r;
+          r.page = page;
+          if (page == 3) r.query = "track " + std::to_string(page);
+          open(r);
+        }, 300ms);
+      }
+      step([this] {
+        if (!current_ || current_->mine.empty()) return;
+        route r;
+        r.page = 2;
+        r.id = current_->mine.front().ID;
+        open(r);
+      }, 300ms);
+      step([this] { setSearchOpen(true); }, 200ms);
+      step([this, round] { setQuery("track " + std::to_string(round)); }, 400ms);
+      step([this] { setSearchOpen(false); setQuery(""); }, 200ms);
+      step([this, &songs, round] {
+        if (pl_ && !songs.empty()) pl_->PlayQueue(songs, static_cast<size_t>(round * 7) % songs.size());
+        setNowPlaying(true);
+      }, 600ms);
+      for (int pane : {0, 1, 2, 6, 0}) step([this, pane] { choosePane(pane); }, 400ms);
+      step([this] { setNowPlaying(false); }, 500ms);
+      step([this] { open(route{}); }, 200ms);
+    }
+    step([this] { if (pl_ && pl_->Playing()) pl_->TogglePlay(); }, 0ms);
+    std::fputs("walk done\n", stderr);
+    std::fflush(stderr);
+  });
+}
+
+}  // namespace vozo::app
