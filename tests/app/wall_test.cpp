@@ -172,7 +172,7 @@ TEST(WallLayout, PaneMeasuresFollowTheWindowHeight) {
 
 TEST(WallLayout, NumbersLeavingTheRunHandTheirSlotsToThoseEntering) {
   WallRange range;
-  QAbstractItemModelTester tester(&range, QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&range, QAbstractItemModelTester::FailureReportingMode::Fatal);
   std::vector<std::string> log;
   QObject::connect(&range, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
     log.push_back("+" + std::to_string(a) + ".." + std::to_string(b));

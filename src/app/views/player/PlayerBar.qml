@@ -166,7 +166,7 @@ Item {
                 height: 36
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
-                Accessible.name: qsTr("Show Playbar")
+                Accessible.name: Kit.T("Show Playbar")
                 Accessible.role: Accessible.Button
                 opacity: bar.clamp01(chevronPop.value)
                 transform: Translate { y: 20 * (1 - chevronPop.value) }
@@ -215,7 +215,7 @@ Item {
             shadowColor: bar.capsuleShadow
             fill: bar.capsuleFill
             rim: bar.capsuleRim
-            label: qsTr("Add a Music Folder")
+            label: Kit.T("Add a Music Folder")
             onClicked: App.addMusicFolder()
             Row {
                 id: addRow
@@ -224,7 +224,7 @@ Item {
                 Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: "plus"; color: "white" }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Add")
+                    text: Kit.T("Add")
                     font.pointSize: 10.875  // 14.5 px at 96 dpi
                     font.weight: Font.DemiBold
                     color: "white"
@@ -376,7 +376,7 @@ Item {
                     shadowColor: bar.capsuleShadow
                     fill: bar.capsuleFill
                     rim: bar.capsuleRim
-                    label: qsTr("Add a Music Folder")
+                    label: Kit.T("Add a Music Folder")
                     onClicked: App.addMusicFolder()
                     Icon { anchors.centerIn: parent; width: 21; height: 21; name: "plus"; color: "white" }
                 }

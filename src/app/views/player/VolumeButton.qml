@@ -22,7 +22,7 @@ PlaybarButton {
     glyph: PlayerViews.volumeIcon(App.volume)
     glyphSize: 16
     color: root.iconColor
-    label: qsTr("Volume")
+    label: Kit.T("Volume")
     onClicked: PlayerViews.volumeOpen = !PlayerViews.volumeOpen
     WheelHandler {
         onWheel: (e) => { PlayerViews.scrollVolume(e.pixelDelta, e.angleDelta); e.accepted = true }
@@ -81,7 +81,7 @@ PlaybarButton {
                     from: 0; to: 1; stepSize: 0.01
                     value: App.volume
                     focus: true
-                    Accessible.name: qsTr("Volume")
+                    Accessible.name: Kit.T("Volume")
                     onMoved: App.volume = value
                     background: VolumeItem {
                         vertical: true
@@ -100,7 +100,7 @@ PlaybarButton {
                     implicitWidth: 34; implicitHeight: 34
                     pressedScale: 0.9
                     focusPolicy: Qt.NoFocus
-                    label: qsTr("Mute")
+                    label: Kit.T("Mute")
                     onClicked: PlayerViews.toggleMute()
                     background: Rectangle {
                         radius: 17
