@@ -20,10 +20,12 @@ namespace {
 
 QtMessageHandler previous = nullptr;
 
-// Messages Qt itself prints from inside its own code, none a fault of ours.
+// Messages Qt prints on its own for what is no fault of the QML.
 constexpr std::array kQtInternal = {
-    // Xvfb offers no session bus for the accessibility bridge.
-    std::string_view("Could not connect to the accessibility bus"),
+    // An image whose picture cannot be had (a test's unreachable cover
+    // address): the image provider's answer, printed by every Image for each
+    // failed picture while the view shows its fallback.
+    std::string_view("the picture could not be loaded"),
 };
 
 bool fromQml(const QMessageLogContext& context, std::string_view text) {

@@ -95,6 +95,7 @@ class ViewsWalk : public AppFixture {
     r.src = "fake";
     r.id = id;
     r.query = query;
+    if (page == 3) r.kind = "tracks";
     app->open(r);
   }
 
