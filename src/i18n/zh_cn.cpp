@@ -196,6 +196,7 @@ constexpr Pair kChinese[] = {
     {"Notch Player", "刘海播放器"},
     {"Nothing found", "没有找到结果"},
     {"Nothing here yet", "这里还什么都没有"},
+    {"Nothing playing", "未在播放"},
     {"Now Playing", "正在播放"},
     {"Now Playing opens out of the cover in the player bar and shrinks back into it, rather than sliding up from the bottom", "“正在播放”从播放栏的封面中展开，再收回封面里，而不是从底部滑上来"},
     {"Now Playing's backdrop turns into fog in the cover's colors, rising with the bass. Still being polished; uses a little more power.", "“正在播放”的背景化作封面色彩的雾气，随低音升腾。仍在完善中，耗电略多。"},

@@ -122,6 +122,11 @@ TEST(CoverFallback, PicturesAreCutToCoverTheirBox) {
 }
 
 TEST_F(CoverArtTest, ALoadingCoverFadesInAndALaterOneShowsAtOnce) {
+  // The stored pixels stay until the test lets them go, however slow the
+  // machine: "at once" must not race their release.
+  ArtLimits limits;
+  limits.release = std::chrono::hours(1);
+  cache = std::make_unique<ArtCache>(testing::postToUi, images->fetcher(images), limits);
   view = show(R"~(
 Item {
   property bool second: false
@@ -183,7 +188,7 @@ Item {
   // off the UI thread: not at once, but soon, and still without a fade.
   ArtworkPtr art = cache->get("http://art.test/red.png#96", false);
   ASSERT_NE(art, nullptr);
-  ASSERT_TRUE(testing::waitUntil([&] { return art->bmp->released(); }, 3s));
+  art->bmp->release();
   view->rootObject()->setProperty("third", true);
   auto* third = testing::child<ArtImage>(*view, "third");
   ASSERT_NE(third, nullptr);

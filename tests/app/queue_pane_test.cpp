@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -118,6 +119,7 @@ TEST_F(QueuePaneTest, TheOrderMemoKeepsRowsWhileTheOrderIsTheSame) {
   QQuickItem* kept = row(2);
   auto* model = list_()->property("model").value<NpQueueModel*>();
   ASSERT_NE(model, nullptr);
+  QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy resets(model, &QAbstractItemModel::modelReset);
   // A new queue in the same order: the rows stay and show the new tracks.
   auto again = tracks(5);
@@ -132,6 +134,12 @@ TEST_F(QueuePaneTest, TheOrderMemoKeepsRowsWhileTheOrderIsTheSame) {
   QTest::qWait(100);
   EXPECT_EQ(model->order(), app->pl()->PlayOrder().first);
   EXPECT_EQ(model->currentQ(), 0);
+  // Grown at its end and cut back, as a station's feed does.
+  app->pl()->ToggleShuffle();
+  app->pl()->PlayQueue(tracks(8), 0);
+  ASSERT_TRUE(until([&] { return model->rowCount() == 8; }));
+  app->pl()->PlayQueue(tracks(3), 0);
+  ASSERT_TRUE(until([&] { return model->rowCount() == 3; }));
 }
 
 TEST_F(QueuePaneTest, AnotherQueueOfTheSameLengthFromTheSameSongShowsItsOwnRows) {

@@ -114,19 +114,24 @@ TEST_F(SignInTest, ASignInEndsWithTheSitesCookiesAndTheNextStartsWithNone) {
   EXPECT_EQ(*got, "sid=abc");
   EXPECT_TRUE(app->signInPages().empty());
 
-  // A new sign-in of the same plug-in keeps nothing of the last one, and
-  // gives up at its time limit.
-  app->signInLimit = 1500ms;
-  Result<std::string> again = signIn(request("/wait"));
+  // A new sign-in of the same plug-in keeps nothing of the last one.
+  Result<std::string> again = signIn(request("/wait"), [&] {
+    ASSERT_TRUE(until([&] { return server.Hits("/wait") > 0; }, 20000));
+    app->closeSignInPage("radio");
+  });
   ASSERT_FALSE(again.ok());
-  EXPECT_EQ(again.error().Message(), "Signing in took too long. Try again.");
-  bool asked = false;
   for (const auto& seen : server.Requests()) {
-    if (seen.path != "/wait") continue;
-    asked = true;
-    EXPECT_FALSE(seen.HasHeader("Cookie")) << seen.Header("Cookie");
+    if (seen.path == "/wait") {
+      EXPECT_FALSE(seen.HasHeader("Cookie")) << seen.Header("Cookie");
+    }
   }
-  EXPECT_TRUE(asked);
+  EXPECT_TRUE(app->signInPages().empty());
+
+  // One that is past its time limit gives up, however slowly the page came.
+  app->signInLimit = 0ms;
+  Result<std::string> late = signIn(request("/wait"));
+  ASSERT_FALSE(late.ok());
+  EXPECT_EQ(late.error().Message(), "Signing in took too long. Try again.");
   EXPECT_TRUE(app->signInPages().empty());
 }
 

@@ -61,7 +61,7 @@ TEST_F(TrackList, ClickPlaysTheListFromTheRowAndCurrentRowsFollow) {
   app = std::make_unique<App>(toneOptions());
   app->ready();
   TrackListModel model;
-  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   // The same song twice: two rows.
   auto tracks = list({song("a"), song("b"), song("x", true), song("a")});
   model.setTracks(tracks);

@@ -172,7 +172,7 @@ TEST(WallLayout, PaneMeasuresFollowTheWindowHeight) {
 
 TEST(WallLayout, NumbersLeavingTheRunHandTheirSlotsToThoseEntering) {
   WallRange range;
-  QAbstractItemModelTester tester(&range, QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&range, QAbstractItemModelTester::FailureReportingMode::Fatal);
   std::vector<std::string> log;
   QObject::connect(&range, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
     log.push_back("+" + std::to_string(a) + ".." + std::to_string(b));
@@ -352,12 +352,17 @@ TEST_F(WallWindow, EnteringCentresAtOnceAndOnlyAHiddenSongGlides) {
   EXPECT_EQ(st()->off(), centre(14));
   EXPECT_EQ(st()->shown(), centre(14));
 
-  // The last tile is out of view: the grid glides to it, not at once.
+  // The last tile is out of view: the grid glides to it, not at once,
+  // passing through offsets between the two.
+  int between = 0;
+  QMetaObject::Connection watch = QObject::connect(st(), &WallState::shownChanged, [&] {
+    if (st()->shown() != centre(14) && st()->shown() != centre(39)) ++between;
+  });
   ASSERT_NO_FATAL_FAILURE(jump(39));
   EXPECT_EQ(st()->off(), centre(39));
-  QTest::qWait(50);
-  EXPECT_NE(st()->shown(), centre(39));
   EXPECT_TRUE(until([&] { return st()->shown() == centre(39); }));
+  QObject::disconnect(watch);
+  EXPECT_GT(between, 0);
 
   // Leaving the pane forgets the song, so coming back centres afresh.
   app->setNpPane(1);

@@ -28,6 +28,7 @@ CollectionHero {
         objectName: "eyebrow"
         width: parent.width
         text: root.eyebrow
+        textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: 600
         color: Kit.pal.muted

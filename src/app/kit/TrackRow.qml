@@ -106,6 +106,7 @@ Rectangle {
                 objectName: "title"
                 width: parent.width
                 text: row.name
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 14
                 font.weight: row.current ? 600 : 500
@@ -117,6 +118,7 @@ Rectangle {
                 visible: text !== ""
                 width: parent.width
                 text: row.artists
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 12
                 color: Kit.pal.muted
@@ -129,6 +131,7 @@ Rectangle {
             width: parent.flexible * 2 / 5
             anchors.verticalCenter: parent.verticalCenter
             text: row.album
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: 12
             color: Kit.pal.muted

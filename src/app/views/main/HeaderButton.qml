@@ -15,7 +15,8 @@ IconButton {
 
     objectName: label
     pressedScale: 0.94
-    ToolTip.visible: hovered && label !== ""
+    // A button leaving its window (its page going) while hovered opens no tip.
+    ToolTip.visible: hovered && label !== "" && root.Window.window !== null
     ToolTip.delay: 600
     ToolTip.text: label
 

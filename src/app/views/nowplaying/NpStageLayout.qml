@@ -17,7 +17,7 @@ Item {
         // The stage style button comes with the lyrics stage.
         NpPlaceholder {
             objectName: "stageStyle"
-            name: qsTr("Stage Style")
+            name: Kit.T("Stage Style")
             width: 110
             height: 28
         }
@@ -41,7 +41,7 @@ Item {
             spacing: 0
             NpPlaceholder {
                 objectName: "stage"
-                name: qsTr("Stage")
+                name: Kit.T("Stage")
                 paneKey: NpViews.paneKey
                 Layout.fillWidth: true
                 Layout.fillHeight: true

@@ -224,8 +224,8 @@ Item {
                     // Fixed when made: the area makes a new one for a new key.
                     Component.onCompleted: {
                         paneKey = NpViews.paneKey
-                        name = [qsTr("Lyrics"), qsTr("Up Next"), qsTr("Stage"), qsTr("Comments"), qsTr("About"),
-                                qsTr("Captions"), qsTr("Up Next")][NpViews.pane] || qsTr("Up Next")
+                        name = [Kit.T("Lyrics"), Kit.T("Up Next"), Kit.T("Stage"), Kit.T("Comments"), Kit.T("About"),
+                                Kit.T("Captions"), Kit.T("Up Next")][NpViews.pane] || Kit.T("Up Next")
                     }
                 }
             }

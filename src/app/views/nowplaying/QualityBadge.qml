@@ -1,4 +1,5 @@
 import QtQuick
+import Vozo
 
 // The "Lossless" badge of the time row.
 Rectangle {
@@ -12,7 +13,7 @@ Rectangle {
     Text {
         id: word
         anchors.centerIn: parent
-        text: qsTr("Lossless")
+        text: Kit.T("Lossless")
         color: "#f5d58a"
         font.pointSize: 9.5 * 0.75  // 9.5 px: pixel sizes are whole
         font.weight: Font.ExtraBold

@@ -30,7 +30,7 @@ Row {
         glyph: "maximize"
         glyphSize: 14.5
         color: "#b4b4ba"
-        label: qsTr("Expand Playbar")
+        label: Kit.T("Expand Playbar")
         onClicked: App.barExpanded = true
     }
 }

@@ -14,7 +14,7 @@ Item {
 
     implicitWidth: 30
     implicitHeight: 30
-    Accessible.name: qsTr("Like")
+    Accessible.name: Kit.T("Like")
     Icon {
         anchors.centerIn: parent
         width: root.size

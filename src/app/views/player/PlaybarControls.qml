@@ -27,7 +27,7 @@ Row {
         objectName: "prev"
         anchors.verticalCenter: parent.verticalCenter
         glyph: "skip-back"
-        label: qsTr("Previous")
+        label: Kit.T("Previous")
         onClicked: PlayerViews.prev()
     }
     PlaybarPlayButton {
@@ -39,7 +39,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         glyph: "skip-forward"
         color: PlayerViews.hasNext ? "white" : "#7a7a80"
-        label: qsTr("Next")
+        label: Kit.T("Next")
         onClicked: PlayerViews.next()
     }
     PlaybarButton {
@@ -48,7 +48,7 @@ Row {
         glyph: PlayerViews.shuffleIcon(App.ps.shuffle)
         glyphSize: 14.5
         color: App.ps.shuffle ? "white" : "#8e8e93"
-        label: qsTr("Shuffle")
+        label: Kit.T("Shuffle")
         onClicked: PlayerViews.toggleShuffle()
     }
     PlaybarButton {
@@ -57,7 +57,7 @@ Row {
         glyph: PlayerViews.repeatIcon(App.ps.repeat)
         glyphSize: 14.5
         color: App.ps.repeat !== 0 ? "white" : "#8e8e93"
-        label: qsTr("Repeat")
+        label: Kit.T("Repeat")
         onClicked: PlayerViews.cycleRepeat()
     }
     PlaybarButton {
@@ -67,7 +67,7 @@ Row {
         glyph: root.paneOpen(4) ? "message-square-text" : "outline/message-square-text"
         glyphSize: 15
         color: root.paneOpen(4) ? "white" : "#d4d4d8"
-        label: qsTr("About This Episode")
+        label: Kit.T("About This Episode")
         onClicked: PlayerViews.openEpisode()
     }
     PlaybarButton {
@@ -75,7 +75,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         glyph: root.paneOpen(1) ? "rows" : "outline/rows"
         color: root.paneOpen(1) ? "white" : "#d4d4d8"
-        label: qsTr("Queue")
+        label: Kit.T("Queue")
         onClicked: PlayerViews.openQueue()
     }
     VolumeButton {
@@ -87,7 +87,7 @@ Row {
         glyph: "minimize"
         glyphSize: 14
         color: "#b4b4ba"
-        label: qsTr("Collapse Playbar")
+        label: Kit.T("Collapse Playbar")
         onClicked: PlayerViews.collapse()
     }
 }

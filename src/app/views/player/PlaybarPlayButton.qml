@@ -5,7 +5,7 @@ import Vozo
 PlaybarButton {
     id: root
 
-    label: qsTr("Play/Pause")
+    label: Kit.T("Play/Pause")
     onClicked: PlayerViews.togglePlay()
     contentItem: Item {
         PlayPause {

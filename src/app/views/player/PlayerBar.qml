@@ -166,7 +166,7 @@ Item {
                 height: 36
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
-                Accessible.name: qsTr("Show Playbar")
+                Accessible.name: Kit.T("Show Playbar")
                 Accessible.role: Accessible.Button
                 opacity: bar.clamp01(chevronPop.value)
                 transform: Translate { y: 20 * (1 - chevronPop.value) }

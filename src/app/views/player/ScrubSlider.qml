@@ -17,7 +17,7 @@ T.Slider {
     from: 0
     to: Math.max(App.ps.durMs / 1000, 1)
     value: state.v
-    Accessible.name: qsTr("Progress")
+    Accessible.name: Kit.T("Progress")
     onMoved: {
         root.state.v = root.value
         if (root.pressed) root.pointer(root.visualPosition * root.width)

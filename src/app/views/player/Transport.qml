@@ -25,7 +25,7 @@ Row {
         glyph: PlayerViews.shuffleIcon(App.ps.shuffle)
         size: 0.62 * root.size
         color: App.ps.shuffle ? root.litColor : root.dimColor
-        label: qsTr("Shuffle")
+        label: Kit.T("Shuffle")
         onClicked: PlayerViews.toggleShuffle()
     }
     IconButton {
@@ -34,7 +34,7 @@ Row {
         glyph: "skip-back"
         size: 0.85 * root.size
         color: root.color
-        label: qsTr("Previous")
+        label: Kit.T("Previous")
         onClicked: PlayerViews.prev()
     }
     PlayButton {
@@ -51,7 +51,7 @@ Row {
         glyph: "skip-forward"
         size: 0.85 * root.size
         color: root.color
-        label: qsTr("Next")
+        label: Kit.T("Next")
         onClicked: PlayerViews.next()
     }
     IconButton {
@@ -60,7 +60,7 @@ Row {
         glyph: PlayerViews.repeatIcon(App.ps.repeat)
         size: 0.62 * root.size
         color: App.ps.repeat !== 0 ? root.litColor : root.dimColor
-        label: qsTr("Repeat")
+        label: Kit.T("Repeat")
         onClicked: PlayerViews.cycleRepeat()
     }
 }

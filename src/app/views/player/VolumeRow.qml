@@ -18,7 +18,7 @@ Row {
         size: 16
         glyph: PlayerViews.volumeIcon(App.volume)
         color: root.color
-        label: qsTr("Mute")
+        label: Kit.T("Mute")
         onClicked: PlayerViews.toggleMute()
     }
     T.Slider {
@@ -30,7 +30,7 @@ Row {
         hoverEnabled: true
         from: 0; to: 1
         value: App.volume
-        Accessible.name: qsTr("Volume")
+        Accessible.name: Kit.T("Volume")
         onMoved: App.volume = value
         Animator { id: thick; spring: 500; bounce: 0.15; target: slider.hovered || slider.pressed ? 5 : 4 }
         background: VolumeItem {

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "core/app.h"
+#include "i18n/i18n.h"
 #include "kit/kit.h"
 #include "player/player.h"
 #include "views/player/volume.h"
@@ -33,7 +34,7 @@ QString repeatIcon(int mode) {
 
 subtitle subtitleOf(const QString& err, bool loading, const QString& album, const QString& artists) {
   if (!err.isEmpty()) return {err, true};
-  if (loading) return {QObject::tr("Buffering…"), false};
+  if (loading) return {QString::fromStdString(i18n::T("Buffering…")), false};
   return {album.isEmpty() ? artists : album, false};
 }
 

@@ -520,6 +520,7 @@ Item {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             text: row.modelData.end
+            textFormat: Text.PlainText
             font.pixelSize: 11
             font.family: row.kind === "track" ? "JetBrains Mono" : font.family
             color: Kit.pal.muted
