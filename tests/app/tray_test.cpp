@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QQuickWindow>
 #include <QTest>
 
