@@ -7,6 +7,7 @@
 #include "app/kit/kit.h"
 #include "root_view_fixture.h"
 #include "views/main/playback_clock.h"
+#include "views/nowplaying/np_views.h"
 #include "views/player/volume.h"
 
 namespace vozo::app::testing {
@@ -171,6 +172,9 @@ TEST_F(ShortcutsTest, SpaceTogglesOncePerPressAndIsTypedIntoAField) {
 }
 
 TEST_F(ShortcutsTest, CtrlWithADigitPicksANowPlayingTab) {
+  // The now-playing view installs its own tabs when it is made; made first,
+  // these stand-ins replace them.
+  NpViews::of(*app);
   std::vector<int> chosen;
   app->npTabs = [] { return std::vector<int>{3, 5}; };
   app->choosePane = [&](int pane) { chosen.push_back(pane); };
