@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "quick_view.h"
 #include "core/menu.h"
 #include "core/updater.h"
 #include "i18n/i18n.h"
@@ -146,8 +147,7 @@ TEST_F(MenuTest, NowPlayingWithNoTrackShowsTheWindowButStaysClosed) {
 TEST_F(MenuTest, AnAcceleratorRunsItsItem) {
   start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
-  app->win()->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(app->win()));
+  ASSERT_TRUE(activate(app->win()));
   int opened = 0;
   QObject::connect(app.get(), &App::settingsRequested, [&] { opened++; });
   QTest::keyClick(app->win(), Qt::Key_Comma, Qt::ControlModifier);

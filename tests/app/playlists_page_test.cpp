@@ -231,8 +231,7 @@ TEST_F(PlaylistsPageTest, FixedPlaylistHasNoExtraMenuOthersDo) {
 TEST_F(PlaylistsPageTest, LeftAndRightStepAndWrapWithThreeOrMore) {
   enter({}, {playlist("m1", true), playlist("m2", true), playlist("s1", false), playlist("s2", false),
              playlist("s3", false)});
-  win->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+  ASSERT_TRUE(activate(win));
   PlaylistsView* v = view();
   // Two own playlists: no carousel, the keys do nothing.
   EXPECT_EQ(app->playlistsTab(), 0);

@@ -53,6 +53,17 @@ T* item(QObject* root, const char* name) {
   return nullptr;
 }
 
+// Gives `win` the keyboard focus. The test programs share one X display
+// with no window manager, so another program's new window may take the
+// focus meanwhile: ask again until this one holds it.
+inline bool activate(QWindow* win) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    win->requestActivate();
+    if (QTest::qWaitForWindowActive(win, 1000)) return true;
+  }
+  return false;
+}
+
 // build/shots, where the views' pictures go.
 std::filesystem::path shotsDir();
 

@@ -20,8 +20,7 @@ class ShortcutsTest : public RootViewTest {
   void SetUp() override {
     RootViewTest::SetUp();
     // Window shortcuts need the window to have the focus.
-    win->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    ASSERT_TRUE(activate(win));
   }
   std::string shownId() { return app->shownRoute().id; }
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(win, k, mods); }
