@@ -147,7 +147,13 @@ TEST_F(MprisBus, PositionIsReadWhenAskedAndSeeksAreAnnounced) {
   // Paused, it stands.
   call("org.mpris.MediaPlayer2.Player", "Pause");
   ASSERT_TRUE(ui.until([&] { return !p->Playing(); }));
-  clock.advance(300ms);  // the fade out
+  // The fade out ends on the player's own thread, which a busy machine may
+  // reach late: step the clock until the position stands.
+  ASSERT_TRUE(ui.until([&] {
+    const qlonglong before = position();
+    clock.advance(100ms);
+    return position() == before;
+  }));
   const qlonglong paused = position();
   clock.advance(5s);
   EXPECT_EQ(position(), paused);

@@ -5,6 +5,7 @@ foreach(name
     ShortcutsTest.EscapeClosesWhatOpenedLastThenGoesBack
     ShortcutsTest.SpaceTogglesOncePerPressAndIsTypedIntoAField
     ShortcutsTest.CtrlWithADigitPicksANowPlayingTab
+    ShortcutsTest.CtrlWithADigitFromTheWindowSystemPicksTheViewsOwnTabs
     ShortcutsTest.ViewsClockFollowsPlayback
     MenuTest.AnAcceleratorRunsItsItem
     PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore)
