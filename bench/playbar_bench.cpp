@@ -26,6 +26,7 @@
 #include <string>
 
 #include "app/core/app.h"
+#include "app/core/shell.h"
 #include "app/core/player_state.h"
 #include "app/views/player/mini_cover.h"
 #include "app/views/player/transport.h"
@@ -120,10 +121,10 @@ int main(int argc, char** argv) {
       bool playing;
     };
     const state states[] = {
-        {"expanded_playing", [&] { a.setBarExpanded(true); }, true},
-        {"compact_playing", [&] { a.setBarExpanded(false); }, true},
+        {"expanded_playing", [&] { a.shell()->setBarExpanded(true); }, true},
+        {"compact_playing", [&] { a.shell()->setBarExpanded(false); }, true},
         {"paused", [&] {
-           a.setBarExpanded(true);
+           a.shell()->setBarExpanded(true);
            a.pl()->TogglePlay();
          }, false},
         {"hidden", [&] { views->setPlaybarVisible(false); }, false},

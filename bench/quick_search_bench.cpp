@@ -21,6 +21,8 @@
 #include <random>
 
 #include "core/app.h"
+#include "core/shell.h"
+#include "core/search.h"
 #include "player/null_output.h"
 #include "synthetic_catalog.h"
 
@@ -76,16 +78,16 @@ int main(int argc, char** argv) {
     // the way into its catalog slot.
     static_cast<benchSource*>(app.localSource().get())->use(vozo::local::buildCatalog(vozo::bench::syntheticEntries()));
     (void)app.localSource()->Search("warm", "tracks", 0);
-    app.debounce = std::chrono::milliseconds(0);
-    app.openSpotlight();
+    app.search()->setDebounce(std::chrono::milliseconds(0));
+    app.search()->openSpotlight();
     QTest::qWait(800);
 
     QElapsedTimer clock;
     clock.start();
     std::atomic<qint64> landed{-1}, shown{-1};
     QString want;
-    QObject::connect(&app, &vozo::app::App::quickRevChanged, &app, [&] {
-      if (!app.quick.loading && QString::fromStdString(app.quick.query) == want && landed.load() < 0) {
+    QObject::connect(app.search(), &vozo::app::Search::quickChanged, &app, [&] {
+      if (!app.search()->quick().loading && QString::fromStdString(app.search()->quick().query) == want && landed.load() < 0) {
         landed.store(clock.nsecsElapsed());
       }
     });
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
         source.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
       }
       want = q;
-      app.setQueryText(q.left(q.size() - 1));
+      app.search()->setQueryText(q.left(q.size() - 1));
       QTest::qWait(120);
       landed.store(-1);
       shown.store(-1);
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
       search.push_back(static_cast<double>(landed.load() - start) / 1e6);
       apply.push_back(static_cast<double>(shown.load() - landed.load()) / 1e6);
     }
-    app.setSearchOpen(false);
+    app.shell()->setSearchOpen(false);
   }
   fs::remove_all(root);
   if (total.empty()) return 1;

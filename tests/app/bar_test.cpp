@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "app_fixture.h"
+#include "core/shell.h"
 #include "view_timers.h"
 #include "quick_view.h"
 #include "core/library.h"
@@ -196,11 +197,11 @@ TEST_F(PlayerBar, PlayingShowsAtOnceAndOnlyReducedMotionOrASnapJumps) {
 
   // Now playing closes over its cover: shown again without the spring,
   // once.
-  app->setPlaybarSnap(true);
+  app->shell()->setPlaybarSnap(true);
   views()->setPlaybarVisible(true);
   EXPECT_TRUE(bar.shown());
   EXPECT_TRUE(bar.jump());
-  EXPECT_FALSE(app->playbarSnap());
+  EXPECT_FALSE(app->shell()->playbarSnap());
   advance(30s);
   EXPECT_FALSE(bar.shown());
   views()->setPlaybarVisible(true);

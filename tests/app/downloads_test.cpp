@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app_fixture.h"
+#include "core/shell.h"
 #include "core/downloads.h"
 #include "player/player.h"
 #include "player/song_cache.h"
@@ -118,7 +119,7 @@ class Downloads : public AppFixture {
   }
   // Every toast shown from now on, in order.
   void watchToasts() {
-    QObject::connect(app.get(), &App::toastChanged, [this] { toasts.push_back(app->toast()); });
+    QObject::connect(app->shell(), &Shell::toastChanged, [this] { toasts.push_back(app->shell()->toast()); });
   }
   std::vector<std::string> toasts;
 };

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app_fixture.h"
+#include "core/shell.h"
 
 namespace vozo::app::testing {
 
@@ -49,7 +50,7 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
     const char* built;
   };
   const step steps[] = {
-      {"search", [this] { app->setSearchOpen(true); }, "SearchDialog"},
+      {"search", [this] { app->shell()->setSearchOpen(true); }, "SearchDialog"},
       {"playlists", [this] { route r; r.page = 1; app->open(r); }, "PlaylistsPage"},
       {"now playing", [this] { app->setNowPlaying(true); }, "NowPlayingLayer"},
   };
@@ -59,7 +60,7 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
     EXPECT_TRUE(until([&] { return viewsBuilt(win).count(s.built) == 1; })) << s.what;
   }
   app->setNowPlaying(false);
-  app->setSearchOpen(false);
+  app->shell()->setSearchOpen(false);
   EXPECT_TRUE(until([&] { return !app->npOpen(); }));
   const std::set<std::string> later = viewsBuilt(win);
   EXPECT_EQ(later.count("SearchDialog"), 1u);

@@ -13,6 +13,7 @@
 #include "app/kit/animator.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
+#include "core/shell.h"
 #include "artwork_fixtures.h"
 #include "support/fake_source.h"
 #include "player/player.h"
@@ -369,7 +370,7 @@ TEST_F(NowPlayingWindow, TheTimeRowShowsLosslessAndTheRadioChipItsStation) {
   QTest::mouseClick(win, Qt::LeftButton, {},
                     find("radio-chip")->mapToScene(QPointF(10, find("radio-chip")->height() / 2)).toPoint());
   EXPECT_TRUE(until([&] { return app->pl()->Radio().empty(); }));
-  EXPECT_EQ(app->toast(), "Left Night Shift");
+  EXPECT_EQ(app->shell()->toast(), "Left Night Shift");
 
   // A key of the wrong shape names no station, and is no error.
   app->pl()->PlayRadio("only-one-part", {ep}, [](player::Deliver d) { d({}); });

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "core/shell.h"
 #include "core/frame_clock.h"
 #include "core/player_state.h"
 #include "kit/animator.h"
@@ -113,11 +114,11 @@ TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
     QQuickItem* collapse = find("playbar-collapse");
     ASSERT_NE(collapse, nullptr);
     QTest::mouseClick(win, Qt::LeftButton, {}, collapse->mapToScene(QPointF(15, 15)).toPoint());
-    ASSERT_TRUE(until([&] { return !app->barExpanded(); }));
+    ASSERT_TRUE(until([&] { return !app->shell()->barExpanded(); }));
     EXPECT_FALSE(PlayerViews::of(*app)->volumeOpen());
     ASSERT_TRUE(until([&] { return std::abs(surface->width() - 328) < 0.5 && showing("playbar-compact"); }));
     shot("bar-compact");
-    app->setBarExpanded(true);
+    app->shell()->setBarExpanded(true);
 
     // Paused and let go: the bar hides; the reveal zone brings the
     // chevrons and the aurora.

@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 
+#include "core/shell.h"
 #include "root_view_fixture.h"
 
 namespace vozo::app::testing {
@@ -14,7 +15,7 @@ TEST_F(RootViewTest, NewRouteScrollsToTopAndTheNowPlayingRoundTripKeepsTheScroll
   QQuickItem* scroll = find("pageScroll");
   ASSERT_NE(scroll, nullptr);
   scroll->setProperty("contentY", 600);
-  EXPECT_TRUE(app->underBottom());
+  EXPECT_TRUE(app->shell()->underBottom());
 
   // Another page of the same kind still builds the page afresh.
   openArtist("a2");
@@ -50,29 +51,29 @@ TEST_F(RootViewTest, ReactivationFreshensAndBuildingDoesNot) {
 
   // The window was active when built, or never was: nothing runs yet.
   now += 31s;
-  app->windowActive(win->isActive());
+  app->shell()->windowActive(win->isActive());
   EXPECT_EQ(src->count("Playlist:p"), 1);
-  app->windowActive(false);
+  app->shell()->windowActive(false);
   EXPECT_EQ(src->count("Playlist:p"), 1);
-  app->windowActive(true);
+  app->shell()->windowActive(true);
   ASSERT_TRUE(until([&] { return src->count("Playlist:p") == 2 && src->count("Playlists") == mine + 1; }));
 }
 
 TEST_F(RootViewTest, ToastShowsEveryTimeItIsGiven) {
   QQuickItem* host = find("toastHost");
   ASSERT_NE(host, nullptr);
-  app->setToast("Added to Liked Songs");
+  app->shell()->setToast("Added to Liked Songs");
   EXPECT_EQ(host->property("text").toString(), "Added to Liked Songs");
   QTest::qWait(300);
   shoot(win, "toast");
 
   // Once it is gone, the same text shows again; an empty text shows nothing.
   host->setProperty("lifetimeMs", 100);
-  app->setToast("Saved");
-  ASSERT_TRUE(until([&] { return host->property("text").toString().isEmpty() && app->toast().empty(); }));
-  app->setToast("");
+  app->shell()->setToast("Saved");
+  ASSERT_TRUE(until([&] { return host->property("text").toString().isEmpty() && app->shell()->toast().empty(); }));
+  app->shell()->setToast("");
   EXPECT_TRUE(host->property("text").toString().isEmpty());
-  app->setToast("Saved");
+  app->shell()->setToast("Saved");
   EXPECT_EQ(host->property("text").toString(), "Saved");
 }
 
@@ -80,14 +81,14 @@ TEST_F(RootViewTest, PeekLooksBehindTheDrawerAndComesBack) {
   QQuickItem* main = find("main");
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->opacity(), 1);
-  app->setPeekOpen(true);
+  app->shell()->setPeekOpen(true);
   ASSERT_TRUE(until([&] { return main->property("look").toDouble() == 1; }, 2000));
   EXPECT_NEAR(main->opacity(), 0.72, 1e-3);
   EXPECT_NEAR(main->scale(), 0.965, 1e-3);
   EXPECT_NEAR(main->property("radius").toDouble(), 16, 1e-3);
   EXPECT_TRUE(main->clip());
   shoot(win, "peek");
-  app->setPeekOpen(false);
+  app->shell()->setPeekOpen(false);
   QTest::qWait(100);
   EXPECT_GT(main->opacity(), 0.72);
   EXPECT_LT(main->opacity(), 1);
@@ -109,12 +110,12 @@ TEST_F(RootViewTest, ClosingNowPlayingWithGrowFromCoverSnapsTheBarIn) {
       ASSERT_TRUE(loadTrack());
     }
     app->setNowPlaying(true);
-    app->setPlaybarVisible(false);
-    app->setPlaybarSnap(false);
+    app->shell()->setPlaybarVisible(false);
+    app->shell()->setPlaybarSnap(false);
     // The bar takes the snap as it shows, so the wish is seen going by.
-    QSignalSpy snaps(app.get(), &App::playbarSnapChanged);
+    QSignalSpy snaps(app->shell(), &Shell::playbarSnapChanged);
     app->setNowPlaying(false);
-    EXPECT_EQ(app->playbarVisible(), c.snapped);
+    EXPECT_EQ(app->shell()->playbarVisible(), c.snapped);
     EXPECT_EQ(!snaps.isEmpty(), c.snapped);
   }
 }

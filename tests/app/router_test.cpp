@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "core/shell.h"
+#include "core/search.h"
 #include "support/fake_source.h"
 
 namespace vozo::app::testing {
@@ -55,10 +57,10 @@ TEST_F(RouterTest, OpenRecordsHistoryAndOpeningTheShownRouteOnlyClosesOverlays) 
   app->open(at(5, "a1"));  // the source is the shown route's
   EXPECT_EQ(app->shownRoute(), at(5, "a1", "fake"));
   app->setNowPlaying(true);
-  app->setPeekOpen(true);
+  app->shell()->setPeekOpen(true);
   app->open(at(5, "a1"));
   EXPECT_FALSE(app->nowPlaying());
-  EXPECT_FALSE(app->peekOpen());
+  EXPECT_FALSE(app->shell()->peekOpen());
   EXPECT_EQ(ids(app->history(), base), (std::vector<std::string>{"0:"}));
   EXPECT_TRUE(app->forwardList().empty());
 
@@ -76,24 +78,24 @@ TEST_F(RouterTest, OpenRecordsHistoryAndOpeningTheShownRouteOnlyClosesOverlays) 
 TEST_F(RouterTest, BackClosesNowPlayingThenPeekThenWalksHistory) {
   app->open(at(5, "a1"));
   app->setNowPlaying(true);
-  app->setPeekOpen(true);
+  app->shell()->setPeekOpen(true);
   const route shown = app->shownRoute();
 
   app->back();
   EXPECT_FALSE(app->nowPlaying());
-  EXPECT_TRUE(app->peekOpen());
+  EXPECT_TRUE(app->shell()->peekOpen());
   EXPECT_EQ(app->shownRoute(), shown);
   app->back();
-  EXPECT_FALSE(app->peekOpen());
+  EXPECT_FALSE(app->shell()->peekOpen());
   EXPECT_EQ(app->shownRoute(), shown);
   app->back();
   EXPECT_EQ(app->shownRoute(), home);
 
   // Forward leaves an open peek drawer open over the new page.
-  app->setPeekOpen(true);
+  app->shell()->setPeekOpen(true);
   app->goForward();
   EXPECT_EQ(app->shownRoute(), shown);
-  EXPECT_TRUE(app->peekOpen());
+  EXPECT_TRUE(app->shell()->peekOpen());
 }
 
 TEST_F(RouterTest, DetailCloseJumpsToTheNearestCategoryPage) {
@@ -152,24 +154,24 @@ TEST_F(RouterTest, ShowFallsBackAndStartsThePagesLoads) {
   s.query = "blue";
   s.kind = "tracks";
   app->open(s);
-  EXPECT_EQ(app->query, "blue");
+  EXPECT_EQ(app->search()->query(), "blue");
   ASSERT_TRUE(lib->searched);
-  app->clearSearch();
+  app->search()->clear();
   EXPECT_FALSE(lib->searched);
-  EXPECT_EQ(app->query, "");
+  EXPECT_EQ(app->search()->query(), "");
   EXPECT_EQ(app->shownRoute(), home);
 }
 
 TEST_F(RouterTest, OverlaysAndRoutesAsValues) {
-  EXPECT_FALSE(app->hasOverlayOpen());
+  EXPECT_FALSE(app->shell()->hasOverlayOpen());
   bool dialog = false;
-  app->dialogs.push_back([&] { return dialog; });
+  app->shell()->addDialog([&] { return dialog; });
   dialog = true;
-  EXPECT_TRUE(app->hasOverlayOpen());
+  EXPECT_TRUE(app->shell()->hasOverlayOpen());
   dialog = false;
-  app->setSearchOpen(true);
-  EXPECT_TRUE(app->hasOverlayOpen());
-  app->setSearchOpen(false);
+  app->shell()->setSearchOpen(true);
+  EXPECT_TRUE(app->shell()->hasOverlayOpen());
+  app->shell()->setSearchOpen(false);
 
   route a = at(2, "p", "fake"), b = a;
   EXPECT_EQ(qHash(a), qHash(b));

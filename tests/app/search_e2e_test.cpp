@@ -12,6 +12,8 @@
 
 #include "app/kit/kit.h"
 #include "app_fixture.h"
+#include "core/shell.h"
+#include "core/search.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "quick_view.h"
@@ -104,13 +106,13 @@ TEST_F(SearchEndToEnd, PartOfATitleFindsTheSongAClickPlaysItAndEnterOpensTheSear
   shoot("1-first-window");
 
   // The header's search button and Ctrl+K both come down to this.
-  app->openSpotlight();
+  app->search()->openSpotlight();
   QQuickItem* input = wait("search-input");
   ASSERT_NE(input, nullptr);
   ASSERT_TRUE(until([&] { return input->hasActiveFocus(); }));
   for (char c : std::string("blue m")) QTest::keyClick(win, c);
-  ASSERT_TRUE(until([&] { return app->quick.tracks.size() == 1 && !app->quick.loading; }));
-  const std::string id = app->quick.tracks[0].ID;
+  ASSERT_TRUE(until([&] { return app->search()->quick().tracks.size() == 1 && !app->search()->quick().loading; }));
+  const std::string id = app->search()->quick().tracks[0].ID;
   QQuickItem* row = wait(("qtr-" + id).c_str());
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(item(win->contentItem(), "source-badge")->childItems().at(0)->property("text").toString(), "Vozo Music");
@@ -118,22 +120,22 @@ TEST_F(SearchEndToEnd, PartOfATitleFindsTheSongAClickPlaysItAndEnterOpensTheSear
   shoot("2-quick-results");
 
   click(row);
-  EXPECT_FALSE(app->searchOpen());
+  EXPECT_FALSE(app->shell()->searchOpen());
   ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->Name == "Blue Moon"; }, 10000));
   ASSERT_TRUE(until([&] { return app->ps()->playing() || !app->ps()->err().empty(); }, 10000));
   EXPECT_TRUE(app->ps()->err().empty()) << app->ps()->err();
   QTest::qWait(300);
   shoot("3-playing");
 
-  app->openSpotlight();
+  app->search()->openSpotlight();
   input = wait("search-input");
   ASSERT_NE(input, nullptr);
   // The text of the last search is searched again on opening.
-  ASSERT_TRUE(until([&] { return !app->quick.tracks.empty(); }));
+  ASSERT_TRUE(until([&] { return !app->search()->quick().tracks.empty(); }));
   QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier);
   for (char c : std::string("blue")) QTest::keyClick(win, c);
   QTest::keyClick(win, Qt::Key_Return);
-  EXPECT_FALSE(app->searchOpen());
+  EXPECT_FALSE(app->shell()->searchOpen());
   EXPECT_EQ(app->shownRoute().page, 3);
   EXPECT_EQ(app->shownRoute().query, "blue");
   ASSERT_TRUE(until([&] { return item(win->contentItem(), "row1") != nullptr; }));
@@ -141,8 +143,8 @@ TEST_F(SearchEndToEnd, PartOfATitleFindsTheSongAClickPlaysItAndEnterOpensTheSear
   shoot("4-search-page");
 
   // The search is remembered and offered when the dialog opens empty.
-  app->clearSearch();
-  app->openSpotlight();
+  app->search()->clear();
+  app->search()->openSpotlight();
   ASSERT_NE(wait("hist-blue"), nullptr);
   shoot("5-recent-searches");
 }
@@ -151,7 +153,7 @@ TEST_F(SearchEndToEnd, PartOfATitleFindsTheSongAClickPlaysItAndEnterOpensTheSear
 // tabs and its rows in the window.
 TEST_F(SearchEndToEnd, PlayingFromThePagesOwnRowsKeepsThePage) {
   startOverFourSongs();
-  app->openSpotlight();
+  app->search()->openSpotlight();
   ASSERT_NE(wait("search-input"), nullptr);
   for (char c : std::string("blue")) QTest::keyClick(win, c);
   QTest::keyClick(win, Qt::Key_Return);

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 
 #include "app_fixture.h"
+#include "core/shell.h"
+#include "core/search.h"
 #include "core/search_state.h"
 #include "support/fake_source.h"
 #include "views/search/search_results.h"
@@ -73,11 +75,11 @@ class SearchTest : public AppFixture {
   }
   std::vector<std::string> shownIds() {
     std::vector<std::string> out;
-    for (const auto& t : app->quick.tracks) out.push_back(t.ID);
+    for (const auto& t : app->search()->quick().tracks) out.push_back(t.ID);
     return out;
   }
   // Waits until the quick search has answered.
-  bool answered() { return until([&] { return !app->quick.loading; }); }
+  bool answered() { return until([&] { return !app->search()->quick().loading; }); }
 
   std::vector<std::shared_ptr<FakeSource>> fakes;
 };
@@ -89,45 +91,45 @@ TEST_F(SearchTest, QuickSearchAsksOnceForTheLatestTextAndDropsOvertakenAnswers) 
   fake().search("tracks", songs({"c1"}));
 
   // Typed within the debounce: only the last text is asked for.
-  app->runQuickSearch("ab");
-  app->runQuickSearch(" abc ");
+  app->search()->runQuickSearch("ab");
+  app->search()->runQuickSearch(" abc ");
   ASSERT_TRUE(answered());
   QTest::qWait(250);
   EXPECT_EQ(searchCalls(), std::vector<std::string>{"Search:tracks:abc:0"});
   EXPECT_EQ(shownIds(), std::vector<std::string>{"a1"});
-  EXPECT_EQ(app->quick.tracks[0].Source, "fake0") << "a song without a source belongs to the library searched";
+  EXPECT_EQ(app->search()->quick().tracks[0].Source, "fake0") << "a song without a source belongs to the library searched";
 
   // A search already running when a newer one starts is dropped on arrival;
   // the shown results stay until the newer answer lands.
   fake().hold();
-  app->runQuickSearch("abcd");
+  app->search()->runQuickSearch("abcd");
   ASSERT_TRUE(calls(2));
-  app->runQuickSearch("abcde");
+  app->search()->runQuickSearch("abcde");
   EXPECT_EQ(shownIds(), std::vector<std::string>{"a1"});
-  EXPECT_TRUE(app->quickView()["message"].toString().isEmpty()) << "Loading… only when nothing is on screen";
+  EXPECT_TRUE(app->search()->quickMessage().isEmpty()) << "Loading… only when nothing is on screen";
   fake().release(1);
   QTest::qWait(100);
   EXPECT_EQ(shownIds(), std::vector<std::string>{"a1"});
-  EXPECT_TRUE(app->quick.loading);
+  EXPECT_TRUE(app->search()->quick().loading);
   fake().releaseAll();
   ASSERT_TRUE(answered());
   EXPECT_EQ(shownIds(), std::vector<std::string>{"c1"});
 
   // A cancelled search changes nothing when its answer comes.
   fake().hold();
-  app->runQuickSearch("x");
+  app->search()->runQuickSearch("x");
   ASSERT_TRUE(calls(4));
-  app->cancelQuickSearch();
+  app->search()->cancelQuickSearch();
   fake().releaseAll();
   QTest::qWait(100);
-  EXPECT_TRUE(app->quick.tracks.empty());
-  EXPECT_FALSE(app->quick.loading);
-  EXPECT_EQ(app->quick.query, "");
+  EXPECT_TRUE(app->search()->quick().tracks.empty());
+  EXPECT_FALSE(app->search()->quick().loading);
+  EXPECT_EQ(app->search()->quick().query, "");
 
   // Spaces only count as no text.
-  app->runQuickSearch("   ");
-  EXPECT_EQ(app->quick.query, "");
-  EXPECT_FALSE(app->quick.loading);
+  app->search()->runQuickSearch("   ");
+  EXPECT_EQ(app->search()->quick().query, "");
+  EXPECT_FALSE(app->search()->quick().loading);
 }
 
 TEST_F(SearchTest, QuickResultsAreCutAndAskOnlyWhatTheSourceCanOpen) {
@@ -159,13 +161,13 @@ TEST_F(SearchTest, QuickResultsAreCutAndAskOnlyWhatTheSourceCanOpen) {
     fake(i).search("tracks", many);
     fake(i).search("albums", albums);
     fake(i).search("playlists", lists);
-    app->runQuickSearch("q");
+    app->search()->runQuickSearch("q");
     ASSERT_TRUE(answered());
     EXPECT_EQ(searchCalls(i), r.calls);
-    EXPECT_EQ(app->quick.tracks.size(), 4u);
-    EXPECT_EQ(app->quick.tracks[1].Source, "elsewhere");
-    EXPECT_EQ(app->quick.albums.size(), r.albums);
-    EXPECT_EQ(app->quick.playlists.size(), r.playlists);
+    EXPECT_EQ(app->search()->quick().tracks.size(), 4u);
+    EXPECT_EQ(app->search()->quick().tracks[1].Source, "elsewhere");
+    EXPECT_EQ(app->search()->quick().albums.size(), r.albums);
+    EXPECT_EQ(app->search()->quick().playlists.size(), r.playlists);
   }
 
   struct line {
@@ -199,9 +201,9 @@ TEST_F(SearchTest, AFailedSongSearchSaysWhatTheSearchPageWouldWithoutPromptingOr
   }
   for (const row& r : table) {
     SCOPED_TRACE(r.name);
-    app->runQuickSearch(QString::fromStdString(std::string("q") + r.name));
+    app->search()->runQuickSearch(QString::fromStdString(std::string("q") + r.name));
     ASSERT_TRUE(answered());
-    EXPECT_EQ(app->quickView()["message"].toString().toStdString(), r.want);
+    EXPECT_EQ(app->search()->quickMessage().toStdString(), r.want);
   }
   EXPECT_EQ(prompts.count(), 0);
   EXPECT_FALSE(lib->askedSignIn);
@@ -210,26 +212,26 @@ TEST_F(SearchTest, AFailedSongSearchSaysWhatTheSearchPageWouldWithoutPromptingOr
 
 TEST_F(SearchTest, SpotlightOpensOnlyForASourceThatSearchesAndASwitchClearsAndClosesIt) {
   Library* mute = add({});
-  app->openSpotlight();
-  EXPECT_FALSE(app->searchOpen());
+  app->search()->openSpotlight();
+  EXPECT_FALSE(app->shell()->searchOpen());
 
   Library* first = add({"search", "suggest"});
   fake(1).search("tracks", songs({"s1"}));
   fake(1).suggest(std::vector<std::string>{"blue moon"});
   app->setNowPlaying(true);
-  app->openSpotlight();
-  EXPECT_TRUE(app->searchOpen());
+  app->search()->openSpotlight();
+  EXPECT_TRUE(app->shell()->searchOpen());
   EXPECT_FALSE(app->nowPlaying());
-  app->runQuickSearch("blue");
-  app->suggest(std::string("blue"));
+  app->search()->runQuickSearch("blue");
+  app->search()->suggest(std::string("blue"));
   ASSERT_TRUE(answered());
-  ASSERT_TRUE(until([&] { return !app->suggestions.items.empty(); }));
+  ASSERT_TRUE(until([&] { return !app->search()->suggestions().items.empty(); }));
 
   app->switchSource(mute->id);
-  EXPECT_FALSE(app->searchOpen());
-  EXPECT_TRUE(app->quick.tracks.empty());
-  EXPECT_TRUE(app->suggestions.items.empty());
-  EXPECT_EQ(app->suggestions.query, "");
+  EXPECT_FALSE(app->shell()->searchOpen());
+  EXPECT_TRUE(app->search()->quick().tracks.empty());
+  EXPECT_TRUE(app->search()->suggestions().items.empty());
+  EXPECT_EQ(app->search()->suggestions().query, "");
   (void)first;
 }
 
@@ -239,26 +241,26 @@ TEST_F(SearchTest, SuggestionsKeepTenShowFiveAndOnlyTheLatestRequestLands) {
   for (int i = 0; i < 12; ++i) twelve.push_back("s" + std::to_string(i));
   fake().suggest(twelve);
 
-  app->suggest(std::string("ab"));
-  app->suggest(std::string("abc"));
-  ASSERT_TRUE(until([&] { return !app->suggestions.loading; }));
+  app->search()->suggest(std::string("ab"));
+  app->search()->suggest(std::string("abc"));
+  ASSERT_TRUE(until([&] { return !app->search()->suggestions().loading; }));
   EXPECT_EQ(searchCalls(), std::vector<std::string>{"Suggest:abc"});
-  EXPECT_EQ(app->suggestions.items.size(), 10u);
-  EXPECT_EQ(app->suggestionChips(" abc ").size(), 5);
-  EXPECT_TRUE(app->suggestionChips("ab").isEmpty());
+  EXPECT_EQ(app->search()->suggestions().items.size(), 10u);
+  EXPECT_EQ(app->search()->chipsFor(" abc ").size(), 5);
+  EXPECT_TRUE(app->search()->chipsFor("ab").isEmpty());
   // The same text again neither asks nor clears.
-  app->suggest(std::string("abc"));
-  EXPECT_EQ(app->suggestions.items.size(), 10u);
+  app->search()->suggest(std::string("abc"));
+  EXPECT_EQ(app->search()->suggestions().items.size(), 10u);
   QTest::qWait(300);
   EXPECT_EQ(searchCalls().size(), 1u);
 
   // A source without suggestions is never asked.
   add({"search"});
-  app->suggest(std::string("xyz"));
+  app->search()->suggest(std::string("xyz"));
   QTest::qWait(300);
   EXPECT_TRUE(searchCalls(1).empty());
-  EXPECT_EQ(app->suggestions.query, "xyz");
-  EXPECT_TRUE(app->suggestions.items.empty());
+  EXPECT_EQ(app->search()->suggestions().query, "xyz");
+  EXPECT_TRUE(app->search()->suggestions().items.empty());
 }
 
 TEST_F(SearchTest, AFormerSourcesLateSuggestionsForTheSameTextAreDropped) {
@@ -268,18 +270,18 @@ TEST_F(SearchTest, AFormerSourcesLateSuggestionsForTheSameTextAreDropped) {
   fake(1).suggest(std::vector<std::string>{"from b"});
   app->switchSource(a->id);
   fake(0).hold();
-  app->suggest(std::string("ab"));
+  app->search()->suggest(std::string("ab"));
   ASSERT_TRUE(until([&] { return !fake(0).calls().empty() && fake(0).calls().back() == "Suggest:ab"; }));
   app->switchSource(b->id);
   fake(1).hold();
-  app->suggest(std::string("ab"));
+  app->search()->suggest(std::string("ab"));
   ASSERT_TRUE(until([&] { return !fake(1).calls().empty() && fake(1).calls().back() == "Suggest:ab"; }));
   fake(0).releaseAll();
   QTest::qWait(100);
-  EXPECT_TRUE(app->suggestions.items.empty()) << "the answer of the source left behind";
+  EXPECT_TRUE(app->search()->suggestions().items.empty()) << "the answer of the source left behind";
   fake(1).releaseAll();
-  ASSERT_TRUE(until([&] { return !app->suggestions.items.empty(); }));
-  EXPECT_EQ(app->suggestions.items, std::vector<std::string>{"from b"});
+  ASSERT_TRUE(until([&] { return !app->search()->suggestions().items.empty(); }));
+  EXPECT_EQ(app->search()->suggestions().items, std::vector<std::string>{"from b"});
 }
 
 class SearchPageTest : public SearchTest {
@@ -304,15 +306,15 @@ class SearchPageTest : public SearchTest {
 TEST_F(SearchPageTest, ATrimmedQueryIsSearchedRememberedAndRefetchedOnlyWhenSearchedAgainOnItsPage) {
   add({"search"});
   fake().search("tracks", songs({"b1", "b2"}));
-  app->search("  blue  ");
+  app->search()->search("  blue  ");
   EXPECT_EQ(app->shownRoute(), searchRoute("blue"));
   EXPECT_EQ(app->settings.searchHistory, std::vector<std::string>{"blue"});
-  EXPECT_EQ(app->query, "blue");
+  EXPECT_EQ(app->search()->query(), "blue");
   ASSERT_TRUE(loaded(searchRoute("blue")));
   EXPECT_EQ(searchCalls(), std::vector<std::string>{"Search:tracks:blue:0"});
 
   // Again on its own page: from the first page again.
-  app->search("blue");
+  app->search()->search("blue");
   ASSERT_TRUE(loaded(searchRoute("blue")));
   EXPECT_EQ(searchCalls().size(), 2u);
   EXPECT_EQ(searchCalls().back(), "Search:tracks:blue:0");
@@ -321,11 +323,11 @@ TEST_F(SearchPageTest, ATrimmedQueryIsSearchedRememberedAndRefetchedOnlyWhenSear
   // From another page a cached search shows without a call.
   route home;
   app->open(home);
-  app->search("blue");
+  app->search()->search("blue");
   EXPECT_EQ(app->shownRoute(), searchRoute("blue"));
   QTest::qWait(50);
   EXPECT_EQ(searchCalls().size(), 2u);
-  app->search("   ");
+  app->search()->search("   ");
   EXPECT_EQ(app->settings.searchHistory.size(), 1u);
 }
 
@@ -336,7 +338,7 @@ TEST_F(SearchPageTest, KindTabsReuseTheirCacheAddNoHistoryAndAskTheirOwnOffset) 
   mixed.Albums = {album("a1"), album("a2")};
   mixed.Artists.resize(1);
   fake().search("albums", mixed);
-  app->search("q");
+  app->search()->search("q");
   ASSERT_TRUE(loaded(searchRoute("q")));
   const size_t depth = app->history().size();
 
@@ -364,7 +366,7 @@ TEST_F(SearchPageTest, KindTabsReuseTheirCacheAddNoHistoryAndAskTheirOwnOffset) 
   app->back();
   EXPECT_NE(app->shownRoute().page, 3) << "back leaves the search page";
   // A new search opens in the kind last shown for the source.
-  app->search("r");
+  app->search()->search("r");
   EXPECT_EQ(app->shownRoute().kind, "tracks");
 }
 
@@ -372,7 +374,7 @@ TEST_F(SearchPageTest, AFailureShowsInTheListFootAndNothingFoundOnlyForAnEmptyAn
   add({"search"});
   fake().search("tracks", Error::New("offline"));
   fake().search("tracks", songs({}));
-  app->search("x");
+  app->search()->search("x");
   ASSERT_TRUE(until([&] { auto e = entry(searchRoute("x")); return e && !e->page.err.empty(); }));
   SearchResults page;
   EXPECT_EQ(page.err().toStdString(), "The search failed: offline");
@@ -386,20 +388,20 @@ TEST_F(SearchPageTest, AFailureShowsInTheListFootAndNothingFoundOnlyForAnEmptyAn
 TEST_F(SearchPageTest, HistoryAndCacheStayBounded) {
   add({"search"});
   fake().search("tracks", songs({"t"}));
-  for (int i = 0; i < 25; ++i) app->rememberSearch("q" + std::to_string(i));
-  app->rememberSearch("q10");
+  for (int i = 0; i < 25; ++i) app->search()->rememberSearch("q" + std::to_string(i));
+  app->search()->rememberSearch("q10");
   const auto& h = app->settings.searchHistory;
   ASSERT_EQ(h.size(), 20u);
   EXPECT_EQ(h[0], "q10");
   EXPECT_EQ(h[1], "q24");
   EXPECT_EQ(std::count(h.begin(), h.end(), "q10"), 1);
-  EXPECT_EQ(app->recentSearches().size(), 6);
+  EXPECT_EQ(app->search()->recent().size(), 6);
   EXPECT_NE(read(data / "settings.json").find("\"q10\""), std::string::npos);
-  app->clearSearchHistory();
+  app->search()->clearSearchHistory();
   EXPECT_TRUE(app->settings.searchHistory.empty());
   EXPECT_EQ(read(data / "settings.json").find("searchHistory"), std::string::npos);
 
-  for (int i = 0; i < 13; ++i) app->loadSearch(false, searchRoute("s" + std::to_string(i)));
+  for (int i = 0; i < 13; ++i) app->search()->loadSearch(false, searchRoute("s" + std::to_string(i)));
   EXPECT_EQ(app->library()->searches.size(), 12u);
   EXPECT_NE(entry(searchRoute("s12")), nullptr);
 }

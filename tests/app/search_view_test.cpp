@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "core/shell.h"
+#include "core/search.h"
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
@@ -91,7 +93,7 @@ class SearchViewTest : public AppFixture {
 TEST_F(SearchViewTest, TypingShowsQuickResultsChipsAndAClickPlaysTheSong) {
   app->settings.searchHistory = {"h0", "h1", "h2", "h3", "h4", "h5", "h6", "h7", "h8", "h9"};
   app->bumpSettings();
-  app->openSpotlight();
+  app->search()->openSpotlight();
   QQuickItem* input = wait("search-input");
   ASSERT_NE(input, nullptr);
   ASSERT_TRUE(until([&] { return input->hasActiveFocus(); }));
@@ -105,16 +107,16 @@ TEST_F(SearchViewTest, TypingShowsQuickResultsChipsAndAClickPlaysTheSong) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(wait("qal-al1"), nullptr);
   ASSERT_NE(wait("qpl-pl1"), nullptr);
-  ASSERT_TRUE(until([&] { return app->suggestionChips("blue").size() == 5; }));
+  ASSERT_TRUE(until([&] { return app->search()->chipsFor("blue").size() == 5; }));
   ASSERT_NE(wait("sug-blue 4"), nullptr);
   EXPECT_EQ(find("sug-blue 5"), nullptr) << "five chips at most";
-  EXPECT_EQ(app->query, "blue");
+  EXPECT_EQ(app->search()->query(), "blue");
   EXPECT_EQ(src->count("Search:tracks:blue:0"), 1);
   shoot(win, "2-quick-results");
 
   // The clear button empties the text and keeps the focus in the field.
   click(find("clear-search"));
-  EXPECT_EQ(app->query, "");
+  EXPECT_EQ(app->search()->query(), "");
   EXPECT_TRUE(input->hasActiveFocus());
   ASSERT_NE(wait("hist-h0"), nullptr);
 
@@ -125,18 +127,18 @@ TEST_F(SearchViewTest, TypingShowsQuickResultsChipsAndAClickPlaysTheSong) {
   ASSERT_NE(wait("sug-blue 0"), nullptr);
   QTest::qWait(100);
   click(find("qtr-t2"));
-  EXPECT_FALSE(app->searchOpen());
+  EXPECT_FALSE(app->shell()->searchOpen());
   ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == "t2"; }));
   EXPECT_EQ(app->pl()->Queue().size(), 3u);
 }
 
 TEST_F(SearchViewTest, EnterOpensTheSearchPageWithItsKindsAndAnAlbumRowOpensTheAlbum) {
-  app->openSpotlight();
+  app->search()->openSpotlight();
   ASSERT_NE(wait("search-input"), nullptr);
   type("blue");
   ASSERT_NE(wait("qal-al1"), nullptr);
   QTest::keyClick(win, Qt::Key_Return);
-  EXPECT_FALSE(app->searchOpen());
+  EXPECT_FALSE(app->shell()->searchOpen());
   EXPECT_EQ(app->shownRoute().page, 3);
   EXPECT_EQ(app->settings.searchHistory.front(), "blue");
   QQuickItem* list = wait("searchSongs");
@@ -154,21 +156,21 @@ TEST_F(SearchViewTest, EnterOpensTheSearchPageWithItsKindsAndAnAlbumRowOpensTheA
   QTest::qWait(300);
   shoot(win, "4-search-albums");
 
-  app->openSpotlight();
+  app->search()->openSpotlight();
   ASSERT_NE(wait("qal-al1"), nullptr);
   ASSERT_NE(wait("sug-blue 0"), nullptr);
   QTest::qWait(100);
   click(find("qal-al1"));
-  EXPECT_FALSE(app->searchOpen());
+  EXPECT_FALSE(app->shell()->searchOpen());
   EXPECT_EQ(app->shownRoute().page, 6);
   EXPECT_EQ(app->shownRoute().id, "al1");
   EXPECT_EQ(app->shownRoute().src, "fake");
 
   // Escape closes the dialog.
-  app->openSpotlight();
+  app->search()->openSpotlight();
   ASSERT_NE(wait("search-input"), nullptr);
   QTest::keyClick(win, Qt::Key_Escape);
-  EXPECT_TRUE(until([&] { return !app->searchOpen(); }));
+  EXPECT_TRUE(until([&] { return !app->shell()->searchOpen(); }));
 }
 
 }  // namespace

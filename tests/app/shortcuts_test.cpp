@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include "app/kit/kit.h"
+#include "core/shell.h"
 #include "root_view_fixture.h"
 #include "views/main/playback_clock.h"
 #include "views/nowplaying/np_views.h"
@@ -85,29 +86,29 @@ TEST_F(ShortcutsTest, EscapeClosesWhatOpenedLastThenGoesBack) {
   openArtist("a1");
   // Peek over now playing: the peek goes first.
   app->setNowPlaying(true);
-  app->setPeekOpen(true);
+  app->shell()->setPeekOpen(true);
   key(Qt::Key_Escape);
-  EXPECT_FALSE(app->peekOpen());
+  EXPECT_FALSE(app->shell()->peekOpen());
   EXPECT_TRUE(app->nowPlaying());
   key(Qt::Key_Escape);
   EXPECT_FALSE(app->nowPlaying());
   EXPECT_EQ(shownId(), "a1");
 
   // Now playing over the peek: now playing goes first.
-  app->setPeekOpen(true);
+  app->shell()->setPeekOpen(true);
   app->setNowPlaying(true);
   key(Qt::Key_Escape);
   EXPECT_FALSE(app->nowPlaying());
-  EXPECT_TRUE(app->peekOpen());
+  EXPECT_TRUE(app->shell()->peekOpen());
   key(Qt::Key_Escape);
-  EXPECT_FALSE(app->peekOpen());
+  EXPECT_FALSE(app->shell()->peekOpen());
   EXPECT_EQ(shownId(), "a1");
 
   // Another overlay covers the page: Escape is left to it.
-  app->setSearchOpen(true);
+  app->shell()->setSearchOpen(true);
   key(Qt::Key_Escape);
   EXPECT_EQ(shownId(), "a1");
-  app->setSearchOpen(false);
+  app->shell()->setSearchOpen(false);
   PlayerViews::of(*app)->setVolumeOpen(true);
   key(Qt::Key_Escape);
   EXPECT_EQ(shownId(), "a1");
@@ -142,10 +143,10 @@ TEST_F(ShortcutsTest, SpaceTogglesOncePerPressAndIsTypedIntoAField) {
   // With a modifier, or while the search dialog is open, Space leaves playback.
   key(Qt::Key_Space, Qt::ShiftModifier);
   EXPECT_TRUE(playingAfterSettling());
-  app->setSearchOpen(true);
+  app->shell()->setSearchOpen(true);
   key(Qt::Key_Space);
   EXPECT_TRUE(playingAfterSettling());
-  app->setSearchOpen(false);
+  app->shell()->setSearchOpen(false);
 
   // A field with the focus takes Space and "/" as text.
   QQuickItem* rootView = find("rootView");

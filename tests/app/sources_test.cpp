@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 
 #include "app_fixture.h"
+#include "core/shell.h"
 #include "i18n/i18n.h"
 #include "music/source.h"
 
@@ -57,13 +58,13 @@ TEST_F(AppFixture, FailuresEndInAPromptThePluginsPageOrAMessage) {
   };
   for (const failCase& c : cases) {
     SCOPED_TRACE(c.name);
-    app->setToast("");
+    app->shell()->setToast("");
     route start;
     start.src = "local";
     app->open(start);
     if (c.action) {
       app->actionFailed(lib, c.err, c.message);
-      EXPECT_EQ(app->toast(), c.shown);
+      EXPECT_EQ(app->shell()->toast(), c.shown);
     } else {
       EXPECT_EQ(app->problem(lib, c.err, c.message), c.shown);
     }
@@ -86,7 +87,7 @@ TEST_F(AppFixture, FailuresEndInAPromptThePluginsPageOrAMessage) {
   // A source that cannot sign in says so instead.
   auto* plain = new Library(std::make_shared<namedSource>("plain", "Plain", std::set<std::string>{}), app.get());
   app->actionFailed(plain, music::ErrSignIn, "Couldn't like this song");
-  EXPECT_EQ(app->toast(), "Plain isn't available right now");
+  EXPECT_EQ(app->shell()->toast(), "Plain isn't available right now");
 }
 
 TEST_F(AppFixture, DisablingTheCurrentSourceOnThePluginsPageKeepsThatPage) {

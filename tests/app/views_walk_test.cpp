@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "core/shell.h"
+#include "core/search.h"
 #include "i18n/i18n.h"
 #include "i18n/zh_cn.h"
 #include "player/player.h"
@@ -114,13 +116,13 @@ class ViewsWalk : public AppFixture {
     ASSERT_TRUE(shows("row0"));
     at("home");
 
-    app->openSpotlight();
+    app->search()->openSpotlight();
     QQuickItem* input = find("search-input");
     ASSERT_TRUE(until([&] { return (input = find("search-input")) != nullptr && input->hasActiveFocus(); }));
     QTest::keyClick(win, 'x');
     ASSERT_TRUE(shows(("qtr-" + songs[0].ID).c_str()));
     at("search-dialog");
-    app->setSearchOpen(false);
+    app->shell()->setSearchOpen(false);
     ASSERT_TRUE(until([&] { return find("search-input") == nullptr || !seen(find("search-input")); }));
 
     open(3, {}, "x");

@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include "artwork/art_cache.h"
+#include "core/search.h"
+#include "core/shell.h"
 #include "core/startup_timeline.h"
 #include "core/workers.h"
 #include "local/local.h"
@@ -26,17 +28,14 @@ App* theApp = nullptr;
 App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()) {
   theApp = this;
   workers_ = std::make_unique<workers>();
-  stampOverlays();
   runLater = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
     QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer, this, std::move(f));
   };
   // The views that have landed, by their place in the module.
   registerLayer("search", QUrl("qrc:/qt-project.org/imports/Vozo/SearchDialog.qml"));
   registerPage(3, QUrl("qrc:/qt-project.org/imports/Vozo/SearchPage.qml"));
-  quickTimer_.setSingleShot(true);
-  connect(&quickTimer_, &QTimer::timeout, this, &App::quickFired);
-  suggestTimer_.setSingleShot(true);
-  connect(&suggestTimer_, &QTimer::timeout, this, &App::suggestFired);
+  search_ = std::make_unique<Search>(*this);
+  shell_ = std::make_unique<Shell>(*this);
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
   }
@@ -109,12 +108,6 @@ void App::setVolume(double v) {
   Q_EMIT volumeChanged();
 }
 
-void App::setToast(const std::string& text) {
-  if (text == toast_) return;
-  toast_ = text;
-  Q_EMIT toastChanged();
-}
-
 #define VOZO_SETTER(name, field, signal) \
   void App::name(decltype(field) v) {    \
     if (field == v) return;              \
@@ -122,13 +115,7 @@ void App::setToast(const std::string& text) {
     Q_EMIT signal();                     \
   }
 VOZO_SETTER(setNowPlaying, nowPlaying_, nowPlayingChanged)
-VOZO_SETTER(setPeekOpen, peekOpen_, peekOpenChanged)
-VOZO_SETTER(setUnderBottom, underBottom_, underBottomChanged)
 VOZO_SETTER(setNpPane, npPane_, npPaneChanged)
-VOZO_SETTER(setAccountOpen, accountOpen_, accountOpenChanged)
-VOZO_SETTER(setSearchOpen, searchOpen_, searchOpenChanged)
-VOZO_SETTER(setBarExpanded, barExpanded_, barExpandedChanged)
-VOZO_SETTER(setPageBottom, pageBottom_, pageBottomChanged)
 VOZO_SETTER(setPageScroll, pageScroll_, pageScrollChanged)
 VOZO_SETTER(setLyricIndex, lyricIndex_, lyricIndexChanged)
 VOZO_SETTER(setQueueIndex, queueIndex_, queueIndexChanged)

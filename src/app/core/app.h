@@ -33,7 +33,6 @@
 #include "core/library.h"
 #include "core/menu.h"
 #include "core/player_state.h"
-#include "core/search_state.h"
 #include "core/settings.h"
 #include "music/error.h"
 #include "music/result.h"
@@ -66,6 +65,8 @@ class NowPlaying;
 namespace vozo::app {
 
 class updater;
+class Search;
+class Shell;
 // "12 songs · owner": the song count (when above 0) and the owner (when
 // not empty), joined by a middle dot; empty for neither.
 std::string playlistLine(const music::Playlist& p);
@@ -75,10 +76,11 @@ QVariantMap playlistRecord(const music::Playlist& p);
 
 class App : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("core/search.h")
+  Q_MOC_INCLUDE("core/shell.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
-  Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged)
   Q_PROPERTY(vozo::app::Library* library READ library NOTIFY librarySwitched)
   Q_PROPERTY(vozo::app::PlayerState* ps READ ps CONSTANT)
   Q_PROPERTY(int libsRev READ libsRev NOTIFY libsRevChanged)
@@ -96,12 +98,6 @@ class App : public QObject {
   Q_PROPERTY(QRectF npFrom READ npFrom WRITE setNpFrom NOTIFY npFromChanged)
   // The artwork cache, for the painters that draw from it.
   Q_PROPERTY(QObject* artCache READ artCacheObject CONSTANT)
-  Q_PROPERTY(bool accountOpen READ accountOpen WRITE setAccountOpen NOTIFY accountOpenChanged)
-  Q_PROPERTY(bool peekOpen READ peekOpen WRITE setPeekOpen NOTIFY peekOpenChanged)
-  Q_PROPERTY(bool underBottom READ underBottom WRITE setUnderBottom NOTIFY underBottomChanged)
-  Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY searchOpenChanged)
-  Q_PROPERTY(bool barExpanded READ barExpanded WRITE setBarExpanded NOTIFY barExpandedChanged)
-  Q_PROPERTY(int pageBottom READ pageBottom WRITE setPageBottom NOTIFY pageBottomChanged)
   // The page's scroll offset, kept while the main box is rebuilt.
   Q_PROPERTY(double pageScroll READ pageScroll WRITE setPageScroll NOTIFY pageScrollChanged)
   Q_PROPERTY(int lyricIndex READ lyricIndex WRITE setLyricIndex NOTIFY lyricIndexChanged)
@@ -117,12 +113,10 @@ class App : public QObject {
   Q_PROPERTY(double npT READ npT WRITE setNpT NOTIFY npTChanged)
   Q_PROPERTY(double npShift READ npShift WRITE setNpShift NOTIFY npShiftChanged)
   Q_PROPERTY(bool npHeld READ npHeld WRITE setNpHeld NOTIFY npHeldChanged)
-  Q_PROPERTY(bool playbarVisible READ playbarVisible WRITE setPlaybarVisible NOTIFY playbarVisibleChanged)
-  Q_PROPERTY(bool playbarSnap READ playbarSnap WRITE setPlaybarSnap NOTIFY playbarSnapChanged)
-  Q_PROPERTY(bool overlayOpen READ hasOverlayOpen NOTIFY overlayChanged)
-  Q_PROPERTY(QString query READ queryText WRITE setQueryText NOTIFY queryChanged)
-  Q_PROPERTY(int quickRev READ quickRev NOTIFY quickRevChanged)
-  Q_PROPERTY(int suggestRev READ suggestRev NOTIFY suggestRevChanged)
+  // The search dialog and page (search.h).
+  Q_PROPERTY(vozo::app::Search* search READ search CONSTANT)
+  // The toast, overlays and dialogs, the player bar's shown state (shell.h).
+  Q_PROPERTY(vozo::app::Shell* shell READ shell CONSTANT)
   // The playlists page: its tab (0 own, 1 saved) and each tab's carousel
   // position, any integer, mapped onto the playlists with wrap-around.
   Q_PROPERTY(int playlistsTab READ playlistsTab WRITE setPlaylistsTab NOTIFY playlistsTabChanged)
@@ -248,17 +242,7 @@ class App : public QObject {
   void detailBack();
   void detailClose();
   bool isCategoryRoute(Library* lib, const route& r) const;
-  bool hasOverlayOpen() const;
-  Q_INVOKABLE void clearSearch();
   const std::vector<route>& forwardList() const { return forward_; }
-  // The search text the dialog shows; set it through setQuery.
-  std::string query;
-  void setQuery(const std::string& text);
-  QString queryText() const { return QString::fromStdString(query); }
-  void setQueryText(const QString& text) { setQuery(text.toStdString()); }
-  // The peek drawer's steps, until the drawer lands.
-  std::function<void()> closePeek = [this] { setPeekOpen(false); };
-  std::function<void()> popPeek = [this] { setPeekOpen(false); };
   // Saving another's playlist and the own playlist's menu (rename, delete),
   // until the library actions land.
   std::function<void(Library*, const music::Playlist&)> toggleSaved = [](Library*, const music::Playlist&) {};
@@ -267,8 +251,6 @@ class App : public QObject {
   // delete dialogs land.
   std::function<void(Library*, const music::Playlist&)> startRename = [](Library*, const music::Playlist&) {};
   std::function<void(Library*, const music::Playlist&)> confirmDelete = [](Library*, const music::Playlist&) {};
-  // The open flags of the dialogs, each added as its dialog lands.
-  std::vector<std::function<bool()>> dialogs;
   // The plug-in the plug-ins page points out, and its revision.
   std::string installMarked;
   int installRev = 0;
@@ -287,11 +269,6 @@ class App : public QObject {
   // Whether the page scroll jumps to the top for the route now shown: only
   // for a route other than the one it last jumped for.
   Q_INVOKABLE bool takeScrollReset();
-  // The window's active state: becoming active after being behind freshens.
-  Q_INVOKABLE void windowActive(bool active);
-  // The toast host took the text; the same text may show again later.
-  Q_INVOKABLE void takeToast() { setToast({}); }
-  bool wasBehind = false;
 
   // The root view's watches and the window's keys (root_view.cpp).
   // The shown memo (now playing asked for over a loaded track) moved.
@@ -305,9 +282,6 @@ class App : public QObject {
   Q_INVOKABLE void askLikes();
   bool likesQueued = false;
   std::function<void(Library*, std::vector<std::string> ids)> askLiked = [](Library*, std::vector<std::string>) {};
-  // Escape: closes whichever of peek and now playing opened last, else
-  // leaves a page other than home when nothing covers it.
-  Q_INVOKABLE void escape();
   // Whether the item takes typed text, so window keys must leave it alone.
   Q_INVOKABLE bool takesText(QQuickItem* item) const;
   Q_INVOKABLE void togglePlay();
@@ -322,8 +296,6 @@ class App : public QObject {
   Q_INVOKABLE void stepPlaylistsCarousel(int delta);
   // Asks for music folders and adds them to the local library.
   Q_INVOKABLE void addMusicFolder();
-  // Dialogs listed in `dialogs` call this when their open flag moves.
-  void overlaysMoved() { Q_EMIT overlayChanged(); }
   // The button that fixes why a page of lib cannot show: none, "sign-in"
   // or "setup"; and what clicking it does.
   Q_INVOKABLE QString remedy(vozo::app::Library* lib) const;
@@ -374,45 +346,13 @@ class App : public QObject {
   // Keeps `sig` current: stores the player's signature when it changed.
   // Secondary windows would be told here; this platform has none.
   Q_INVOKABLE void syncWindows();
-  // With the view growing from the bar cover and a track loaded: the player
-  // bar shows again at once, for the view that shrinks back into it.
-  Q_INVOKABLE void snapPlaybar();
 
-  // Search (search.cpp): the dialog's quick results and suggestions, the
-  // search page's cached searches and the search history.
-  quickSearchState quick;
-  suggestState suggestions;
-  // The debounce of quick searches and suggestions when set; benchmarks
-  // set it to zero.
-  std::optional<std::chrono::milliseconds> debounce;
-  Q_INVOKABLE void openSpotlight();
-  Q_INVOKABLE void runQuickSearch(const QString& text);
-  Q_INVOKABLE void cancelQuickSearch();
-  void suggest(const std::string& text);
-  Q_INVOKABLE void suggest(const QString& text) { suggest(text.toStdString()); }
-  Q_INVOKABLE void dismissSuggestions();
-  // The dialog's submit step: Enter, "Show All", a chip or a recent search.
-  Q_INVOKABLE void submitSearch(const QString& text);
-  // The quick results as the dialog draws them, noted as shown: a click
-  // acts on what was drawn, not on what arrived since.
-  Q_INVOKABLE QVariantMap quickView();
-  // A click on row `index` of a kind ("track", "album", "playlist") drawn
-  // by the last quickView.
-  Q_INVOKABLE void pickQuick(const QString& kind, int index);
-  // At most five chips for the text; none unless held for that text.
-  Q_INVOKABLE QStringList suggestionChips(const QString& text) const;
-  // The first six recent searches.
-  Q_INVOKABLE QStringList recentSearches() const;
-  // The source badge: the library's name, the program's for the local one.
-  Q_INVOKABLE QString sourceMenuName() const;
-  void search(const std::string& text);
-  void searchFor(route r);
-  void loadSearch(bool force, const route& r);
-  void moreResults(Library* lib, const route& r);
-  void rememberSearch(const std::string& text);
-  Q_INVOKABLE void clearSearchHistory();
-  int quickRev() const { return quick.rev; }
-  int suggestRev() const { return suggestions.rev; }
+  // The search dialog and page.
+  Search* search() const { return search_.get(); }
+  // The toast, overlays and dialogs, the player bar's shown state.
+  Shell* shell() const { return shell_.get(); }
+  // Runs task on a worker; the record waits for it before it goes.
+  void runWorker(std::function<void()> task);
   // The wording problem gives a failure, without logging or prompting.
   static std::string problemText(const Library* lib, const Error& err, const std::string& message);
 
@@ -474,9 +414,6 @@ class App : public QObject {
   // Property reads and writes.
   double volume() const { return volume_; }
   void setVolume(double v);
-  const std::string& toast() const { return toast_; }
-  QString toastText() const { return QString::fromStdString(toast_); }
-  void setToast(const std::string& text);
   Library* library() const { return current_; }
   PlayerState* ps() { return &ps_; }
   int libsRev() const { return libsRev_; }
@@ -488,18 +425,6 @@ class App : public QObject {
   void setNowPlaying(bool on);
   int npPane() const { return npPane_; }
   void setNpPane(int pane);
-  bool accountOpen() const { return accountOpen_; }
-  void setAccountOpen(bool on);
-  bool peekOpen() const { return peekOpen_; }
-  void setPeekOpen(bool on);
-  bool underBottom() const { return underBottom_; }
-  void setUnderBottom(bool on);
-  bool searchOpen() const { return searchOpen_; }
-  void setSearchOpen(bool on);
-  bool barExpanded() const { return barExpanded_; }
-  void setBarExpanded(bool on);
-  int pageBottom() const { return pageBottom_; }
-  void setPageBottom(int px);
   double pageScroll() const { return pageScroll_; }
   void setPageScroll(double y);
   int lyricIndex() const { return lyricIndex_; }
@@ -520,10 +445,6 @@ class App : public QObject {
   void setNpShift(double px);
   bool npHeld() const { return npHeld_; }
   void setNpHeld(bool on);
-  bool playbarVisible() const { return playbarVisible_; }
-  void setPlaybarVisible(bool on);
-  bool playbarSnap() const { return playbarSnap_; }
-  void setPlaybarSnap(bool on);
   int playlistsTab() const { return playlistsTab_; }
   void setPlaylistsTab(int tab);
   int mineCarouselAt() const { return mineCarouselAt_; }
@@ -582,7 +503,6 @@ class App : public QObject {
 
  Q_SIGNALS:
   void volumeChanged();
-  void toastChanged();
   void librarySwitched();
   void libsRevChanged();
   void settingsRevChanged();
@@ -594,12 +514,6 @@ class App : public QObject {
   void npPaneChanged();
   void npStillChanged();
   void npFromChanged();
-  void accountOpenChanged();
-  void searchOpenChanged();
-  void peekOpenChanged();
-  void underBottomChanged();
-  void barExpandedChanged();
-  void pageBottomChanged();
   void pageScrollChanged();
   void lyricIndexChanged();
   void queueIndexChanged();
@@ -610,9 +524,6 @@ class App : public QObject {
   void npTChanged();
   void npShiftChanged();
   void npHeldChanged();
-  void playbarVisibleChanged();
-  void playbarSnapChanged();
-  void overlayChanged();
   // The settings window should open (it measures the song cache first).
   void settingsRequested();
   // The new-playlist dialog should open, with the track to add.
@@ -623,9 +534,6 @@ class App : public QObject {
   void installRequested(const QString& repo);
   // The sign-in dialog should open for the library.
   void signInRequested(vozo::app::Library* lib);
-  void queryChanged();
-  void quickRevChanged();
-  void suggestRevChanged();
   void playlistsTabChanged();
   void carouselAtChanged();
 
@@ -633,11 +541,6 @@ class App : public QObject {
   void createWindow();
   void makePlayer();
   void setRoute(const route& r);
-  void runWorker(std::function<void()> task);
-  void bumpQuick();
-  void bumpSuggest();
-  void quickFired();
-  void suggestFired();
   Library* makeLibrary(std::shared_ptr<music::Source> src);
 
   options opts_;
@@ -658,7 +561,6 @@ class App : public QObject {
   route route_;
   std::vector<route> history_;
   std::vector<route> forward_;
-  std::string toast_;
   double volume_ = 0.8;
   int libsRev_ = 0, settingsRev_ = 0, updaterRev_ = 0, localRev_ = 0;
   qint64 cacheUsed_ = -1;
@@ -666,14 +568,8 @@ class App : public QObject {
   int npPane_ = 0;
   bool npStill_ = false;
   QRectF npFrom_;
-  bool accountOpen_ = false;
-  bool searchOpen_ = false;
-  bool peekOpen_ = false;
   std::map<int, QUrl> pages_;
   QMap<QString, QUrl> layers_;
-  bool underBottom_ = false;
-  bool barExpanded_ = true;
-  int pageBottom_ = 32;
   double pageScroll_ = 0;
   int lyricIndex_ = -1;
   int queueIndex_ = -1;
@@ -681,12 +577,7 @@ class App : public QObject {
   bool npOpen_ = false;
   double npT_ = 0, npShift_ = 0;
   bool npHeld_ = false;
-  bool playbarVisible_ = false, playbarSnap_ = false;
   int playlistsTab_ = 0, mineCarouselAt_ = 0, savedCarouselAt_ = 0;
-  // When peek and now playing last opened, in one count: Escape closes the
-  // later one.
-  int openCount_ = 0, peekOpenedAt_ = 0, npOpenedAt_ = 0;
-  void stampOverlays();
   bool quitting_ = false;
   bool booted_ = false;
   bool restored_ = false;
@@ -694,11 +585,9 @@ class App : public QObject {
   bool sessionDue_ = false;
   std::atomic<bool> loopStopped_{false};
   QTimer pluginCheck_;
-  QTimer quickTimer_, suggestTimer_;
-  // What the dialog drew last: clicks act on it.
-  quickSearchState drawn_;
-  searchAsk pendingQuick_, pendingSuggest_;
   std::unique_ptr<class workers> workers_;
+  std::unique_ptr<Search> search_;
+  std::unique_ptr<Shell> shell_;
   menu menuBar_;
   QVariantList accelerators_;
   std::unique_ptr<QMenu> trayMenu_;

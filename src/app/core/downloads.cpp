@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/shell.h"
 #include "core/save_dialog.h"
 #include "core/window_dialog.h"
 #include "i18n/i18n.h"
@@ -140,12 +141,12 @@ void App::download(const music::Track& track) {
       song->Close();
       return;
     }
-    post([this] { setToast(i18n::T("Downloading…")); });
+    post([this] { shell_->setToast(i18n::T("Downloading…")); });
     if (Error err = song->SaveTo(*path)) {
       post([this, lib, err, failed] { actionFailed(lib, err, failed); });
       return;
     }
-    post([this, name = t.Name] { setToast(i18n::Tf("Downloaded %s", name)); });
+    post([this, name = t.Name] { shell_->setToast(i18n::Tf("Downloaded %s", name)); });
   });
 }
 

@@ -284,11 +284,6 @@ std::string App::playlistOnScreen(Library* lib) const {
   return {};
 }
 
-void App::windowActive(bool active) {
-  if (active && wasBehind) freshen();
-  wasBehind = !active;
-}
-
 void App::freshen() {
   Library* lib = current_;
   if (!lib || !lib->started) return;

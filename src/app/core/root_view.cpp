@@ -4,6 +4,7 @@
 #include <QQuickItem>
 
 #include "core/app.h"
+#include "core/shell.h"
 #include "player/player.h"
 
 namespace vozo::app {
@@ -22,37 +23,13 @@ void store(App* app, T& field, T value, Signal changed) {
 void App::setNpT(double t) { store(this, npT_, t, &App::npTChanged); }
 void App::setNpShift(double px) { store(this, npShift_, px, &App::npShiftChanged); }
 void App::setNpHeld(bool on) { store(this, npHeld_, on, &App::npHeldChanged); }
-void App::setPlaybarVisible(bool on) { store(this, playbarVisible_, on, &App::playbarVisibleChanged); }
-void App::setPlaybarSnap(bool on) { store(this, playbarSnap_, on, &App::playbarSnapChanged); }
-
-void App::stampOverlays() {
-  // Connected before any view binds, so the stamps are there when views
-  // read them.
-  connect(this, &App::nowPlayingChanged, this, [this] {
-    if (nowPlaying_) npOpenedAt_ = ++openCount_;
-    Q_EMIT overlayChanged();
-  });
-  connect(this, &App::peekOpenChanged, this, [this] {
-    if (peekOpen_) peekOpenedAt_ = ++openCount_;
-    Q_EMIT overlayChanged();
-  });
-  connect(this, &App::searchOpenChanged, this, &App::overlayChanged);
-  connect(this, &App::accountOpenChanged, this, &App::overlayChanged);
-}
 
 void App::shownChanged(bool shown) {
   syncNPButtons(shown);
-  if (!shown) snapPlaybar();
+  if (!shown) shell_->snapPlaybar();
 }
 
 void App::syncNPButtons(bool open) { store(this, npOpen_, open, &App::npOpenChanged); }
-
-void App::snapPlaybar() {
-  // The view shrinks back into the bar: the bar must be there at once.
-  if (!settings.growFromCover || !ps_.hasTrack()) return;
-  setPlaybarSnap(true);
-  setPlaybarVisible(true);
-}
 
 void App::askLikes() {
   likesQueued = false;
@@ -62,18 +39,6 @@ void App::askLikes() {
     ids.swap(lib->wantLikes);
     askLiked(lib, std::move(ids));
   }
-}
-
-void App::escape() {
-  if (peekOpen_ && (!nowPlaying_ || peekOpenedAt_ > npOpenedAt_)) {
-    closePeek();
-    return;
-  }
-  if (nowPlaying_) {
-    setNowPlaying(false);
-    return;
-  }
-  if (route_.page != 0 && !hasOverlayOpen()) detailBack();
 }
 
 bool App::takesText(QQuickItem* item) const {

@@ -1,6 +1,8 @@
 // The router: the one place the window shows, the places before it and the
 // places left by going back. UI thread only.
 #include "core/app.h"
+#include "core/search.h"
+#include "core/shell.h"
 #include "views/main/nav_items.h"
 
 namespace vozo::app {
@@ -19,7 +21,7 @@ route homeOf(Library* lib) {
 
 void App::open(route r) {
   setNowPlaying(false);
-  closePeek();
+  shell_->closePeek();
   if (r.src.empty()) r.src = route_.src;
   if (r == route_) return;
   history_.push_back(route_);
@@ -42,7 +44,7 @@ void App::show(route r) {
   activate(lib);
   if (!(r == route_)) setRoute(r);
   if (r.page == 3 && lib) {
-    setQuery(r.query);
+    search_->setQuery(r.query);
     lib->searched = r;
     lib->bumpPage();
   }
@@ -70,7 +72,7 @@ void App::load(const route& r) {
       else loadLikedPage(lib);
       break;
     case 3:
-      loadSearch(false, r);
+      search_->loadSearch(false, r);
       break;
     case 11:
       loadBrowse(lib, r.id, false);
@@ -89,8 +91,8 @@ void App::back() {
     setNowPlaying(false);
     return;
   }
-  if (peekOpen_) {
-    popPeek();
+  if (shell_->peekOpen()) {
+    shell_->popPeek();
     return;
   }
   if (history_.empty()) return;
@@ -149,21 +151,6 @@ bool App::isCategoryRoute(Library* lib, const route& r) const {
     if (item.to.page == r.page && (r.page != 11 || item.to.id == r.id)) return true;
   }
   return false;
-}
-
-bool App::hasOverlayOpen() const {
-  return nowPlaying_ || peekOpen_ || searchOpen_ || accountOpen_ || std::any_of(dialogs.begin(), dialogs.end(), [](const auto& d) { return d(); });
-}
-
-void App::clearSearch() {
-  if (current_) {
-    current_->searched.reset();
-    current_->bumpPage();
-  }
-  setQuery({});
-  dismissSuggestions();
-  cancelQuickSearch();
-  if (route_.page == 3 && !nowPlaying_) open(route{});
 }
 
 QUrl App::pageOf(int kind) const {

@@ -1,10 +1,9 @@
-// Search: the dialog's quick results and suggestions, each debounced and
-// guarded by a generation so that only the latest text's answer shows; the
-// search page's cached searches, fetched page by page; the search history.
-// Every answer comes back through post.
+#include "core/search.h"
+
 #include <QVariantMap>
 
 #include "core/app.h"
+#include "core/shell.h"
 #include "app/kit/small_pieces.h"
 #include "i18n/i18n.h"
 #include "music/log.h"
@@ -54,53 +53,61 @@ std::string albumLine(const music::Album& a) {
   return line;
 }
 
-void App::setQuery(const std::string& text) {
-  if (query == text) return;
-  query = text;
+Search::Search(App& app) : QObject(&app), app_(app) {
+  quickTimer_.setSingleShot(true);
+  connect(&quickTimer_, &QTimer::timeout, this, &Search::quickFired);
+  suggestTimer_.setSingleShot(true);
+  connect(&suggestTimer_, &QTimer::timeout, this, &Search::suggestFired);
+  connect(&app, &App::settingsRevChanged, this, &Search::recentChanged);
+  connect(&app, &App::librarySwitched, this, &Search::sourceNameChanged);
+}
+
+void Search::setQuery(const std::string& text) {
+  if (query_ == text) return;
+  query_ = text;
   Q_EMIT queryChanged();
+  Q_EMIT chipsChanged();
 }
 
-void App::bumpQuick() {
-  ++quick.rev;
-  Q_EMIT quickRevChanged();
+void Search::publishQuick() {
+  drawn_ = quick_;
+  Q_EMIT quickChanged();
 }
 
-void App::bumpSuggest() {
-  ++suggestions.rev;
-  Q_EMIT suggestRevChanged();
+void Search::publishSuggestions() { Q_EMIT chipsChanged(); }
+
+void Search::openSpotlight() {
+  Library* lib = app_.library();
+  if (!lib || !lib->can("search")) return;
+  app_.setNowPlaying(false);
+  app_.shell()->closePeek();
+  app_.shell()->setAccountOpen(false);
+  app_.shell()->setSearchOpen(true);
 }
 
-void App::openSpotlight() {
-  if (!current_ || !current_->can("search")) return;
-  setNowPlaying(false);
-  closePeek();
-  setAccountOpen(false);
-  setSearchOpen(true);
-}
-
-void App::runQuickSearch(const QString& text) {
+void Search::runQuickSearch(const QString& text) {
   const std::string t = text.trimmed().toStdString();
   quickTimer_.stop();
-  const int g = ++quick.gen;
-  Library* lib = current_;
+  const int g = ++quick_.gen;
+  Library* lib = app_.library();
   if (t.empty() || !lib || !lib->can("search")) {
-    if (t.empty()) quick.sourceID.clear();
-    quick.query = t;
-    quick.clearResults();
-    bumpQuick();
+    if (t.empty()) quick_.sourceID.clear();
+    quick_.query = t;
+    quick_.clearResults();
+    publishQuick();
     return;
   }
   // The previous text's results stay on screen until the new answer lands.
-  quick.query = t;
-  quick.sourceID = lib->id;
-  quick.loading = true;
-  bumpQuick();
+  quick_.query = t;
+  quick_.sourceID = lib->id;
+  quick_.loading = true;
+  publishQuick();
   pendingQuick_ = {lib->src, t, lib->id, lib->can("album"), lib->can("playlist"), g};
-  quickTimer_.start(debounce ? *debounce : lib->id == "local" ? 40ms : 180ms);
+  quickTimer_.start(debounce_ ? *debounce_ : lib->id == "local" ? 40ms : 180ms);
 }
 
-void App::quickFired() {
-  runWorker([this, ask = pendingQuick_] {
+void Search::quickFired() {
+  app_.runWorker([this, ask = pendingQuick_] {
     std::vector<music::Track> tracks;
     std::vector<music::Album> albums;
     std::vector<music::Playlist> playlists;
@@ -125,165 +132,188 @@ void App::quickFired() {
         playlists = std::move(got->Playlists);
       }
     }
-    post([this, ask, tracks = std::move(tracks), albums = std::move(albums), playlists = std::move(playlists),
-          failed]() mutable {
-      if (ask.gen != quick.gen) return;
-      quick.loading = false;
-      quick.tracks = std::move(tracks);
-      quick.albums = std::move(albums);
-      quick.playlists = std::move(playlists);
+    app_.post([this, ask, tracks = std::move(tracks), albums = std::move(albums), playlists = std::move(playlists),
+               failed]() mutable {
+      if (ask.gen != quick_.gen) return;
+      quick_.loading = false;
+      quick_.tracks = std::move(tracks);
+      quick_.albums = std::move(albums);
+      quick_.playlists = std::move(playlists);
       // Said the way the search page says it, but neither logged nor
       // prompting: the page does that when the user asks for it.
-      quick.err = failed ? problemText(libOf(ask.libId), *failed, i18n::T("The search failed")) : std::string();
-      bumpQuick();
+      quick_.err = failed ? App::problemText(app_.libOf(ask.libId), *failed, i18n::T("The search failed")) : std::string();
+      publishQuick();
     });
   });
 }
 
-void App::cancelQuickSearch() {
+void Search::cancelQuickSearch() {
   quickTimer_.stop();
-  ++quick.gen;
-  quick.sourceID.clear();
-  quick.query.clear();
-  quick.clearResults();
-  bumpQuick();
+  ++quick_.gen;
+  quick_.sourceID.clear();
+  quick_.query.clear();
+  quick_.clearResults();
+  publishQuick();
 }
 
-void App::suggest(const std::string& text) {
-  if (text == suggestions.query) return;
+void Search::suggest(const std::string& text) {
+  if (text == suggestions_.query) return;
   dismissSuggestions();
-  suggestions.query = text;
-  Library* lib = current_;
+  suggestions_.query = text;
+  Library* lib = app_.library();
   if (!lib || !lib->can("suggest")) return;
-  suggestions.loading = true;
-  bumpSuggest();
-  pendingSuggest_ = {lib->src, text, lib->id, false, false, suggestions.gen};
-  suggestTimer_.start(debounce ? *debounce : 220ms);
+  suggestions_.loading = true;
+  publishSuggestions();
+  pendingSuggest_ = {lib->src, text, lib->id, false, false, suggestions_.gen};
+  suggestTimer_.start(debounce_ ? *debounce_ : 220ms);
 }
 
-void App::suggestFired() {
-  runWorker([this, ask = pendingSuggest_] {
+void Search::suggestFired() {
+  app_.runWorker([this, ask = pendingSuggest_] {
     Result<std::vector<std::string>> got = ask.src->Suggest(ask.text);
-    post([this, ask, got = std::move(got)] {
+    app_.post([this, ask, got = std::move(got)] {
       // The text alone cannot tell a former source's answer for the same text.
-      if (ask.gen != suggestions.gen || ask.text != suggestions.query) return;
-      suggestions.loading = false;
-      suggestions.failed = !got;
-      suggestions.items.clear();
-      if (got) suggestions.items.assign(got->begin(), got->begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(got->size(), 10)));
-      bumpSuggest();
+      if (ask.gen != suggestions_.gen || ask.text != suggestions_.query) return;
+      suggestions_.loading = false;
+      suggestions_.failed = !got;
+      suggestions_.items.clear();
+      if (got) suggestions_.items.assign(got->begin(), got->begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(got->size(), 10)));
+      publishSuggestions();
     });
   });
 }
 
-void App::dismissSuggestions() {
+void Search::dismissSuggestions() {
   suggestTimer_.stop();
-  ++suggestions.gen;
-  suggestions.reset();
-  bumpSuggest();
+  ++suggestions_.gen;
+  suggestions_.reset();
+  publishSuggestions();
 }
 
-void App::submitSearch(const QString& text) {
+void Search::submitSearch(const QString& text) {
   const std::string t = text.trimmed().toStdString();
   if (t.empty()) return;
   setQuery(t);
-  setSearchOpen(false);
+  app_.shell()->setSearchOpen(false);
   search(t);
 }
 
-QVariantMap App::quickView() {
-  drawn_ = quick;
-  QVariantList tracks, albums, playlists;
-  for (const music::Track& t : quick.tracks) {
-    tracks.push_back(QVariantMap{{"id", q(t.ID)},
-                                 {"name", q(t.Name)},
-                                 {"line", q(t.ArtistNames())},
-                                 {"end", q(kit::clock(std::chrono::milliseconds(t.Duration)))},
-                                 {"cover", q(t.Album.ImageURL)}});
+QVariantList Search::quickTracks() const {
+  QVariantList out;
+  for (const music::Track& t : drawn_.tracks) {
+    out.push_back(QVariantMap{{"id", q(t.ID)},
+                              {"name", q(t.Name)},
+                              {"line", q(t.ArtistNames())},
+                              {"end", q(kit::clock(std::chrono::milliseconds(t.Duration)))},
+                              {"cover", q(t.Album.ImageURL)}});
   }
-  for (const music::Album& a : quick.albums) {
-    albums.push_back(QVariantMap{{"id", q(a.ID)}, {"name", q(a.Name)}, {"line", q(albumLine(a))},
-                                 {"end", q(i18n::T("Album"))}, {"cover", q(a.ImageURL)}});
-  }
-  for (const music::Playlist& p : quick.playlists) {
-    playlists.push_back(QVariantMap{{"id", q(p.ID)}, {"name", q(p.Name)}, {"line", q(p.Owner)},
-                                    {"end", q(i18n::T("Playlist"))}, {"cover", q(p.ImageURL)}});
-  }
-  std::string message;
-  if (tracks.isEmpty() && albums.isEmpty() && playlists.isEmpty()) {
-    message = quick.loading ? i18n::T("Loading…") : !quick.err.empty() ? quick.err : i18n::T("Nothing found");
-  }
-  return {{"tracks", tracks}, {"albums", albums}, {"playlists", playlists}, {"message", q(message)},
-          {"loading", quick.loading}};
+  return out;
 }
 
-void App::pickQuick(const QString& kind, int index) {
+QVariantList Search::quickAlbums() const {
+  QVariantList out;
+  for (const music::Album& a : drawn_.albums) {
+    out.push_back(QVariantMap{{"id", q(a.ID)}, {"name", q(a.Name)}, {"line", q(albumLine(a))},
+                              {"end", q(i18n::T("Album"))}, {"cover", q(a.ImageURL)}});
+  }
+  return out;
+}
+
+QVariantList Search::quickPlaylists() const {
+  QVariantList out;
+  for (const music::Playlist& p : drawn_.playlists) {
+    out.push_back(QVariantMap{{"id", q(p.ID)}, {"name", q(p.Name)}, {"line", q(p.Owner)},
+                              {"end", q(i18n::T("Playlist"))}, {"cover", q(p.ImageURL)}});
+  }
+  return out;
+}
+
+QString Search::quickMessage() const {
+  if (!drawn_.tracks.empty() || !drawn_.albums.empty() || !drawn_.playlists.empty()) return {};
+  return q(drawn_.loading ? i18n::T("Loading…") : !drawn_.err.empty() ? drawn_.err : i18n::T("Nothing found"));
+}
+
+void Search::pickQuick(const QString& kind, int index) {
   // Closing clears the quick results: act on what was drawn.
   const quickSearchState shown = drawn_;
-  setSearchOpen(false);
+  app_.shell()->setSearchOpen(false);
   if (index < 0) return;
   const auto at = static_cast<size_t>(index);
   if (kind == QLatin1String("track") && at < shown.tracks.size()) {
-    if (pl_) pl_->PlayTrack(shown.tracks, index);
+    if (app_.pl()) app_.pl()->PlayTrack(shown.tracks, index);
   } else if (kind == QLatin1String("album") && at < shown.albums.size()) {
     route r;
     r.page = 6;
     r.src = shown.sourceID;
     r.id = shown.albums[at].ID;
-    open(r);
+    app_.open(r);
   } else if (kind == QLatin1String("playlist") && at < shown.playlists.size()) {
     route r;
     r.page = 2;
     r.src = shown.sourceID;
     r.id = shown.playlists[at].ID;
-    open(r);
+    app_.open(r);
   }
 }
 
-QStringList App::suggestionChips(const QString& text) const {
+QStringList Search::chipsFor(const QString& text) const {
   QStringList chips;
-  if (suggestions.query != text.trimmed().toStdString()) return chips;
-  for (size_t i = 0; i < suggestions.items.size() && i < 5; ++i) chips.push_back(q(suggestions.items[i]));
+  if (suggestions_.query != text.trimmed().toStdString()) return chips;
+  for (size_t i = 0; i < suggestions_.items.size() && i < 5; ++i) chips.push_back(q(suggestions_.items[i]));
   return chips;
 }
 
-QStringList App::recentSearches() const {
+QStringList Search::recent() const {
   QStringList out;
-  for (size_t i = 0; i < settings.searchHistory.size() && i < 6; ++i) out.push_back(q(settings.searchHistory[i]));
+  const auto& history = app_.settings.searchHistory;
+  for (size_t i = 0; i < history.size() && i < 6; ++i) out.push_back(q(history[i]));
   return out;
 }
 
-QString App::sourceMenuName() const {
-  if (!current_ || current_->id == "local") return QStringLiteral("Vozo Music");
-  return q(current_->name());
+QString Search::sourceName() const {
+  Library* lib = app_.library();
+  if (!lib || lib->id == "local") return QStringLiteral("Vozo Music");
+  return q(lib->name());
 }
 
-void App::search(const std::string& text) {
+void Search::clear() {
+  if (Library* lib = app_.library()) {
+    lib->searched.reset();
+    lib->bumpPage();
+  }
+  setQuery({});
+  dismissSuggestions();
+  cancelQuickSearch();
+  if (app_.shownRoute().page == 3 && !app_.nowPlaying()) app_.open(route{});
+}
+
+void Search::search(const std::string& text) {
   const std::string t = trimmed(text);
-  if (t.empty() || !current_) return;
+  Library* lib = app_.library();
+  if (t.empty() || !lib) return;
   route r;
   r.page = 3;
-  r.src = current_->id;
+  r.src = lib->id;
   r.query = t;
   // A new search opens in the kind last shown for this source.
-  r.kind = current_->searched && !current_->searched->kind.empty() ? current_->searched->kind : "tracks";
+  r.kind = lib->searched && !lib->searched->kind.empty() ? lib->searched->kind : "tracks";
   searchFor(std::move(r));
 }
 
-void App::searchFor(route r) {
+void Search::searchFor(route r) {
   rememberSearch(r.query);
   dismissSuggestions();
   cancelQuickSearch();
-  if (r == route_) {
-    setNowPlaying(false);
+  if (r == app_.shownRoute()) {
+    app_.setNowPlaying(false);
     loadSearch(true, r);
     return;
   }
-  open(std::move(r));
+  app_.open(std::move(r));
 }
 
-void App::loadSearch(bool force, const route& r) {
-  Library* lib = libOf(r.src);
+void Search::loadSearch(bool force, const route& r) {
+  Library* lib = app_.libOf(r.src);
   if (!lib) return;
   const std::string key = searchKey(r);
   if (!force && lib->searches.count(key)) return;
@@ -293,7 +323,7 @@ void App::loadSearch(bool force, const route& r) {
   moreResults(lib, r);
 }
 
-void App::moreResults(Library* lib, const route& r) {
+void Search::moreResults(Library* lib, const route& r) {
   auto it = lib->searches.find(searchKey(r));
   if (it == lib->searches.end()) return;
   std::shared_ptr<searchData> data = it->second;
@@ -304,12 +334,12 @@ void App::moreResults(Library* lib, const route& r) {
   // Each kind is its own list at the source: its next page starts after
   // the items of that kind, whatever else the entry holds.
   const auto offset = static_cast<int64_t>(heldOfKind(data->res, r.kind));
-  runWorker([this, lib, src = lib->src, data, r, offset] {
+  app_.runWorker([this, lib, src = lib->src, data, r, offset] {
     Result<music::SearchResult> got = src->Search(r.query, r.kind, offset);
-    post([this, lib, data, got = std::move(got)]() mutable {
+    app_.post([this, lib, data, got = std::move(got)]() mutable {
       data->page.loading = false;
       if (!got) {
-        data->page.err = problem(lib, got.error(), i18n::T("The search failed"));
+        data->page.err = app_.problem(lib, got.error(), i18n::T("The search failed"));
         lib->bumpPage();
         return;
       }
@@ -329,21 +359,23 @@ void App::moreResults(Library* lib, const route& r) {
   });
 }
 
-void App::rememberSearch(const std::string& text) {
+void Search::rememberSearch(const std::string& text) {
   std::vector<std::string> history{text};
-  for (const std::string& old : settings.searchHistory) {
+  for (const std::string& old : app_.settings.searchHistory) {
     if (history.size() >= 20) break;
     if (old != text) history.push_back(old);
   }
-  settings.searchHistory = std::move(history);
-  if (Error err = settings.save()) log::Printf("app: saving settings: %v", err);
-  bumpSettings();
+  app_.settings.searchHistory = std::move(history);
+  if (Error err = app_.settings.save()) log::Printf("app: saving settings: %v", err);
+  app_.bumpSettings();
 }
 
-void App::clearSearchHistory() {
-  settings.searchHistory.clear();
-  if (Error err = settings.save()) log::Printf("app: saving settings: %v", err);
-  bumpSettings();
+void Search::clearSearchHistory() {
+  app_.settings.searchHistory.clear();
+  if (Error err = app_.settings.save()) log::Printf("app: saving settings: %v", err);
+  app_.bumpSettings();
 }
 
 }  // namespace vozo::app
+
+#include "moc_search.cpp"

@@ -13,7 +13,6 @@
 namespace vozo::app {
 
 struct quickSearchState {
-  int rev = 0;
   // Raised by every search and cancel; an answer lands only while it still
   // equals the value taken when its search was scheduled.
   int gen = 0;
@@ -38,7 +37,6 @@ struct quickSearchState {
 };
 
 struct suggestState {
-  int rev = 0;
   // Raised by every request and dismissal, so a late answer for the same
   // text from a former source or request cannot land.
   int gen = 0;
@@ -47,7 +45,7 @@ struct suggestState {
   bool loading = false;
   bool failed = false;
 
-  // Back to empty; the revision and generation go on counting.
+  // Back to empty; the generation goes on counting.
   void reset() {
     query.clear();
     items.clear();

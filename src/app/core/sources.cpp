@@ -3,6 +3,8 @@
 #include <QSignalBlocker>
 
 #include "core/app.h"
+#include "core/search.h"
+#include "core/shell.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/log.h"
@@ -50,10 +52,10 @@ void App::activate(Library* lib) {
   Q_EMIT librarySwitched();
   settings.source = lib->id;
   (void)settings.save();
-  dismissSuggestions();
-  cancelQuickSearch();
-  setAccountOpen(false);
-  setSearchOpen(false);
+  search_->dismissSuggestions();
+  search_->cancelQuickSearch();
+  shell_->setAccountOpen(false);
+  shell_->setSearchOpen(false);
   startLibrary(lib);
 }
 
@@ -125,7 +127,7 @@ void App::actionFailed(Library* lib, const Error& err, const std::string& messag
     openPlugins();
     return;
   }
-  setToast(message);
+  shell_->setToast(message);
 }
 
 void App::sourceFailed(const std::string& id, const Error& err) {

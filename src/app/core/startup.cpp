@@ -16,6 +16,7 @@
 #include "artwork/art_cache.h"
 #include "artwork/art_image_provider.h"
 #include "core/app.h"
+#include "core/shell.h"
 #include "core/deep_link.h"
 #include "core/downloads.h"
 #include "core/shots.h"
@@ -205,9 +206,10 @@ void App::createWindow() {
     engine_->trimComponentCache();
     runWorker([] { ::malloc_trim(0); });
   });
-  for (auto closed : {&App::routeChanged, &App::nowPlayingChanged, &App::searchOpenChanged}) {
+  for (auto closed : {&App::routeChanged, &App::nowPlayingChanged}) {
     connect(this, closed, tidy, qOverload<>(&QTimer::start));
   }
+  connect(shell_.get(), &Shell::searchOpenChanged, tidy, qOverload<>(&QTimer::start));
   connect(window, &QWindow::activeChanged, this, [this] {
     if (win_ && win_->isActive()) freshenHome();
   });

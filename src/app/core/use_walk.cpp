@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "core/app.h"
+#include "core/search.h"
+#include "core/shell.h"
 #include "local/local.h"
 #include "player/player.h"
 
@@ -52,9 +54,9 @@ void App::walkForBenchmark() {
         r.id = current_->mine.front().ID;
         open(r);
       }, 300ms);
-      step([this] { setSearchOpen(true); }, 200ms);
-      step([this, round] { setQuery("track " + std::to_string(round)); }, 400ms);
-      step([this] { setSearchOpen(false); setQuery(""); }, 200ms);
+      step([this] { shell_->setSearchOpen(true); }, 200ms);
+      step([this, round] { search_->setQuery("track " + std::to_string(round)); }, 400ms);
+      step([this] { shell_->setSearchOpen(false); search_->setQuery(""); }, 200ms);
       step([this, &songs, round] {
         if (pl_ && !songs.empty()) pl_->PlayQueue(songs, static_cast<size_t>(round * 7) % songs.size());
         setNowPlaying(true);

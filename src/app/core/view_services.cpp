@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include "core/app.h"
+#include "core/shell.h"
 #include "core/deep_link.h"
 #include "core/workers.h"
 #include "i18n/i18n.h"
@@ -71,7 +72,7 @@ void App::loadBrowse(Library* lib, const std::string& pageId, bool forced) {
 
 void App::promptSignIn(Library* lib) {
   if (!lib->can("signIn")) {
-    setToast(i18n::Tf("%s isn't available right now", lib->name()));
+    shell_->setToast(i18n::Tf("%s isn't available right now", lib->name()));
     return;
   }
   showMain();

@@ -22,8 +22,8 @@ Window {
 
     onClosing: close => close.accepted = App.closeRequested()
     // Coming back after being behind brings the shown page up to date.
-    onActiveChanged: App.windowActive(active)
-    Component.onCompleted: App.windowActive(active)
+    onActiveChanged: App.shell.windowActive(active)
+    Component.onCompleted: App.shell.windowActive(active)
     // Without a window manager nothing else holds the window to its minimum.
     onWidthChanged: if (width < minimumWidth) width = minimumWidth
     onHeightChanged: if (height < minimumHeight) height = minimumHeight

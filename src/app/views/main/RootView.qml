@@ -66,12 +66,12 @@ ThemeRoot {
         id: searchSlot
         objectName: "searchSlot"
         anchors.fill: parent
-        active: App.searchOpen
+        active: App.shell.searchOpen
         source: App.layerOf("search")
         onLoaded: App.timelineMark("layer-search")
         Connections {
             target: App
-            function onSearchOpenChanged() { if (App.searchOpen) searchSlot.active = true }
+            function onSearchOpenChanged() { if (App.shell.searchOpen) searchSlot.active = true }
         }
     }
     // The other dialogs build nothing until their views land.
@@ -106,8 +106,8 @@ ThemeRoot {
             id: main
             objectName: "main"
             color: Kit.pal.bg
-            clip: App.peekOpen
-            Accessible.ignored: App.peekOpen
+            clip: App.shell.peekOpen
+            Accessible.ignored: App.shell.peekOpen
 
             // The page behind an open peek drawer: dimmed, shifted, scaled
             // and rounded, both ways over 280 ms easing out.
@@ -115,7 +115,7 @@ ThemeRoot {
                 id: peekLook
                 duration: 280
                 ease: [0.215, 0.61, 0.355, 1]
-                target: App.peekOpen ? 1 : 0
+                target: App.shell.peekOpen ? 1 : 0
             }
             readonly property real look: Number(peekLook.value)
             radius: 16 * look
@@ -126,7 +126,7 @@ ThemeRoot {
             // Room left below the page, for the player bar.
             readonly property real margin: [0, 1, 4, 8, 13].indexOf(App.routePage) >= 0 ? 48 : 32
             readonly property bool under: pageScroll.contentHeight - pageScroll.height - pageScroll.contentY > margin + 0.5
-            onUnderChanged: App.underBottom = under
+            onUnderChanged: App.shell.underBottom = under
 
             // A page with its own scroller (a song list) keeps the offset
             // itself; the page scroll then stays at the top.
@@ -140,7 +140,7 @@ ThemeRoot {
             }
             Component.onCompleted: {
                 rebuild()
-                App.underBottom = under
+                App.shell.underBottom = under
             }
             Connections {
                 target: App

@@ -18,7 +18,7 @@ MouseArea {
     }
 
     // Something lies over the pages; the volume popover counts too.
-    readonly property bool covered: App.overlayOpen || PlayerViews.volumeOpen
+    readonly property bool covered: App.shell.overlayOpen || PlayerViews.volumeOpen
     // Typing into a field must not pause the music nor open the search.
     readonly property bool typing: App.takesText(Window.activeFocusItem)
 
@@ -27,7 +27,7 @@ MouseArea {
     function spaceKey(event) {
         if (event.key !== Qt.Key_Space || event.modifiers !== Qt.NoModifier)
             return
-        if (App.searchOpen || typing)
+        if (App.shell.searchOpen || typing)
             return
         event.accepted = true
         if (!event.isAutoRepeat)
@@ -46,18 +46,18 @@ MouseArea {
     }
     Shortcut {
         sequences: ["Ctrl+K", "Ctrl+F"]
-        onActivated: App.openSpotlight()
+        onActivated: App.search.openSpotlight()
     }
     Shortcut {
         sequence: "/"
-        enabled: !App.searchOpen && !keys.typing
-        onActivated: App.openSpotlight()
+        enabled: !App.shell.searchOpen && !keys.typing
+        onActivated: App.search.openSpotlight()
     }
     Shortcut {
         objectName: "escapeKey"
         sequence: "Esc"
-        enabled: App.peekOpen || App.nowPlaying || (App.routePage !== 0 && !keys.covered)
-        onActivated: App.escape()
+        enabled: App.shell.peekOpen || App.nowPlaying || (App.routePage !== 0 && !keys.covered)
+        onActivated: App.shell.escape()
     }
     Shortcut {
         sequence: "Left"
@@ -73,7 +73,7 @@ MouseArea {
         objectName: "spaceKey"
         sequence: "Space"
         autoRepeat: false
-        enabled: !App.searchOpen && !keys.typing
+        enabled: !App.shell.searchOpen && !keys.typing
         onActivated: App.togglePlay()
     }
     // Ctrl with a digit picks a tab of now playing; keypad digits come with

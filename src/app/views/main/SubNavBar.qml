@@ -91,7 +91,7 @@ Item {
                     visible: HeaderViews.canSearch
                     glyph: "search"
                     label: HeaderViews.texts.search
-                    active: App.searchOpen
+                    active: App.shell.searchOpen
                     onClicked: HeaderViews.openSearch()
                 }
                 HeaderActionButton {

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
 
-// Shows App.toast for a few seconds, then hands the text back, so the same
+// Shows App.shell.toast for a few seconds, then hands the text back, so the same
 // notice given again later shows again.
 Rectangle {
     id: host
@@ -28,17 +28,17 @@ Rectangle {
         id: lifetime
         interval: host.lifetimeMs
         onTriggered: {
-            if (App.toast === host.text)
-                App.takeToast()
+            if (App.shell.toast === host.text)
+                App.shell.takeToast()
             host.text = ""
         }
     }
     Connections {
         target: App
         function onToastChanged() {
-            if (App.toast.length === 0)
+            if (App.shell.toast.length === 0)
                 return
-            host.text = App.toast
+            host.text = App.shell.toast
             lifetime.restart()
         }
     }

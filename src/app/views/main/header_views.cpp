@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "core/app.h"
+#include "core/search.h"
 #include "i18n/i18n.h"
 #include "source_names.h"
 
@@ -117,7 +118,7 @@ void HeaderViews::openItem(int index) {
   app_.open(items_[static_cast<size_t>(index)].to);
 }
 
-void HeaderViews::openSearch() { app_.openSpotlight(); }
+void HeaderViews::openSearch() { app_.search()->openSpotlight(); }
 
 void HeaderViews::openPlugins() {
   route r;

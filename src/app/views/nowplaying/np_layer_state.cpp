@@ -4,6 +4,7 @@
 
 #include "app/kit/kit.h"
 #include "core/app.h"
+#include "core/shell.h"
 
 namespace vozo::app {
 namespace {
@@ -79,7 +80,7 @@ void NpLayerState::setOpen(bool open) {
       closingByPull_ = false;
     } else {
       animateProgress(0, 0);
-      app_.snapPlaybar();
+      app_.shell()->snapPlaybar();
       app_.setNpHeld(false);
       app_.npPull = 0;
       springShiftBack();

@@ -7,6 +7,7 @@
 
 #include "app/kit/small_pieces.h"
 #include "core/app.h"
+#include "core/shell.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 #include "views/nowplaying/np_view_state.h"
@@ -138,7 +139,7 @@ void NpViews::exitRadio() {
   if (!pl || pl->Radio().empty()) return;
   const std::string name = radioParts(pl->Radio())[2];
   pl->EndRadio();
-  app_.setToast(fillName(i18n::T("Left %s"), name));
+  app_.shell()->setToast(fillName(i18n::T("Left %s"), name));
 }
 
 double NpViews::radius(double r, double s, double t, bool still, const QRectF& from) const {

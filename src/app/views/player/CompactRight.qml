@@ -15,7 +15,7 @@ Row {
         width: 14
         height: 14
         covered: root.covered
-        expanded: App.barExpanded
+        expanded: App.shell.barExpanded
         property var deps: [App.ps.playing]
         onDepsChanged: update()
     }
@@ -31,6 +31,6 @@ Row {
         glyphSize: 14.5
         color: "#b4b4ba"
         label: Kit.T("Expand Playbar")
-        onClicked: App.barExpanded = true
+        onClicked: App.shell.barExpanded = true
     }
 }

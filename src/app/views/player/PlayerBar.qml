@@ -37,7 +37,7 @@ Item {
         objectName: "barExpand"
         duration: 340
         ease: [0.65, 0, 0.35, 1]
-        target: App.barExpanded ? 1 : 0
+        target: App.shell.barExpanded ? 1 : 0
     }
     Animator { id: addFade; duration: 260; target: st.wantsFolder ? 1 : 0 }
     Animator {
@@ -83,7 +83,7 @@ Item {
     Animator {
         id: mistFade
         duration: 180
-        target: st.shown || st.wantsFolder || App.underBottom || (st.hasTrack && st.revealHover) ? 1 : 0
+        target: st.shown || st.wantsFolder || App.shell.underBottom || (st.hasTrack && st.revealHover) ? 1 : 0
     }
     Animator { id: auroraFade; duration: 320; target: bar.revealing ? 1 : 0 }
     // Every reveal of a hidden bar shows new colours.
@@ -327,11 +327,11 @@ Item {
                             Layout.minimumWidth: 0
                             spacing: 12
                             opacity: bar.clamp01((expand.value - 0.2) / 0.6)
-                            clip: !(App.barExpanded && expand.value >= 0.999)
-                            enabled: App.barExpanded
+                            clip: !(App.shell.barExpanded && expand.value >= 0.999)
+                            enabled: App.shell.barExpanded
                             Waveform {
                                 covered: bar.covered
-                                expanded: App.barExpanded
+                                expanded: App.shell.barExpanded
                             }
                             PlaybarControls {}
                         }
@@ -346,7 +346,7 @@ Item {
                         readonly property real x8: bar.clamp01((expand.value - 0.2) / 0.6)
                         opacity: 1 - x8
                         transform: Translate { x: 8 * compact.x8 }
-                        enabled: !App.barExpanded
+                        enabled: !App.shell.barExpanded
                         covered: bar.covered
                     }
                 }
@@ -363,7 +363,7 @@ Item {
                 width: (60 + 10) * expand.value * k
                 opacity: k * expand.value
                 scale: 0.85 + 0.15 * expand.value * k
-                enabled: App.barExpanded
+                enabled: App.shell.barExpanded
                 FrostedButton {
                     objectName: "playbar-add"
                     anchors.right: parent.right

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/app.h"
+#include "core/shell.h"
 #include "core/player_state.h"
 #include "player/player.h"
 #include "views/player/scrub.h"
@@ -52,7 +53,7 @@ PlayerViews::PlayerViews(App& app)
   barScrub_->watch(*app.ps());
   npScrub_->watch(*app.ps());
   connect(&app, &App::settingsRevChanged, this, &PlayerViews::smokeChanged);
-  connect(&app, &App::playbarVisibleChanged, this, &PlayerViews::playbarChanged);
+  connect(app.shell(), &Shell::playbarVisibleChanged, this, &PlayerViews::playbarChanged);
   for (auto signal : {&PlayerState::queueRevChanged, &PlayerState::repeatChanged, &PlayerState::trackChanged})
     connect(app.ps(), signal, this, &PlayerViews::transportChanged);
 }
@@ -118,13 +119,13 @@ bool PlayerViews::episode() const {
   return t && !t->ShowID.empty();
 }
 
-bool PlayerViews::playbarVisible() const { return app_.playbarVisible(); }
+bool PlayerViews::playbarVisible() const { return app_.shell()->playbarVisible(); }
 
-void PlayerViews::setPlaybarVisible(bool on) { app_.setPlaybarVisible(on); }
+void PlayerViews::setPlaybarVisible(bool on) { app_.shell()->setPlaybarVisible(on); }
 
 bool PlayerViews::takeSnap() {
-  const bool snap = app_.playbarSnap();
-  app_.setPlaybarSnap(false);
+  const bool snap = app_.shell()->playbarSnap();
+  app_.shell()->setPlaybarSnap(false);
   return snap;
 }
 
@@ -170,7 +171,7 @@ void PlayerViews::openEpisode() {
 
 void PlayerViews::collapse() {
   setVolumeOpen(false);
-  app_.setBarExpanded(false);
+  app_.shell()->setBarExpanded(false);
 }
 
 QVariantMap PlayerViews::subtitle(const QString& err, bool loading, const QString& album,

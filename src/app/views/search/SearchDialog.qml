@@ -28,7 +28,7 @@ Item {
         background: Rectangle { color: Qt.rgba(0, 0, 0, 61 / 255) }
         enter: null
         exit: null
-        onClosed: App.searchOpen = false
+        onClosed: App.shell.searchOpen = false
 
         contentItem: Item {
             id: scrimArea
@@ -37,7 +37,7 @@ Item {
                 onTapped: (point, button) => {
                     const p = content.mapFromItem(scrimArea, point.position)
                     if (!content.item || p.x < 0 || p.y < 0 || p.x > content.width || p.y > content.item.height)
-                        App.searchOpen = false
+                        App.shell.searchOpen = false
                 }
             }
 
@@ -58,7 +58,7 @@ Item {
     Connections {
         target: App
         function onSearchOpenChanged() {
-            if (App.searchOpen)
+            if (App.shell.searchOpen)
                 host.follow()
             else
                 Qt.callLater(host.follow)
@@ -66,9 +66,9 @@ Item {
     }
     Component.onCompleted: follow()
     function follow() {
-        if (App.searchOpen && !dialog.visible)
+        if (App.shell.searchOpen && !dialog.visible)
             dialog.open()
-        else if (!App.searchOpen && dialog.visible)
+        else if (!App.shell.searchOpen && dialog.visible)
             dialog.close()
     }
 
@@ -93,15 +93,15 @@ Item {
             scale: 0.96 + 0.04 * Number(enterAnim.value)
 
             // The watch: the trimmed text, searched at once and on every change.
-            readonly property string q: App.query.trim()
+            readonly property string q: App.search.query.trim()
             onQChanged: run()
             function run() {
                 if (q !== "") {
-                    App.runQuickSearch(q)
-                    App.suggest(q)
+                    App.search.runQuickSearch(q)
+                    App.search.suggest(q)
                 } else {
-                    App.cancelQuickSearch()
-                    App.dismissSuggestions()
+                    App.search.cancelQuickSearch()
+                    App.search.dismissSuggestions()
                 }
             }
             Component.onCompleted: {
@@ -110,8 +110,8 @@ Item {
                 input.forceActiveFocus()
             }
             Component.onDestruction: {
-                App.cancelQuickSearch()
-                App.dismissSuggestions()
+                App.search.cancelQuickSearch()
+                App.search.dismissSuggestions()
             }
 
             Column {
@@ -148,15 +148,15 @@ Item {
                         placeholderTextColor: Kit.pal.faint
                         font.pixelSize: 14
                         Accessible.name: Kit.T("Search")
-                        text: App.query
-                        onTextEdited: App.query = text
-                        onAccepted: App.submitSearch(text)
-                        Keys.onEscapePressed: App.searchOpen = false
+                        text: App.search.query
+                        onTextEdited: App.search.query = text
+                        onAccepted: App.search.submitSearch(text)
+                        Keys.onEscapePressed: App.shell.searchOpen = false
                     }
                     Rectangle {
                         id: clear
                         objectName: "clear-search"
-                        visible: App.query !== ""
+                        visible: App.search.query !== ""
                         anchors.verticalCenter: parent.verticalCenter
                         width: 20
                         height: 20
@@ -167,7 +167,7 @@ Item {
                         HoverHandler { id: clearHover }
                         TapHandler {
                             onTapped: {
-                                App.clearSearch()
+                                App.search.clear()
                                 input.forceActiveFocus()
                             }
                         }
@@ -197,7 +197,7 @@ Item {
                         Text {
                             id: badgeText
                             anchors.centerIn: parent
-                            text: { App.library; return App.sourceMenuName() }
+                            text: App.search.sourceName
                             textFormat: Text.PlainText
                             font.pixelSize: 11
                             font.weight: 500
@@ -222,8 +222,10 @@ Item {
                     width: parent.width
                     padding: 8
                     spacing: 2
-                    readonly property var view: App.quickRev >= 0 && box.q !== "" ? App.quickView() : ({})
-                    readonly property var chips: App.suggestRev >= 0 && box.q !== "" ? App.suggestionChips(box.q) : []
+                    readonly property var tracks: box.q !== "" ? App.search.quickTracks : []
+                    readonly property var albums: box.q !== "" ? App.search.quickAlbums : []
+                    readonly property var playlists: box.q !== "" ? App.search.quickPlaylists : []
+                    readonly property var chips: box.q !== "" ? App.search.chips : []
 
                     Flow {
                         objectName: "suggestions"
@@ -247,7 +249,7 @@ Item {
                                 Accessible.role: Accessible.Button
                                 Accessible.name: modelData
                                 HoverHandler { id: chipHover }
-                                TapHandler { onTapped: App.submitSearch(chip.modelData) }
+                                TapHandler { onTapped: App.search.submitSearch(chip.modelData) }
                                 Text {
                                     id: chipText
                                     anchors.centerIn: parent
@@ -265,7 +267,7 @@ Item {
                         visible: text !== ""
                         width: parent.width - 16
                         padding: 10
-                        text: results.view.message || ""
+                        text: box.q !== "" ? App.search.quickMessage : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 12
@@ -273,11 +275,11 @@ Item {
                     }
 
                     QuickHeading {
-                        visible: (results.view.tracks || []).length > 0
+                        visible: results.tracks.length > 0
                         text: Kit.T("Songs")
                     }
                     Repeater {
-                        model: results.view.tracks || []
+                        model: results.tracks
                         delegate: QuickRow {
                             width: results.width - 16
                             kind: "track"
@@ -285,8 +287,8 @@ Item {
                         }
                     }
                     Rectangle {
-                        readonly property bool some: (results.view.albums || []).length + (results.view.playlists || []).length > 0
-                        visible: some && (results.view.tracks || []).length > 0
+                        readonly property bool some: results.albums.length + results.playlists.length > 0
+                        visible: some && results.tracks.length > 0
                         x: 8
                         width: parent.width - 32
                         height: 13
@@ -294,11 +296,11 @@ Item {
                         Rectangle { y: 6; width: parent.width; height: 1; color: Kit.pal.barLine }
                     }
                     QuickHeading {
-                        visible: (results.view.albums || []).length + (results.view.playlists || []).length > 0
+                        visible: results.albums.length + results.playlists.length > 0
                         text: Kit.T("Albums") + " / " + Kit.T("Playlists")
                     }
                     Repeater {
-                        model: results.view.albums || []
+                        model: results.albums
                         delegate: QuickRow {
                             width: results.width - 16
                             kind: "album"
@@ -306,7 +308,7 @@ Item {
                         }
                     }
                     Repeater {
-                        model: results.view.playlists || []
+                        model: results.playlists
                         delegate: QuickRow {
                             width: results.width - 16
                             kind: "playlist"
@@ -333,7 +335,7 @@ Item {
                         Accessible.role: Accessible.Button
                         Accessible.name: Kit.T("Show All")
                         HoverHandler { id: showAllHover }
-                        TapHandler { onTapped: App.submitSearch(box.q) }
+                        TapHandler { onTapped: App.search.submitSearch(box.q) }
                         Text {
                             id: showAllText
                             anchors.centerIn: parent
@@ -359,7 +361,7 @@ Item {
                     width: parent.width
                     padding: 8
                     spacing: 2
-                    readonly property var entries: App.settingsRev >= 0 ? App.recentSearches() : []
+                    readonly property var entries: App.search.recent
 
                     Item {
                         width: parent.width - 16
@@ -385,7 +387,7 @@ Item {
                             Accessible.role: Accessible.Button
                             Accessible.name: Kit.T("Clear Recent Searches")
                             HoverHandler { id: clearHistoryHover }
-                            TapHandler { onTapped: App.clearSearchHistory() }
+                            TapHandler { onTapped: App.search.clearSearchHistory() }
                             Text {
                                 id: clearHistoryText
                                 anchors.centerIn: parent
@@ -409,7 +411,7 @@ Item {
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData
                             HoverHandler { id: entryHover }
-                            TapHandler { onTapped: App.submitSearch(entry.modelData) }
+                            TapHandler { onTapped: App.search.submitSearch(entry.modelData) }
                             Icon {
                                 x: 10
                                 anchors.verticalCenter: parent.verticalCenter
@@ -459,7 +461,7 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.name: modelData.name
         HoverHandler { id: rowHover }
-        TapHandler { onTapped: App.pickQuick(row.kind, row.index) }
+        TapHandler { onTapped: App.search.pickQuick(row.kind, row.index) }
 
         // The two lines share what the row leaves the way flex items do:
         // an overflow is taken from each in proportion to its width, twice

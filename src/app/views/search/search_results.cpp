@@ -1,6 +1,7 @@
 #include "search_results.h"
 
 #include "core/app.h"
+#include "core/search.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app {
@@ -34,7 +35,7 @@ SearchResults::SearchResults(QObject* parent) : QObject(parent) {
   connect(a, &App::librarySwitched, this, &SearchResults::follow);
   follow();
   // A route whose search is not cached yet is fetched by the page itself.
-  if (!data_ && route_.page == 3) a->loadSearch(false, route_);
+  if (!data_ && route_.page == 3) a->search()->loadSearch(false, route_);
   refresh();
 }
 
@@ -113,7 +114,7 @@ QVariantList SearchResults::cards() const {
 }
 
 void SearchResults::loadMore() {
-  if (lib_ && data_) App::instance()->moreResults(lib_, route_);
+  if (lib_ && data_) App::instance()->search()->moreResults(lib_, route_);
 }
 
 void SearchResults::chooseKind(int i) {

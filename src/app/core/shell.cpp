@@ -1,0 +1,74 @@
+#include "core/shell.h"
+
+#include "core/app.h"
+
+namespace vozo::app {
+
+namespace {
+
+template <class T, class Signal>
+void store(Shell* shell, T& field, T value, Signal changed) {
+  if (field == value) return;
+  field = value;
+  (shell->*changed)();
+}
+
+}  // namespace
+
+Shell::Shell(App& app) : QObject(&app), app_(app) {
+  // Connected before any view binds, so the stamps are there when views
+  // read them.
+  connect(&app, &App::nowPlayingChanged, this, [this] {
+    if (app_.nowPlaying()) npOpenedAt_ = ++openCount_;
+    Q_EMIT overlayChanged();
+  });
+  connect(this, &Shell::peekOpenChanged, this, [this] {
+    if (peekOpen_) peekOpenedAt_ = ++openCount_;
+    Q_EMIT overlayChanged();
+  });
+  connect(this, &Shell::searchOpenChanged, this, &Shell::overlayChanged);
+  connect(this, &Shell::accountOpenChanged, this, &Shell::overlayChanged);
+}
+
+void Shell::setToast(const std::string& text) { store(this, toast_, text, &Shell::toastChanged); }
+void Shell::setAccountOpen(bool on) { store(this, accountOpen_, on, &Shell::accountOpenChanged); }
+void Shell::setPeekOpen(bool on) { store(this, peekOpen_, on, &Shell::peekOpenChanged); }
+void Shell::setSearchOpen(bool on) { store(this, searchOpen_, on, &Shell::searchOpenChanged); }
+void Shell::setUnderBottom(bool on) { store(this, underBottom_, on, &Shell::underBottomChanged); }
+void Shell::setBarExpanded(bool on) { store(this, barExpanded_, on, &Shell::barExpandedChanged); }
+void Shell::setPageBottom(int px) { store(this, pageBottom_, px, &Shell::pageBottomChanged); }
+void Shell::setPlaybarVisible(bool on) { store(this, playbarVisible_, on, &Shell::playbarVisibleChanged); }
+void Shell::setPlaybarSnap(bool on) { store(this, playbarSnap_, on, &Shell::playbarSnapChanged); }
+
+bool Shell::hasOverlayOpen() const {
+  return app_.nowPlaying() || peekOpen_ || searchOpen_ || accountOpen_ ||
+         std::any_of(dialogs_.begin(), dialogs_.end(), [](const auto& d) { return d(); });
+}
+
+void Shell::escape() {
+  if (peekOpen_ && (!app_.nowPlaying() || peekOpenedAt_ > npOpenedAt_)) {
+    closePeek();
+    return;
+  }
+  if (app_.nowPlaying()) {
+    app_.setNowPlaying(false);
+    return;
+  }
+  if (app_.shownRoute().page != 0 && !hasOverlayOpen()) app_.detailBack();
+}
+
+void Shell::windowActive(bool active) {
+  if (active && wasBehind_) app_.freshen();
+  wasBehind_ = !active;
+}
+
+void Shell::snapPlaybar() {
+  // The view shrinks back into the bar: the bar must be there at once.
+  if (!app_.settings.growFromCover || !app_.ps()->hasTrack()) return;
+  setPlaybarSnap(true);
+  setPlaybarVisible(true);
+}
+
+}  // namespace vozo::app
+
+#include "moc_shell.cpp"
