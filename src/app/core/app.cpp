@@ -11,9 +11,9 @@
 #include <QThread>
 
 #include "artwork/art_cache.h"
+#include "artwork/backdrop_item.h"
 #include "core/search.h"
 #include "core/shell.h"
-#include "artwork/backdrop_item.h"
 #include "core/startup_timeline.h"
 #include "core/workers.h"
 #include "local/local.h"

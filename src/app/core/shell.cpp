@@ -1,6 +1,9 @@
 #include "core/shell.h"
 
+#include <algorithm>
+
 #include "core/app.h"
+#include "core/player_state.h"
 
 namespace vozo::app {
 

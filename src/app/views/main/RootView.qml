@@ -70,7 +70,7 @@ ThemeRoot {
         source: App.layerOf("search")
         onLoaded: App.timelineMark("layer-search")
         Connections {
-            target: App
+            target: App.shell
             function onSearchOpenChanged() { if (App.shell.searchOpen) searchSlot.active = true }
         }
     }

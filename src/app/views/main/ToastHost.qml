@@ -34,7 +34,7 @@ Rectangle {
         }
     }
     Connections {
-        target: App
+        target: App.shell
         function onToastChanged() {
             if (App.shell.toast.length === 0)
                 return

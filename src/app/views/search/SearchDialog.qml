@@ -56,7 +56,7 @@ Item {
     // delivered: the box's rows and the scrim both hold the press, and a
     // handler whose popup has already left the window cannot let it go.
     Connections {
-        target: App
+        target: App.shell
         function onSearchOpenChanged() {
             if (App.shell.searchOpen)
                 host.follow()
