@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <random>
 
+#include "views/views.h"
 #include "core/app.h"
 #include "player/null_output.h"
 #include "synthetic_catalog.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   std::vector<double> total, search, apply, source;
   {
     vozo::app::App::options o;
+    o.views = vozo::app::registerViews;
     o.folders.data = root / "data";
     o.folders.cache = root / "cache";
     o.folders.downloads = root / "downloads";

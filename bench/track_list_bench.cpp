@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "views/views.h"
 #include "app/kit/track_list_model.h"
 #include "rss.h"
 #include "core/app.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
 
   {
     vozo::app::App::options o;
+    o.views = vozo::app::registerViews;
     o.folders.data = home / "data";
     o.folders.cache = home / "cache";
     o.folders.downloads = home / "downloads";

@@ -5,6 +5,7 @@
 #include "core/run.h"
 #include "core/startup_timeline.h"
 #include "music/log.h"
+#include "views/views.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
 
@@ -15,6 +16,6 @@ int main(int argc, char** argv) {
   // them freed stayed behind in its heap where the others could not reuse
   // it. Two heaps keep the window and the rest apart without that waste.
   mallopt(M_ARENA_MAX, 2);
-  if (vozo::Error err = vozo::app::Run(argc, argv)) vozo::log::Fatal(err.Message());
+  if (vozo::Error err = vozo::app::Run(argc, argv, vozo::app::registerViews)) vozo::log::Fatal(err.Message());
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "views/views.h"
 #include "core/app.h"
 #include "music/hash.h"
 #include "music/log.h"
@@ -41,6 +42,7 @@ class AppFixture : public ::testing::Test {
 
   App::options options() {
     App::options o;
+    o.views = registerViews;
     o.folders.data = data;
     o.folders.cache = root / "cache";
     o.folders.downloads = root / "downloads";

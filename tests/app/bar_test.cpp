@@ -219,10 +219,10 @@ TEST_F(PlayerBar, WithNoTrackTheLocalSourceOffersAFolderExceptOnThePlugInsPage) 
   EXPECT_FALSE(bar.shown());
   EXPECT_TRUE(bar.wantsFolder());
   route plugins;
-  plugins.page = 13;
-  app->open(plugins);
+  plugins.page = Page::Plugins;
+  app->router().open(plugins);
   EXPECT_FALSE(bar.wantsFolder());
-  app->back();
+  app->router().back();
   EXPECT_TRUE(bar.wantsFolder());
   play();
   EXPECT_FALSE(bar.wantsFolder());

@@ -50,7 +50,7 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
   };
   const step steps[] = {
       {"search", [this] { app->setSearchOpen(true); }, "SearchDialog"},
-      {"playlists", [this] { route r; r.page = 1; app->open(r); }, "PlaylistsPage"},
+      {"playlists", [this] { route r; r.page = Page::Playlists; app->router().open(r); }, "PlaylistsPage"},
       {"now playing", [this] { app->setNowPlaying(true); }, "NowPlayingLayer"},
   };
   ASSERT_TRUE(until([&] { return app->ps()->hasTrack(); }));

@@ -36,7 +36,7 @@ class RootViewTest : public AppFixture {
     src = std::make_shared<FakeSource>("fake", std::move(caps));
     lib = app->addSource(src);
     // A tall page, standing in for the real pages.
-    app->registerPage(5, page("Tall.qml", "Rectangle { objectName: \"tall\"; implicitHeight: 3000; color: \"#c7d2fe\" }"));
+    app->router().registerPage(Page::Artist, page("Tall.qml", "Rectangle { objectName: \"tall\"; implicitHeight: 3000; color: \"#c7d2fe\" }"));
   }
   void TearDown() override {
     src->releaseAll();
@@ -51,10 +51,10 @@ class RootViewTest : public AppFixture {
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
   void openArtist(const std::string& id) {
     route r;
-    r.page = 5;
+    r.page = Page::Artist;
     r.src = "fake";
     r.id = id;
-    app->open(r);
+    app->router().open(r);
   }
   QQuickItem* page() {
     QQuickItem* tall = nullptr;

@@ -41,10 +41,10 @@ TEST_F(RootViewTest, ReactivationFreshensAndBuildingDoesNot) {
   p.Name = "P";
   src->playlist("p", p);
   route r;
-  r.page = 2;
+  r.page = Page::Playlist;
   r.src = "fake";
   r.id = "p";
-  app->open(r);
+  app->router().open(r);
   ASSERT_TRUE(until([&] { return lib->playlists.count("p") > 0; }));
   const int mine = src->count("Playlists");
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "views/views.h"
 #include "core/app.h"
 #include "core/player_state.h"
 #include "player/null_output.h"
@@ -193,6 +194,7 @@ struct ScrubberFrames : Scrub {
   void SetUp() override {
     Scrub::SetUp();
     App::options o;
+    o.views = registerViews;
     o.folders.data = home / "data";
     o.folders.cache = home / "cache";
     o.audio = std::make_shared<player::nullAudio>();

@@ -133,7 +133,7 @@ TEST_F(AppFixture, ASavedSourceThatIsDisabledStartsOnTheFirstEnabled) {
   write(data / "settings.json", R"({"disabledPlugins":["two"],"source":"two"})");
   start();
   EXPECT_EQ(app->library()->id, "local");
-  EXPECT_EQ(app->shownRoute().src, "local");
+  EXPECT_EQ(app->router().shown().src, "local");
   write(data / "settings.json", R"({"source":"two"})");
   app.reset();
   start();

@@ -53,23 +53,21 @@ TEST(Tables, ThemedPaletteIsTheLightAndDarkPairs) {
 TEST(Tables, BuiltinPagesAndTheirNeeds) {
   struct pageCase {
     const char* key;
-    int page;
     const char* needs;
     const char* label;
     const char* icon;
   };
   const pageCase cases[] = {
-      {"home", 0, "", "Home", "compass"},
-      {"playlists", 1, "playlists", "Playlists", "playlist"},
-      {"liked", 9, "liked", "Liked Songs", "heart"},
-      {"savedAlbums", 10, "savedAlbums", "Saved Albums", "bookmark"},
-      {"stations", 4, "stations", "Radio", "radio-tower"},
-      {"shows", 8, "shows", "Podcasts", "podcast"},
+      {"home", "", "Home", "compass"},
+      {"playlists", "playlists", "Playlists", "playlist"},
+      {"liked", "liked", "Liked Songs", "heart"},
+      {"savedAlbums", "savedAlbums", "Saved Albums", "bookmark"},
+      {"stations", "stations", "Radio", "radio-tower"},
+      {"shows", "shows", "Podcasts", "podcast"},
   };
   for (const pageCase& c : cases) {
     const builtinPage* page = builtinPageOf(c.key);
     ASSERT_NE(page, nullptr) << c.key;
-    EXPECT_EQ(page->page, c.page);
     EXPECT_EQ(page->needs, c.needs);
     EXPECT_EQ(page->label, c.label);
     EXPECT_EQ(page->icon, icon::Must(c.icon));

@@ -110,7 +110,7 @@ TEST_F(TrackList, HundredThousandRowsKeepFewDelegates) {
   auto shared = list(std::move(many));
   for (bool glass : {false, true}) {
     // Each list stands for a new route, which starts at the top.
-    app->setPageScroll(0);
+    app->router().setPageScroll(0);
     auto view = testing::showQml(
         "Rectangle { width: 1000; height: 640; color: Kit.pal.bg; TrackListModel { id: m; objectName: 'model' }\n"
         "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m; glass: " +
@@ -181,7 +181,7 @@ TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
   const double top = lv->property("topMargin").toDouble();
   EXPECT_EQ(lv->property("contentY").toDouble(), -top);
   lv->setProperty("contentY", 2000 - top);
-  EXPECT_DOUBLE_EQ(app->pageScroll(), 2000);
+  EXPECT_DOUBLE_EQ(app->router().pageScroll(), 2000);
   first.reset();
 
   // Built again for the same route, before and after its rows arrive.
@@ -194,7 +194,7 @@ TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
   EXPECT_NE(testing::child(*again, "row40"), nullptr);
 
   // An offset past the end of a shorter list stops at its end.
-  app->setPageScroll(1e6);
+  app->router().setPageScroll(1e6);
   auto shorter = testing::showQml(scene, {900, 600});
   testing::child<TrackListModel>(*shorter, "model")->setTracks(list({song("a"), song("b")}));
   lv = testing::child(*shorter, "list");

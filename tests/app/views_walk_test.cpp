@@ -89,14 +89,14 @@ class ViewsWalk : public AppFixture {
       return it != nullptr && seen(it);
     });
   }
-  void open(int page, const std::string& id = {}, const std::string& query = {}) {
+  void open(Page page, const std::string& id = {}, const std::string& query = {}) {
     route r;
     r.page = page;
     r.src = "fake";
     r.id = id;
     r.query = query;
-    if (page == 3) r.kind = "tracks";
-    app->open(r);
+    if (page == Page::Search) r.kind = "tracks";
+    app->router().open(r);
   }
 
   // Goes to each stop in turn and lets `look` read the window there.
@@ -108,7 +108,7 @@ class ViewsWalk : public AppFixture {
       look(stop, texts);
       shoot(win, shotsArea, stop);
     };
-    open(0);
+    open(Page::Home);
     lib->recent = songs;
     lib->bumpHome();
     ASSERT_TRUE(shows("row0"));
@@ -123,15 +123,15 @@ class ViewsWalk : public AppFixture {
     app->setSearchOpen(false);
     ASSERT_TRUE(until([&] { return find("search-input") == nullptr || !seen(find("search-input")); }));
 
-    open(3, {}, "x");
+    open(Page::Search, {}, "x");
     ASSERT_TRUE(until([&] { return find("searchSongs") != nullptr && item(find("searchSongs"), "row0") != nullptr; }));
     at("search-page");
 
-    open(2, "p");
+    open(Page::Playlist, "p");
     ASSERT_TRUE(shows("row0"));
     at("playlist");
 
-    open(9);
+    open(Page::Liked);
     ASSERT_TRUE(shows("row0"));
     app->pl()->PlayQueue(songs, 0);
     ASSERT_TRUE(until([&] { return app->ps()->hasTrack(); }));

@@ -24,16 +24,14 @@ namespace {
 App* theApp = nullptr;
 }
 
-App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()) {
+App::App(options opts)
+    : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()), router_(new Router(*this)) {
   theApp = this;
   workers_ = std::make_unique<workers>();
   stampOverlays();
   runLater = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
     QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer, this, std::move(f));
   };
-  // The views that have landed, by their place in the module.
-  registerLayer("search", QUrl("qrc:/qt-project.org/imports/Vozo/SearchDialog.qml"));
-  registerPage(3, QUrl("qrc:/qt-project.org/imports/Vozo/SearchPage.qml"));
   quickTimer_.setSingleShot(true);
   connect(&quickTimer_, &QTimer::timeout, this, &App::quickFired);
   suggestTimer_.setSingleShot(true);
@@ -41,10 +39,9 @@ App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<heade
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
   }
-  // The pages built so far; the other kinds show nothing until theirs land.
-  for (auto [kind, file] : {std::pair{1, "PlaylistsPage"}, std::pair{2, "PlaylistPage"}, std::pair{9, "LikedPage"}}) {
-    pages_[kind] = QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/%1.qml").arg(QLatin1String(file)));
-  }
+  // The pages and layers the views bring; the other kinds show nothing
+  // until theirs land.
+  if (opts_.views) opts_.views(*router_);
 }
 
 App::~App() {
@@ -131,7 +128,6 @@ VOZO_SETTER(setAccountOpen, accountOpen_, accountOpenChanged)
 VOZO_SETTER(setSearchOpen, searchOpen_, searchOpenChanged)
 VOZO_SETTER(setBarExpanded, barExpanded_, barExpandedChanged)
 VOZO_SETTER(setPageBottom, pageBottom_, pageBottomChanged)
-VOZO_SETTER(setPageScroll, pageScroll_, pageScrollChanged)
 VOZO_SETTER(setLyricIndex, lyricIndex_, lyricIndexChanged)
 VOZO_SETTER(setQueueIndex, queueIndex_, queueIndexChanged)
 VOZO_SETTER(setNpStill, npStill_, npStillChanged)

@@ -33,6 +33,7 @@
 #include "core/library.h"
 #include "core/menu.h"
 #include "core/player_state.h"
+#include "core/router.h"
 #include "core/search_state.h"
 #include "core/settings.h"
 #include "music/error.h"
@@ -102,11 +103,10 @@ class App : public QObject {
   Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY searchOpenChanged)
   Q_PROPERTY(bool barExpanded READ barExpanded WRITE setBarExpanded NOTIFY barExpandedChanged)
   Q_PROPERTY(int pageBottom READ pageBottom WRITE setPageBottom NOTIFY pageBottomChanged)
-  // The page's scroll offset, kept while the main box is rebuilt.
-  Q_PROPERTY(double pageScroll READ pageScroll WRITE setPageScroll NOTIFY pageScrollChanged)
+  // Where the window is and has been (router.h).
+  Q_PROPERTY(vozo::app::Router* router READ routerObject CONSTANT)
   Q_PROPERTY(int lyricIndex READ lyricIndex WRITE setLyricIndex NOTIFY lyricIndexChanged)
   Q_PROPERTY(int queueIndex READ queueIndex WRITE setQueueIndex NOTIFY queueIndexChanged)
-  Q_PROPERTY(int routePage READ routePage NOTIFY routeChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
   // The caption strip (window buttons and menu titles) wears the dark theme
   // while now playing covers the window, whatever the system's.
@@ -144,6 +144,9 @@ class App : public QObject {
     // Runs on the player as soon as it is made, before the session is
     // restored: tests give it their clock and song opener.
     std::function<void(player::Player&)> tunePlayer;
+    // The views the window is made of: each registers its pages and layers
+    // with the router (views/views.h). None: the window shows no pages.
+    std::function<void(Router&)> views;
   };
 
   // newApp: the record with its starting values. At most one exists.
@@ -239,18 +242,11 @@ class App : public QObject {
   // The feed of a saved or chosen station.
   std::function<void(std::function<void(std::vector<music::Track>)>)> radioFeed(const std::string& key);
 
-  // The router (router.cpp): moves between places with a history.
-  void open(route r);
-  void show(route r);
-  void load(const route& r);
-  Q_INVOKABLE void back();
-  Q_INVOKABLE void goForward();
-  void detailBack();
-  void detailClose();
-  bool isCategoryRoute(Library* lib, const route& r) const;
+  // The router: the place shown and the history (router.h).
+  Router& router() const { return *router_; }
+  Router* routerObject() const { return router_; }
   bool hasOverlayOpen() const;
   Q_INVOKABLE void clearSearch();
-  const std::vector<route>& forwardList() const { return forward_; }
   // The search text the dialog shows; set it through setQuery.
   std::string query;
   void setQuery(const std::string& text);
@@ -273,20 +269,8 @@ class App : public QObject {
   std::string installMarked;
   int installRev = 0;
 
-  // The root view's ties to the record. The page of a kind, as later
-  // views register theirs; an empty address builds nothing.
-  Q_INVOKABLE void registerPage(int kind, const QUrl& page) { pages_[kind] = page; }
-  Q_INVOKABLE QUrl pageOf(int kind) const;
-  // The same for the window's layers and dialogs ("playerBar", "peek",
-  // "nowPlaying", "search", "signIn", "pluginDetail", "install", "naming",
-  // "deleting"), each filled by its own view.
-  Q_INVOKABLE void registerLayer(const QString& name, const QUrl& layer) { layers_[name] = layer; }
-  Q_INVOKABLE QUrl layerOf(const QString& name) const { return layers_.value(name); }
-  // A moment of start-up's timeline, from a view (see startup_timeline.h).
+  // The root view's ties to the record. A moment of start-up's timeline, from a view (see startup_timeline.h).
   Q_INVOKABLE void timelineMark(const QString& name) const;
-  // Whether the page scroll jumps to the top for the route now shown: only
-  // for a route other than the one it last jumped for.
-  Q_INVOKABLE bool takeScrollReset();
   // The window's active state: becoming active after being behind freshens.
   Q_INVOKABLE void windowActive(bool active);
   // The toast host took the text; the same text may show again later.
@@ -500,13 +484,10 @@ class App : public QObject {
   void setBarExpanded(bool on);
   int pageBottom() const { return pageBottom_; }
   void setPageBottom(int px);
-  double pageScroll() const { return pageScroll_; }
-  void setPageScroll(double y);
   int lyricIndex() const { return lyricIndex_; }
   void setLyricIndex(int i);
   int queueIndex() const { return queueIndex_; }
   void setQueueIndex(int i);
-  int routePage() const { return route_.page; }
   bool npStill() const { return npStill_; }
   void setNpStill(bool on);
   QRectF npFrom() const { return npFrom_; }
@@ -543,9 +524,6 @@ class App : public QObject {
   const std::vector<std::shared_ptr<plugin::Plugin>>& plugins() const { return plugins_; }
   const std::shared_ptr<local::Source>& localSource() const { return local_; }
   const std::vector<std::string>& queuedLinks() const { return links_; }
-  const route& shownRoute() const { return route_; }
-  const std::vector<route>& history() const { return history_; }
-  std::optional<route> scrolled;
   // The finger's pull on the now-playing view in pixels; 0 without a pull.
   double npPull = 0;
   // The up-next list's scroll row; -1 scrolls afresh.
@@ -600,10 +578,8 @@ class App : public QObject {
   void underBottomChanged();
   void barExpandedChanged();
   void pageBottomChanged();
-  void pageScrollChanged();
   void lyricIndexChanged();
   void queueIndexChanged();
-  void routeChanged();
   void appearanceChanged();
   void menuChanged();
   void acceleratorsChanged();
@@ -632,7 +608,6 @@ class App : public QObject {
  private:
   void createWindow();
   void makePlayer();
-  void setRoute(const route& r);
   void runWorker(std::function<void()> task);
   void bumpQuick();
   void bumpSuggest();
@@ -655,9 +630,8 @@ class App : public QObject {
   std::vector<std::shared_ptr<plugin::Plugin>> plugins_;
   std::shared_ptr<headerPlugins> headers_;
   std::vector<std::string> links_;
-  route route_;
-  std::vector<route> history_;
-  std::vector<route> forward_;
+  // A child of the record, gone with it.
+  Router* router_;
   std::string toast_;
   double volume_ = 0.8;
   int libsRev_ = 0, settingsRev_ = 0, updaterRev_ = 0, localRev_ = 0;
@@ -669,12 +643,9 @@ class App : public QObject {
   bool accountOpen_ = false;
   bool searchOpen_ = false;
   bool peekOpen_ = false;
-  std::map<int, QUrl> pages_;
-  QMap<QString, QUrl> layers_;
   bool underBottom_ = false;
   bool barExpanded_ = true;
   int pageBottom_ = 32;
-  double pageScroll_ = 0;
   int lyricIndex_ = -1;
   int queueIndex_ = -1;
   bool dark_ = false;

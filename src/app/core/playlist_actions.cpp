@@ -34,9 +34,9 @@ void App::playlistShuffle(Library* lib, const QString& id) { shufflePlaylist(lib
 
 void App::playlistOpen(const QString& id) {
   route r;
-  r.page = 2;
+  r.page = Page::Playlist;
   r.id = id.toStdString();
-  open(std::move(r));
+  router_->open(std::move(r));
 }
 
 QString App::playlistLine(const QVariantMap& playlist) const {

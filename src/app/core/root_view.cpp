@@ -40,6 +40,10 @@ void App::stampOverlays() {
   connect(this, &App::accountOpenChanged, this, &App::overlayChanged);
 }
 
+bool App::hasOverlayOpen() const {
+  return nowPlaying_ || peekOpen_ || searchOpen_ || accountOpen_ || std::any_of(dialogs.begin(), dialogs.end(), [](const auto& d) { return d(); });
+}
+
 void App::shownChanged(bool shown) {
   syncNPButtons(shown);
   if (!shown) snapPlaybar();
@@ -73,7 +77,7 @@ void App::escape() {
     setNowPlaying(false);
     return;
   }
-  if (route_.page != 0 && !hasOverlayOpen()) detailBack();
+  if (router_->shown().page != Page::Home && !hasOverlayOpen()) router_->detailBack();
 }
 
 bool App::takesText(QQuickItem* item) const {

@@ -61,7 +61,7 @@ fs::path applicationsFolder() {
 
 }  // namespace
 
-Error Run(int argc, char** argv) {
+Error Run(int argc, char** argv, std::function<void(Router&)> views) {
   QGuiApplication::setApplicationName("vozo-music");
   QGuiApplication::setApplicationDisplayName("Vozo Music");
   QGuiApplication::setApplicationVersion(VOZO_VERSION);
@@ -104,6 +104,7 @@ Error Run(int argc, char** argv) {
   App::options opts;
   opts.folders = dirs;
   opts.systemLanguages = systemLanguages;
+  opts.views = std::move(views);
   if (mpris && mpris->registered()) opts.nowPlaying = std::shared_ptr<player::NowPlaying>(mpris.get(), [](auto*) {});
   App app(std::move(opts));
   timeline::mark("record");

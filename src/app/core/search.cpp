@@ -227,16 +227,16 @@ void App::pickQuick(const QString& kind, int index) {
     if (pl_) pl_->PlayTrack(shown.tracks, index);
   } else if (kind == QLatin1String("album") && at < shown.albums.size()) {
     route r;
-    r.page = 6;
+    r.page = Page::Album;
     r.src = shown.sourceID;
     r.id = shown.albums[at].ID;
-    open(r);
+    router_->open(r);
   } else if (kind == QLatin1String("playlist") && at < shown.playlists.size()) {
     route r;
-    r.page = 2;
+    r.page = Page::Playlist;
     r.src = shown.sourceID;
     r.id = shown.playlists[at].ID;
-    open(r);
+    router_->open(r);
   }
 }
 
@@ -262,7 +262,7 @@ void App::search(const std::string& text) {
   const std::string t = trimmed(text);
   if (t.empty() || !current_) return;
   route r;
-  r.page = 3;
+  r.page = Page::Search;
   r.src = current_->id;
   r.query = t;
   // A new search opens in the kind last shown for this source.
@@ -274,12 +274,12 @@ void App::searchFor(route r) {
   rememberSearch(r.query);
   dismissSuggestions();
   cancelQuickSearch();
-  if (r == route_) {
+  if (r == router_->shown()) {
     setNowPlaying(false);
     loadSearch(true, r);
     return;
   }
-  open(std::move(r));
+  router_->open(std::move(r));
 }
 
 void App::loadSearch(bool force, const route& r) {
@@ -344,6 +344,17 @@ void App::clearSearchHistory() {
   settings.searchHistory.clear();
   if (Error err = settings.save()) log::Printf("app: saving settings: %v", err);
   bumpSettings();
+}
+
+void App::clearSearch() {
+  if (current_) {
+    current_->searched.reset();
+    current_->bumpPage();
+  }
+  setQuery({});
+  dismissSuggestions();
+  cancelQuickSearch();
+  if (router_->shown().page == Page::Search && !nowPlaying_) router_->open(route{});
 }
 
 }  // namespace vozo::app

@@ -103,7 +103,7 @@ void App::makeSources() {
   Q_EMIT librarySwitched();
   route home;
   home.src = first->id;
-  setRoute(home);
+  router_->start(home);
 
   localSrc->OnChange([this] {
     post([this] {
@@ -178,9 +178,6 @@ void App::createWindow() {
   Backdrop::setPacer([this](const void* key, std::chrono::nanoseconds after, std::function<void()> fire) {
     FrameClock::of(*this).want(key, after, std::move(fire));
   });
-  // The pages the views bring, by route kind.
-  registerPage(0, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/HomePage.qml")));
-  if (layerOf("nowPlaying").isEmpty()) registerLayer("nowPlaying", QUrl("qrc:/qt-project.org/imports/Vozo/NowPlayingLayer.qml"));
   QQmlComponent component(engine_.get());
   component.setData("import Vozo\nMainWindow {}", QUrl());
   timeline::mark("qml-module");
@@ -210,7 +207,8 @@ void App::createWindow() {
     engine_->trimComponentCache();
     runWorker([] { ::malloc_trim(0); });
   });
-  for (auto closed : {&App::routeChanged, &App::nowPlayingChanged, &App::searchOpenChanged}) {
+  connect(router_, &Router::routeChanged, tidy, qOverload<>(&QTimer::start));
+  for (auto closed : {&App::nowPlayingChanged, &App::searchOpenChanged}) {
     connect(this, closed, tidy, qOverload<>(&QTimer::start));
   }
   // Start-up's own garbage (the index read, the first page's building)
@@ -286,11 +284,6 @@ void App::applyAppearance() {
   if (dark == dark_) return;
   dark_ = dark;
   Q_EMIT appearanceChanged();
-}
-
-void App::setRoute(const route& r) {
-  route_ = r;
-  Q_EMIT routeChanged();
 }
 
 }  // namespace vozo::app

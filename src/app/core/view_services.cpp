@@ -81,8 +81,8 @@ void App::promptSignIn(Library* lib) {
 void App::openPlugins() {
   showMain();
   route r;
-  r.page = 13;
-  open(r);
+  r.page = Page::Plugins;
+  router_->open(r);
 }
 
 void App::openLink(const std::string& link) {

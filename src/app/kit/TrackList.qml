@@ -4,7 +4,7 @@ import Vozo
 
 // The virtual song list: a ListView over a TrackListModel, reusing its
 // 54-pixel rows, with the caller's header above and footer below. The page
-// builds one list per route; the list reports its offset to App.pageScroll
+// builds one list per route; the list reports its offset to App.router.pageScroll
 // and, once it has rows, takes up the offset found there, so a list rebuilt
 // for the same route (the main box comes back after the now-playing view)
 // opens where it was left.
@@ -13,8 +13,8 @@ ListView {
     required property TrackListModel tracks
     property bool covers: true
     property bool glass: false
-    property bool albumPage: App.routePage === 6
-    property real topOffset: App.routePage === 0 ? 88 : 52
+    property bool albumPage: App.router.page === Pages.Album
+    property real topOffset: App.router.page === Pages.Home ? 88 : 52
     readonly property var pad: Kit.trackListPadding(glass, Window.width > 0 ? Window.width : width, topOffset, 84)
     readonly property bool wideRows: Kit.albumColumn(Window.width > 0 ? Window.width : width, glass, albumPage)
 
@@ -25,7 +25,7 @@ ListView {
             return
         forceLayout()
         const most = Math.max(0, contentHeight + topMargin + bottomMargin - height)
-        contentY = originY - topMargin + Math.min(App.pageScroll, most)
+        contentY = originY - topMargin + Math.min(App.router.pageScroll, most)
         placed = true
     }
     // Once the view has laid out its header and rows.
@@ -34,10 +34,10 @@ ListView {
     // Only while its route is shown: a list on its way out keeps quiet.
     property bool routeShown: true
     Connections {
-        target: App
+        target: App.router
         function onRouteChanged() { list.routeShown = false }
     }
-    onContentYChanged: if (placed && routeShown) App.pageScroll = contentY - originY + topMargin
+    onContentYChanged: if (placed && routeShown) App.router.pageScroll = contentY - originY + topMargin
 
     model: tracks
     reuseItems: true

@@ -7,13 +7,13 @@ Item {
     objectName: "skeleton"
     property bool covers: true
     // Pages drawn over a collection backdrop: playlist, album, show, liked.
-    property bool glass: [2, 6, 7, 9].indexOf(App.routePage) >= 0
+    property bool glass: [Pages.Playlist, Pages.Album, Pages.Show, Pages.Liked].indexOf(App.router.page) >= 0
     property Component header
     // Decided once, at build.
     readonly property real winWidth: Window.width > 0 ? Window.width : width
     readonly property int rowCount: Math.max(8, Math.floor((Window.height > 0 ? Window.height : height) / 54))
     readonly property bool albumColumn: 0.78 * winWidth > 740
-    readonly property var pad: Kit.trackListPadding(glass, winWidth, App.routePage === 0 ? 88 : 52, 84)
+    readonly property var pad: Kit.trackListPadding(glass, winWidth, App.router.page === Pages.Home ? 88 : 52, 84)
 
     Column {
         x: skeleton.pad.left

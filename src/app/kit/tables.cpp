@@ -235,12 +235,12 @@ tables build() {
   m.softSpring = ms::springOf(500, 0.15);
 
   t.builtinPages = {
-      {"home", {0, "", "Home", i.compass, "compass"}},
-      {"playlists", {1, "playlists", "Playlists", Must("playlist"), "playlist"}},
-      {"liked", {9, "liked", "Liked Songs", Must("heart"), "heart"}},
-      {"savedAlbums", {10, "savedAlbums", "Saved Albums", Must("bookmark"), "bookmark"}},
-      {"stations", {4, "stations", "Radio", Must("radio-tower"), "radio-tower"}},
-      {"shows", {8, "shows", "Podcasts", Must("podcast"), "podcast"}},
+      {"home", {"", "Home", i.compass, "compass"}},
+      {"playlists", {"playlists", "Playlists", Must("playlist"), "playlist"}},
+      {"liked", {"liked", "Liked Songs", Must("heart"), "heart"}},
+      {"savedAlbums", {"savedAlbums", "Saved Albums", Must("bookmark"), "bookmark"}},
+      {"stations", {"stations", "Radio", Must("radio-tower"), "radio-tower"}},
+      {"shows", {"shows", "Podcasts", Must("podcast"), "podcast"}},
   };
 
   transitionTable& tr = t.transitions;

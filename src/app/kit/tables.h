@@ -143,7 +143,6 @@ struct iconTable {
 };
 
 struct builtinPage {
-  int page = 0;
   std::string needs;  // the capability a source must offer; empty: none
   std::string label;  // English; translated when shown
   icon::SvgRef icon;

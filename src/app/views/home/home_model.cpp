@@ -136,9 +136,9 @@ void HomeModel::openItem(const QString& kind, const QString& id) {
   App* app = App::instance();
   if (!app) return;
   route r;
-  r.page = kind == "album" ? 6 : 5;
+  r.page = kind == "album" ? Page::Album : Page::Artist;
   r.id = id.toStdString();
-  app->open(std::move(r));
+  app->router().open(std::move(r));
 }
 
 void HomeModel::retry() {

@@ -18,7 +18,7 @@ Item {
     // The header's room, judged from the page shown when the message is made.
     property int topInset: 52
     readonly property int bottomInset: 84
-    Component.onCompleted: topInset = App.routePage === 0 ? 88 : 52
+    Component.onCompleted: topInset = App.router.page === Pages.Home ? 88 : 52
 
     implicitWidth: column.implicitWidth
     implicitHeight: topInset + column.implicitHeight + bottomInset

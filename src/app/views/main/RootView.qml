@@ -41,7 +41,7 @@ ThemeRoot {
     Loader {
         objectName: "peekSlot"
         anchors.fill: parent
-        source: App.layerOf("peek")
+        source: App.router.layerOf("peek")
         onLoaded: App.timelineMark("layer-peek")
     }
     // Built the first time now playing is asked for, and kept from then on.
@@ -50,7 +50,7 @@ ThemeRoot {
         objectName: "nowPlayingSlot"
         anchors.fill: parent
         active: App.nowPlaying
-        source: App.layerOf("nowPlaying")
+        source: App.router.layerOf("nowPlaying")
         Connections {
             target: App
             function onNowPlayingChanged() { if (App.nowPlaying) nowPlayingSlot.active = true }
@@ -67,7 +67,7 @@ ThemeRoot {
         objectName: "searchSlot"
         anchors.fill: parent
         active: App.searchOpen
-        source: App.layerOf("search")
+        source: App.router.layerOf("search")
         onLoaded: App.timelineMark("layer-search")
         Connections {
             target: App
@@ -81,7 +81,7 @@ ThemeRoot {
             required property string modelData
             objectName: modelData + "Slot"
             anchors.fill: parent
-            source: App.layerOf(modelData)
+            source: App.router.layerOf(modelData)
             onLoaded: App.timelineMark("layer-" + modelData)
         }
     }
@@ -124,7 +124,7 @@ ThemeRoot {
             transform: Translate { x: -18 * main.look }
 
             // Room left below the page, for the player bar.
-            readonly property real margin: [0, 1, 4, 8, 13].indexOf(App.routePage) >= 0 ? 48 : 32
+            readonly property real margin: [Pages.Home, Pages.Playlists, Pages.Stations, Pages.Shows, Pages.Plugins].indexOf(App.router.page) >= 0 ? 48 : 32
             readonly property bool under: pageScroll.contentHeight - pageScroll.height - pageScroll.contentY > margin + 0.5
             onUnderChanged: App.underBottom = under
 
@@ -133,17 +133,17 @@ ThemeRoot {
             readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true
             function rebuild() {
                 page.source = ""
-                if (App.takeScrollReset())
-                    App.pageScroll = 0
-                page.source = App.pageOf(App.routePage)
-                pageScroll.contentY = ownScroll ? 0 : App.pageScroll
+                if (App.router.takeScrollReset())
+                    App.router.pageScroll = 0
+                page.source = App.router.pageOf(App.router.page)
+                pageScroll.contentY = ownScroll ? 0 : App.router.pageScroll
             }
             Component.onCompleted: {
                 rebuild()
                 App.underBottom = under
             }
             Connections {
-                target: App
+                target: App.router
                 function onRouteChanged() { main.rebuild() }
             }
 
@@ -155,14 +155,14 @@ ThemeRoot {
                 contentHeight: page.item ? page.item.implicitHeight : height
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: !main.ownScroll
-                onContentYChanged: if (!main.ownScroll) App.pageScroll = contentY
+                onContentYChanged: if (!main.ownScroll) App.router.pageScroll = contentY
 
                 Loader {
                     id: page
                     objectName: "content"
                     width: pageScroll.width
                     height: main.ownScroll ? pageScroll.height : implicitHeight
-                    onLoaded: App.timelineMark("page-" + App.routePage)
+                    onLoaded: App.timelineMark("page-" + App.router.page)
                 }
             }
 

@@ -98,7 +98,7 @@ Item {
                     objectName: "nav-plugins"
                     glyph: "store"
                     label: HeaderViews.texts.plugins
-                    active: App.routePage === 13
+                    active: App.router.page === Pages.Plugins
                     onClicked: HeaderViews.openPlugins()
                 }
                 HeaderActionButton {
@@ -111,7 +111,7 @@ Item {
                 Loader {
                     objectName: "accountSlot"
                     anchors.verticalCenter: parent.verticalCenter
-                    source: App.layerOf("accountButton")
+                    source: App.router.layerOf("accountButton")
                 }
             }
         }

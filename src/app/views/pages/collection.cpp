@@ -34,7 +34,7 @@ std::string playlistMeta(const music::Playlist& p) {
 namespace {
 // The library of the route shown: the current one when it names none.
 Library* shownLibrary(App& a) {
-  Library* lib = a.libOf(a.shownRoute().src);
+  Library* lib = a.libOf(a.router().shown().src);
   return lib != nullptr ? lib : a.library();
 }
 
@@ -86,7 +86,7 @@ PlaylistView::PlaylistView(QObject* parent) : QObject(parent) {
   App* a = App::instance();
   if (a == nullptr) return;
   lib_ = shownLibrary(*a);
-  id_ = a->shownRoute().id;
+  id_ = a->router().shown().id;
   if (lib_) {
     connect(lib_, &Library::plRevChanged, this, &PlaylistView::refresh);
     connect(lib_, &Library::mineRevChanged, this, &PlaylistView::refresh);

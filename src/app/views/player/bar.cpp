@@ -12,11 +12,6 @@
 
 namespace vozo::app {
 
-namespace {
-// The route's page kind of the plug-ins page.
-constexpr int kPluginsPage = 13;
-}  // namespace
-
 double surfaceTarget(double windowWidth, bool onLocal) {
   if (windowWidth <= 0) return 900;
   return std::clamp(windowWidth - (onLocal ? 128 : 56), 328.0, 900.0);
@@ -38,7 +33,7 @@ PlayerBarState::PlayerBarState(QObject* parent) : QObject(parent), app_(App::ins
   connect(views, &PlayerViews::volumeOpenChanged, this, again);
   connect(views, &PlayerViews::playbarChanged, this, again);
   connect(app_, &App::librarySwitched, this, again);
-  connect(app_, &App::routeChanged, this, again);
+  connect(&app_->router(), &Router::routeChanged, this, again);
   busy_ = busy();
   shown_ = hasTrack() && (busy_ || views->playbarVisible() || views->volumeOpen());
   jump_ = true;
@@ -48,7 +43,7 @@ PlayerBarState::PlayerBarState(QObject* parent) : QObject(parent), app_(App::ins
 bool PlayerBarState::hasTrack() const { return app_ && app_->ps()->hasTrack(); }
 bool PlayerBarState::busy() const { return app_ && (app_->ps()->playing() || app_->ps()->loading()); }
 bool PlayerBarState::onLocal() const { return app_ && app_->library() && app_->library()->id == "local"; }
-bool PlayerBarState::wantsFolder() const { return !hasTrack() && onLocal() && app_->routePage() != kPluginsPage; }
+bool PlayerBarState::wantsFolder() const { return !hasTrack() && onLocal() && app_->router().page() != Page::Plugins; }
 
 void PlayerBarState::setNpT(double t) {
   if (t == npT_) return;
