@@ -15,10 +15,13 @@ IconButton {
 
     objectName: label
     pressedScale: 0.94
-    // A button leaving its window (its page going) while hovered opens no tip.
-    ToolTip.visible: hovered && label !== "" && root.Window.window !== null
-    ToolTip.delay: 600
-    ToolTip.text: label
+    // A button leaving its window (its page going) while hovered opens no
+    // tip. A source's navigation names its buttons: the tip shows them as typed.
+    PlainTip {
+        visible: root.hovered && root.label !== "" && root.Window.window !== null
+        delay: 600
+        text: root.label
+    }
 
     background: Rectangle {
         objectName: "face"
