@@ -18,10 +18,14 @@ IconButton {
     // A button leaving its window (its page going) while hovered opens no
     // tip. A source's navigation names its buttons: the tip shows them as typed.
     PlainTip {
+        id: tip
         visible: root.hovered && root.label !== "" && root.Window.window !== null
         delay: 600
         text: root.label
     }
+    // A button going while its tip waits calls the wait off, so the tip
+    // never opens with no window to open in.
+    Component.onDestruction: tip.visible = false
 
     background: Rectangle {
         objectName: "face"
