@@ -227,7 +227,7 @@ TEST_F(ViewsWalk, MarkupInSongNamesShowsAsTypedAndFetchesNothing) {
   EXPECT_EQ(tipFormat(find("radio-chip"), "Leave " + mark), Qt::PlainText);
   shoot(win, shotsArea, "radio-tip");
   app->setNowPlaying(false);
-  open(0);
+  open(Page::Home);
   ASSERT_TRUE(shows(mark.c_str()));
   EXPECT_EQ(tipFormat(find(mark.c_str()), mark), Qt::PlainText);
   shoot(win, shotsArea, "nav-tip");
