@@ -282,7 +282,7 @@ TEST_F(LikedTest, PagesAskAtTheOffsetHeldAndAnEmptyPageEndsThePaging) {
   fake().liked(likedPage({"c"}, true));
   fake().liked(likedPage({}, true));
   const auto first = now;
-  app->load(shown);
+  app->router().load(shown);
   EXPECT_TRUE(lib->likedPaged.loading);
   EXPECT_EQ(lib->likedAt, first);
   // A second ask while one runs is a no-op.
@@ -319,17 +319,17 @@ TEST_F(LikedTest, ReturningAfterThirtySecondsRereadsTheFirstPage) {
   fake().liked(likedPage({"a", "b"}, true));
   fake().liked(likedPage({"c"}, false));
   fake().liked(likedPage({"a", "d"}, true));
-  app->load(shown);
+  app->router().load(shown);
   ASSERT_TRUE(until([&] { return lib->likedPaged.loaded; }));
   app->loadLikedPage(lib);
   ASSERT_TRUE(until([&] { return lib->likedList.size() == 3; }));
   EXPECT_FALSE(lib->likedPaged.more);
 
   now += 20s;
-  app->load(shown);
+  app->router().load(shown);
   EXPECT_FALSE(lib->likedFresh);
   now += 20s;
-  app->load(shown);
+  app->router().load(shown);
   EXPECT_TRUE(lib->likedFresh);
   EXPECT_EQ(lib->likedAt, now);
   ASSERT_TRUE(until([&] { return !lib->likedFresh; }));
