@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include "artwork/art_cache.h"
+#include "app/kit/art_image.h"
+#include "core/app_track_host.h"
 #include "core/startup_timeline.h"
 #include "core/workers.h"
 #include "local/local.h"
@@ -25,6 +27,7 @@ App* theApp = nullptr;
 
 App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()) {
   theApp = this;
+  trackHost_ = std::make_unique<AppTrackHost>(*this);
   workers_ = std::make_unique<workers>();
   stampOverlays();
   runLater = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
@@ -59,6 +62,8 @@ App::~App() {
   headers_->store({});
   pl_.reset();
   engine_.reset();
+  trackHost_.reset();
+  kit::ArtImage::setSharedCache(nullptr);
   art_.reset();
   if (theApp == this) theApp = nullptr;
 }

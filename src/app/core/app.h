@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/small_pieces.h"
 #include "core/folders.h"
 #include "core/header_plugins.h"
 #include "core/library.h"
@@ -46,6 +47,7 @@ class QQuickItem;
 
 namespace vozo::app {
 class ArtCache;
+class AppTrackHost;
 struct Artwork;
 }
 class QJSEngine;
@@ -66,9 +68,7 @@ class NowPlaying;
 namespace vozo::app {
 
 class updater;
-// "12 songs · owner": the song count (when above 0) and the owner (when
-// not empty), joined by a middle dot; empty for neither.
-std::string playlistLine(const music::Playlist& p);
+using kit::playlistLine;
 // A playlist as the views read it: id, name, imageUrl, owner, trackCount,
 // mine, saved, fixed, description.
 QVariantMap playlistRecord(const music::Playlist& p);
@@ -354,7 +354,6 @@ class App : public QObject {
   Q_INVOKABLE void playlistShuffle(vozo::app::Library* lib, const QString& id);
   Q_INVOKABLE void playlistOpen(const QString& id);
   // A card's subtitle for a playlist record (see playlistRecord).
-  Q_INVOKABLE QString playlistLine(const QVariantMap& playlist) const;
   // The id of the playlist shown, when the shown page is one of lib's.
   std::string playlistOnScreen(Library* lib) const;
   // The time loads are stamped with; tests give their own clock.
@@ -648,6 +647,8 @@ class App : public QObject {
   std::unique_ptr<QQmlEngine> engine_;
   std::shared_ptr<player::Player> pl_;
   PlayerState ps_;
+  // The kit's song lists read the mirror, likes and player through it.
+  std::unique_ptr<AppTrackHost> trackHost_;
   std::vector<Library*> libs_;
   std::vector<Library*> allLibs_;
   Library* current_ = nullptr;

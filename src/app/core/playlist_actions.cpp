@@ -5,13 +5,6 @@
 
 namespace vozo::app {
 
-std::string playlistLine(const music::Playlist& p) {
-  std::string line;
-  if (p.TrackCount > 0) line = i18n::Songs(p.TrackCount);
-  if (!p.Owner.empty()) line += (line.empty() ? "" : " · ") + p.Owner;
-  return line;
-}
-
 QVariantMap playlistRecord(const music::Playlist& p) {
   return {
       {"id", QString::fromStdString(p.ID)},
@@ -37,13 +30,6 @@ void App::playlistOpen(const QString& id) {
   r.page = 2;
   r.id = id.toStdString();
   open(std::move(r));
-}
-
-QString App::playlistLine(const QVariantMap& playlist) const {
-  music::Playlist p;
-  p.TrackCount = playlist.value("trackCount").toLongLong();
-  p.Owner = playlist.value("owner").toString().toStdString();
-  return QString::fromStdString(app::playlistLine(p));
 }
 
 void App::setPlaylistsTab(int tab) {

@@ -15,6 +15,7 @@
 
 #include "artwork/art_cache.h"
 #include "artwork/art_image_provider.h"
+#include "app/kit/art_image.h"
 #include "core/app.h"
 #include "core/deep_link.h"
 #include "core/downloads.h"
@@ -172,6 +173,7 @@ void App::createWindow() {
   engine_ = std::make_unique<QQmlEngine>();
   timeline::mark("qml-engine");
   if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
+  kit::ArtImage::setSharedCache(art_.get());
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
   // The pages the views bring, by route kind.
   registerPage(0, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/HomePage.qml")));

@@ -12,6 +12,12 @@ Grid {
     // The width that five cards and their gaps fill.
     property real span: width
 
+    // A card without its own actions asks to play, shuffle or open its
+    // playlist record.
+    signal play(var playlist)
+    signal shuffle(var playlist)
+    signal open(var playlist)
+
     columns: 5
     columnSpacing: 20
     rowSpacing: 24
@@ -23,6 +29,9 @@ Grid {
             width: (grid.span - 4 * grid.columnSpacing) / 5
             playlist: modelData
             coverActions: grid.actionsOf ? grid.actionsOf(modelData) : null
+            onPlay: grid.play(modelData)
+            onShuffle: grid.shuffle(modelData)
+            onOpen: grid.open(modelData)
         }
     }
 }

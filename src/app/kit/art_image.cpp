@@ -10,10 +10,11 @@
 #include "app/kit/cover_fallback.h"
 #include "app/kit/cover_material.h"
 #include "app/kit/icon_item.h"
-#include "core/app.h"
 
 namespace vozo::app::kit {
 namespace {
+
+ArtCache* sharedCache = nullptr;
 
 // The quad with the textures it draws; a picture's texture lives as long as
 // the picture is shown.
@@ -38,10 +39,10 @@ ArtImage::ArtImage(QQuickItem* parent) : QQuickItem(parent) {
 ArtImage::~ArtImage() = default;
 
 ArtCache* ArtImage::resolvedCache() const {
-  if (cache_) return cache_;
-  App* app = App::instance();
-  return app ? app->art() : nullptr;
+  return cache_ ? cache_ : sharedCache;
 }
+
+void ArtImage::setSharedCache(ArtCache* cache) { sharedCache = cache; }
 
 void ArtImage::setCache(QObject* cache) {
   auto* art = qobject_cast<ArtCache*>(cache);

@@ -29,7 +29,7 @@ class IconItem;
 class ArtImage : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
-  // The artwork cache (an ArtCache); when unset, the application's.
+  // The artwork cache (an ArtCache); when unset, the shared one.
   Q_PROPERTY(QObject* cache READ cache WRITE setCache NOTIFY cacheChanged)
   // The image address; empty shows the fall-back.
   Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
@@ -68,6 +68,11 @@ class ArtImage : public QQuickItem {
 
   explicit ArtImage(QQuickItem* parent = nullptr);
   ~ArtImage() override;
+
+  // The cache every item without its own asks: set once by the application
+  // when it makes its cache, and cleared (nullptr) before the cache goes.
+  // UI thread only.
+  static void setSharedCache(ArtCache* cache);
 
   QObject* cache() const { return cache_; }
   void setCache(QObject* cache);

@@ -133,6 +133,13 @@ QColor Kit::pillHover(const QString& fill) const {
   return pair ? pillHoverColor(*pair).resolve(dark_) : QColor();
 }
 
+QString Kit::playlistLine(const QVariantMap& playlist) const {
+  music::Playlist p;
+  p.TrackCount = playlist.value("trackCount").toLongLong();
+  p.Owner = playlist.value("owner").toString().toStdString();
+  return QString::fromStdString(kit::playlistLine(p));
+}
+
 QString Kit::clock(double seconds) const {
   return QString::fromStdString(kit::clock(std::chrono::duration<double>(seconds)));
 }

@@ -118,6 +118,8 @@ class Kit : public QObject {
   Q_INVOKABLE QColor stopColour(const QString& gradientName, int index) const;
   Q_INVOKABLE qreal stopAt(const QString& gradientName, int index) const;
   Q_INVOKABLE QString clock(double seconds) const;
+  // A playlist record's subtitle (trackCount, owner): see playlistLine.
+  Q_INVOKABLE QString playlistLine(const QVariantMap& playlist) const;
   Q_INVOKABLE QString greeting(const QDateTime& t) const;
   // The song list's padding (left, right, top, bottom) and whether its album
   // column fits, for the list and its placeholder alike.

@@ -63,7 +63,12 @@ ListView {
                         sourceComponent: cell.modelData.kind === "playlist" ? playlistCard : plainCard
                         Component {
                             id: playlistCard
-                            PlaylistCard { playlist: cell.modelData.playlist }
+                            PlaylistCard {
+                                playlist: cell.modelData.playlist
+                                onPlay: App.playlistPlay(App.library, playlist.id)
+                                onShuffle: App.playlistShuffle(App.library, playlist.id)
+                                onOpen: App.playlistOpen(playlist.id)
+                            }
                         }
                         Component {
                             id: plainCard

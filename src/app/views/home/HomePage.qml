@@ -107,6 +107,9 @@ Item {
                     visible: !homeModel.skeleton
                     width: parent.width
                     entries: homeModel.skeleton ? [] : homeModel.playlists
+                    onPlay: playlist => App.playlistPlay(App.library, playlist.id)
+                    onShuffle: playlist => App.playlistShuffle(App.library, playlist.id)
+                    onOpen: playlist => App.playlistOpen(playlist.id)
                 }
             }
         }

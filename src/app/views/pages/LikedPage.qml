@@ -18,6 +18,12 @@ Item {
         visible: view.state === 0
         tracks: view.tracks
         glass: true
+        scroll: App.pageScroll
+        onScrolled: offset => App.pageScroll = offset
+        Connections {
+            target: App
+            function onRouteChanged() { list.live = false }
+        }
         footer: PageFoot {
             width: list.width - list.leftMargin - list.rightMargin
             loading: view.loading

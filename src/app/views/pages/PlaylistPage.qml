@@ -36,10 +36,17 @@ Item {
                 }
             }
             TrackList {
+                id: songList
                 objectName: "list"
                 anchors.fill: parent
                 tracks: playlist.tracks
                 glass: true
+                scroll: App.pageScroll
+                onScrolled: offset => App.pageScroll = offset
+                Connections {
+                    target: App
+                    function onRouteChanged() { songList.live = false }
+                }
                 header: Item {
                     width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
                     height: hero.implicitHeight

@@ -92,8 +92,15 @@ Item {
     Component {
         id: songs
         TrackList {
+            id: songList
             objectName: "searchSongs"
             tracks: results.tracks
+            scroll: App.pageScroll
+            onScrolled: offset => App.pageScroll = offset
+            Connections {
+                target: App
+                function onRouteChanged() { songList.live = false }
+            }
             header: Item {
                 width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
                 height: head.implicitHeight + 8
