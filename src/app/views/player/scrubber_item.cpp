@@ -10,7 +10,7 @@
 
 #include "core/app.h"
 #include "player/player.h"
-#include "views/player/paint.h"
+#include "app/kit/paint.h"
 #include "core/frame_clock.h"
 
 namespace vozo::app {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "views/player/paint.h"
+#include "app/kit/paint.h"
 
 namespace vozo::app {
 
