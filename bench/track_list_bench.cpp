@@ -28,6 +28,8 @@
 #include "player/null_output.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;

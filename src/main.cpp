@@ -6,6 +6,8 @@
 #include "music/log.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 int main(int argc, char** argv) {
   vozo::app::timeline::mark("main");

@@ -8,7 +8,7 @@
 #include "core/library.h"
 #include "i18n/i18n.h"
 #include "support/fake_source.h"
-#include "views/main/nav_items.h"
+#include "core/nav_items.h"
 #include "views/main/source_names.h"
 
 namespace vozo::app {

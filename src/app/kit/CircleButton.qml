@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Vozo
+import Vozo.Kit
 
 // A round button: a circle of size + 16 that shows a grey disc while hovered
 // and springs to a smaller scale while pressed. The caller fills it and

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The hero of a playlist, album or show: its artwork (or the title's
 // gradient), the eyebrow, a title of at most two lines, and the caller's

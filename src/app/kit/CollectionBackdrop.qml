@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The tinted layer behind a whole collection page: the artwork's blurred
 // backdrop, or the title's gradient, under a wash of the page colour. The

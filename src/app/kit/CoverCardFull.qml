@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
-import Vozo
+import Vozo.Kit
 
 // A square artwork tile with a title and subtitle under it. `actions` may
 // hold play, shuffle, open (functions) and extraMenu (a function given a

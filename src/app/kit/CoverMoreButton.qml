@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Vozo
+import Vozo.Kit
 
 // A small round "More" button that opens a menu filled by `filler`.
 T.AbstractButton {

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
-import Vozo
+import Vozo.Kit
 
 // The round play button over a cover's bottom-right corner, hanging a little
 // past it. It shows while the card is hovered; hidden, it lets the pointer

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // The foot of a list fetched page by page. While more pages exist it asks
 // for the next one whenever it comes within 800 px of the viewport; a failed

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Vozo
+import Vozo.Kit
 
 // A pill: an optional icon and a label on a filled capsule whose hover colour
 // comes from its fill. The fill is named as a colour pair: a palette field

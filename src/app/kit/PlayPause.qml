@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The play and pause glyphs in one box: they cross-fade and scale as a
 // spring follows the playing state.

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A playlist's card: its song count and owner under the name; play, shuffle
 // and open are told through the signals, unless the caller gives the card's

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // Playlist cards five to a row, 20 apart across and 24 down, each a fifth of
 // `span` less the gaps, one for each playlist record of `entries`.

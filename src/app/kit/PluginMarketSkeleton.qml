@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The plug-in market's cards, two across, as placeholders.
 Grid {

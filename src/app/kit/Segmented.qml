@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Vozo
+import Vozo.Kit
 
 // A pill-shaped group of equal segments with a thumb that springs under the
 // chosen one. Choosing a segment sets value and reports it with activated.

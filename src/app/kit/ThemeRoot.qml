@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // The root of a window's content: stock controls inside it take the kit's
 // theme for the current appearance (selection in the accent, the palette's

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // The virtual song list: a ListView over a TrackListModel, reusing its
 // 54-pixel rows, with the caller's header above and footer below. Once it

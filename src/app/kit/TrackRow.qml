@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // One 54-pixel song row: number (or bars, or the play icon on hover),
 // cover, title and artists, album, like place and duration. A click plays

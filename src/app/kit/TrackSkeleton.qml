@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The song list's placeholder, laid out like the list that replaces it.
 Item {
