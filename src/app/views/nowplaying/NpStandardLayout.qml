@@ -151,7 +151,7 @@ Item {
                     font.family: "JetBrains Mono"
                 }
             }
-            Transport {
+            NpTransport {
                 objectName: "npTransport"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 14
@@ -168,7 +168,7 @@ Item {
                 Layout.preferredHeight: volume.implicitHeight
                 opacity: NpViews.riseOpacity(4, App.npT, App.npStill)
                 transform: Translate { y: NpViews.riseDrop(4, App.npT, App.npStill) }
-                VolumeRow {
+                NpVolumeRow {
                     id: volume
                     anchors.horizontalCenter: parent.horizontalCenter
                     sliderWidth: 180

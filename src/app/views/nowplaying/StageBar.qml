@@ -119,7 +119,7 @@ ColumnLayout {
             }
             Item { Layout.fillWidth: true }
         }
-        Transport {
+        NpTransport {
             objectName: "stageTransport"
             size: 22
             color: "white"

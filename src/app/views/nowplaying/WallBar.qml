@@ -48,7 +48,7 @@ ColumnLayout {
                 font.family: "JetBrains Mono"
             }
         }
-        Transport {
+        NpTransport {
             size: 22
             color: "white"
             dimColor: Qt.rgba(1, 1, 1, 0.45)

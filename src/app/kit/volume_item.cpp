@@ -1,4 +1,4 @@
-#include "views/player/volume_item.h"
+#include "kit/volume_item.h"
 
 #include <QPainter>
 

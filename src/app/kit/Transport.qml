@@ -1,13 +1,19 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Vozo
+import Vozo.Kit
 
-// The transport row of the now-playing views: shuffle, previous, play,
-// next and repeat on the kit's round buttons, sized from `size`. Shuffle
-// and repeat take `colorFn()` while on (`color` when no function is given)
-// and `dimColor` while off; next is never dimmed here.
+// A transport row: shuffle, previous, play, next and repeat on the kit's
+// round buttons, sized from `size`. It shows the state it is given and tells
+// each press; shuffle and repeat take `colorFn()` while on (`color` when no
+// function is given) and `dimColor` while off; next is never dimmed.
 Row {
     id: root
+
+    property bool shuffle: false
+    property int repeat: 0
+    property bool playing: false
+    property string shuffleGlyph: "shuffle"
+    property string repeatGlyph: "repeat"
 
     property var colorFn: null
     property real size: 22
@@ -16,17 +22,23 @@ Row {
 
     readonly property color litColor: root.colorFn ? root.colorFn() : root.color
 
+    signal shuffleClicked()
+    signal prevClicked()
+    signal playClicked()
+    signal nextClicked()
+    signal repeatClicked()
+
     objectName: "transport"
     spacing: size / 2
 
     IconButton {
         objectName: "shuffle"
         anchors.verticalCenter: parent.verticalCenter
-        glyph: PlayerViews.shuffleIcon(App.ps.shuffle)
+        glyph: root.shuffleGlyph
         size: 0.62 * root.size
-        color: App.ps.shuffle ? root.litColor : root.dimColor
+        color: root.shuffle ? root.litColor : root.dimColor
         label: Kit.T("Shuffle")
-        onClicked: PlayerViews.toggleShuffle()
+        onClicked: root.shuffleClicked()
     }
     IconButton {
         objectName: "prev"
@@ -35,15 +47,15 @@ Row {
         size: 0.85 * root.size
         color: root.color
         label: Kit.T("Previous")
-        onClicked: PlayerViews.prev()
+        onClicked: root.prevClicked()
     }
     PlayButton {
         objectName: "play"
         anchors.verticalCenter: parent.verticalCenter
-        playing: App.ps.playing
+        playing: root.playing
         size: 1.25 * root.size
         color: root.color
-        onClicked: PlayerViews.togglePlay()
+        onClicked: root.playClicked()
     }
     IconButton {
         objectName: "next"
@@ -52,15 +64,15 @@ Row {
         size: 0.85 * root.size
         color: root.color
         label: Kit.T("Next")
-        onClicked: PlayerViews.next()
+        onClicked: root.nextClicked()
     }
     IconButton {
         objectName: "repeat"
         anchors.verticalCenter: parent.verticalCenter
-        glyph: PlayerViews.repeatIcon(App.ps.repeat)
+        glyph: root.repeatGlyph
         size: 0.62 * root.size
-        color: App.ps.repeat !== 0 ? root.litColor : root.dimColor
+        color: root.repeat !== 0 ? root.litColor : root.dimColor
         label: Kit.T("Repeat")
-        onClicked: PlayerViews.cycleRepeat()
+        onClicked: root.repeatClicked()
     }
 }
