@@ -35,7 +35,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "app/kit/animator.h"
 #include "lyrics/lyrics.h"
 #include "music/hash.h"
@@ -43,8 +43,8 @@
 #include "player/player.h"
 #include "window_bench.h"
 #include "support/fake_source.h"
-#include "views/nowplaying/lyric_text.h"
-#include "views/nowplaying/timed_index.h"
+#include "app/views/nowplaying/lyric_text.h"
+#include "app/views/nowplaying/timed_index.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
 Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)

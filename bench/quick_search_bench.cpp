@@ -20,7 +20,7 @@
 #include <filesystem>
 #include <random>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/null_output.h"
 #include "synthetic_catalog.h"
 

@@ -23,7 +23,7 @@
 
 #include "app/kit/track_list_model.h"
 #include "rss.h"
-#include "core/app.h"
+#include "app/core/app.h"
 #include "music/hash.h"
 #include "player/null_output.h"
 

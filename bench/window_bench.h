@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"

@@ -1,8 +1,8 @@
 // Vozo Music: runs the application and ends with a fatal log line when it fails.
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "core/run.h"
-#include "core/startup_timeline.h"
+#include "app/core/run.h"
+#include "app/core/startup_timeline.h"
 #include "music/log.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "music/hash.h"
 #include "music/log.h"
 #include "player/fakes.h"

@@ -17,7 +17,7 @@
 #include "app/kit/cover_material.h"
 #include "app/kit/dashed_divider.h"
 #include "app/kit/kit.h"
-#include "artwork/art_cache.h"
+#include "app/artwork/art_cache.h"
 #include "artwork_fixtures.h"
 #include "quick_view.h"
 

@@ -8,11 +8,11 @@
 
 #include "app_fixture.h"
 #include "app/kit/kit.h"
-#include "core/music_folders.h"
+#include "app/core/music_folders.h"
 #include "local/local.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/home/home_model.h"
+#include "app/views/home/home_model.h"
 
 namespace vozo::app::testing {
 namespace {

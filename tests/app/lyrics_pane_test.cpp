@@ -14,11 +14,11 @@
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/nowplaying/lyric_text.h"
-#include "views/nowplaying/np_views.h"
-#include "views/nowplaying/quiet.h"
-#include "views/nowplaying/timed_follow.h"
-#include "views/nowplaying/timed_index.h"
+#include "app/views/nowplaying/lyric_text.h"
+#include "app/views/nowplaying/np_views.h"
+#include "app/views/nowplaying/quiet.h"
+#include "app/views/nowplaying/timed_follow.h"
+#include "app/views/nowplaying/timed_index.h"
 
 namespace vozo::app::testing {
 namespace {

@@ -17,8 +17,8 @@
 #include "support/fake_source.h"
 #include "player/player.h"
 #include "quick_view.h"
-#include "views/nowplaying/np_layer_state.h"
-#include "views/nowplaying/np_views.h"
+#include "app/views/nowplaying/np_layer_state.h"
+#include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/kit/animator.h"
 #include "app/kit/kit.h"
 #include "root_view_fixture.h"
-#include "views/nowplaying/np_cover.h"
+#include "app/views/nowplaying/np_cover.h"
 
 namespace vozo::app::testing {
 namespace {

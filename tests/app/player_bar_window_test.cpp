@@ -5,15 +5,15 @@
 #include <QTest>
 
 #include "app_fixture.h"
-#include "core/frame_clock.h"
-#include "core/player_state.h"
-#include "kit/animator.h"
-#include "kit/kit.h"
+#include "app/core/frame_clock.h"
+#include "app/core/player_state.h"
+#include "app/kit/animator.h"
+#include "app/kit/kit.h"
 #include "quick_view.h"
-#include "views/player/bar.h"
-#include "views/player/mini_cover.h"
-#include "views/player/volume.h"
-#include "views/player/wave.h"
+#include "app/views/player/bar.h"
+#include "app/views/player/mini_cover.h"
+#include "app/views/player/volume.h"
+#include "app/views/player/wave.h"
 
 namespace vozo::app::testing {
 

@@ -10,8 +10,8 @@
 
 #include "app_fixture.h"
 #include "quick_view.h"
-#include "views/player/scrubber_item.h"
-#include "views/player/volume.h"
+#include "app/views/player/scrubber_item.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app::testing {
 

@@ -10,12 +10,12 @@
 
 #include <filesystem>
 
-#include "core/app.h"
-#include "core/player_state.h"
+#include "app/core/app.h"
+#include "app/core/player_state.h"
 #include "player/null_output.h"
 #include "player/player_fixture.h"
-#include "views/player/scrub.h"
-#include "views/player/scrubber_item.h"
+#include "app/views/player/scrub.h"
+#include "app/views/player/scrubber_item.h"
 
 namespace vozo::app::testing {
 

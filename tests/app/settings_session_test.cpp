@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 
 #include "app_fixture.h"
-#include "core/settings.h"
-#include "kit/kit.h"
+#include "app/core/settings.h"
+#include "app/kit/kit.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "player/fakes.h"

@@ -10,7 +10,7 @@
 #include "app_fixture.h"
 #include "app/kit/kit.h"
 #include "app/kit/track_list_model.h"
-#include "core/library.h"
+#include "app/core/library.h"
 #include "quick_view.h"
 
 namespace vozo::app {

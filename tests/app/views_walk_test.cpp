@@ -18,7 +18,7 @@
 #include "quick_view.h"
 #include "support/fake_source.h"
 #include "support/loopback_server.h"
-#include "views/nowplaying/np_views.h"
+#include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app::testing {
 namespace {

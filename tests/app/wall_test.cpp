@@ -21,10 +21,10 @@
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/nowplaying/wall.h"
-#include "views/nowplaying/wall_plane.h"
-#include "views/nowplaying/wall_state.h"
-#include "views/nowplaying/wall_strip.h"
+#include "app/views/nowplaying/wall.h"
+#include "app/views/nowplaying/wall_plane.h"
+#include "app/views/nowplaying/wall_state.h"
+#include "app/views/nowplaying/wall_strip.h"
 
 namespace vozo::app::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "artwork/art_cache.h"
+#include "app/artwork/art_cache.h"
 #include "app/artwork/bar_state.h"
 
 namespace vozo::app {

@@ -1,4 +1,4 @@
-#include "core/app.h"
+#include "app/core/app.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -10,11 +10,11 @@
 #include <QQuickWindow>
 #include <QThread>
 
-#include "artwork/art_cache.h"
+#include "app/artwork/art_cache.h"
 #include "app/kit/art_image.h"
-#include "core/app_track_host.h"
-#include "core/startup_timeline.h"
-#include "core/workers.h"
+#include "app/core/app_track_host.h"
+#include "app/core/startup_timeline.h"
+#include "app/core/workers.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "plugin/plugin.h"

@@ -29,13 +29,13 @@
 #include <vector>
 
 #include "app/kit/small_pieces.h"
-#include "core/folders.h"
-#include "core/header_plugins.h"
-#include "core/library.h"
-#include "core/menu.h"
-#include "core/player_state.h"
-#include "core/search_state.h"
-#include "core/settings.h"
+#include "app/core/folders.h"
+#include "app/core/header_plugins.h"
+#include "app/core/library.h"
+#include "app/core/menu.h"
+#include "app/core/player_state.h"
+#include "app/core/search_state.h"
+#include "app/core/settings.h"
 #include "music/error.h"
 #include "music/result.h"
 

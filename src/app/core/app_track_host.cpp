@@ -1,8 +1,8 @@
-#include "core/app_track_host.h"
+#include "app/core/app_track_host.h"
 
-#include "core/app.h"
-#include "core/library.h"
-#include "core/player_state.h"
+#include "app/core/app.h"
+#include "app/core/library.h"
+#include "app/core/player_state.h"
 #include "player/player.h"
 
 namespace vozo::app {

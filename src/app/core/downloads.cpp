@@ -1,4 +1,4 @@
-#include "core/downloads.h"
+#include "app/core/downloads.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,9 +11,9 @@
 #include <future>
 #include <vector>
 
-#include "core/app.h"
-#include "core/save_dialog.h"
-#include "core/window_dialog.h"
+#include "app/core/app.h"
+#include "app/core/save_dialog.h"
+#include "app/core/window_dialog.h"
 #include "i18n/i18n.h"
 #include "music/ascii.h"
 #include "music/utf8.h"

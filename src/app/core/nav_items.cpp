@@ -1,4 +1,4 @@
-#include "core/nav_items.h"
+#include "app/core/nav_items.h"
 
 #include <algorithm>
 #include <array>

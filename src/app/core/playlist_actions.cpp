@@ -1,6 +1,6 @@
 // What a playlist card offers: its subtitle line and its play, shuffle and
 // open actions, for the views.
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app {

@@ -1,7 +1,7 @@
 // The router: the one place the window shows, the places before it and the
 // places left by going back. UI thread only.
-#include "core/app.h"
-#include "core/nav_items.h"
+#include "app/core/app.h"
+#include "app/core/nav_items.h"
 
 namespace vozo::app {
 

@@ -1,11 +1,11 @@
-#include "core/window_dialog.h"
+#include "app/core/window_dialog.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QVariant>
 
-#include "core/app.h"
+#include "app/core/app.h"
 
 namespace vozo::app {
 

@@ -19,7 +19,7 @@
 
 #include <string>
 
-#include "artwork/art_cache.h"
+#include "app/artwork/art_cache.h"
 
 namespace vozo::app::kit {
 

@@ -1,4 +1,4 @@
-#include "kit/volume_item.h"
+#include "app/kit/volume_item.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
-#include "views/nowplaying/np_layer_state.h"
+#include "app/views/nowplaying/np_layer_state.h"
 
 #include <algorithm>
 
 #include "app/kit/kit.h"
-#include "core/app.h"
+#include "app/core/app.h"
 
 namespace vozo::app {
 namespace {

@@ -10,7 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/kit/animator.h"
-#include "views/nowplaying/pull.h"
+#include "app/views/nowplaying/pull.h"
 
 namespace vozo::app {
 

@@ -1,12 +1,12 @@
-#include "views/nowplaying/timed_follow.h"
+#include "app/views/nowplaying/timed_follow.h"
 
 #include <QVariant>
 
 #include <algorithm>
 
 #include "app/kit/animator.h"
-#include "core/app.h"
-#include "views/nowplaying/np_views.h"
+#include "app/core/app.h"
+#include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app {
 

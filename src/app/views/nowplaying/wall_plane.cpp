@@ -1,4 +1,4 @@
-#include "views/nowplaying/wall_plane.h"
+#include "app/views/nowplaying/wall_plane.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -10,11 +10,11 @@
 #include "app/kit/animator.h"
 #include "app/kit/kit.h"
 #include "app/kit/tables.h"
-#include "core/app.h"
-#include "core/frame_clock.h"
+#include "app/core/app.h"
+#include "app/core/frame_clock.h"
 #include "player/player.h"
-#include "views/nowplaying/wall_state.h"
-#include "views/player/volume.h"
+#include "app/views/nowplaying/wall_state.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app {
 

@@ -19,8 +19,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/view_timer.h"
-#include "views/nowplaying/wall.h"
+#include "app/core/view_timer.h"
+#include "app/views/nowplaying/wall.h"
 
 namespace vozo::app {
 
