@@ -39,7 +39,8 @@ ArtImage::ArtImage(QQuickItem* parent) : QQuickItem(parent) {
 ArtImage::~ArtImage() = default;
 
 ArtCache* ArtImage::resolvedCache() const {
-  return cache_ ? cache_ : sharedCache;
+  if (cache_) return cache_;
+  return sharedCache;
 }
 
 void ArtImage::setSharedCache(ArtCache* cache) { sharedCache = cache; }
