@@ -15,6 +15,7 @@
 #include "app/core/app_track_host.h"
 #include "app/core/startup_timeline.h"
 #include "app/core/workers.h"
+#include "app/artwork/backdrop_item.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "plugin/plugin.h"
@@ -50,6 +51,7 @@ App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<heade
 }
 
 App::~App() {
+  Backdrop::setPacer(nullptr);
   // The window goes first, so that hiding it as it goes starts no work.
   if (win_) {
     win_->disconnect(this);

@@ -22,6 +22,8 @@
 #include "app/core/shots.h"
 #include "app/core/startup_timeline.h"
 #include "app/core/use_walk.h"
+#include "app/artwork/backdrop_item.h"
+#include "app/core/frame_clock.h"
 #include "music/ascii.h"
 #include "music/url.h"
 #include "app/core/window_placement.h"
@@ -175,6 +177,9 @@ void App::createWindow() {
   if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
   kit::ArtImage::setSharedCache(art_.get());
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
+  Backdrop::setPacer([this](const void* key, std::chrono::nanoseconds after, std::function<void()> fire) {
+    FrameClock::of(*this).want(key, after, std::move(fire));
+  });
   // The pages the views bring, by route kind.
   registerPage(0, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/HomePage.qml")));
   if (layerOf("nowPlaying").isEmpty()) registerLayer("nowPlaying", QUrl("qrc:/qt-project.org/imports/Vozo/NowPlayingLayer.qml"));
@@ -210,6 +215,11 @@ void App::createWindow() {
   for (auto closed : {&App::routeChanged, &App::nowPlayingChanged, &App::searchOpenChanged}) {
     connect(this, closed, tidy, qOverload<>(&QTimer::start));
   }
+  // Start-up's own garbage (the index read, the first page's building)
+  // goes back once the window shows and again once the local library has
+  // loaded, usually after it.
+  connect(window, &QQuickWindow::frameSwapped, tidy, qOverload<>(&QTimer::start), Qt::SingleShotConnection);
+  connect(this, &App::localRevChanged, tidy, qOverload<>(&QTimer::start));
   connect(window, &QWindow::activeChanged, this, [this] {
     if (win_ && win_->isActive()) freshenHome();
   });
