@@ -12,8 +12,8 @@ Row {
     property bool shuffle: false
     property int repeat: 0
     property bool playing: false
-    property string shuffleGlyph: "shuffle"
-    property string repeatGlyph: "repeat"
+    property string shuffleGlyph: "outline/shuffle"
+    property string repeatGlyph: "outline/repeat"
 
     property var colorFn: null
     property real size: 22

@@ -9,7 +9,7 @@ Row {
     id: root
 
     property real level: 0
-    property string glyph: "volume-2"
+    property string glyph: "volume-x"
     property real sliderWidth: 180
     property color color: Qt.rgba(1, 1, 1, 0.7)
     property color trackColor: Qt.rgba(1, 1, 1, 0.18)
