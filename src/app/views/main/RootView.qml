@@ -1,5 +1,6 @@
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The window's content, bottom to top: the main box (page, header, player
 // bar), the peek drawer, the now-playing layer, then the dialogs. Each layer

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // Shows App.toast for a few seconds, then hands the text back, so the same
 // notice given again later shows again.

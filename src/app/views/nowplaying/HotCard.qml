@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The top-comment card: "Top Comment", the comment, its author and likes.
 // Shown while the dim level is above 0.01 and a comment is held; each new

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // One line of a timed-lines view: full size and opaque while current, else
 // smaller and faded (lighter under the pointer, almost gone in a quiet part);

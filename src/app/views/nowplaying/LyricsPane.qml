@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Vozo
+import Vozo.Kit
 
 // The lyrics pane of the loaded track: a skeleton while the lyrics load, a
 // short message when there are none, else the timed lines; in a quiet part

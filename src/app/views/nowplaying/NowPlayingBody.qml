@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Vozo
+import Vozo.Kit
 
 // The body: the 46 px title-bar row with the close button, then the layout
 // of the pane's kind (standard, stage or wall), rebuilt only when the kind

@@ -1,5 +1,6 @@
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The now-playing layer over the whole window. It grows out of the player
 // bar's cover (a rounded clip widening to the window), slides up when that is

@@ -1,5 +1,6 @@
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The big cover: dragged or swiped sideways past its threshold it flies off
 // and the player moves on, short of it it springs back; a new track slides

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Vozo
+import Vozo.Kit
 
 // One pane tab: a pill whose ground says active (14 %) or hovered (6 %).
 T.AbstractButton {

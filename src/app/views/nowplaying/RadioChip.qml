@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 import Vozo
+import Vozo.Kit
 
 // The station chip above the title while a radio plays; a click leaves it.
 T.AbstractButton {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vozo
+import Vozo.Kit
 
 // The queue wall's area: from its top edge to the window's bottom across
 // the full width, clipping the plane of covers that moves inside it. Only

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import QtQuick.Layouts
 import Vozo
+import Vozo.Kit
 
 // The wall pane's song card: the current song's cover (grown from the bar
 // cover while the view opens, a little smaller while paused), its title

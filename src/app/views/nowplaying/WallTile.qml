@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Vozo
+import Vozo.Kit
 
 // One cover of the queue wall: larger with a shadow and a ring when it is
 // the current song, a little larger with its title under the pointer,

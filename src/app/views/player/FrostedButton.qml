@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Vozo
+import Vozo.Kit
 
 // A round frosted button of the player bar: shadow, blurred backdrop and
 // capsule; it grows a little under the pointer and shrinks when pressed.

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Vozo
+import Vozo.Kit
 
 // The player bar over the bottom of the main box: the dock with its frosted
 // surface (compact or expanded), the reveal zone with its chevrons while

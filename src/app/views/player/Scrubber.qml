@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The seek slider: a thin track that thickens and shows a knob under the
 // pointer, and glows with smoke at the play head while playing.

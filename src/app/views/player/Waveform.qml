@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Vozo
+import Vozo.Kit
 
 // The player bar's strip: the elapsed time, the waveform that seeks, with
 // a pill of the time under the pointer, and the duration.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vozo
+import Vozo.Kit
 
 // The search dialog: a modal box near the top of the window with the text
 // field, the source badge, and below them the recent searches or, while
