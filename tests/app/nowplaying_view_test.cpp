@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
 #include "artwork_fixtures.h"
@@ -87,7 +87,7 @@ struct NowPlayingWindow : AppFixture {
 
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
   NpLayerState* layer() { return item<NpLayerState>(win->contentItem(), "layerState"); }
-  kit::Animator* progress() { return layer() ? layer()->progress() : nullptr; }
+  kit::MotionValue* progress() { return layer() ? layer()->progress() : nullptr; }
 
   void open() {
     app->setNowPlaying(true);

@@ -24,7 +24,7 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     scale: feedback.value
 
-    Animator {
+    MotionValue {
         id: feedback
         objectName: "feedback"
         motion: "softSpring"

@@ -49,7 +49,7 @@ Column {
             id: artHover
         }
 
-        Animator {
+        MotionValue {
             id: lift
             duration: 240
             ease: [0.22, 1, 0.36, 1]
@@ -67,7 +67,7 @@ Column {
             scale: press.value
             z: 0
 
-            Animator {
+            MotionValue {
                 id: press
                 duration: 240
                 ease: [0.22, 1, 0.36, 1]
@@ -141,7 +141,7 @@ Column {
             opacity: titleFade.value
             Accessible.name: card.title
 
-            Animator {
+            MotionValue {
                 id: titleFade
                 duration: 150
                 ease: [0, 0, 0.58, 1]

@@ -22,7 +22,7 @@ T.AbstractButton {
     Accessible.role: Accessible.ButtonMenu
     scale: feedback.value
 
-    Animator {
+    MotionValue {
         id: feedback
         duration: 150
         target: root.pressed && !Kit.reduceMotion ? 0.92 : 1

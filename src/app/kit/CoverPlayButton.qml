@@ -31,13 +31,13 @@ T.AbstractButton {
     scale: pose.value
     transform: Translate { y: root.shown ? 0 : 5 }
 
-    Animator {
+    MotionValue {
         id: fade
         duration: 220
         ease: [0.22, 1, 0.36, 1]
         target: root.shown ? 1 : 0
     }
-    Animator {
+    MotionValue {
         id: pose
         duration: 220
         ease: [0.22, 1, 0.36, 1]

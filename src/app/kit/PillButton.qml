@@ -28,7 +28,7 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     scale: feedback.value
 
-    Animator {
+    MotionValue {
         id: feedback
         objectName: "feedback"
         motion: "softSpring"

@@ -43,7 +43,7 @@ Rectangle {
         measured = widest + 26
     }
 
-    Animator {
+    MotionValue {
         id: thumbSpring
         objectName: "thumbSpring"
         spring: 280

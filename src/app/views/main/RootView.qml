@@ -111,7 +111,7 @@ ThemeRoot {
 
             // The page behind an open peek drawer: dimmed, shifted, scaled
             // and rounded, both ways over 280 ms easing out.
-            Animator {
+            MotionValue {
                 id: peekLook
                 duration: 280
                 ease: [0.215, 0.61, 0.355, 1]

@@ -18,7 +18,7 @@ Rectangle {
     color: Kit.pal.text
     border.color: Kit.pal.line
 
-    Animator {
+    MotionValue {
         id: fade
         duration: 180
         nonMotion: true

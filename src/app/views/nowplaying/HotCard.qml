@@ -37,7 +37,7 @@ Item {
         function onCommentChanged() { card.rise() }
     }
 
-    Animator {
+    MotionValue {
         id: entry
         objectName: "entry"
         spring: 700

@@ -31,13 +31,13 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    Animator {
+    MotionValue {
         id: grow
         spring: 600
         bounce: 0.1
         target: row.current ? 1 : 0.94
     }
-    Animator {
+    MotionValue {
         id: fade
         objectName: "fade"
         duration: 380

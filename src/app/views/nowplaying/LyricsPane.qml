@@ -19,7 +19,7 @@ Item {
         id: quietView
         lines: lyricLines
     }
-    Animator {
+    MotionValue {
         id: dimLevel
         objectName: "dim"
         duration: 600

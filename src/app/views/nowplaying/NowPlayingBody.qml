@@ -14,7 +14,7 @@ Item {
     // The view's backdrop, which the wall pane lays over its strips.
     property Item backdrop
 
-    Animator {
+    MotionValue {
         id: revealFade
         duration: 200
         ease: [0.33, 1, 0.68, 1]

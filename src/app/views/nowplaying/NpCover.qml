@@ -143,7 +143,7 @@ Item {
             }
             onShownXChanged: settle()
 
-            Animator {
+            MotionValue {
                 id: presence
                 objectName: "presence"
                 spring: card.thrownIn ? 480 : 520
@@ -151,7 +151,7 @@ Item {
                 target: 1
                 onAtRestChanged: if (atRest && card.leaving) card.destroy()
             }
-            Animator {
+            MotionValue {
                 id: xSpring
                 objectName: "shownX"
                 spring: 480
@@ -159,7 +159,7 @@ Item {
                 target: 0
                 onAtRestChanged: if (atRest) card.settle()
             }
-            Animator {
+            MotionValue {
                 id: tiltX
                 objectName: "tiltX"
                 spring: 500
@@ -172,7 +172,7 @@ Item {
                     return 16 * Math.max(-1, Math.min(1, card.shownX / card.s)) + 7 * e
                 }
             }
-            Animator {
+            MotionValue {
                 id: tiltY
                 objectName: "tiltY"
                 spring: 500
@@ -180,25 +180,25 @@ Item {
                 target: Kit.reduceMotion || !card.interactive || card.dragging
                         ? 0 : -7 * Math.max(-1, Math.min(1, 2 * mouse.mouseY / card.s - 1))
             }
-            Animator {
+            MotionValue {
                 id: lift
                 objectName: "lift"
                 duration: 300
                 target: card.interactive ? 1 : 0
             }
-            Animator {
+            MotionValue {
                 id: pointerX
                 spring: 500
                 bounce: 0.2
                 target: mouse.mouseX
             }
-            Animator {
+            MotionValue {
                 id: pointerY
                 spring: 500
                 bounce: 0.2
                 target: mouse.mouseY
             }
-            Animator {
+            MotionValue {
                 id: scale
                 objectName: "scale"
                 spring: 600

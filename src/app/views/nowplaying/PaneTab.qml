@@ -25,7 +25,7 @@ T.AbstractButton {
     Accessible.role: Accessible.PageTab
     onClicked: NpViews.choosePane(pane)
 
-    Animator {
+    MotionValue {
         id: ground
         duration: 120
         ease: [0.33, 1, 0.68, 1]

@@ -25,7 +25,7 @@ T.AbstractButton {
     onClicked: NpViews.exitRadio()
 
     readonly property color ink: hovered ? Qt.rgba(1, 1, 1, 0.85) : Qt.rgba(1, 1, 1, 0.6)
-    Animator {
+    MotionValue {
         id: ground
         duration: 120
         ease: [0.33, 1, 0.68, 1]

@@ -66,7 +66,7 @@ Item {
                     plane.addRow(n, sway)
                 }
                 onNChanged: drive()
-                Animator { id: sway; objectName: "sway" }
+                MotionValue { id: sway; objectName: "sway" }
                 Component.onCompleted: drive()
                 Component.onDestruction: plane.removeRow(swayed, sway)
 

@@ -26,7 +26,7 @@ Item {
     y: 74
     height: cardHeight
 
-    Animator {
+    MotionValue {
         id: pause
         spring: 600
         bounce: 0.25

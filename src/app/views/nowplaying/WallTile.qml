@@ -24,7 +24,7 @@ Item {
     Accessible.name: track.name || ""
     Accessible.role: Accessible.Button
 
-    Animator {
+    MotionValue {
         id: grow
         spring: 400
         bounce: 0.2

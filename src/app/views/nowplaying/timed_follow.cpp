@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "core/app.h"
 #include "views/nowplaying/np_views.h"
 
@@ -39,16 +39,16 @@ void TimedFollow::setView(QQuickItem* v) {
   view_ = v;
   if (v) {
     // Parented after it is made, so that it hears of the window it ticks on.
-    glide_ = new kit::Animator();
+    glide_ = new kit::MotionValue();
     glide_->setParent(v);
     glide_->setParentItem(v);
     glide_->setObjectName(QStringLiteral("glide"));
     glide_->setCurve(kit::motionSpec::springOf(500, 0));
     glide_->jumpTo(number(v, "contentY"));
-    connect(glide_, &kit::Animator::valueChanged, this, [this] {
+    connect(glide_, &kit::MotionValue::valueChanged, this, [this] {
       if (glide_ && !glide_->atRest()) setOffset(glide_->value().toDouble());
     });
-    connect(glide_, &kit::Animator::atRestChanged, this, [this] {
+    connect(glide_, &kit::MotionValue::atRestChanged, this, [this] {
       if (glide_ && glide_->atRest()) setOffset(glide_->value().toDouble());
     });
     connect(v, SIGNAL(contentYChanged()), this, SLOT(offsetMoved()));

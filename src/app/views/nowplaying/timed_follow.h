@@ -23,7 +23,7 @@
 namespace vozo::app {
 
 namespace kit {
-class Animator;
+class MotionValue;
 }
 
 class TimedFollow : public QObject, public QQmlParserStatus {
@@ -91,7 +91,7 @@ class TimedFollow : public QObject, public QQmlParserStatus {
   bool waiting_ = false;
   bool writing_ = false;
   QList<QMetaObject::Connection> retry_;
-  QPointer<kit::Animator> glide_;
+  QPointer<kit::MotionValue> glide_;
 };
 
 }  // namespace vozo::app

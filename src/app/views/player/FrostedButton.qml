@@ -23,7 +23,7 @@ T.AbstractButton {
     Accessible.name: label
     Accessible.role: Accessible.Button
     scale: press.value
-    Animator {
+    MotionValue {
         id: press
         duration: 180
         target: Kit.reduceMotion ? 1 : root.pressed ? root.pressedScale : root.hovered ? root.hoverScale : 1

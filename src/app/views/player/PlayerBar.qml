@@ -29,18 +29,18 @@ Item {
     readonly property real barRise: rise.value
     readonly property real barGrow: grow.value
 
-    Animator { id: rise; objectName: "barRise"; motion: "barShowSpring"; target: 0 }
-    Animator { id: grow; objectName: "barGrow"; motion: "barContentSpring"; target: 0 }
-    Animator { id: content; objectName: "barContent"; motion: "barContentFade"; target: 0 }
-    Animator {
+    MotionValue { id: rise; objectName: "barRise"; motion: "barShowSpring"; target: 0 }
+    MotionValue { id: grow; objectName: "barGrow"; motion: "barContentSpring"; target: 0 }
+    MotionValue { id: content; objectName: "barContent"; motion: "barContentFade"; target: 0 }
+    MotionValue {
         id: expand
         objectName: "barExpand"
         duration: 340
         ease: [0.65, 0, 0.35, 1]
         target: App.barExpanded ? 1 : 0
     }
-    Animator { id: addFade; duration: 260; target: st.wantsFolder ? 1 : 0 }
-    Animator {
+    MotionValue { id: addFade; duration: 260; target: st.wantsFolder ? 1 : 0 }
+    MotionValue {
         id: chevronPop
         spring: 340
         bounce: 0.26
@@ -80,12 +80,12 @@ Item {
     }
 
     readonly property bool revealing: st.hasTrack && !st.shown && st.revealHover
-    Animator {
+    MotionValue {
         id: mistFade
         duration: 180
         target: st.shown || st.wantsFolder || App.underBottom || (st.hasTrack && st.revealHover) ? 1 : 0
     }
-    Animator { id: auroraFade; duration: 320; target: bar.revealing ? 1 : 0 }
+    MotionValue { id: auroraFade; duration: 320; target: bar.revealing ? 1 : 0 }
     // Every reveal of a hidden bar shows new colours.
     onRevealingChanged: if (revealing) aurora.reseed()
 
@@ -171,7 +171,7 @@ Item {
                 opacity: bar.clamp01(chevronPop.value)
                 transform: Translate { y: 20 * (1 - chevronPop.value) }
                 scale: (0.78 + 0.22 * chevronPop.value) * chevronPress.value
-                Animator {
+                MotionValue {
                     id: chevronPress
                     duration: 180
                     target: Kit.reduceMotion ? 1 : chevrons.pressed ? 0.92 : chevrons.hovered ? 1.12 : 1

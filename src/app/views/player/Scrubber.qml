@@ -18,9 +18,9 @@ ScrubSlider {
     implicitHeight: 16
     implicitWidth: 200
 
-    Animator { id: thick; spring: 500; bounce: 0.15; target: root.engaged ? 6 : 4 }
-    Animator { id: knob; spring: 500; bounce: 0.15; target: root.engaged ? 1 : 0 }
-    Animator { id: glow; duration: 600; target: root.glowing ? 1 : 0 }
+    MotionValue { id: thick; spring: 500; bounce: 0.15; target: root.engaged ? 6 : 4 }
+    MotionValue { id: knob; spring: 500; bounce: 0.15; target: root.engaged ? 1 : 0 }
+    MotionValue { id: glow; duration: 600; target: root.glowing ? 1 : 0 }
 
     background: ScrubberItem {
         objectName: "scrubberPaint"

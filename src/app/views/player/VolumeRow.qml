@@ -32,7 +32,7 @@ Row {
         value: App.volume
         Accessible.name: Kit.T("Volume")
         onMoved: App.volume = value
-        Animator { id: thick; spring: 500; bounce: 0.15; target: slider.hovered || slider.pressed ? 5 : 4 }
+        MotionValue { id: thick; spring: 500; bounce: 0.15; target: slider.hovered || slider.pressed ? 5 : 4 }
         background: VolumeItem {
             level: App.volume
             thickness: thick.value

@@ -71,7 +71,7 @@ RowLayout {
             }
         }
 
-        Animator {
+        MotionValue {
             id: pill
             duration: 140
             target: root.dur > 0 && (root.scrub.held || (root.hovering && root.fraction >= 0)) ? 1 : 0

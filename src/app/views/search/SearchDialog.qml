@@ -88,7 +88,7 @@ Item {
             Accessible.name: Kit.T("Search")
 
             property bool shown: false
-            Animator { id: enterAnim; spring: 500; bounce: 0.15; target: box.shown ? 1 : 0 }
+            MotionValue { id: enterAnim; spring: 500; bounce: 0.15; target: box.shown ? 1 : 0 }
             opacity: Number(enterAnim.value)
             scale: 0.96 + 0.04 * Number(enterAnim.value)
 
