@@ -1,5 +1,7 @@
 #include "views/nowplaying/timed_follow.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QVariant>
 
 #include <algorithm>
@@ -25,7 +27,9 @@ NpViews* record() {
 
 }  // namespace
 
-TimedFollow::TimedFollow(QObject* parent) : QObject(parent) {}
+TimedFollow::TimedFollow(QObject* parent) : QObject(parent) {
+  connect(this, &TimedFollow::viewScrolled, this, &TimedFollow::offsetMoved);
+}
 
 TimedFollow::~TimedFollow() {
   for (const auto& c : retry_) disconnect(c);
@@ -51,7 +55,12 @@ void TimedFollow::setView(QQuickItem* v) {
     connect(glide_, &kit::MotionValue::atRestChanged, this, [this] {
       if (glide_ && glide_->atRest()) setOffset(glide_->value().toDouble());
     });
-    connect(v, SIGNAL(contentYChanged()), this, SLOT(offsetMoved()));
+    // Flickable's type is not public: its offset's notifier is found by
+    // the property and relayed through a signal of ours.
+    const QMetaObject* type = v->metaObject();
+    if (int at = type->indexOfProperty("contentY"); at >= 0 && type->property(at).hasNotifySignal()) {
+      connect(v, type->property(at).notifySignal(), this, QMetaMethod::fromSignal(&TimedFollow::viewScrolled));
+    }
   }
   Q_EMIT viewChanged();
   if (complete_) follow();
@@ -131,10 +140,10 @@ void TimedFollow::retry() {
 void TimedFollow::watchGeometry() {
   for (const auto& c : retry_) disconnect(c);
   retry_.clear();
-  retry_.append(connect(view_, SIGNAL(heightChanged()), this, SLOT(retry())));
+  retry_.append(connect(view_, &QQuickItem::heightChanged, this, &TimedFollow::retry));
   if (QQuickItem* row = rows_.value(index_)) {
-    retry_.append(connect(row, SIGNAL(yChanged()), this, SLOT(retry())));
-    retry_.append(connect(row, SIGNAL(heightChanged()), this, SLOT(retry())));
+    retry_.append(connect(row, &QQuickItem::yChanged, this, &TimedFollow::retry));
+    retry_.append(connect(row, &QQuickItem::heightChanged, this, &TimedFollow::retry));
   }
 }
 

@@ -66,15 +66,15 @@ class TimedFollow : public QObject, public QQmlParserStatus {
   void countChanged();
   void trackChanged();
   void waitingChanged();
+  // The view's offset moved, by anyone.
+  void viewScrolled();
 
- private Q_SLOTS:
+ private:
   // The view's offset moved: kept in the record; a move not made by the
   // glide is the user's, and stops it.
   void offsetMoved();
   // Something a waiting scroll depends on was laid out anew.
   void retry();
-
- private:
   void follow();
   bool scrollStep();
   void setWaiting(bool on);
