@@ -45,7 +45,8 @@ Result<fs::path> saveDialog(App& app, const std::string& name) {
   bool opened = false;
   Error failed = Error::New("app: save dialog: no main window");
   app.runOnMain([&] {
-    Result<QObject*> made = makeWindowDialog(app, "save dialog", saveDialogFile, i18n::T("Download"), i18n::T("Download"));
+    Result<QObject*> made =
+        makeWindowDialog(app, "save dialog", saveDialogFile, i18n::T("Download"), i18n::T("Download"));
     if (!made) {
       failed = made.error();
       return;

@@ -155,9 +155,9 @@ Column {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 font.weight: 600
-                color: (Kit.dark, Kit.colour("cardTitle"))
+                color: Kit.pal.cardTitle
             }
 
             onClicked: if (card.actions.open) card.actions.open()
@@ -175,16 +175,16 @@ Column {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 font.weight: 400
-                color: (Kit.dark, Kit.colour("cardSubtitle"))
+                color: Kit.pal.cardSubtitle
             }
             CoverMoreButton {
                 id: more
                 objectName: "more"
                 size: 22
                 radius: 5
-                glyphColor: (Kit.dark, Kit.colour("cardSubtitle"))
+                glyphColor: Kit.pal.cardSubtitle
                 filler: card.fillMenu
             }
         }

@@ -49,7 +49,7 @@ T.AbstractButton {
             id: face
             anchors.fill: parent
             radius: 13
-            color: (Kit.dark, Kit.colour("coverPlayFill"))
+            color: Kit.pal.coverPlayFill
             visible: false
         }
         DropShadow {
@@ -58,7 +58,7 @@ T.AbstractButton {
             verticalOffset: 4
             radius: 12
             samples: 25
-            color: "#3d000000"
+            color: Kit.pal.coverPlayShadow
         }
     }
     contentItem: Item {
@@ -69,7 +69,7 @@ T.AbstractButton {
             height: 14
             name: "play"
             button: root
-            color: (Kit.dark, Kit.colour("coverPlayGlyph"))
+            color: Kit.pal.coverPlayGlyph
         }
     }
 

@@ -50,7 +50,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.loading || root.err !== ""
             text: root.loading ? Kit.T("Loading…") : root.err
-            font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+            font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
             color: Kit.pal.muted
             textFormat: Text.PlainText
         }

@@ -60,7 +60,7 @@ T.AbstractButton {
             objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
-            font.pixelSize: 14
+            font.pixelSize: Kit.type.bodyLarge
             font.weight: 600
             color: root.textColor
             maximumLineCount: 1

@@ -17,7 +17,7 @@ void Pal::setDark(bool dark) {
   Q_EMIT changed();
 }
 
-Kit::Kit() = default;
+Kit::Kit() { darkPal_.setDark(true); }
 
 Kit* Kit::instance() {
   static Kit kit;  // lives as long as the process, like the tables it reads
@@ -79,20 +79,8 @@ std::optional<lightDark> Kit::pairOf(const QString& key) {
   for (const paletteField& f : paletteFields()) {
     if (k == f.name) return t.themedPalette.*(f.member);
   }
-  if (k == "headerGlass") return t.colors.headerGlass;
-  if (k == "accentHover") return t.colors.accentHover;
-  if (k == "buttonHover") return t.colors.buttonHover;
-  if (k == "subtleHover") return t.colors.subtleHover;
-  const std::pair<const char*, lightDark packageColors::*> colours[] = {
-      {"coverRim", &packageColors::coverRim},         {"cardTitle", &packageColors::cardTitle},
-      {"cardSubtitle", &packageColors::cardSubtitle}, {"coverPlayFill", &packageColors::coverPlayFill},
-      {"coverPlayGlyph", &packageColors::coverPlayGlyph}, {"pageRule", &packageColors::pageRule},
-      {"pageRuleFaint", &packageColors::pageRuleFaint}, {"closeFill", &packageColors::closeFill},
-      {"closeFillHover", &packageColors::closeFillHover}, {"closeBorder", &packageColors::closeBorder},
-      {"closeGlyph", &packageColors::closeGlyph},
-  };
-  for (const auto& [name, member] : colours) {
-    if (k == name) return t.colors.*member;
+  for (const packageColorField& f : packageColorFields()) {
+    if (k == f.name) return t.colors.*(f.member);
   }
   QStringList sides = key.split('/');
   if (sides.size() > 2) return std::nullopt;
@@ -109,7 +97,8 @@ QColor Kit::colour(const QString& key) const {
 
 const gradientStop* Kit::stopOf(const QString& gradientName, int index) {
   const gradientTable& g = packageTables().gradients;
-  const std::pair<const char*, const gradient*> named[] = {{"collectionFade", &g.collectionFade}};
+  const std::pair<const char*, const gradient*> named[] = {{"collectionFade", &g.collectionFade},
+                                                            {"headerFade", &g.headerFade}};
   for (const auto& [name, grad] : named) {
     if (gradientName == QLatin1String(name) && index >= 0 && index < static_cast<int>(grad->stops.size())) {
       return &grad->stops[static_cast<size_t>(index)];

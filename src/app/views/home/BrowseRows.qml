@@ -28,7 +28,7 @@ ListView {
                 textFormat: Text.PlainText
                 topPadding: 34
                 bottomPadding: 14
-                font.pixelSize: 19
+                font.pixelSize: Kit.type.section
                 font.weight: 700
                 font.letterSpacing: -0.3
                 color: Kit.pal.text

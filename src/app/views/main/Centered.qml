@@ -44,7 +44,7 @@ Item {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: Kit.pal.muted
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
             }
             Row {
                 objectName: "remedies"

@@ -178,7 +178,7 @@ ThemeRoot {
                     text: App.library ? App.library.name : ""
                     textFormat: Text.PlainText
                     color: Kit.pal.text
-                    font.pixelSize: 28
+                    font.pixelSize: Kit.type.title
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -186,7 +186,7 @@ ThemeRoot {
                     anchors.horizontalCenter: parent.horizontalCenter
                     textFormat: Text.PlainText
                     color: Kit.pal.muted
-                    font.pixelSize: 15
+                    font.pixelSize: Kit.type.lead
                     text: {
                         const ps = App.ps
                         if (!ps.hasTrack)

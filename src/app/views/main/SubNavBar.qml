@@ -36,7 +36,7 @@ Item {
                 textFormat: Text.PlainText
                 // Georgia's place on this system: the installed serif.
                 font.family: "DejaVu Serif"
-                font.pixelSize: 24
+                font.pixelSize: Kit.type.headline
                 font.weight: Font.Normal
                 font.letterSpacing: -0.3
                 color: Kit.pal.text
@@ -51,7 +51,7 @@ Item {
                 text: HeaderViews.subtitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 color: Kit.pal.muted
             }
         }

@@ -49,7 +49,7 @@ Rectangle {
         text: host.text
         textFormat: Text.PlainText
         color: Kit.pal.bg
-        font.pixelSize: 14
+        font.pixelSize: Kit.type.bodyLarge
         font.weight: Font.Medium
     }
 }

@@ -55,7 +55,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 14
-            color: pointer.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+            color: pointer.containsMouse ? Kit.pal.darkHover : "transparent"
         }
         MouseArea {
             id: pointer
@@ -79,13 +79,13 @@ Item {
                     width: 14
                     height: 14
                     name: "message-circle"
-                    color: Qt.rgba(1, 1, 1, 0.5)
+                    color: Kit.pal.darkTextFaint
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Kit.T("Top Comment")
-                    color: Qt.rgba(1, 1, 1, 0.5)
-                    font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+                    color: Kit.pal.darkTextFaint
+                    font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
                     font.weight: 700
                     font.letterSpacing: 0.6
                 }
@@ -99,7 +99,7 @@ Item {
                 maximumLineCount: 6
                 elide: Text.ElideRight
                 lineHeight: 1.5
-                color: Qt.rgba(1, 1, 1, 0.92)
+                color: Kit.pal.darkTextBright
                 font.pixelSize: Math.round(card.textSize)
                 font.weight: 600
             }
@@ -114,7 +114,7 @@ Item {
                     radius: 11
                     px: 44
                     source: card.view.comment.avatarUrl || ""
-                    fillColor: Qt.rgba(1, 1, 1, 0.1)
+                    fillColor: Kit.pal.darkHoverStrong
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -123,8 +123,8 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Qt.rgba(1, 1, 1, 0.6)
-                    font.pixelSize: 13
+                    color: Kit.pal.darkTextSoft
+                    font.pixelSize: Kit.type.body
                 }
                 Row {
                     id: likes
@@ -137,13 +137,13 @@ Item {
                         width: 13
                         height: 13
                         name: "outline/thumbs-up"
-                        color: Qt.rgba(1, 1, 1, 0.45)
+                        color: Kit.pal.darkTextDim
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: card.view.comment.likesText || ""
-                        color: Qt.rgba(1, 1, 1, 0.45)
-                        font.pixelSize: 12
+                        color: Kit.pal.darkTextDim
+                        font.pixelSize: Kit.type.small
                         // Digits that keep their width, as the counter moves.
                         font.family: "JetBrains Mono"
                     }

@@ -48,7 +48,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: row.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        color: row.hovered ? Kit.pal.darkHover : "transparent"
     }
     MouseArea {
         id: pointer
@@ -89,8 +89,8 @@ Item {
             text: row.translation
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 17
+            color: Kit.pal.darkText
+            font.pixelSize: Kit.type.subtitle
             font.weight: 600
             font.family: row.lines.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family
         }

@@ -53,8 +53,8 @@ Item {
                 text: Kit.T("No lyrics. Enjoy the music.")
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                color: Qt.rgba(1, 1, 1, 0.4)
-                font.pixelSize: 24
+                color: Kit.pal.darkTextQuiet
+                font.pixelSize: Kit.type.headline
                 font.weight: 700
             }
         }

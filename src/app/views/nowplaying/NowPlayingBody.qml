@@ -46,7 +46,7 @@ Item {
                 objectName: "np-close"
                 glyph: "chevron-down"
                 size: 22
-                color: Qt.rgba(1, 1, 1, 0.7)
+                color: Kit.pal.darkText
                 Component.onCompleted: label = Kit.T("Close")
                 onClicked: App.nowPlaying = false
             }

@@ -261,7 +261,7 @@ Item {
                         source: root.art.address
                         px: 600
                         radius: box.radius
-                        fillColor: Qt.rgba(1, 1, 1, 0.08)
+                        fillColor: Kit.pal.darkFill
                     }
                     NpNoArt {
                         objectName: "noArt"
@@ -273,7 +273,7 @@ Item {
                             width: 0.3 * root.size
                             height: width
                             name: "music-2"
-                            color: Qt.rgba(1, 1, 1, 0.32)
+                            color: Kit.pal.darkTextGhost
                         }
                     }
                     Loader {

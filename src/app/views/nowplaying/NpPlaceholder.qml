@@ -7,16 +7,16 @@ Rectangle {
     // The key the real pane is rebuilt on.
     property string paneKey
 
-    color: Qt.rgba(1, 1, 1, 0.04)
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    color: Kit.pal.darkFillFaint
+    border.color: Kit.pal.darkFillStrong
     radius: 12
 
     Text {
         anchors.centerIn: parent
         text: parent.name
         textFormat: Text.PlainText
-        color: Qt.rgba(1, 1, 1, 0.5)
-        font.pixelSize: 15
+        color: Kit.pal.darkTextFaint
+        font.pixelSize: Kit.type.lead
         font.weight: Font.DemiBold
     }
 }

@@ -40,7 +40,7 @@ Item {
         sourceComponent: RectangularGlow {
             glowRadius: 15
             cornerRadius: 12 + 15
-            color: Qt.rgba(0, 0, 0, 153 / 255)
+            color: Kit.pal.tileGlow
         }
     }
     Cover {
@@ -58,7 +58,7 @@ Item {
             radius: 12
             gradient: Gradient {
                 GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 199 / 255) }
+                GradientStop { position: 1; color: Kit.pal.tileShade }
             }
             Column {
                 anchors.left: parent.left
@@ -73,7 +73,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: "white"
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     font.weight: Font.Bold
                 }
                 Text {
@@ -83,8 +83,8 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    font.pointSize: 10.5 * 0.75
+                    color: Kit.pal.darkText
+                    font.pointSize: Kit.type.tip * 0.75
                 }
             }
         }
@@ -96,6 +96,6 @@ Item {
         radius: 12
         color: "transparent"
         border.width: 2
-        border.color: Qt.rgba(1, 1, 1, 0.9)
+        border.color: Kit.pal.darkFillBright
     }
 }

@@ -44,7 +44,7 @@ Item {
         anchors.centerIn: parent
         visible: view.state === 3
         text: Kit.T("Songs you like will show here")
-        font.pixelSize: 14
+        font.pixelSize: Kit.type.bodyLarge
         color: Kit.pal.muted
     }
 }

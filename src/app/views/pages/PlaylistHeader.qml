@@ -34,7 +34,7 @@ Item {
         spacing: 6
         Text {
             text: Kit.T("Playlist")
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             font.weight: 600
             color: Kit.pal.muted
         }
@@ -43,7 +43,7 @@ Item {
             width: parent.width
             text: hero.view.name
             textFormat: Text.PlainText
-            font.pixelSize: 28
+            font.pixelSize: Kit.type.title
             font.weight: 700
             font.letterSpacing: -0.5
             lineHeight: 1.2
@@ -57,7 +57,7 @@ Item {
             width: parent.width
             text: hero.view.meta
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             elide: Text.ElideRight
             color: Kit.pal.muted
         }
@@ -68,7 +68,7 @@ Item {
             width: parent.width
             text: hero.view.description
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             lineHeight: 1.45
             maximumLineCount: 2
             wrapMode: Text.Wrap

@@ -30,9 +30,9 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0; color: Kit.dark ? Qt.rgba(21 / 255, 21 / 255, 23 / 255, 158 / 255) : Qt.rgba(1, 1, 1, 168 / 255) }
-                    GradientStop { position: 0.72; color: Kit.dark ? Qt.rgba(21 / 255, 21 / 255, 23 / 255, 214 / 255) : Qt.rgba(1, 1, 1, 224 / 255) }
-                    GradientStop { position: 1; color: Kit.dark ? Qt.rgba(21 / 255, 21 / 255, 23 / 255, 245 / 255) : Qt.rgba(1, 1, 1, 250 / 255) }
+                    GradientStop { position: 0; color: (Kit.dark, Kit.stopColour("collectionFade", 0)) }
+                    GradientStop { position: 0.72; color: (Kit.dark, Kit.stopColour("collectionFade", 1)) }
+                    GradientStop { position: 1; color: (Kit.dark, Kit.stopColour("collectionFade", 2)) }
                 }
             }
             TrackList {

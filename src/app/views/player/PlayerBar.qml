@@ -20,10 +20,10 @@ Item {
     // The layer the glass blurs (never this bar).
     property Item backdrop: null
 
-    readonly property color capsuleFill: (Kit.dark, Kit.colour("barGlass"))
-    readonly property color capsuleRim: (Kit.dark, Kit.colour("barHighlight"))
-    readonly property color capsuleShadow: (Kit.dark, Kit.colour("barShadow"))
-    readonly property color mistInk: Kit.dark ? "#151517" : "#ffffff"
+    readonly property color capsuleFill: Kit.pal.barGlass
+    readonly property color capsuleRim: Kit.pal.barHighlight
+    readonly property color capsuleShadow: Kit.pal.barShadow
+    readonly property color mistInk: Kit.pal.bg
 
     PlayerBarState { id: st; objectName: "barState"; npT: bar.npT }
     readonly property real barRise: rise.value
@@ -225,7 +225,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Kit.T("Add")
-                    font.pointSize: 10.875  // 14.5 px at 96 dpi
+                    font.pointSize: Kit.type.songTitleLarge * 0.75  // 14.5 px at 96 dpi
                     font.weight: Font.DemiBold
                     color: "white"
                 }

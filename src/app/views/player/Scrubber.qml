@@ -9,8 +9,8 @@ ScrubSlider {
 
     // Transparent means no glow ever.
     property color glowColor: "transparent"
-    property color trackColor: Qt.rgba(1, 1, 1, 0.18)
-    property color fillColor: Qt.rgba(1, 1, 1, 0.9)
+    property color trackColor: Kit.pal.darkTrack
+    property color fillColor: Kit.pal.darkFillBright
     readonly property bool engaged: hovered || state.held
     readonly property bool glowing: glowColor.a > 0 && PlayerViews.smoke && App.ps.playing
                                     && !App.ps.loading && !state.held

@@ -58,7 +58,7 @@ PlaybarButton {
                 anchors.bottomMargin: -6
                 glowRadius: 9
                 cornerRadius: 22 + 9
-                color: Qt.rgba(0, 0, 0, 82 / 255)
+                color: Kit.pal.popupShadow
             }
             BackdropBlur {
                 objectName: "volume-glass"
@@ -110,7 +110,7 @@ PlaybarButton {
                     onClicked: PlayerViews.toggleMute()
                     background: Rectangle {
                         radius: 17
-                        color: parent.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+                        color: parent.hovered ? Kit.pal.darkHoverStrong : "transparent"
                         Behavior on color { ColorAnimation { duration: 140 } }
                     }
                     contentItem: Item {
@@ -118,7 +118,7 @@ PlaybarButton {
                             anchors.centerIn: parent
                             width: 16; height: 16
                             name: PlayerViews.volumeIcon(App.volume)
-                            color: "#d4d4d8"
+                            color: Kit.pal.barGlyph
                         }
                     }
                 }

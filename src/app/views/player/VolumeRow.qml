@@ -8,8 +8,8 @@ Row {
     id: root
 
     property real sliderWidth: 180
-    property color color: Qt.rgba(1, 1, 1, 0.7)
-    property color trackColor: Qt.rgba(1, 1, 1, 0.18)
+    property color color: Kit.pal.darkText
+    property color trackColor: Kit.pal.darkTrack
     spacing: 4
 
     IconButton {

@@ -44,8 +44,8 @@ Item {
         text: card.name
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 13
+        font.pixelSize: Kit.type.body
         font.weight: 600
-        color: Kit.dark ? "#f4f4f5" : "#191919"
+        color: Kit.pal.cardTitle
     }
 }

@@ -10,7 +10,7 @@ Item {
     id: host
     objectName: "spotlight"
 
-    readonly property color badgeFill: Kit.dark ? "#242427" : "#f5f5f7"
+    readonly property color badgeFill: Kit.pal.subtle
 
     Popup {
         id: dialog
@@ -25,7 +25,7 @@ Item {
         dim: false
         focus: true
         closePolicy: Popup.CloseOnEscape
-        background: Rectangle { color: Qt.rgba(0, 0, 0, 61 / 255) }
+        background: Rectangle { color: Kit.pal.searchScrim }
         enter: null
         exit: null
         onClosed: App.searchOpen = false
@@ -82,7 +82,7 @@ Item {
             height: column.implicitHeight + 2
             radius: 14
             clip: true
-            color: Kit.dark ? "#1c1c20" : "#ffffff"
+            color: Kit.pal.spotlightSurface
             border.width: 1
             border.color: Kit.pal.barLine
             Accessible.name: Kit.T("Search")
@@ -146,7 +146,7 @@ Item {
                         color: Kit.pal.text
                         placeholderText: Kit.T("Search")
                         placeholderTextColor: Kit.pal.faint
-                        font.pixelSize: 14
+                        font.pixelSize: Kit.type.bodyLarge
                         Accessible.name: Kit.T("Search")
                         text: App.query
                         onTextEdited: App.query = text
@@ -180,7 +180,7 @@ Item {
                             Text {
                                 anchors.centerIn: parent
                                 text: "\u2715"
-                                font.pixelSize: 8
+                                font.pixelSize: Kit.type.badge
                                 font.bold: true
                                 color: Kit.pal.bg
                             }
@@ -199,7 +199,7 @@ Item {
                             anchors.centerIn: parent
                             text: { App.library; return App.sourceMenuName() }
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Kit.type.caption
                             font.weight: 500
                             color: Kit.pal.muted
                         }
@@ -253,7 +253,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: chip.modelData
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 12
+                                    font.pixelSize: Kit.type.small
                                     color: Kit.pal.text
                                 }
                             }
@@ -268,7 +268,7 @@ Item {
                         text: results.view.message || ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         color: Kit.pal.muted
                     }
 
@@ -338,7 +338,7 @@ Item {
                             id: showAllText
                             anchors.centerIn: parent
                             text: "\u21B5 " + Kit.T("Show All")
-                            font.pixelSize: 11
+                            font.pixelSize: Kit.type.caption
                             color: Kit.pal.muted
                         }
                     }
@@ -347,7 +347,7 @@ Item {
                         anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
                         text: "ESC"
-                        font.pixelSize: 11
+                        font.pixelSize: Kit.type.caption
                         color: Kit.pal.muted
                     }
                 }
@@ -369,7 +369,7 @@ Item {
                             x: 10
                             y: 2
                             text: Kit.T("Recent Searches")
-                            font.pixelSize: 11
+                            font.pixelSize: Kit.type.caption
                             font.weight: 500
                             color: Kit.pal.muted
                         }
@@ -390,7 +390,7 @@ Item {
                                 id: clearHistoryText
                                 anchors.centerIn: parent
                                 text: Kit.T("Clear Recent Searches")
-                                font.pixelSize: 11
+                                font.pixelSize: Kit.type.caption
                                 color: Kit.pal.muted
                             }
                         }
@@ -425,7 +425,7 @@ Item {
                                 text: entry.modelData
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Kit.type.body
                                 color: Kit.pal.text
                             }
                         }
@@ -440,7 +440,7 @@ Item {
         rightPadding: 10
         topPadding: 2
         bottomPadding: 4
-        font.pixelSize: 11
+        font.pixelSize: Kit.type.caption
         color: Kit.pal.muted
     }
 
@@ -499,7 +499,7 @@ Item {
             text: row.modelData.name
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             font.weight: 500
             color: Kit.pal.text
         }
@@ -511,7 +511,7 @@ Item {
             text: row.modelData.line
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.muted
         }
         Text {
@@ -521,7 +521,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.modelData.end
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Kit.type.caption
             font.family: row.kind === "track" ? "JetBrains Mono" : font.family
             color: Kit.pal.muted
         }

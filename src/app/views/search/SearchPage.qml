@@ -21,7 +21,7 @@ Item {
             Text {
                 objectName: "searchOverline"
                 text: results.overline
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 font.weight: 600
                 color: Kit.pal.muted
             }
@@ -31,7 +31,7 @@ Item {
                 text: results.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 32
+                font.pixelSize: Kit.type.banner
                 font.weight: 700
                 color: Kit.pal.text
             }
@@ -70,7 +70,7 @@ Item {
                 bottomPadding: 40
                 horizontalAlignment: Text.AlignHCenter
                 text: Kit.T("Nothing found")
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 color: Kit.pal.muted
             }
         }
