@@ -20,7 +20,14 @@ constexpr auto kFade = 700ms;
 constexpr auto kRedrawEvery = std::chrono::nanoseconds(31'333'333);
 constexpr auto kFrame = 33ms;
 
+Backdrop::Pacer& pacer() {
+  static Backdrop::Pacer p;
+  return p;
+}
+
 }  // namespace
+
+void Backdrop::setPacer(Pacer p) { pacer() = std::move(p); }
 
 // One off-screen canvas of the backdrop, stretched over its parent: the
 // gradient as a small bitmap, or the fog shader rendered through a layer of
@@ -275,7 +282,16 @@ void Backdrop::updatePolish() {
       before_->drop();
     }
   }
-  if (again && !next_.isActive()) next_.start(kFrame);
+  if (again && pacer() && !paced_) {
+    paced_ = true;
+    pacer()(this, kFrame, [self = QPointer<Backdrop>(this)] {
+      if (!self) return;
+      self->paced_ = false;
+      self->repaint();
+    });
+  } else if (again && !pacer() && !next_.isActive()) {
+    next_.start(kFrame);
+  }
   Q_EMIT drawn();
 }
 

@@ -66,6 +66,14 @@ class Backdrop : public QQuickItem {
   bool fading() const;
 
   void setLevelSource(LevelSource levels) { levels_ = std::move(levels); }
+
+  // Who times the moving fog's next frame: the application hands its one
+  // frame clock here at start, so that the fog's frames fall on the same
+  // ticks as the other moving painters' instead of adding frames of their
+  // own. `fire` runs at the tick; `key` names the asker. Without a pacer,
+  // each backdrop keeps its own timer. UI thread.
+  using Pacer = std::function<void(const void* key, std::chrono::nanoseconds after, std::function<void()> fire)>;
+  static void setPacer(Pacer pacer);
   const BackdropMotion& motion() const { return motion_; }
 
   // Paints the gradient canvas again under an overlay (the queue wall), in
@@ -106,6 +114,7 @@ class Backdrop : public QQuickItem {
   Clock::time_point at_;
   BackdropMotion motion_;
   QTimer next_;
+  bool paced_ = false;  // a frame is asked of the pacer
   std::string pending_;  // the key a watcher waits for
 };
 

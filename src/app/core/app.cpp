@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "artwork/art_cache.h"
+#include "artwork/backdrop_item.h"
 #include "core/startup_timeline.h"
 #include "core/workers.h"
 #include "local/local.h"
@@ -47,6 +48,7 @@ App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<heade
 }
 
 App::~App() {
+  Backdrop::setPacer(nullptr);
   // The window goes first, so that hiding it as it goes starts no work.
   if (win_) {
     win_->disconnect(this);

@@ -15,9 +15,11 @@
 
 #include "artwork/art_cache.h"
 #include "artwork/art_image_provider.h"
+#include "artwork/backdrop_item.h"
 #include "core/app.h"
 #include "core/deep_link.h"
 #include "core/downloads.h"
+#include "core/frame_clock.h"
 #include "core/shots.h"
 #include "core/startup_timeline.h"
 #include "core/use_walk.h"
@@ -173,6 +175,9 @@ void App::createWindow() {
   timeline::mark("qml-engine");
   if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
+  Backdrop::setPacer([this](const void* key, std::chrono::nanoseconds after, std::function<void()> fire) {
+    FrameClock::of(*this).want(key, after, std::move(fire));
+  });
   // The pages the views bring, by route kind.
   registerPage(0, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/HomePage.qml")));
   if (layerOf("nowPlaying").isEmpty()) registerLayer("nowPlaying", QUrl("qrc:/qt-project.org/imports/Vozo/NowPlayingLayer.qml"));
@@ -208,6 +213,11 @@ void App::createWindow() {
   for (auto closed : {&App::routeChanged, &App::nowPlayingChanged, &App::searchOpenChanged}) {
     connect(this, closed, tidy, qOverload<>(&QTimer::start));
   }
+  // Start-up's own garbage (the index read, the first page's building)
+  // goes back once the window shows and again once the local library has
+  // loaded, usually after it.
+  connect(window, &QQuickWindow::frameSwapped, tidy, qOverload<>(&QTimer::start), Qt::SingleShotConnection);
+  connect(this, &App::localRevChanged, tidy, qOverload<>(&QTimer::start));
   connect(window, &QWindow::activeChanged, this, [this] {
     if (win_ && win_->isActive()) freshenHome();
   });
