@@ -288,4 +288,4 @@ void MotionValue::setOklab(bool on) {
 
 }  // namespace vozo::app::kit
 
-#include "moc_animator.cpp"
+#include "moc_motion_value.cpp"
