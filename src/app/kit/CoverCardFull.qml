@@ -19,7 +19,8 @@ Column {
 
     // The card is lifted while the pointer is over its artwork or over the
     // play button, which hangs past the artwork's corner.
-    readonly property bool shown: artHover.hovered || (playLoader.item !== null && playLoader.item.hovered)
+    // Read off an item whose own type qmllint cannot see.
+    readonly property bool shown: artHover.hovered || (playLoader.item !== null && playLoader.item.hovered)  // qmllint disable
 
     // Fills a menu with the card's actions: Play, Shuffle, Open, then the
     // extra items after a separator.
@@ -75,7 +76,8 @@ Column {
                 target: coverButton.pressed ? 0.985 : 1 + 0.02 * (card.shown ? 1 : 0)
             }
 
-            background: Item {
+            // The piece carries ids, so it is made at once, not deferred.
+            background: Item {  // qmllint disable
                 Rectangle {
                     id: caster
                     anchors.fill: parent
@@ -149,7 +151,8 @@ Column {
                 target: titleButton.hovered ? 0.72 : 1
             }
 
-            contentItem: Text {
+            // The piece carries ids, so it is made at once, not deferred.
+            contentItem: Text {  // qmllint disable
                 id: titleText
                 text: card.title
                 textFormat: Text.PlainText

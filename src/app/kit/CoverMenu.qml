@@ -20,7 +20,8 @@ Menu {
         while (menu.count > 0)
             menu.takeItem(0).destroy()
         if (menu.filler)
-            menu.filler(menu)
+            // A callback handed in: qmllint cannot know it is one.
+            menu.filler(menu)  // qmllint disable
     }
 
     onAboutToShow: refill()
@@ -30,7 +31,8 @@ Menu {
         MenuItem {
             property var run
             objectName: text
-            onTriggered: run()
+            // A callback handed in: qmllint cannot know it is one.
+            onTriggered: run()  // qmllint disable
         }
     }
     Component {

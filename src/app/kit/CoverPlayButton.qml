@@ -44,7 +44,8 @@ T.AbstractButton {
         target: root.pressed ? 0.93 : !root.shown ? 0.82 : root.hovered ? 1.07 : 1
     }
 
-    background: Item {
+    // The piece carries ids, so it is made at once, not deferred.
+    background: Item {  // qmllint disable
         Rectangle {
             id: face
             anchors.fill: parent

@@ -36,7 +36,8 @@ Item {
     // Watched from when the list has laid the foot out, not while it is made.
     property bool watching: false
     onWantedChanged: if (watching && wanted) loadMore()
-    Component.onCompleted: Qt.callLater(() => {
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    Component.onCompleted: Qt.callLater(() => {  // qmllint disable
         root.watching = true
         if (root.wanted)
             root.loadMore()

@@ -88,7 +88,8 @@ Rectangle {
                 anchors.fill: parent
                 visible: row.cover !== ""
                 source: row.cover === "" ? "" : "image://art/" + encodeURIComponent(row.cover)
-                sourceSize: Qt.size(96, 96)
+                sourceSize.width: 96
+                sourceSize.height: 96
                 asynchronous: true
                 fillMode: Image.PreserveAspectCrop
             }

@@ -8,7 +8,8 @@ Item {
     objectName: "skeleton"
     property bool covers: true
     // Pages drawn over a collection backdrop: playlist, album, show, liked.
-    property bool glass: [2, 6, 7, 9].indexOf(App.routePage) >= 0
+    // A route list until routes are typed: qmllint takes the array for a list.
+    property bool glass: [2, 6, 7, 9].indexOf(App.routePage) >= 0  // qmllint disable
     property Component header
     // Decided once, at build.
     readonly property real winWidth: Window.width > 0 ? Window.width : width

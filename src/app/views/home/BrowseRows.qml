@@ -38,14 +38,15 @@ ListView {
         Component {
             id: tracks
             Column {
+                id: songsColumn
                 readonly property TrackListModel songs: list.sectionTracks(row.modelData.section)
                 x: -12
                 width: row.width + 24
                 Repeater {
-                    model: parent.songs
+                    model: songsColumn.songs
                     TrackRow {
-                        width: parent.width
-                        rows: parent.songs
+                        width: songsColumn.width
+                        rows: songsColumn.songs
                     }
                 }
             }

@@ -9,7 +9,7 @@ Item {
     id: page
 
     objectName: "homePage"
-    implicitHeight: body.item ? body.item.implicitHeight : 0
+    implicitHeight: body.item ? (body.item as Item).implicitHeight : 0
 
     HomeModel {
         id: homeModel

@@ -65,7 +65,8 @@ Row {
                     color: bar.pal.menuSurface
                     border.color: bar.pal.menuBorder
                 }
-                contentItem: Column {
+                // The piece carries ids, so it is made at once, not deferred.
+                contentItem: Column {  // qmllint disable
                     Repeater {
                         model: title.modelData.items
                         delegate: Item {

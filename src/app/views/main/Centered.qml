@@ -58,7 +58,8 @@ Item {
                     // Plain beside the remedy's accent.
                     fill: "subtle"
                     textColor: Kit.pal.text
-                    onClicked: root.retry()
+                    // A callback handed in: qmllint cannot know it is one.
+                    onClicked: root.retry()  // qmllint disable
                 }
             }
         }

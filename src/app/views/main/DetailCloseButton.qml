@@ -10,7 +10,8 @@ HeaderButton {
     property bool collection: false
 
     objectName: "detail-close"
-    label: HeaderViews.texts.close
+    // A map until the state is typed: qmllint cannot see its keys.
+    label: HeaderViews.texts.close  // qmllint disable
     glyph: "x"
     size: 14
     implicitWidth: 30

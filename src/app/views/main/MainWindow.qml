@@ -37,7 +37,7 @@ Window {
         id: titleBar
         window: win
         // The Close button and the strip's padding on either side of it.
-        clearRight: 12 + 30 + 12 + captionButtonsWidth
+        clearRight: 12 + 30 + 12 + win.captionButtonsWidth
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top

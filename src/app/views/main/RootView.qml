@@ -125,13 +125,15 @@ ThemeRoot {
             transform: Translate { x: -18 * main.look }
 
             // Room left below the page, for the player bar.
-            readonly property real margin: [0, 1, 4, 8, 13].indexOf(App.routePage) >= 0 ? 48 : 32
+            // A route list until routes are typed: qmllint takes the array for a list.
+            readonly property real margin: [0, 1, 4, 8, 13].indexOf(App.routePage) >= 0 ? 48 : 32  // qmllint disable
             readonly property bool under: pageScroll.contentHeight - pageScroll.height - pageScroll.contentY > margin + 0.5
             onUnderChanged: App.underBottom = under
 
             // A page with its own scroller (a song list) keeps the offset
             // itself; the page scroll then stays at the top.
-            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true
+            // Read off an item whose own type qmllint cannot see.
+            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true  // qmllint disable
             function rebuild() {
                 page.source = ""
                 if (App.takeScrollReset())
@@ -153,7 +155,7 @@ ThemeRoot {
                 objectName: "pageScroll"
                 anchors.fill: parent
                 contentWidth: width
-                contentHeight: page.item ? page.item.implicitHeight : height
+                contentHeight: page.item ? (page.item as Item).implicitHeight : height
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: !main.ownScroll
                 onContentYChanged: if (!main.ownScroll) App.pageScroll = contentY

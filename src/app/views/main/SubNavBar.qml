@@ -90,21 +90,24 @@ Item {
                     objectName: "search-trigger"
                     visible: HeaderViews.canSearch
                     glyph: "search"
-                    label: HeaderViews.texts.search
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    label: HeaderViews.texts.search  // qmllint disable
                     active: App.searchOpen
                     onClicked: HeaderViews.openSearch()
                 }
                 HeaderActionButton {
                     objectName: "nav-plugins"
                     glyph: "store"
-                    label: HeaderViews.texts.plugins
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    label: HeaderViews.texts.plugins  // qmllint disable
                     active: App.routePage === 13
                     onClicked: HeaderViews.openPlugins()
                 }
                 HeaderActionButton {
                     objectName: "settings-trigger"
                     glyph: "settings"
-                    label: HeaderViews.texts.settings
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    label: HeaderViews.texts.settings  // qmllint disable
                     onClicked: HeaderViews.openSettings()
                 }
                 // The current source's account button, once its view lands.

@@ -93,7 +93,8 @@ Item {
             Text {
                 objectName: "commentText"
                 width: box.width - 24
-                text: card.view.comment.text || ""
+                // A map until the state is typed: qmllint cannot see its keys.
+                text: card.view.comment.text || ""  // qmllint disable
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 6
@@ -113,13 +114,15 @@ Item {
                     height: 22
                     radius: 11
                     px: 44
-                    source: card.view.comment.avatarUrl || ""
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    source: card.view.comment.avatarUrl || ""  // qmllint disable
                     fillColor: Kit.pal.darkHoverStrong
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, author.width - 30 - (likes.visible ? likes.width + 8 : 0))
-                    text: card.view.comment.author || ""
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    text: card.view.comment.author || ""  // qmllint disable
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -129,7 +132,8 @@ Item {
                 Row {
                     id: likes
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: (card.view.comment.likes || 0) > 0
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    visible: (card.view.comment.likes || 0) > 0  // qmllint disable
                     leftPadding: 6
                     spacing: 4
                     Icon {
@@ -141,7 +145,8 @@ Item {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: card.view.comment.likesText || ""
+                        // A map until the state is typed: qmllint cannot see its keys.
+                        text: card.view.comment.likesText || ""  // qmllint disable
                         color: Kit.pal.darkTextDim
                         font.pixelSize: Kit.type.small
                         // Digits that keep their width, as the counter moves.

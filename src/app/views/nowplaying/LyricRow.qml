@@ -92,7 +92,8 @@ Item {
             color: Kit.pal.darkText
             font.pixelSize: Kit.type.subtitle
             font.weight: 600
-            font.family: row.lines.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family
+            // Qt 6.4's qmllint does not know the application font.
+            font.family: row.lines.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family  // qmllint disable
         }
     }
 

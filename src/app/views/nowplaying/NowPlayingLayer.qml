@@ -38,7 +38,8 @@ Item {
     // The layer is built when now playing is first asked for: it starts
     // closed and opens a moment later, so that the first opening moves too.
     property bool armed: false
-    Component.onCompleted: Qt.callLater(() => npLayer.armed = true)
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    Component.onCompleted: Qt.callLater(() => npLayer.armed = true)  // qmllint disable
     NpLayerState {
         id: layerState
         objectName: "layerState"

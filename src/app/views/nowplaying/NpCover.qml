@@ -21,8 +21,10 @@ Item {
     Connections {
         target: NpCoverState
         function onKeyChanged() { root.rebuild(true) }
-        function onSwipeTo(x) { if (root.current) root.current.moveTo(x, NpCoverState.decided) }
-        function onThrowTo(d) { if (root.current) root.current.fling(d, 0) }
+        // Read off an item whose own type qmllint cannot see.
+        function onSwipeTo(x) { if (root.current) root.current.moveTo(x, NpCoverState.decided) }  // qmllint disable
+        // Read off an item whose own type qmllint cannot see.
+        function onThrowTo(d) { if (root.current) root.current.fling(d, 0) }  // qmllint disable
     }
     // Under the covers, so that a swipe goes on while its cover slides out
     // from under the fingers.
@@ -42,7 +44,8 @@ Item {
 
     function rebuild(animated) {
         if (current) {
-            current.leave(!NpCoverState.wasFlung && NpCoverState.dir !== 0 ? NpCoverState.dir : 0)
+            // Read off an item whose own type qmllint cannot see.
+            current.leave(!NpCoverState.wasFlung && NpCoverState.dir !== 0 ? NpCoverState.dir : 0)  // qmllint disable
             NpCoverState.dropSwipe()
         }
         current = null
@@ -318,7 +321,8 @@ Item {
                     if (isNaN(d))
                         return
                     card.dragging = true
-                    card.moveTo(card.grabX + d, false)
+                    // Read off an item whose own type qmllint cannot see.
+                    card.moveTo(card.grabX + d, false)  // qmllint disable
                 }
                 onReleased: card.release()
                 onCanceled: card.release()

@@ -141,7 +141,8 @@ Item {
                 color: Kit.pal.darkTextStrong
                 font.pixelSize: Kit.type.subtitle
                 font.weight: Font.Bold
-                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family
+                // Qt 6.4's qmllint does not know the application font.
+                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family  // qmllint disable
             }
             Text {
                 objectName: "wallLyricNext"
@@ -154,7 +155,8 @@ Item {
                 color: Kit.pal.darkTextHint
                 font.pixelSize: Kit.type.bodyLarge
                 font.weight: Font.DemiBold
-                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family
+                // Qt 6.4's qmllint does not know the application font.
+                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family  // qmllint disable
             }
         }
 

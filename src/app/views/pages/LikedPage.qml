@@ -26,7 +26,8 @@ Item {
             err: view.state === 0 ? view.err : ""
             flickable: list
             // Asked after the foot's bindings settle: the answer changes them.
-            onLoadMore: Qt.callLater(view.loadMore)
+            // Qt 6.4's qmllint takes Qt.callLater for a property.
+            onLoadMore: Qt.callLater(view.loadMore)  // qmllint disable
         }
     }
     TrackSkeleton {

@@ -22,7 +22,8 @@ Item {
             anchors.fill: parent
             visible: hero.view.image !== ""
             source: hero.view.image === "" ? "" : "image://art/" + encodeURIComponent(hero.view.image)
-            sourceSize: Qt.size(600, 600)
+            sourceSize.width: 600
+            sourceSize.height: 600
             asynchronous: true
             fillMode: Image.PreserveAspectCrop
         }

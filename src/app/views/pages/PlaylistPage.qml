@@ -23,7 +23,8 @@ Item {
                 anchors.fill: parent
                 visible: playlist.image !== ""
                 source: playlist.image === "" ? "" : "image://art/" + encodeURIComponent(playlist.image)
-                sourceSize: Qt.size(24, 24)
+                sourceSize.width: 24
+                sourceSize.height: 24
                 fillMode: Image.PreserveAspectCrop
                 smooth: true
                 asynchronous: true

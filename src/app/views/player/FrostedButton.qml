@@ -54,5 +54,6 @@ T.AbstractButton {
             rim: root.rim
         }
     }
-    contentItem: Item { id: face }
+    // The piece carries ids, so it is made at once, not deferred.
+    contentItem: Item { id: face }  // qmllint disable
 }

@@ -14,7 +14,8 @@ Row {
     property color color: "white"
     property color dimColor: Kit.pal.darkTextDim
 
-    readonly property color litColor: root.colorFn ? root.colorFn() : root.color
+    // A callback handed in: qmllint cannot know it is one.
+    readonly property color litColor: root.colorFn ? root.colorFn() : root.color  // qmllint disable
 
     objectName: "transport"
     spacing: size / 2

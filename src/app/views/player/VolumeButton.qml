@@ -69,7 +69,8 @@ PlaybarButton {
             }
             FrostedCapsule { anchors.fill: parent }
         }
-        contentItem: Item {
+        // The piece carries ids, so it is made at once, not deferred.
+        contentItem: Item {  // qmllint disable
             WheelHandler {
                 onWheel: (e) => { PlayerViews.scrollVolume(e.pixelDelta, e.angleDelta); e.accepted = true }
             }
@@ -101,6 +102,7 @@ PlaybarButton {
                     }
                 }
                 CircleButton {
+                    id: mute
                     objectName: "volume-mute"
                     anchors.horizontalCenter: parent.horizontalCenter
                     implicitWidth: 34; implicitHeight: 34
@@ -110,7 +112,7 @@ PlaybarButton {
                     onClicked: PlayerViews.toggleMute()
                     background: Rectangle {
                         radius: 17
-                        color: parent.hovered ? Kit.pal.darkHoverStrong : "transparent"
+                        color: mute.hovered ? Kit.pal.darkHoverStrong : "transparent"
                         Behavior on color { ColorAnimation { duration: 140 } }
                     }
                     contentItem: Item {

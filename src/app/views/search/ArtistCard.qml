@@ -32,7 +32,8 @@ Item {
             anchors.fill: parent
             visible: card.cover !== ""
             source: card.cover === "" ? "" : "image://art/" + encodeURIComponent(card.cover)
-            sourceSize: Qt.size(400, 400)
+            sourceSize.width: 400
+            sourceSize.height: 400
             asynchronous: true
             fillMode: Image.PreserveAspectCrop
         }

@@ -31,7 +31,8 @@ Item {
         exit: null
         onClosed: App.searchOpen = false
 
-        contentItem: Item {
+        // The piece carries ids, so it is made at once, not deferred.
+        contentItem: Item {  // qmllint disable
             id: scrimArea
             // A press outside the box closes the dialog.
             TapHandler {
@@ -62,7 +63,8 @@ Item {
             if (App.searchOpen)
                 host.follow()
             else
-                Qt.callLater(host.follow)
+                // Qt 6.4's qmllint takes Qt.callLater for a property.
+                Qt.callLater(host.follow)  // qmllint disable
         }
     }
     Component.onCompleted: follow()
@@ -487,7 +489,8 @@ Item {
                 anchors.fill: parent
                 visible: row.modelData.cover !== ""
                 source: row.modelData.cover === "" ? "" : "image://art/" + encodeURIComponent(row.modelData.cover)
-                sourceSize: Qt.size(56, 56)
+                sourceSize.width: 56
+                sourceSize.height: 56
                 asynchronous: true
                 fillMode: Image.PreserveAspectCrop
             }
