@@ -19,6 +19,10 @@ IconButton {
     ToolTip.visible: hovered && label !== "" && root.Window.window !== null
     ToolTip.delay: 600
     ToolTip.text: label
+    // The tip is one shared popup that opens after its delay: a button going
+    // while its tip waits must call the wait off, or the tip opens with no
+    // window to open in.
+    Component.onDestruction: ToolTip.visible = false
 
     background: Rectangle {
         objectName: "face"
