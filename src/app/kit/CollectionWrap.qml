@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 
 // The column of a collection page: 84 % of the parent's width, at most 920,

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 
 // The narrow page column: 78 % of the parent's width, centred.

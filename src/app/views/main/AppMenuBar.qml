@@ -42,7 +42,6 @@ Row {
             }
             Text {
                 id: label
-                objectName: "menuLabel" + title.index
                 anchors.centerIn: parent
                 text: title.modelData.label
                 textFormat: Text.PlainText
