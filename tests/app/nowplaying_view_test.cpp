@@ -498,6 +498,17 @@ TEST_F(NowPlayingWindow, TheCaptionStripIsDarkWhileNowPlayingIsShown) {
   EXPECT_FALSE(menus->property("dark").toBool());
   EXPECT_EQ(switched.count(), 2);
 
+  // The dark theme darkens the strip too: its titles take the theme's text.
+  QQuickItem* label = find("menuLabel0");
+  ASSERT_NE(label, nullptr);
+  const kit::lightDark text = kit::packageTables().colors.menuText;
+  EXPECT_EQ(label->property("color").value<QColor>(), text.light);
+  kit::Kit::instance()->setDark(true);
+  EXPECT_TRUE(menus->property("dark").toBool());
+  EXPECT_EQ(label->property("color").value<QColor>(), text.dark);
+  shot("caption-strip-dark.png");
+  kit::Kit::instance()->setDark(false);
+
   // For comparison: the strip as it looked with the system's light labels.
   open();
   menus->setProperty("dark", false);

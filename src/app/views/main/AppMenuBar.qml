@@ -42,6 +42,7 @@ Row {
             }
             Text {
                 id: label
+                objectName: "menuLabel" + title.index
                 anchors.centerIn: parent
                 text: title.modelData.label
                 textFormat: Text.PlainText
