@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Vozo
 
 // Where a pane of a later view will go: a box with the pane's name.
 Rectangle {
