@@ -29,10 +29,20 @@ Menu {
     Component {
         id: entry
         MenuItem {
+            id: entryItem
             property var run
             objectName: text
             // A callback handed in: qmllint cannot know it is one.
             onTriggered: run()  // qmllint disable
+            // An entry may name a plug-in's own action: shown as typed.
+            contentItem: Text {
+                text: entryItem.text
+                textFormat: Text.PlainText
+                font: entryItem.font
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                color: entryItem.down || entryItem.highlighted ? entryItem.palette.highlightedText : entryItem.palette.windowText
+            }
         }
     }
     Component {

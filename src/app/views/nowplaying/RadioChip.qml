@@ -20,9 +20,14 @@ T.AbstractButton {
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
     Accessible.name: NpViews.leaveText(station)
-    ToolTip.visible: hovered
-    ToolTip.text: NpViews.leaveText(station)
     onClicked: NpViews.exitRadio()
+
+    // The station's name comes from its plug-in.
+    PlainTip {
+        objectName: "radio-tip"
+        visible: root.hovered
+        text: NpViews.leaveText(root.station)
+    }
 
     readonly property color ink: hovered ? Kit.pal.darkTextStrong : Kit.pal.darkTextSoft
     MotionValue {
