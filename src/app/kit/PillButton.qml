@@ -38,10 +38,7 @@ T.AbstractButton {
     background: Rectangle {
         objectName: "capsule"
         radius: height / 2
-        color: {
-            Kit.dark
-            return root.hovered ? Kit.pillHover(root.fill) : Kit.colour(root.fill)
-        }
+        color: root.hovered ? Kit.pillHover(root.fill, Kit.dark) : Kit.colour(root.fill, Kit.dark)
     }
 
     contentItem: Row {

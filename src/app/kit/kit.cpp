@@ -90,9 +90,9 @@ std::optional<lightDark> Kit::pairOf(const QString& key) {
   return lightDark{*light, *dark};
 }
 
-QColor Kit::colour(const QString& key) const {
+QColor Kit::colour(const QString& key, bool dark) const {
   std::optional<lightDark> pair = pairOf(key);
-  return pair ? pair->resolve(dark_) : QColor();
+  return pair ? pair->resolve(dark) : QColor();
 }
 
 const gradientStop* Kit::stopOf(const QString& gradientName, int index) {
@@ -117,9 +117,9 @@ qreal Kit::stopAt(const QString& gradientName, int index) const {
   return s ? s->at : 0;
 }
 
-QColor Kit::pillHover(const QString& fill) const {
+QColor Kit::pillHover(const QString& fill, bool dark) const {
   std::optional<lightDark> pair = pairOf(fill);
-  return pair ? pillHoverColor(*pair).resolve(dark_) : QColor();
+  return pair ? pillHoverColor(*pair).resolve(dark) : QColor();
 }
 
 QString Kit::clock(double seconds) const {

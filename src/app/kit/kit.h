@@ -374,8 +374,10 @@ class Kit : public QObject {
   static std::optional<lightDark> pairOf(const QString& key);
   static const gradientStop* stopOf(const QString& gradientName, int index);
 
-  Q_INVOKABLE QColor colour(const QString& key) const;
-  Q_INVOKABLE QColor pillHover(const QString& fill) const;
+  // The appearance is an argument so that a binding reads `Kit.dark` and
+  // follows it.
+  Q_INVOKABLE QColor colour(const QString& key, bool dark) const;
+  Q_INVOKABLE QColor pillHover(const QString& fill, bool dark) const;
   // Stop `index` of a package gradient ("collectionFade"): its colour for
   // the appearance and its place.
   Q_INVOKABLE QColor stopColour(const QString& gradientName, int index) const;

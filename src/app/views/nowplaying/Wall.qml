@@ -76,7 +76,7 @@ Item {
                         id: cell
                         required property int n
                         required property bool shown
-                        readonly property int queueIndex: (App.ps.queueRev, cell.n + row.n * plane.cols)
+                        readonly property int queueIndex: cell.n + row.n * plane.cols
                         visible: shown
                         x: cell.n * 126
                         active: cell.n < plane.cols && queueIndex < plane.count

@@ -11,7 +11,7 @@ Item {
 
     required property int queueIndex
     required property WallPlane plane
-    readonly property var track: (App.ps.queueRev, plane.track(queueIndex))
+    readonly property var track: plane.track(queueIndex, App.ps.queueRev)
     readonly property bool current: plane.current === queueIndex
     readonly property bool hovered: plane.hoverIndex === queueIndex
 

@@ -237,7 +237,7 @@ void WallPlane::updateShownRange() {
   colRange_.set(wallColsShown(layout_, o, w_));
 }
 
-QVariantMap WallPlane::track(int index) const {
+QVariantMap WallPlane::track(int index, int /*queueRev*/) const {
   if (!app_ || !app_->pl()) return {};
   const auto& q = app_->pl()->Queue();
   if (index < 0 || index >= static_cast<int>(q.size())) return {};

@@ -105,7 +105,9 @@ class WallPlane : public QQuickItem {
   QAbstractItemModel* colModel() { return &colRange_; }
 
   // What a tile shows of the queue entry: name, artists, image, unavailable.
-  Q_INVOKABLE QVariantMap track(int index) const;
+  // A binding hands in the queue's revision so that it reads again when the
+  // queue changes under the same index.
+  Q_INVOKABLE QVariantMap track(int index, int queueRev) const;
   // A built row hands in its sway; the wall drives it while the row exists.
   Q_INVOKABLE void addRow(int row, vozo::app::kit::MotionValue* sway);
   Q_INVOKABLE void removeRow(int row, vozo::app::kit::MotionValue* sway);
