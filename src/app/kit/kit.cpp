@@ -107,9 +107,9 @@ const gradientStop* Kit::stopOf(const QString& gradientName, int index) {
   return nullptr;
 }
 
-QColor Kit::stopColour(const QString& gradientName, int index) const {
+QColor Kit::stopColour(const QString& gradientName, int index, bool dark) const {
   const gradientStop* s = stopOf(gradientName, index);
-  return s ? s->colour.resolve(dark_) : QColor();
+  return s ? s->colour.resolve(dark) : QColor();
 }
 
 qreal Kit::stopAt(const QString& gradientName, int index) const {

@@ -380,7 +380,7 @@ class Kit : public QObject {
   Q_INVOKABLE QColor pillHover(const QString& fill, bool dark) const;
   // Stop `index` of a package gradient ("collectionFade"): its colour for
   // the appearance and its place.
-  Q_INVOKABLE QColor stopColour(const QString& gradientName, int index) const;
+  Q_INVOKABLE QColor stopColour(const QString& gradientName, int index, bool dark) const;
   Q_INVOKABLE qreal stopAt(const QString& gradientName, int index) const;
   Q_INVOKABLE QString clock(double seconds) const;
   Q_INVOKABLE QString greeting(const QDateTime& t) const;

@@ -28,9 +28,9 @@ Item {
         objectName: "headerWash"
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0; color: (Kit.dark, Kit.stopColour("headerFade", 0)) }
-            GradientStop { position: 0.66; color: (Kit.dark, Kit.stopColour("headerFade", 1)) }
-            GradientStop { position: 1; color: (Kit.dark, Kit.stopColour("headerFade", 2)) }
+            GradientStop { position: 0; color: Kit.stopColour("headerFade", 0, Kit.dark) }
+            GradientStop { position: 0.66; color: Kit.stopColour("headerFade", 1, Kit.dark) }
+            GradientStop { position: 1; color: Kit.stopColour("headerFade", 2, Kit.dark) }
         }
     }
 }

@@ -31,9 +31,9 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0; color: (Kit.dark, Kit.stopColour("collectionFade", 0)) }
-                    GradientStop { position: 0.72; color: (Kit.dark, Kit.stopColour("collectionFade", 1)) }
-                    GradientStop { position: 1; color: (Kit.dark, Kit.stopColour("collectionFade", 2)) }
+                    GradientStop { position: 0; color: Kit.stopColour("collectionFade", 0, Kit.dark) }
+                    GradientStop { position: 0.72; color: Kit.stopColour("collectionFade", 1, Kit.dark) }
+                    GradientStop { position: 1; color: Kit.stopColour("collectionFade", 2, Kit.dark) }
                 }
             }
             TrackList {
