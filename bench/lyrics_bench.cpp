@@ -36,7 +36,7 @@
 #include <string>
 
 #include "app/core/app.h"
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "lyrics/lyrics.h"
 #include "music/hash.h"
 #include "player/null_output.h"
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     bool moving = false;
     int ticks = index ? index->tick() : 0;
     eachItem(view.rootObject(), [&](QQuickItem* i) {
-      if (auto* a = qobject_cast<app::kit::Animator*>(i)) moving = moving || !a->atRest();
+      if (auto* a = qobject_cast<app::kit::MotionValue*>(i)) moving = moving || !a->atRest();
       if (auto* text = qobject_cast<app::LyricText*>(i)) ticks += text->ticks();
     });
     const int64_t now = frameClock.nsecsElapsed();

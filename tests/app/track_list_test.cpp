@@ -22,7 +22,7 @@ music::Track song(const std::string& id, bool unavailable = false) {
   music::Track t;
   t.ID = id;
   t.Name = "Song " + id;
-  t.Artists = {{"a1", "Ann"}, {"a2", "Bo"}};
+  t.Artists = {{"a1", "Ann", ""}, {"a2", "Bo", ""}};
   t.Album.Name = "Album " + id;
   t.Duration = 183'000;
   t.Unavailable = unavailable;

@@ -58,7 +58,8 @@ class ViewsWalk : public AppFixture {
 
   // Starts the program over the source "fake", whose songs (search results,
   // a playlist "p", the liked songs and the recent list) all are `songs`.
-  void start(const std::vector<music::Track>& songs) {
+  // `nav`, when given, is the source's own navigation.
+  void start(const std::vector<music::Track>& songs, const std::vector<music::NavItem>& nav = {}) {
     app = std::make_unique<App>(toneOptions(600));
     app->ready();
     win = app->win();
@@ -78,11 +79,27 @@ class ViewsWalk : public AppFixture {
     liked.Tracks = songs;
     src->liked(liked);
     src->recent(songs);
+    if (!nav.empty()) src->navigation(nav);
     lib = app->addSource(src);
     this->songs = songs;
   }
 
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+  // Rests the mouse on `over` until a text reading `text` shows (a tip),
+  // and gives that text's format; -1 when none shows.
+  int tipFormat(QQuickItem* over, const std::string& text) {
+    QTest::mouseMove(win, over->mapToScene(QPointF(over->width() / 2, over->height() / 2)).toPoint());
+    int format = -1;
+    until([&] {
+      std::vector<shownText> texts;
+      collect(win->contentItem(), texts);
+      for (const shownText& t : texts) {
+        if (t.text == text) format = t.format;
+      }
+      return format != -1;
+    });
+    return format;
+  }
   bool shows(const char* name) {
     return until([&] {
       QQuickItem* it = find(name);
@@ -181,7 +198,13 @@ TEST_F(ViewsWalk, MarkupInSongNamesShowsAsTypedAndFetchesNothing) {
   testkit::LoopbackServer server;
   server.Serve("/canary", "GIF89a", "image/gif");
   const std::string mark = "<b>x</b><img src=\"" + server.Url("/canary") + "\">";
-  start({song("t1", mark), song("t2", mark)});
+  // The source also titles its liked songs' button.
+  music::NavItem home;
+  home.Builtin = "home";
+  music::NavItem liked;
+  liked.Builtin = "liked";
+  liked.Title = mark;
+  start({song("t1", mark), song("t2", mark)}, {home, liked});
   shotsArea = "walk-markup";
   walk([&](const std::string& stop, const std::vector<shownText>& texts) {
     SCOPED_TRACE(stop);
@@ -192,8 +215,24 @@ TEST_F(ViewsWalk, MarkupInSongNamesShowsAsTypedAndFetchesNothing) {
       if (t.text == mark && t.format == Qt::PlainText) ++asTyped;
     }
     // The wall draws its names itself; every other stop shows them in text.
-    if (stop != "wall") EXPECT_GT(asTyped, 0);
+    if (stop != "wall") {
+      EXPECT_GT(asTyped, 0);
+    }
   });
+
+  // The tips: the station chip's, while a station of that name plays, and
+  // the navigation button's.
+  using namespace std::string_literals;
+  NpViews::of(*app)->choosePane(0);
+  app->pl()->PlayRadio("fake\0st1\0"s + mark, {song("t3", "Episode")}, [](player::Deliver d) { d({}); });
+  ASSERT_TRUE(shows("radio-chip"));
+  EXPECT_EQ(tipFormat(find("radio-chip"), "Leave " + mark), Qt::PlainText);
+  shoot(win, shotsArea, "radio-tip");
+  app->setNowPlaying(false);
+  open(0);
+  ASSERT_TRUE(shows(mark.c_str()));
+  EXPECT_EQ(tipFormat(find(mark.c_str()), mark), Qt::PlainText);
+  shoot(win, shotsArea, "nav-tip");
   EXPECT_EQ(server.Hits("/canary"), 0);
 }
 

@@ -24,7 +24,7 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     scale: feedback.value
 
-    Animator {
+    MotionValue {
         id: feedback
         objectName: "feedback"
         motion: "softSpring"
@@ -33,6 +33,6 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: width / 2
-        color: root.hovered ? "#24808080" : "transparent"
+        color: root.hovered ? Kit.pal.circleHover : "transparent"
     }
 }

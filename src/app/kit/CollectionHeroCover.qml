@@ -39,6 +39,6 @@ Item {
         radius: 14
         color: "transparent"
         border.width: 1
-        border.color: (Kit.dark, Kit.colour("coverRim"))
+        border.color: Kit.pal.coverRim
     }
 }

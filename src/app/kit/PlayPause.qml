@@ -22,7 +22,7 @@ Item {
         return x <= 0.01 ? 0 : (x > 1 ? 1 : x)
     }
 
-    Animator {
+    MotionValue {
         id: spring
         objectName: "spring"
         spring: 240

@@ -28,7 +28,8 @@ Grid {
             required property var modelData
             width: (grid.span - 4 * grid.columnSpacing) / 5
             playlist: modelData
-            coverActions: grid.actionsOf ? grid.actionsOf(modelData) : null
+            // A callback handed in: qmllint cannot know it is one.
+            coverActions: grid.actionsOf ? grid.actionsOf(modelData) : null  // qmllint disable
             onPlay: grid.play(modelData)
             onShuffle: grid.shuffle(modelData)
             onOpen: grid.open(modelData)

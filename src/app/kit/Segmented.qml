@@ -26,7 +26,7 @@ Rectangle {
 
     TextMetrics {
         id: metrics
-        font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+        font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
         font.weight: 600
     }
 
@@ -43,7 +43,7 @@ Rectangle {
         measured = widest + 26
     }
 
-    Animator {
+    MotionValue {
         id: thumbSpring
         objectName: "thumbSpring"
         spring: 280
@@ -92,7 +92,7 @@ Rectangle {
                     text: segment.modelData
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+                    font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
                     font.weight: segment.selected ? 600 : 500
                     color: segment.selected ? Kit.pal.onButton : Kit.pal.muted
                     maximumLineCount: 1

@@ -8,6 +8,8 @@ import Vozo.Kit
 // ground, text and lines).
 Pane {
     padding: 0
+    // A map until the state is typed: qmllint cannot see its keys.
+    // qmllint disable
     palette.window: Kit.theme.window
     palette.windowText: Kit.theme.windowText
     palette.base: Kit.theme.base
@@ -23,5 +25,6 @@ Pane {
     palette.brightText: Kit.theme.brightText
     palette.toolTipBase: Kit.theme.toolTipBase
     palette.toolTipText: Kit.theme.toolTipText
+    // qmllint enable
     background: Rectangle { objectName: "ground"; color: Kit.pal.bg }
 }

@@ -35,8 +35,10 @@ ListView {
         placed = true
     }
     // Once the view has laid out its header and rows.
-    Component.onCompleted: Qt.callLater(place)
-    onCountChanged: Qt.callLater(place)
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    Component.onCompleted: Qt.callLater(place)  // qmllint disable
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    onCountChanged: Qt.callLater(place)  // qmllint disable
     onContentYChanged: if (placed && live) scrolled(contentY - originY + topMargin)
 
     model: tracks

@@ -18,9 +18,10 @@ Row {
     property var colorFn: null
     property real size: 22
     property color color: "white"
-    property color dimColor: Qt.rgba(1, 1, 1, 0.45)
+    property color dimColor: Kit.pal.darkTextDim
 
-    readonly property color litColor: root.colorFn ? root.colorFn() : root.color
+    // A callback handed in: qmllint cannot know it is one.
+    readonly property color litColor: root.colorFn ? root.colorFn() : root.color  // qmllint disable
 
     signal shuffleClicked()
     signal prevClicked()

@@ -11,8 +11,8 @@ Row {
     property real level: 0
     property string glyph: "volume-x"
     property real sliderWidth: 180
-    property color color: Qt.rgba(1, 1, 1, 0.7)
-    property color trackColor: Qt.rgba(1, 1, 1, 0.18)
+    property color color: Kit.pal.darkText
+    property color trackColor: Kit.pal.darkTrack
     spacing: 4
 
     signal moved(real level)
@@ -38,7 +38,7 @@ Row {
         value: root.level
         Accessible.name: Kit.T("Volume")
         onMoved: root.moved(value)
-        Animator { id: thick; spring: 500; bounce: 0.15; target: slider.hovered || slider.pressed ? 5 : 4 }
+        MotionValue { id: thick; spring: 500; bounce: 0.15; target: slider.hovered || slider.pressed ? 5 : 4 }
         background: VolumeItem {
             level: root.level
             thickness: thick.value

@@ -23,7 +23,7 @@
 
 namespace vozo::app::kit {
 
-class Animator;
+class MotionValue;
 class IconItem;
 
 class ArtImage : public QQuickItem {
@@ -154,7 +154,7 @@ class ArtImage : public QQuickItem {
   const void* picture_ = nullptr;  // identity of the picture shown
   bool pictureChanged_ = false;
   bool failed_ = false;
-  Animator* fade_ = nullptr;
+  MotionValue* fade_ = nullptr;
   IconItem* glyphItem_ = nullptr;
   QObject* waiting_ = nullptr;  // the context of the cache's call; replaced on each ask
 };

@@ -112,7 +112,7 @@ ThemeRoot {
 
             // The page behind an open peek drawer: dimmed, shifted, scaled
             // and rounded, both ways over 280 ms easing out.
-            Animator {
+            MotionValue {
                 id: peekLook
                 duration: 280
                 ease: [0.215, 0.61, 0.355, 1]
@@ -125,13 +125,15 @@ ThemeRoot {
             transform: Translate { x: -18 * main.look }
 
             // Room left below the page, for the player bar.
-            readonly property real margin: [0, 1, 4, 8, 13].indexOf(App.routePage) >= 0 ? 48 : 32
+            // A route list until routes are typed: qmllint takes the array for a list.
+            readonly property real margin: [0, 1, 4, 8, 13].indexOf(App.routePage) >= 0 ? 48 : 32  // qmllint disable
             readonly property bool under: pageScroll.contentHeight - pageScroll.height - pageScroll.contentY > margin + 0.5
             onUnderChanged: App.underBottom = under
 
             // A page with its own scroller (a song list) keeps the offset
             // itself; the page scroll then stays at the top.
-            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true
+            // Read off an item whose own type qmllint cannot see.
+            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true  // qmllint disable
             function rebuild() {
                 page.source = ""
                 if (App.takeScrollReset())
@@ -153,7 +155,7 @@ ThemeRoot {
                 objectName: "pageScroll"
                 anchors.fill: parent
                 contentWidth: width
-                contentHeight: page.item ? page.item.implicitHeight : height
+                contentHeight: page.item ? (page.item as Item).implicitHeight : height
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: !main.ownScroll
                 onContentYChanged: if (!main.ownScroll) App.pageScroll = contentY
@@ -179,7 +181,7 @@ ThemeRoot {
                     text: App.library ? App.library.name : ""
                     textFormat: Text.PlainText
                     color: Kit.pal.text
-                    font.pixelSize: 28
+                    font.pixelSize: Kit.type.title
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -187,7 +189,7 @@ ThemeRoot {
                     anchors.horizontalCenter: parent.horizontalCenter
                     textFormat: Text.PlainText
                     color: Kit.pal.muted
-                    font.pixelSize: 15
+                    font.pixelSize: Kit.type.lead
                     text: {
                         const ps = App.ps
                         if (!ps.hasTrack)

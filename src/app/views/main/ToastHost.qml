@@ -19,7 +19,7 @@ Rectangle {
     color: Kit.pal.text
     border.color: Kit.pal.line
 
-    Animator {
+    MotionValue {
         id: fade
         duration: 180
         nonMotion: true
@@ -50,7 +50,7 @@ Rectangle {
         text: host.text
         textFormat: Text.PlainText
         color: Kit.pal.bg
-        font.pixelSize: 14
+        font.pixelSize: Kit.type.bodyLarge
         font.weight: Font.Medium
     }
 }

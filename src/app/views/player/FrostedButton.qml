@@ -24,7 +24,7 @@ T.AbstractButton {
     Accessible.name: label
     Accessible.role: Accessible.Button
     scale: press.value
-    Animator {
+    MotionValue {
         id: press
         duration: 180
         target: Kit.reduceMotion ? 1 : root.pressed ? root.pressedScale : root.hovered ? root.hoverScale : 1
@@ -54,5 +54,6 @@ T.AbstractButton {
             rim: root.rim
         }
     }
-    contentItem: Item { id: face }
+    // The piece carries ids, so it is made at once, not deferred.
+    contentItem: Item { id: face }  // qmllint disable
 }
