@@ -16,7 +16,7 @@ Result<QObject*> makeWindowDialog(App& app, const std::string& what, const char*
   QQuickWindow* win = app.win();
   QQmlEngine* engine = win ? qmlEngine(win) : nullptr;
   if (!engine) return Error::New("app: " + what + ": no main window");
-  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/") + QLatin1String(qml)));
+  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/Kit/") + QLatin1String(qml)));
   QObject* dialog = component.create();
   if (!dialog) return Error::New("app: " + what + ": " + component.errorString().toStdString());
   dialog->setParent(win);

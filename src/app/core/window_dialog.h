@@ -15,7 +15,7 @@ class App;
 // The save dialog's file in the module.
 extern const char* const saveDialogFile;
 
-// Makes the dialog of the module's file `qml` over the main window, titled
+// Makes the dialog of the kit's file `qml` over the main window, titled
 // and with its accept button labelled; owned by the window, not yet open.
 // `what` names it in errors. UI thread only.
 Result<QObject*> makeWindowDialog(App& app, const std::string& what, const char* qml, const std::string& title,
