@@ -20,12 +20,14 @@
 #include <filesystem>
 #include <random>
 
-#include "views/views.h"
-#include "core/app.h"
+#include "app/core/app.h"
+#include "app/views/views.h"
 #include "player/null_output.h"
 #include "synthetic_catalog.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 namespace {
 

@@ -21,14 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "views/views.h"
+#include "app/views/views.h"
 #include "app/kit/track_list_model.h"
 #include "rss.h"
-#include "core/app.h"
+#include "app/core/app.h"
 #include "music/hash.h"
 #include "player/null_output.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;

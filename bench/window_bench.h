@@ -17,8 +17,8 @@
 #include <span>
 #include <vector>
 
-#include "views/views.h"
-#include "core/app.h"
+#include "app/core/app.h"
+#include "app/views/views.h"
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"

@@ -15,8 +15,8 @@
 #include <mutex>
 #include <string>
 
-#include "views/views.h"
-#include "core/app.h"
+#include "app/core/app.h"
+#include "app/views/views.h"
 #include "music/hash.h"
 #include "music/log.h"
 #include "player/fakes.h"

@@ -9,16 +9,16 @@
 #include "app_fixture.h"
 #include "view_timers.h"
 #include "quick_view.h"
-#include "core/library.h"
-#include "core/player_state.h"
-#include "kit/kit.h"
+#include "app/core/library.h"
+#include "app/core/player_state.h"
+#include "app/kit/kit.h"
 #include <QImage>
 #include <QPainter>
 
-#include "views/player/backdrops.h"
-#include "views/player/bar.h"
-#include "views/player/scrub.h"
-#include "views/player/volume.h"
+#include "app/views/player/backdrops.h"
+#include "app/views/player/bar.h"
+#include "app/views/player/scrub.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app::testing {
 

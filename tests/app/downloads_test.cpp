@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app_fixture.h"
-#include "core/downloads.h"
+#include "app/core/downloads.h"
 #include "player/player.h"
 #include "player/song_cache.h"
 #include "support/loopback_server.h"

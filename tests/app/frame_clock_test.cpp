@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "views/views.h"
+#include "app/views/views.h"
 #include "player/null_output.h"
-#include "core/frame_clock.h"
-#include "views/player/transport.h"
+#include "app/core/frame_clock.h"
+#include "app/views/player/transport.h"
 #include "view_timers.h"
 
 namespace vozo::app::testing {

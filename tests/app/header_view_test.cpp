@@ -5,10 +5,10 @@
 
 #include "app_fixture.h"
 #include "i18n/i18n.h"
-#include "kit/kit.h"
+#include "app/kit/kit.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/main/header_views.h"
+#include "app/views/main/header_views.h"
 
 namespace vozo::app::testing {
 namespace {

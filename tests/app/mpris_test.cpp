@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "core/mpris.h"
+#include "app/core/mpris.h"
 #include "player/player_fixture.h"
 
 namespace vozo::app::testing {

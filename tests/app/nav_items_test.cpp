@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
+#include "app/core/library.h"
 #include "i18n/i18n.h"
 #include "support/fake_source.h"
-#include "views/main/nav_items.h"
-#include "views/main/source_names.h"
+#include "app/core/nav_items.h"
+#include "app/views/main/source_names.h"
 
 namespace vozo::app {
 namespace {

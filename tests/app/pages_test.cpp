@@ -12,7 +12,7 @@
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/pages/collection.h"
+#include "app/views/pages/collection.h"
 
 namespace vozo::app::testing {
 namespace {

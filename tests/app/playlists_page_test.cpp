@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "root_view_fixture.h"
-#include "views/playlists/playlists_view.h"
+#include "app/views/playlists/playlists_view.h"
 
 namespace vozo::app::testing {
 namespace {

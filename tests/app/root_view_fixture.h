@@ -45,7 +45,7 @@ class RootViewTest : public AppFixture {
   // A page file holding the QML text, for registerPage.
   QUrl page(const std::string& file, const std::string& qml) {
     const fs::path path = root / file;
-    write(path, "import QtQuick\nimport QtQuick.Controls\nimport Vozo\n" + qml + "\n");
+    write(path, "import QtQuick\nimport QtQuick.Controls\nimport Vozo\nimport Vozo.Kit\n" + qml + "\n");
     return QUrl::fromLocalFile(QString::fromStdString(path.string()));
   }
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }

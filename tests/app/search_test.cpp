@@ -3,9 +3,9 @@
 #include <QSignalSpy>
 
 #include "app_fixture.h"
-#include "core/search_state.h"
+#include "app/core/search_state.h"
 #include "support/fake_source.h"
-#include "views/search/search_results.h"
+#include "app/views/search/search_results.h"
 
 namespace vozo::app::testing {
 namespace {

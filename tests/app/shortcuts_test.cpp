@@ -6,9 +6,9 @@
 
 #include "app/kit/kit.h"
 #include "root_view_fixture.h"
-#include "views/main/playback_clock.h"
-#include "views/nowplaying/np_views.h"
-#include "views/player/volume.h"
+#include "app/views/main/playback_clock.h"
+#include "app/views/nowplaying/np_views.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app::testing {
 namespace {

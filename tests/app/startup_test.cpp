@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "app_fixture.h"
-#include "core/deep_link.h"
-#include "core/single_instance.h"
+#include "app/core/deep_link.h"
+#include "app/core/single_instance.h"
 #include "local/local.h"
 #include "plugin/plugin.h"
 #include "quick_view.h"

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "app/icon/hex_color.h"
 #include "app/icon/icon_set.h"
+#include "app/kit/kit.h"
 
 namespace vozo::app::kit {
 namespace {
@@ -48,6 +52,25 @@ TEST(Tables, ThemedPaletteIsTheLightAndDarkPairs) {
   EXPECT_EQ(t.colors.pageRule.dark.alpha(), 18);
   EXPECT_EQ(t.colors.pageRuleFaint.dark.alpha(), 33);
   EXPECT_EQ(t.colors.dialogScrim.light, t.colors.dialogScrim.dark);
+}
+
+TEST(Tables, EveryPackageColourIsOnThePaletteByItsName) {
+  const tables& t = packageTables();
+  Pal light, dark;
+  dark.setDark(true);
+  std::set<std::string> names;
+  for (const packageColorField& f : packageColorFields()) {
+    SCOPED_TRACE(f.name);
+    EXPECT_TRUE(names.insert(f.name).second) << "named twice";
+    EXPECT_EQ(light.property(f.name).value<QColor>(), (t.colors.*(f.member)).light);
+    EXPECT_EQ(dark.property(f.name).value<QColor>(), (t.colors.*(f.member)).dark);
+    EXPECT_EQ(Kit::pairOf(QString::fromLatin1(f.name)), t.colors.*(f.member));
+  }
+  // Made as QML's Qt.rgba makes them, so that moving them paints the same.
+  EXPECT_EQ(t.colors.darkText.light, QColor::fromRgbF(1, 1, 1, 0.7f));
+  EXPECT_EQ(t.colors.searchScrim.light, QColor::fromRgbF(0, 0, 0, static_cast<float>(61 / 255.0)));
+  // Every field of the struct has its name.
+  EXPECT_EQ(packageColorFields().size() * sizeof(lightDark), sizeof(packageColors));
 }
 
 TEST(Tables, BuiltinPagesAndTheirNeeds) {

@@ -18,7 +18,7 @@
 #include "quick_view.h"
 #include "support/fake_source.h"
 #include "support/loopback_server.h"
-#include "views/nowplaying/np_views.h"
+#include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -215,7 +215,9 @@ TEST_F(ViewsWalk, MarkupInSongNamesShowsAsTypedAndFetchesNothing) {
       if (t.text == mark && t.format == Qt::PlainText) ++asTyped;
     }
     // The wall draws its names itself; every other stop shows them in text.
-    if (stop != "wall") EXPECT_GT(asTyped, 0);
+    if (stop != "wall") {
+      EXPECT_GT(asTyped, 0);
+    }
   });
 
   // The tips: the station chip's, while a station of that name plays, and

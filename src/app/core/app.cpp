@@ -1,4 +1,4 @@
-#include "core/app.h"
+#include "app/core/app.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -10,10 +10,12 @@
 #include <QQuickWindow>
 #include <QThread>
 
-#include "artwork/art_cache.h"
-#include "artwork/backdrop_item.h"
-#include "core/startup_timeline.h"
-#include "core/workers.h"
+#include "app/artwork/art_cache.h"
+#include "app/kit/art_image.h"
+#include "app/core/app_track_host.h"
+#include "app/core/startup_timeline.h"
+#include "app/core/workers.h"
+#include "app/artwork/backdrop_item.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "plugin/plugin.h"
@@ -27,6 +29,7 @@ App* theApp = nullptr;
 App::App(options opts)
     : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()), router_(new Router(*this)) {
   theApp = this;
+  trackHost_ = std::make_unique<AppTrackHost>(*this);
   workers_ = std::make_unique<workers>();
   stampOverlays();
   runLater = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
@@ -58,6 +61,8 @@ App::~App() {
   headers_->store({});
   pl_.reset();
   engine_.reset();
+  trackHost_.reset();
+  kit::ArtImage::setSharedCache(nullptr);
   art_.reset();
   if (theApp == this) theApp = nullptr;
 }

@@ -28,14 +28,15 @@
 #include <string>
 #include <vector>
 
-#include "core/folders.h"
-#include "core/header_plugins.h"
-#include "core/library.h"
-#include "core/menu.h"
-#include "core/player_state.h"
-#include "core/router.h"
-#include "core/search_state.h"
-#include "core/settings.h"
+#include "app/kit/small_pieces.h"
+#include "app/core/folders.h"
+#include "app/core/header_plugins.h"
+#include "app/core/library.h"
+#include "app/core/menu.h"
+#include "app/core/player_state.h"
+#include "app/core/search_state.h"
+#include "app/core/settings.h"
+#include "app/core/router.h"
 #include "music/error.h"
 #include "music/result.h"
 
@@ -47,6 +48,7 @@ class QQuickItem;
 
 namespace vozo::app {
 class ArtCache;
+class AppTrackHost;
 struct Artwork;
 }
 class QJSEngine;
@@ -67,9 +69,7 @@ class NowPlaying;
 namespace vozo::app {
 
 class updater;
-// "12 songs · owner": the song count (when above 0) and the owner (when
-// not empty), joined by a middle dot; empty for neither.
-std::string playlistLine(const music::Playlist& p);
+using kit::playlistLine;
 // A playlist as the views read it: id, name, imageUrl, owner, trackCount,
 // mine, saved, fixed, description.
 QVariantMap playlistRecord(const music::Playlist& p);
@@ -338,7 +338,6 @@ class App : public QObject {
   Q_INVOKABLE void playlistShuffle(vozo::app::Library* lib, const QString& id);
   Q_INVOKABLE void playlistOpen(const QString& id);
   // A card's subtitle for a playlist record (see playlistRecord).
-  Q_INVOKABLE QString playlistLine(const QVariantMap& playlist) const;
   // The id of the playlist shown, when the shown page is one of lib's.
   std::string playlistOnScreen(Library* lib) const;
   // The time loads are stamped with; tests give their own clock.
@@ -623,6 +622,8 @@ class App : public QObject {
   std::unique_ptr<QQmlEngine> engine_;
   std::shared_ptr<player::Player> pl_;
   PlayerState ps_;
+  // The kit's song lists read the mirror, likes and player through it.
+  std::unique_ptr<AppTrackHost> trackHost_;
   std::vector<Library*> libs_;
   std::vector<Library*> allLibs_;
   Library* current_ = nullptr;

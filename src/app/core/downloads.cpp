@@ -1,4 +1,4 @@
-#include "core/downloads.h"
+#include "app/core/downloads.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,9 +11,10 @@
 #include <future>
 #include <vector>
 
-#include "core/app.h"
-#include "core/save_dialog.h"
-#include "core/window_dialog.h"
+#include "app/kit/dialog_reply.h"
+#include "app/core/app.h"
+#include "app/core/save_dialog.h"
+#include "app/core/window_dialog.h"
 #include "i18n/i18n.h"
 #include "music/ascii.h"
 #include "music/utf8.h"
@@ -44,8 +45,8 @@ Result<fs::path> saveDialog(App& app, const std::string& name) {
   bool opened = false;
   Error failed = Error::New("app: save dialog: no main window");
   app.runOnMain([&] {
-    Result<QObject*> made = makeWindowDialog(app, "save dialog", "import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.SaveFile }",
-                                             i18n::T("Download"), i18n::T("Download"));
+    Result<QObject*> made =
+        makeWindowDialog(app, "save dialog", saveDialogFile, i18n::T("Download"), i18n::T("Download"));
     if (!made) {
       failed = made.error();
       return;
@@ -57,9 +58,14 @@ Result<fs::path> saveDialog(App& app, const std::string& name) {
       dialog->setProperty("currentFolder", QUrl::fromLocalFile(QString::fromStdString(downloads.string())));
     }
     dialog->setProperty("selectedFile", QUrl::fromLocalFile(QString::fromStdString(proposed.string())));
+    auto* said = dialog->property("reply").value<kit::DialogReply*>();
+    if (!said) {
+      delete dialog;
+      failed = Error::New("app: save dialog: it gives no answer");
+      return;
+    }
     auto* reply = new dialogAnswer(dialog, std::move(promise));
-    QObject::connect(dialog, SIGNAL(accepted()), reply, SLOT(accepted()));
-    QObject::connect(dialog, SIGNAL(rejected()), reply, SLOT(rejected()));
+    QObject::connect(said, &kit::DialogReply::answered, reply, &dialogAnswer::answered);
     QMetaObject::invokeMethod(dialog, "open");
     opened = true;
   });

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/page.h"
+#include "app/core/page.h"
 #include "music/music.h"
 #include "music/source.h"
 

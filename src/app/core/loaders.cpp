@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 

@@ -3,7 +3,7 @@
 // that fixes why a page cannot show. UI thread only.
 #include <QQuickItem>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
 
 namespace vozo::app {

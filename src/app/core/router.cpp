@@ -1,6 +1,6 @@
-#include "core/router.h"
+#include "app/core/router.h"
 
-#include "core/app.h"
+#include "app/core/app.h"
 
 namespace vozo::app {
 

@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/library.h"
-#include "core/page.h"
+#include "app/core/library.h"
+#include "app/core/page.h"
 
 namespace vozo::app {
 

@@ -4,7 +4,7 @@
 // Every answer comes back through post.
 #include <QVariantMap>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "app/kit/small_pieces.h"
 #include "i18n/i18n.h"
 #include "music/log.h"

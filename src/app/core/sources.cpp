@@ -2,7 +2,7 @@
 // calls end: a sign-in prompt, the plug-ins page, or a message.
 #include <QSignalBlocker>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/log.h"

@@ -13,21 +13,22 @@
 
 #include <algorithm>
 
-#include "artwork/art_cache.h"
-#include "artwork/art_image_provider.h"
-#include "artwork/backdrop_item.h"
-#include "core/app.h"
-#include "core/deep_link.h"
-#include "core/downloads.h"
-#include "core/frame_clock.h"
-#include "core/shots.h"
-#include "core/startup_timeline.h"
-#include "core/use_walk.h"
+#include "app/artwork/art_cache.h"
+#include "app/artwork/art_image_provider.h"
+#include "app/kit/art_image.h"
+#include "app/core/app.h"
+#include "app/core/deep_link.h"
+#include "app/core/downloads.h"
+#include "app/core/shots.h"
+#include "app/core/startup_timeline.h"
+#include "app/core/use_walk.h"
+#include "app/artwork/backdrop_item.h"
+#include "app/core/frame_clock.h"
 #include "music/ascii.h"
 #include "music/url.h"
-#include "core/window_placement.h"
-#include "core/workers.h"
-#include "kit/kit.h"
+#include "app/core/window_placement.h"
+#include "app/core/workers.h"
+#include "app/kit/kit.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/fetch.h"
@@ -174,6 +175,7 @@ void App::createWindow() {
   engine_ = std::make_unique<QQmlEngine>();
   timeline::mark("qml-engine");
   if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
+  kit::ArtImage::setSharedCache(art_.get());
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
   Backdrop::setPacer([this](const void* key, std::chrono::nanoseconds after, std::function<void()> fire) {
     FrameClock::of(*this).want(key, after, std::move(fire));

@@ -1,4 +1,4 @@
-#include "core/use_walk.h"
+#include "app/core/use_walk.h"
 
 #include <QTimer>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "local/local.h"
 #include "player/player.h"
 

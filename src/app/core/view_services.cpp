@@ -6,9 +6,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "core/app.h"
-#include "core/deep_link.h"
-#include "core/workers.h"
+#include "app/core/app.h"
+#include "app/core/deep_link.h"
+#include "app/core/workers.h"
 #include "i18n/i18n.h"
 #include "music/ascii.h"
 #include "music/log.h"

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // A menu filled afresh each time it opens by `filler`, a function given the
 // menu; fillers add to it with addEntry and addSeparator.
@@ -20,7 +20,8 @@ Menu {
         while (menu.count > 0)
             menu.takeItem(0).destroy()
         if (menu.filler)
-            menu.filler(menu)
+            // A callback handed in: qmllint cannot know it is one.
+            menu.filler(menu)  // qmllint disable
     }
 
     onAboutToShow: refill()
@@ -31,7 +32,8 @@ Menu {
             id: entryItem
             property var run
             objectName: text
-            onTriggered: run()
+            // A callback handed in: qmllint cannot know it is one.
+            onTriggered: run()  // qmllint disable
             // An entry may name a plug-in's own action: shown as typed.
             contentItem: Text {
                 text: entryItem.text

@@ -1,4 +1,4 @@
-#include "views/views.h"
+#include "app/views/views.h"
 
 namespace vozo::app {
 

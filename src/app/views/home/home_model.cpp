@@ -1,9 +1,9 @@
-#include "views/home/home_model.h"
+#include "app/views/home/home_model.h"
 
 #include <chrono>
 
-#include "core/app.h"
-#include "core/music_folders.h"
+#include "app/core/app.h"
+#include "app/core/music_folders.h"
 #include "app/kit/small_pieces.h"
 #include "i18n/i18n.h"
 #include "local/local.h"

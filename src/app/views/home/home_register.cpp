@@ -1,6 +1,6 @@
 // What this folder brings to the window, by page kind and layer name.
-#include "core/router.h"
-#include "views/views.h"
+#include "app/core/router.h"
+#include "app/views/views.h"
 
 namespace vozo::app {
 

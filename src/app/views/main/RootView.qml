@@ -1,5 +1,6 @@
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The window's content, bottom to top: the main box (page, header, player
 // bar), the peek drawer, the now-playing layer, then the dialogs. Each layer
@@ -111,7 +112,7 @@ ThemeRoot {
 
             // The page behind an open peek drawer: dimmed, shifted, scaled
             // and rounded, both ways over 280 ms easing out.
-            Animator {
+            MotionValue {
                 id: peekLook
                 duration: 280
                 ease: [0.215, 0.61, 0.355, 1]
@@ -130,7 +131,8 @@ ThemeRoot {
 
             // A page with its own scroller (a song list) keeps the offset
             // itself; the page scroll then stays at the top.
-            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true
+            // Read off an item whose own type qmllint cannot see.
+            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true  // qmllint disable
             function rebuild() {
                 page.source = ""
                 if (App.router.takeScrollReset())
@@ -152,7 +154,7 @@ ThemeRoot {
                 objectName: "pageScroll"
                 anchors.fill: parent
                 contentWidth: width
-                contentHeight: page.item ? page.item.implicitHeight : height
+                contentHeight: page.item ? (page.item as Item).implicitHeight : height
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: !main.ownScroll
                 onContentYChanged: if (!main.ownScroll) App.router.pageScroll = contentY
@@ -178,7 +180,7 @@ ThemeRoot {
                     text: App.library ? App.library.name : ""
                     textFormat: Text.PlainText
                     color: Kit.pal.text
-                    font.pixelSize: 28
+                    font.pixelSize: Kit.type.title
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -186,7 +188,7 @@ ThemeRoot {
                     anchors.horizontalCenter: parent.horizontalCenter
                     textFormat: Text.PlainText
                     color: Kit.pal.muted
-                    font.pixelSize: 15
+                    font.pixelSize: Kit.type.lead
                     text: {
                         const ps = App.ps
                         if (!ps.hasTrack)

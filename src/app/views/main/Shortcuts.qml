@@ -81,11 +81,12 @@ MouseArea {
     Repeater {
         model: 5
         delegate: Item {
+            id: digit
             required property int index
             Shortcut {
-                sequences: ["Ctrl+" + (index + 1), "Ctrl+Num+" + (index + 1)]
+                sequences: ["Ctrl+" + (digit.index + 1), "Ctrl+Num+" + (digit.index + 1)]
                 enabled: App.nowPlaying && App.ps.hasTrack
-                onActivated: App.chooseTab(index + 1)
+                onActivated: App.chooseTab(digit.index + 1)
             }
         }
     }

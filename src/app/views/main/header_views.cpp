@@ -1,11 +1,11 @@
-#include "header_views.h"
+#include "app/views/main/header_views.h"
 
 #include <QQmlEngine>
 #include <QVariantMap>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
-#include "source_names.h"
+#include "app/views/main/source_names.h"
 
 namespace vozo::app {
 

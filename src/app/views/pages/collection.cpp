@@ -1,4 +1,4 @@
-#include "collection.h"
+#include "app/views/pages/collection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <QQmlEngine>
 
 #include "app/kit/small_pieces.h"
-#include "core/app.h"
-#include "core/library.h"
+#include "app/core/app.h"
+#include "app/core/library.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 

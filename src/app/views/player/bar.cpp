@@ -1,14 +1,14 @@
-#include "views/player/bar.h"
+#include "app/views/player/bar.h"
 
 #include <algorithm>
 
-#include "core/app.h"
-#include "core/library.h"
-#include "core/player_state.h"
-#include "kit/kit.h"
+#include "app/core/app.h"
+#include "app/core/library.h"
+#include "app/core/player_state.h"
+#include "app/kit/kit.h"
 #include "player/player.h"
-#include "views/player/scrub.h"
-#include "views/player/volume.h"
+#include "app/views/player/scrub.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app {
 

@@ -1,6 +1,6 @@
-#include "search_results.h"
+#include "app/views/search/search_results.h"
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app {

@@ -1,4 +1,4 @@
-#include "nav_items.h"
+#include "app/core/nav_items.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // A round glyph button of the header: its fill, hover fill and edge are the
 // caller's, it shrinks a little while pressed and tells its label as tooltip

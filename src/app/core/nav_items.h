@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/library.h"
+#include "app/core/library.h"
 
 namespace vozo::app {
 
