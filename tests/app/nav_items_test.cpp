@@ -10,7 +10,7 @@
 #include "app/core/library.h"
 #include "i18n/i18n.h"
 #include "support/fake_source.h"
-#include "app/core/nav_items.h"
+#include "app/views/main/nav_items.h"
 #include "app/views/main/source_names.h"
 
 namespace vozo::app {

@@ -1,7 +1,7 @@
 // What the window's frame brings to the router: the pages its navigation
 // opens count as category pages, where a detail page's close button lands.
 #include "app/core/router.h"
-#include "views/main/nav_items.h"
+#include "app/views/main/nav_items.h"
 #include "app/views/views.h"
 
 namespace vozo::app {

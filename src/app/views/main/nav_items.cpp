@@ -1,4 +1,4 @@
-#include "app/core/nav_items.h"
+#include "app/views/main/nav_items.h"
 
 #include <algorithm>
 #include <array>
