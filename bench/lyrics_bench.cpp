@@ -35,18 +35,20 @@
 #include <memory>
 #include <string>
 
-#include "core/app.h"
-#include "app/kit/animator.h"
+#include "app/core/app.h"
+#include "app/kit/motion_value.h"
 #include "lyrics/lyrics.h"
 #include "music/hash.h"
 #include "player/null_output.h"
 #include "player/player.h"
 #include "window_bench.h"
 #include "support/fake_source.h"
-#include "views/nowplaying/lyric_text.h"
-#include "views/nowplaying/timed_index.h"
+#include "app/views/nowplaying/lyric_text.h"
+#include "app/views/nowplaying/timed_index.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 namespace fs = std::filesystem;
 using namespace vozo;
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
     bool moving = false;
     int ticks = index ? index->tick() : 0;
     eachItem(view.rootObject(), [&](QQuickItem* i) {
-      if (auto* a = qobject_cast<app::kit::Animator*>(i)) moving = moving || !a->atRest();
+      if (auto* a = qobject_cast<app::kit::MotionValue*>(i)) moving = moving || !a->atRest();
       if (auto* text = qobject_cast<app::LyricText*>(i)) ticks += text->ticks();
     });
     const int64_t now = frameClock.nsecsElapsed();

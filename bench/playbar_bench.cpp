@@ -38,6 +38,8 @@
 #include "window_bench.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 namespace {
 

@@ -20,13 +20,16 @@
 #include <filesystem>
 #include <random>
 
-#include "core/app.h"
-#include "core/shell.h"
-#include "core/search.h"
+#include "app/core/app.h"
+#include "app/views/views.h"
+#include "app/core/shell.h"
+#include "app/core/search.h"
 #include "player/null_output.h"
 #include "synthetic_catalog.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 namespace {
 
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
   std::vector<double> total, search, apply, source;
   {
     vozo::app::App::options o;
+    o.views = vozo::app::registerViews;
     o.folders.data = root / "data";
     o.folders.cache = root / "cache";
     o.folders.downloads = root / "downloads";

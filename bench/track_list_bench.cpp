@@ -21,13 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "app/views/views.h"
 #include "app/kit/track_list_model.h"
 #include "rss.h"
-#include "core/app.h"
+#include "app/core/app.h"
 #include "music/hash.h"
 #include "player/null_output.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
 
   {
     vozo::app::App::options o;
+    o.views = vozo::app::registerViews;
     o.folders.data = home / "data";
     o.folders.cache = home / "cache";
     o.folders.downloads = home / "downloads";

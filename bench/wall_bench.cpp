@@ -35,17 +35,19 @@
 #include <memory>
 #include <vector>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "music/hash.h"
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"
 #include "window_bench.h"
-#include "views/nowplaying/wall.h"
-#include "views/nowplaying/wall_plane.h"
-#include "views/nowplaying/wall_state.h"
+#include "app/views/nowplaying/wall.h"
+#include "app/views/nowplaying/wall_plane.h"
+#include "app/views/nowplaying/wall_state.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 namespace fs = std::filesystem;
 using namespace vozo;

@@ -17,7 +17,8 @@
 #include <span>
 #include <vector>
 
-#include "core/app.h"
+#include "app/core/app.h"
+#include "app/views/views.h"
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"
@@ -56,6 +57,7 @@ class silence : public player::stream {
 inline app::App::options silentOptions(const std::filesystem::path& root, int64_t seconds = 600,
                                        int rate = 8000) {
   app::App::options o;
+  o.views = app::registerViews;
   o.folders.data = root / "data";
   o.folders.cache = root / "cache";
   o.folders.downloads = root / "downloads";

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-declarative-dev qt6-shadertools-dev qt6-5compat-dev qt6-svg-dev
+  qt6-declarative-dev-tools qml6-module-qtqml
   qt6-image-formats-plugins qt6-multimedia-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6opengl6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-window qml6-module-qtquick-layouts qml6-module-qtquick-shapes

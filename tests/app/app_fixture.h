@@ -15,7 +15,8 @@
 #include <mutex>
 #include <string>
 
-#include "core/app.h"
+#include "app/core/app.h"
+#include "app/views/views.h"
 #include "music/hash.h"
 #include "music/log.h"
 #include "player/fakes.h"
@@ -41,6 +42,7 @@ class AppFixture : public ::testing::Test {
 
   App::options options() {
     App::options o;
+    o.views = registerViews;
     o.folders.data = data;
     o.folders.cache = root / "cache";
     o.folders.downloads = root / "downloads";

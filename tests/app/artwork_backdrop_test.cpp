@@ -11,10 +11,10 @@
 #include <cmath>
 #include <memory>
 
-#include "artwork/art_cache.h"
-#include "artwork/art_picture.h"
-#include "artwork/backdrop_item.h"
-#include "artwork/backdrop_paint.h"
+#include "app/artwork/art_cache.h"
+#include "app/artwork/art_picture.h"
+#include "app/artwork/backdrop_item.h"
+#include "app/artwork/backdrop_paint.h"
 #include "artwork_fixtures.h"
 
 namespace vozo::app {

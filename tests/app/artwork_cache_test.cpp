@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 
-#include "artwork/art_cache.h"
-#include "artwork/art_picture.h"
+#include "app/artwork/art_cache.h"
+#include "app/artwork/art_picture.h"
 #include "artwork_fixtures.h"
 
 namespace vozo::app {

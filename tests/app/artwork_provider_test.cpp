@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "artwork/art_cache.h"
-#include "artwork/art_image_provider.h"
+#include "app/artwork/art_cache.h"
+#include "app/artwork/art_image_provider.h"
 #include "artwork_fixtures.h"
 #include "support/loopback_server.h"
 

@@ -7,19 +7,19 @@
 #include <QQuickWindow>
 
 #include "app_fixture.h"
-#include "core/shell.h"
+#include "app/core/shell.h"
 #include "view_timers.h"
 #include "quick_view.h"
-#include "core/library.h"
-#include "core/player_state.h"
-#include "kit/kit.h"
+#include "app/core/library.h"
+#include "app/core/player_state.h"
+#include "app/kit/kit.h"
 #include <QImage>
 #include <QPainter>
 
-#include "views/player/backdrops.h"
-#include "views/player/bar.h"
-#include "views/player/scrub.h"
-#include "views/player/volume.h"
+#include "app/views/player/backdrops.h"
+#include "app/views/player/bar.h"
+#include "app/views/player/scrub.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app::testing {
 
@@ -220,10 +220,10 @@ TEST_F(PlayerBar, WithNoTrackTheLocalSourceOffersAFolderExceptOnThePlugInsPage) 
   EXPECT_FALSE(bar.shown());
   EXPECT_TRUE(bar.wantsFolder());
   route plugins;
-  plugins.page = 13;
-  app->open(plugins);
+  plugins.page = Page::Plugins;
+  app->router().open(plugins);
   EXPECT_FALSE(bar.wantsFolder());
-  app->back();
+  app->router().back();
   EXPECT_TRUE(bar.wantsFolder());
   play();
   EXPECT_FALSE(bar.wantsFolder());

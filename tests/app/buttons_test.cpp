@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/icon/hex_color.h"
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app/kit/themes.h"
 #include "quick_view.h"
@@ -32,7 +32,7 @@ void pressScale(QQuickView& view, QQuickItem* button, double& scale) {
   scale = -1;
   QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
   QTest::mousePress(&view, Qt::LeftButton, {}, centre);
-  auto* feedback = testing::item<Animator>(button, "feedback");
+  auto* feedback = testing::item<MotionValue>(button, "feedback");
   EXPECT_NE(feedback, nullptr);
   QTest::qWait(30);
   QTRY_VERIFY_WITH_TIMEOUT(feedback->atRest(), 3000);
@@ -111,7 +111,7 @@ Item { PlayButton { objectName: "button"; size: 20 } })~");
   auto* button = testing::child(*view, "button");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->size(), QSizeF(36, 36));
-  auto* spring = testing::item<Animator>(button, "spring");
+  auto* spring = testing::item<MotionValue>(button, "spring");
   auto* play = testing::item<QQuickItem>(button, "play");
   auto* pause = testing::item<QQuickItem>(button, "pause");
   ASSERT_TRUE(spring && play && pause);

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/icon/hex_color.h"
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app/kit/art_image.h"
 #include "app/kit/cover_fallback.h"
 #include "app/kit/cover_material.h"
 #include "app/kit/dashed_divider.h"
 #include "app/kit/kit.h"
-#include "artwork/art_cache.h"
+#include "app/artwork/art_cache.h"
 #include "artwork_fixtures.h"
 #include "quick_view.h"
 
@@ -153,12 +153,12 @@ Item {
   auto* glyph = testing::item<QQuickItem>(first, "placeholderGlyph");
   ASSERT_NE(glyph, nullptr);
   EXPECT_NEAR(glyph->width(), 0.3 * 96, 1e-9);
-  EXPECT_EQ(first->findChild<Animator*>(), nullptr);
+  EXPECT_EQ(first->findChild<MotionValue*>(), nullptr);
 
   images->release();
   ASSERT_TRUE(testing::waitUntil([&] { return first->loaded(); }));
   // Arrived: the image fade runs, with the glyph fading out under it.
-  auto* fade = first->findChild<Animator*>();
+  auto* fade = first->findChild<MotionValue*>();
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->curve().duration, 320ms);
   EXPECT_TRUE(first->fading());
@@ -174,7 +174,7 @@ Item {
   EXPECT_TRUE(second->loaded());
   EXPECT_FALSE(second->fading());
   EXPECT_EQ(second->reveal(), 1);
-  EXPECT_EQ(second->findChild<Animator*>(), nullptr);
+  EXPECT_EQ(second->findChild<MotionValue*>(), nullptr);
   EXPECT_EQ(testing::item<QQuickItem>(second, "placeholderGlyph"), nullptr);
   EXPECT_EQ(images->fetches(), 1u);
 
@@ -195,7 +195,7 @@ Item {
   EXPECT_FALSE(third->loaded());
   ASSERT_TRUE(testing::waitUntil([&] { return third->loaded(); }));
   EXPECT_FALSE(third->fading());
-  EXPECT_EQ(third->findChild<Animator*>(), nullptr);
+  EXPECT_EQ(third->findChild<MotionValue*>(), nullptr);
   EXPECT_EQ(images->fetches(), 1u);
 }
 
@@ -230,7 +230,7 @@ Row {
   EXPECT_FALSE(missing->loaded());
   EXPECT_TRUE(missing->fallbackShown());
   EXPECT_NE(testing::item<QQuickItem>(missing, "placeholderGlyph"), nullptr);
-  EXPECT_EQ(missing->findChild<Animator*>(), nullptr);
+  EXPECT_EQ(missing->findChild<MotionValue*>(), nullptr);
 
   // No title: the hover grey, with or without a failed address.
   const QColor hover = Kit::instance()->pal()->hover();

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "app_fixture.h"
 #include "app/kit/kit.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
+#include "support/loopback_server.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -164,6 +168,43 @@ TEST(CoverCards, MenusFollowTheActions) {
   QTest::qWait(100);
   EXPECT_FALSE(openOnly->findChild<QObject*>("extraMenu")->property("visible").toBool());
   EXPECT_EQ(root->property("opens").toInt(), 0);
+}
+
+// An entry may carry a plug-in's text: shown as typed, its markup neither
+// drawn nor followed to the address of its picture.
+TEST(CoverCards, MenuEntriesShowTheirTextAsTyped) {
+  testkit::LoopbackServer server;
+  server.Serve("/canary", "GIF89a", "image/gif");
+  const QString mark = QString::fromStdString("<b>x</b><img src=\"" + server.Url("/canary") + "\">");
+  auto view = showQml(R"~(
+Item {
+  id: root
+  width: 320; height: 200
+  property string mark
+  CoverMenu { objectName: "menu"; filler: menu => menu.addEntry(root.mark, () => {}) }
+})~", {320, 200});
+  QQuickItem* root = view->rootObject();
+  ASSERT_NE(root, nullptr);
+  root->setProperty("mark", mark);
+  QObject* menu = root->findChild<QObject*>("menu");
+  ASSERT_NE(menu, nullptr);
+  QMetaObject::invokeMethod(menu, "open");
+  QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), 2000);
+  QQuickItem* entry = nullptr;
+  QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 0));
+  ASSERT_NE(entry, nullptr);
+  // Every text the entry draws.
+  std::vector<QQuickItem*> texts;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+    if (it->inherits("QQuickText")) texts.push_back(it);
+    for (QQuickItem* c : it->childItems()) walk(c);
+  };
+  walk(entry);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->property("text").toString(), mark);
+  EXPECT_EQ(texts[0]->property("textFormat").toInt(), Qt::PlainText);
+  QTest::qWait(100);  // a drawn picture would be fetched by now
+  EXPECT_EQ(server.Hits("/canary"), 0);
 }
 
 class ShuffleTest : public AppFixture {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "app_fixture.h"
-#include "core/shell.h"
-#include "core/downloads.h"
+#include "app/core/downloads.h"
+#include "app/core/shell.h"
 #include "player/player.h"
 #include "player/song_cache.h"
 #include "support/loopback_server.h"

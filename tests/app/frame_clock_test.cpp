@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/views/views.h"
 #include "player/null_output.h"
-#include "core/frame_clock.h"
-#include "views/player/transport.h"
+#include "app/core/frame_clock.h"
+#include "app/views/player/transport.h"
 #include "view_timers.h"
 
 namespace vozo::app::testing {
@@ -30,6 +31,7 @@ struct FrameClockRun : ::testing::Test {
 
   void SetUp() override {
     App::options o;
+    o.views = registerViews;
     o.folders.data = std::filesystem::temp_directory_path() / "vozo-frame-clock" / "data";
     o.folders.cache = std::filesystem::temp_directory_path() / "vozo-frame-clock" / "cache";
     o.audio = std::make_shared<player::nullAudio>();

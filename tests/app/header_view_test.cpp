@@ -5,10 +5,10 @@
 
 #include "app_fixture.h"
 #include "i18n/i18n.h"
-#include "kit/kit.h"
+#include "app/kit/kit.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/main/header_views.h"
+#include "app/views/main/header_views.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -21,7 +21,7 @@ void shoot(QQuickWindow* win, const std::string& name) {
   win->grabWindow().save(QString::fromStdString((dir / (name + ".png")).string()));
 }
 
-route at(int page, const std::string& id = {}, const std::string& src = "fake") {
+route at(Page page, const std::string& id = {}, const std::string& src = "fake") {
   route r;
   r.page = page;
   r.id = id;
@@ -71,8 +71,8 @@ class HeaderViewTest : public AppFixture {
           "    }\n"
           "  }\n"
           "}\n");
-    for (int kind : {0, 2, 5, 9, 11}) app->registerPage(kind, QUrl::fromLocalFile(QString::fromStdString(page.string())));
-    app->open(at(0));
+    for (Page kind : {Page::Home, Page::Playlist, Page::Artist, Page::Liked, Page::Browse}) app->router().registerPage(kind, QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    app->router().open(at(Page::Home));
   }
   void TearDown() override {
     i18n::SetLanguage("en");
@@ -157,12 +157,12 @@ TEST_F(HeaderViewTest, HomeHeaderFloatsOverTheScrolledPageWithABlurredBackdrop) 
 
   // A click on a button opens its page and makes it the active one.
   click(find("Charts"));
-  ASSERT_TRUE(until([&] { return app->shownRoute() == at(11, "top"); }));
-  app->open(at(0));
+  ASSERT_TRUE(until([&] { return app->router().shown() == at(Page::Browse, "top"); }));
+  app->router().open(at(Page::Home));
   ASSERT_NE(wait("categoryHeader"), nullptr);
   click(find("Liked Songs"));
-  ASSERT_TRUE(until([&] { return app->shownRoute() == at(9); }));
-  app->back();
+  ASSERT_TRUE(until([&] { return app->router().shown() == at(Page::Liked); }));
+  app->router().back();
   ASSERT_NE(wait("categoryHeader"), nullptr);
 
   appearance("dark");
@@ -186,7 +186,7 @@ TEST_F(HeaderViewTest, HomeHeaderFloatsOverTheScrolledPageWithABlurredBackdrop) 
 }
 
 TEST_F(HeaderViewTest, CloseStripTakesTheCollectionLookOnlyOnCollectionPages) {
-  app->open(at(2, "p1"));
+  app->router().open(at(Page::Playlist, "p1"));
   QQuickItem* strip = wait("detail-window-controls");
   ASSERT_NE(strip, nullptr);
   EXPECT_TRUE(until([&] { return find("categoryHeader") == nullptr; }));
@@ -209,7 +209,7 @@ TEST_F(HeaderViewTest, CloseStripTakesTheCollectionLookOnlyOnCollectionPages) {
 
   // Another page: the same strip, not built again, in the sidebar's look.
   QPointer<QQuickItem> kept = strip;
-  app->open(at(5, "a1"));
+  app->router().open(at(Page::Artist, "a1"));
   QTest::qWait(100);
   EXPECT_EQ(find("detail-window-controls"), kept.data());
   EXPECT_EQ(face->property("color").value<QColor>(), kit::Kit::instance()->pal()->sidebar());
@@ -220,7 +220,7 @@ TEST_F(HeaderViewTest, CloseStripTakesTheCollectionLookOnlyOnCollectionPages) {
 
   // Close goes back to the nearest category page: home here.
   click(close);
-  ASSERT_TRUE(until([&] { return app->shownRoute().page == 0; }));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Home; }));
   EXPECT_NE(wait("categoryHeader"), nullptr);
   EXPECT_TRUE(until([&] { return find("detail-window-controls") == nullptr; }));
 }
@@ -241,7 +241,7 @@ TEST_F(HeaderViewTest, ActiveButtonsFollowTheRouteAndTheNowPlayingView) {
 
   // The Plug-ins button opens the installed tab and is active there.
   click(find("nav-plugins"));
-  ASSERT_TRUE(until([&] { return app->shownRoute() == at(13); }));
+  ASSERT_TRUE(until([&] { return app->router().shown() == at(Page::Plugins); }));
   EXPECT_TRUE(find("nav-plugins") == nullptr || find("nav-plugins")->property("active").toBool());
   EXPECT_FALSE(header()->actives().value(0).toBool());
 }
@@ -251,7 +251,7 @@ TEST_F(HeaderViewTest, TheSourceDecidesTheButtonsAndTheName) {
   // A source without search loses the Search button; the order stays.
   auto plain = std::make_shared<FakeSource>("plain");
   app->addSource(plain);
-  app->open(at(0, {}, "plain"));
+  app->router().open(at(Page::Home, {}, "plain"));
   ASSERT_TRUE(until([&] { return header()->subtitle() == "Fake plain"; }));
   EXPECT_FALSE(find("search-trigger")->isVisible());
   EXPECT_EQ(buttons(), std::vector<std::string>{"Home"});
@@ -261,12 +261,12 @@ TEST_F(HeaderViewTest, TheSourceDecidesTheButtonsAndTheName) {
   EXPECT_EQ(order, (std::vector<std::string>{"search-trigger", "nav-plugins", "settings-trigger", "accountSlot"}));
 
   // A plug-in named only in Chinese shows its id made readable.
-  app->open(at(0, {}, "vozo-cool_music"));
+  app->router().open(at(Page::Home, {}, "vozo-cool_music"));
   ASSERT_TRUE(until([&] { return header()->subtitle() == "Cool Music"; }));
   EXPECT_EQ(find("headerSubtitle")->property("text").toString(), "Cool Music");
 
   // The local library with an empty catalog: its name alone.
-  app->open(at(0, {}, "local"));
+  app->router().open(at(Page::Home, {}, "local"));
   ASSERT_TRUE(until([&] { return header()->subtitle() == "Local Music"; }));
   plain->releaseAll();
 }

@@ -8,11 +8,11 @@
 
 #include "app_fixture.h"
 #include "app/kit/kit.h"
-#include "core/music_folders.h"
+#include "app/core/music_folders.h"
 #include "local/local.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/home/home_model.h"
+#include "app/views/home/home_model.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -193,7 +193,9 @@ TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
 TEST_F(HomeFirstRun, TheChooserIsAskedOncePerClickAndItsFolderAdded) {
   start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
-  ASSERT_TRUE(until([&] { return find("add-folder") != nullptr; }));
+  // The button is built hidden while the first scan runs; a click then would miss.
+  ASSERT_TRUE(until([&] { return text("emptyTitle") == "Add a music folder"; }));
+  ASSERT_TRUE(until([&] { return find("add-folder") != nullptr && find("add-folder")->isVisible(); }));
   const fs::path music = root / "music";
   fs::create_directories(music);
   writeWav(music / "one.wav");

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/deep_link.h"
+#include "app/core/deep_link.h"
 #include "music/hash.h"
 
 namespace vozo::app::testing {

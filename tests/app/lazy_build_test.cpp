@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app_fixture.h"
-#include "core/shell.h"
+#include "app/core/shell.h"
 
 namespace vozo::app::testing {
 
@@ -51,7 +51,7 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
   };
   const step steps[] = {
       {"search", [this] { app->shell()->setSearchOpen(true); }, "SearchDialog"},
-      {"playlists", [this] { route r; r.page = 1; app->open(r); }, "PlaylistsPage"},
+      {"playlists", [this] { route r; r.page = Page::Playlists; app->router().open(r); }, "PlaylistsPage"},
       {"now playing", [this] { app->setNowPlaying(true); }, "NowPlayingLayer"},
   };
   ASSERT_TRUE(until([&] { return app->ps()->hasTrack(); }));

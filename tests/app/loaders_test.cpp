@@ -91,7 +91,7 @@ TEST_F(LoadersTest, HomeFeedFallsBackToRecentTracks) {
 TEST_F(LoadersTest, HomeIsFreshenedOnlyAfterAnHour) {
   Library* lib = add({"home"});
   fake().home(feed("F", 1));
-  app->open([&] { route r; r.src = lib->id; return r; }());
+  app->router().open([&] { route r; r.src = lib->id; return r; }());
   ASSERT_TRUE(until([&] { return lib->home.has_value() && !lib->homeLoading; }));
   const int asked = fake().count("Home");
   now += 59min;
@@ -202,10 +202,10 @@ TEST_F(LoadersTest, CacheTrimKeepsTheNewAndTheShownPlaylist) {
     lib->cachePlaylist(id, list(id, id), now);
   }
   route shown;
-  shown.page = 2;
+  shown.page = Page::Playlist;
   shown.src = lib->id;
   shown.id = "a00";
-  app->open(shown);  // cached and young: nothing is fetched
+  app->router().open(shown);  // cached and young: nothing is fetched
   EXPECT_EQ(app->playlistOnScreen(lib), "a00");
   fake().playlist("0new", list("0new", "New"));
   app->loadPlaylist(lib, "0new", false);
@@ -235,10 +235,10 @@ TEST_F(LoadersTest, FreshenBringsTheShownPlaylistAndOwnListsUpToDate) {
   fake().playlists(std::vector<music::Playlist>{list("m", "M")});
   fake().playlist("p", list("p", "P"));
   route shown;
-  shown.page = 2;
+  shown.page = Page::Playlist;
   shown.src = lib->id;
   shown.id = "p";
-  app->open(shown);
+  app->router().open(shown);
   ASSERT_TRUE(until([&] { return lib->playlists.count("p") && !lib->saved.empty(); }));
   const int mine = fake().count("Playlists");
 
@@ -269,7 +269,7 @@ class LikedTest : public LoadersTest {
   void SetUp() override {
     LoadersTest::SetUp();
     lib = add({"liked"});
-    shown.page = 9;
+    shown.page = Page::Liked;
     shown.src = lib->id;
   }
   bool marked(const std::string& id) { return lib->liked.count(id) && lib->liked[id]; }
@@ -282,7 +282,7 @@ TEST_F(LikedTest, PagesAskAtTheOffsetHeldAndAnEmptyPageEndsThePaging) {
   fake().liked(likedPage({"c"}, true));
   fake().liked(likedPage({}, true));
   const auto first = now;
-  app->load(shown);
+  app->router().load(shown);
   EXPECT_TRUE(lib->likedPaged.loading);
   EXPECT_EQ(lib->likedAt, first);
   // A second ask while one runs is a no-op.
@@ -319,17 +319,17 @@ TEST_F(LikedTest, ReturningAfterThirtySecondsRereadsTheFirstPage) {
   fake().liked(likedPage({"a", "b"}, true));
   fake().liked(likedPage({"c"}, false));
   fake().liked(likedPage({"a", "d"}, true));
-  app->load(shown);
+  app->router().load(shown);
   ASSERT_TRUE(until([&] { return lib->likedPaged.loaded; }));
   app->loadLikedPage(lib);
   ASSERT_TRUE(until([&] { return lib->likedList.size() == 3; }));
   EXPECT_FALSE(lib->likedPaged.more);
 
   now += 20s;
-  app->load(shown);
+  app->router().load(shown);
   EXPECT_FALSE(lib->likedFresh);
   now += 20s;
-  app->load(shown);
+  app->router().load(shown);
   EXPECT_TRUE(lib->likedFresh);
   EXPECT_EQ(lib->likedAt, now);
   ASSERT_TRUE(until([&] { return !lib->likedFresh; }));

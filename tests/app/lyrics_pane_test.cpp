@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app_fixture.h"
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/nowplaying/lyric_text.h"
-#include "views/nowplaying/np_views.h"
-#include "views/nowplaying/quiet.h"
-#include "views/nowplaying/timed_follow.h"
-#include "views/nowplaying/timed_index.h"
+#include "app/views/nowplaying/lyric_text.h"
+#include "app/views/nowplaying/np_views.h"
+#include "app/views/nowplaying/quiet.h"
+#include "app/views/nowplaying/timed_follow.h"
+#include "app/views/nowplaying/timed_index.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -114,7 +114,7 @@ struct LyricsWindow : AppFixture {
   }
   bool atRest() {
     auto* f = flick();
-    auto* glide = f ? f->findChild<kit::Animator*>("glide", Qt::FindDirectChildrenOnly) : nullptr;
+    auto* glide = f ? f->findChild<kit::MotionValue*>("glide", Qt::FindDirectChildrenOnly) : nullptr;
     return glide && glide->atRest();
   }
   // Waits for line i to be current and the list to come to rest.
@@ -123,7 +123,7 @@ struct LyricsWindow : AppFixture {
     if (!ok) {
       ADD_FAILURE() << "index " << (index() ? index()->index() : -9) << " at rest " << atRest() << " waiting "
                     << (follow() ? follow()->waiting() : false) << " position " << app->pl()->Position().count();
-      if (auto* glide = flick() ? flick()->findChild<kit::Animator*>("glide", Qt::FindDirectChildrenOnly) : nullptr)
+      if (auto* glide = flick() ? flick()->findChild<kit::MotionValue*>("glide", Qt::FindDirectChildrenOnly) : nullptr)
         ADD_FAILURE() << "glide " << glide->value().toDouble() << " to " << glide->target().toDouble() << " y "
                       << flick()->property("contentY").toDouble() << " window " << (glide->window() != nullptr);
     }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "views/nowplaying/lyric_lines.h"
-#include "views/nowplaying/np_views.h"
-#include "views/nowplaying/quiet.h"
-#include "views/nowplaying/quiet_view.h"
-#include "views/nowplaying/timed_index.h"
-#include "views/nowplaying/word_fill.h"
+#include "app/views/nowplaying/lyric_lines.h"
+#include "app/views/nowplaying/np_views.h"
+#include "app/views/nowplaying/quiet.h"
+#include "app/views/nowplaying/quiet_view.h"
+#include "app/views/nowplaying/timed_index.h"
+#include "app/views/nowplaying/word_fill.h"
 
 namespace vozo::app::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "app_fixture.h"
 #include "quick_view.h"
-#include "core/menu.h"
-#include "core/updater.h"
+#include "app/core/menu.h"
+#include "app/core/updater.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app::testing {

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
+
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/library.h"
+#include "app/core/library.h"
 #include "i18n/i18n.h"
 #include "support/fake_source.h"
-#include "views/main/nav_items.h"
-#include "views/main/source_names.h"
+#include "app/views/main/nav_items.h"
+#include "app/views/main/source_names.h"
 
 namespace vozo::app {
 namespace {
@@ -33,11 +35,11 @@ music::NavItem browse(const std::string& page, const std::string& title, const s
   return e;
 }
 
-// Each button as "label|icon|page" with ":id" for a browse page.
+// Each button as "label|icon|Page" with ":id" for a browse page.
 std::vector<std::string> shown(const std::vector<navItem>& items) {
   std::vector<std::string> out;
   for (const navItem& i : items) {
-    std::string s = i.label + "|" + i.icon + "|" + std::to_string(i.to.page);
+    std::string s = i.label + "|" + i.icon + "|" + QMetaEnum::fromType<Page>().valueToKey(static_cast<int>(i.to.page));
     if (!i.to.id.empty()) s += ":" + i.to.id;
     out.push_back(s);
   }
@@ -57,8 +59,8 @@ music::Browse feed(bool stations) {
   return b;
 }
 
-const std::vector<std::string> kSix = {"Home|compass|0",     "Playlists|playlist|1", "Liked Songs|heart|9",
-                                       "Saved Albums|bookmark|10", "Radio|radio-tower|4", "Podcasts|podcast|8"};
+const std::vector<std::string> kSix = {"Home|compass|Home",     "Playlists|playlist|Playlists", "Liked Songs|heart|Liked",
+                                       "Saved Albums|bookmark|SavedAlbums", "Radio|radio-tower|Stations", "Podcasts|podcast|Shows"};
 
 TEST(NavItemsOf, BuildsTheButtonsOfASource) {
   struct test {
@@ -69,33 +71,33 @@ TEST(NavItemsOf, BuildsTheButtonsOfASource) {
   };
   const std::vector<test> table = {
       {"no navigation and every capability: the six built-in pages", kEvery, {}, kSix},
-      {"no navigation and no capability: Home alone", {}, {}, {"Home|compass|0"}},
+      {"no navigation and no capability: Home alone", {}, {}, {"Home|compass|Home"}},
       {"browse pages only: Playlists appended last",
        kEvery,
        {browse("new", "New", "star"), browse("top", "Charts", "chart")},
-       {"New|star|11:new", "Charts|chart-bar|11:top", "Playlists|playlist|1"}},
+       {"New|star|Browse:new", "Charts|chart-bar|Browse:top", "Playlists|playlist|Playlists"}},
       {"a browse page \"playlists-hub\" stands for Playlists",
        kEvery,
        {browse("playlists-hub", "Mixes", "playlists"), browse("top", "Charts")},
-       {"Mixes|playlist|11:playlists-hub", "Charts|music-2|11:top"}},
-      {"a browse page \"playlists\" stands for Playlists", kEvery, {browse("playlists", "Lists")}, {"Lists|music-2|11:playlists"}},
-      {"nothing appended without the playlists capability", {"browse"}, {browse("top", "Charts")}, {"Charts|music-2|11:top"}},
+       {"Mixes|playlist|Browse:playlists-hub", "Charts|music-2|Browse:top"}},
+      {"a browse page \"playlists\" stands for Playlists", kEvery, {browse("playlists", "Lists")}, {"Lists|music-2|Browse:playlists"}},
+      {"nothing appended without the playlists capability", {"browse"}, {browse("top", "Charts")}, {"Charts|music-2|Browse:top"}},
       {"a built-in Playlists entry is not repeated",
        kEvery,
        {builtin("playlists"), browse("top", "Charts")},
-       {"Playlists|playlist|1", "Charts|music-2|11:top"}},
+       {"Playlists|playlist|Playlists", "Charts|music-2|Browse:top"}},
       {"browse entries need \"browse\"; built-in entries still show",
        {"liked", "playlists"},
        {builtin("home"), browse("top", "Charts"), builtin("liked")},
-       {"Home|compass|0", "Liked Songs|heart|9", "Playlists|playlist|1"}},
+       {"Home|compass|Home", "Liked Songs|heart|Liked", "Playlists|playlist|Playlists"}},
       {"unknown built-in dropped, unknown and empty icons are music-2, a title and icon of its own kept",
        kEvery,
        {builtin("queue"), builtin("liked", "Hearts", "star"), builtin("shows", "", "Podcast"), browse("x", "X", "")},
-       {"Hearts|star|9", "Podcasts|music-2|8", "X|music-2|11:x", "Playlists|playlist|1"}},
+       {"Hearts|star|Liked", "Podcasts|music-2|Shows", "X|music-2|Browse:x", "Playlists|playlist|Playlists"}},
       {"a built-in page the source cannot open is skipped",
        {"liked"},
        {builtin("savedAlbums"), builtin("stations"), builtin("liked")},
-       {"Liked Songs|heart|9"}},
+       {"Liked Songs|heart|Liked"}},
   };
   for (const test& t : table) {
     SCOPED_TRACE(t.name);
@@ -117,7 +119,7 @@ TEST(NavItemsOf, RadioHidesWhileTheHomeFeedHoldsStations) {
   // The same for a source's own Radio entry.
   lib = library(kEvery, {builtin("stations", "Live")});
   lib->home = feed(true);
-  EXPECT_EQ(shown(navItemsOf(lib.get())), std::vector<std::string>{"Playlists|playlist|1"});
+  EXPECT_EQ(shown(navItemsOf(lib.get())), std::vector<std::string>{"Playlists|playlist|Playlists"});
 }
 
 TEST(NavItemsOf, LabelsOfTheTableAreTranslatedAndTheSourcesTitlesAreNot) {
@@ -148,16 +150,25 @@ TEST(NavItemsOf, ActiveFollowsThePageTheBrowseIdAndTheNowPlayingView) {
   const std::vector<navItem> items = navItemsOf(lib.get());
   ASSERT_EQ(items.size(), 4u);
   route top;
-  top.page = 11;
+  top.page = Page::Browse;
   top.id = "top";
   EXPECT_FALSE(navActive(items[0], top, false));
   EXPECT_TRUE(navActive(items[1], top, false));
   EXPECT_FALSE(navActive(items[1], top, true));
   route liked;
-  liked.page = 9;
+  liked.page = Page::Liked;
   liked.id = "whatever";
   EXPECT_TRUE(navActive(items[2], liked, false));
   EXPECT_FALSE(navActive(items[3], liked, false));
+}
+
+TEST(NavItemsOf, BuiltinNamesOpenTheirPages) {
+  const std::vector<std::pair<std::string, Page>> table = {
+      {"home", Page::Home},     {"playlists", Page::Playlists}, {"liked", Page::Liked},
+      {"savedAlbums", Page::SavedAlbums}, {"stations", Page::Stations}, {"shows", Page::Shows},
+      {"queue", Page::Home},    {"Liked", Page::Home},
+  };
+  for (const auto& [name, page] : table) EXPECT_EQ(builtinRoutePage(name), page) << name;
 }
 
 TEST(NavIcon, NamesAreComparedExactly) {

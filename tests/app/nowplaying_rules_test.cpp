@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "views/nowplaying/np_geometry.h"
-#include "views/nowplaying/panes.h"
-#include "views/nowplaying/pull.h"
+#include "app/views/nowplaying/np_geometry.h"
+#include "app/views/nowplaying/panes.h"
+#include "app/views/nowplaying/pull.h"
 
 namespace vozo::app::testing {
 namespace {

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
-#include "core/shell.h"
+#include "app/core/shell.h"
 #include "artwork_fixtures.h"
 #include "support/fake_source.h"
 #include "player/player.h"
 #include "quick_view.h"
-#include "views/nowplaying/np_layer_state.h"
-#include "views/nowplaying/np_views.h"
+#include "app/views/nowplaying/np_layer_state.h"
+#include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -88,7 +88,7 @@ struct NowPlayingWindow : AppFixture {
 
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
   NpLayerState* layer() { return item<NpLayerState>(win->contentItem(), "layerState"); }
-  kit::Animator* progress() { return layer() ? layer()->progress() : nullptr; }
+  kit::MotionValue* progress() { return layer() ? layer()->progress() : nullptr; }
 
   void open() {
     app->setNowPlaying(true);
@@ -498,6 +498,17 @@ TEST_F(NowPlayingWindow, TheCaptionStripIsDarkWhileNowPlayingIsShown) {
   EXPECT_FALSE(app->npOpen());
   EXPECT_FALSE(menus->property("dark").toBool());
   EXPECT_EQ(switched.count(), 2);
+
+  // The dark theme darkens the strip too: its titles take the theme's text.
+  QQuickItem* label = find("menuLabel0");
+  ASSERT_NE(label, nullptr);
+  const kit::lightDark text = kit::packageTables().colors.menuText;
+  EXPECT_EQ(label->property("color").value<QColor>(), text.light);
+  kit::Kit::instance()->setDark(true);
+  EXPECT_TRUE(menus->property("dark").toBool());
+  EXPECT_EQ(label->property("color").value<QColor>(), text.dark);
+  shot("caption-strip-dark.png");
+  kit::Kit::instance()->setDark(false);
 
   // For comparison: the strip as it looked with the system's light labels.
   open();

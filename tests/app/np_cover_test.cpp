@@ -9,10 +9,10 @@
 #include <cmath>
 #include <map>
 
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "root_view_fixture.h"
-#include "views/nowplaying/np_cover.h"
+#include "app/views/nowplaying/np_cover.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -250,9 +250,9 @@ TEST_F(CoverTest, AVerticalScrollIsLeftToThePageAndAMouseWheelToo) {
 TEST_F(CoverTest, UnderThePointerItLiftsAndTiltsButNotUnderReducedMotion) {
   openOn({track("a")});
   QQuickItem* c = card();
-  auto* tiltX = item<kit::Animator>(c, "tiltX");
-  auto* tiltY = item<kit::Animator>(c, "tiltY");
-  auto* lift = item<kit::Animator>(c, "lift");
+  auto* tiltX = item<kit::MotionValue>(c, "tiltX");
+  auto* tiltY = item<kit::MotionValue>(c, "tiltY");
+  auto* lift = item<kit::MotionValue>(c, "lift");
   ASSERT_TRUE(tiltX && tiltY && lift);
   const QPoint corner = cover()->mapToScene(QPointF(size() * 0.9, size() * 0.85)).toPoint();
   QTest::mouseMove(win, corner);
@@ -281,7 +281,7 @@ TEST_F(CoverTest, ATrackWithoutArtShowsTheGradientBoxAndAPausedCoverShrinks) {
   QQuickItem* c = card();
   EXPECT_TRUE(item(c, "noArt")->isVisible());
   EXPECT_FALSE(item(c, "picture")->isVisible());
-  auto* scale = item<kit::Animator>(c, "scale");
+  auto* scale = item<kit::MotionValue>(c, "scale");
   EXPECT_TRUE(until([&] { return scale->value().toDouble() == 1; }));
   app->pl()->TogglePlay();
   EXPECT_TRUE(until([&] { return scale->value().toDouble() == 0.88; }));

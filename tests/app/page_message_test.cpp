@@ -9,8 +9,8 @@ class PageMessageTest : public RootViewTest {
  protected:
   void SetUp() override { start({"signIn", "account"}); }
   // Shows a page of kind `kind` holding a message with Retry.
-  QQuickItem* showMessage(int kind) {
-    app->registerPage(kind, page("Message.qml", R"(Item {
+  QQuickItem* showMessage(Page kind) {
+    app->router().registerPage(kind, page("Message.qml", R"(Item {
     property int retries: 0
     implicitHeight: 728
     Centered {
@@ -21,13 +21,13 @@ class PageMessageTest : public RootViewTest {
 })"));
     // From a page without a builder, so no older message lingers.
     route before;
-    before.page = 4;
+    before.page = Page::Stations;
     before.src = "fake";
-    app->open(before);
+    app->router().open(before);
     route r;
     r.page = kind;
     r.src = "fake";
-    app->open(r);
+    app->router().open(r);
     QQuickItem* found = nullptr;
     until([&] { return (found = find("centered")) != nullptr; });
     return found;
@@ -66,7 +66,7 @@ TEST_F(PageMessageTest, MessageWithSignInAndRetry) {
   lib->needsSignIn = true;
   lib->accountAsked = true;
   lib->bumpAccount();
-  QQuickItem* msg = showMessage(5);
+  QQuickItem* msg = showMessage(Page::Artist);
   ASSERT_NE(msg, nullptr);
   EXPECT_EQ(msg->property("topInset").toInt(), 52);
   QQuickItem* signIn = item(msg, "sign-in");
@@ -108,14 +108,14 @@ TEST_F(PageMessageTest, HomeMessageSitsLowerAndSetupOpensThePlugins) {
   lib->needsSetup = true;
   Library* detailFor = nullptr;
   app->openPluginDetail = [&](Library* l) { detailFor = l; };
-  QQuickItem* msg = showMessage(0);
+  QQuickItem* msg = showMessage(Page::Home);
   ASSERT_NE(msg, nullptr);
   EXPECT_EQ(msg->property("topInset").toInt(), 88);
   QQuickItem* setup = item(msg, "setup");
   ASSERT_NE(setup, nullptr);
   EXPECT_TRUE(setup->isVisible());
   app->applyRemedy(lib);
-  EXPECT_EQ(app->shownRoute().page, 13);
+  EXPECT_EQ(app->router().shown().page, Page::Plugins);
   EXPECT_EQ(detailFor, lib);
 }
 

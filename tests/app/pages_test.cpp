@@ -12,7 +12,7 @@
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/pages/collection.h"
+#include "app/views/pages/collection.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -115,12 +115,12 @@ class PagesTest : public AppFixture {
       return it != nullptr && it->isVisible();
     });
   }
-  void open(int page, const std::string& id = {}) {
+  void open(Page page, const std::string& id = {}) {
     route r;
     r.page = page;
     r.src = lib->id;
     r.id = id;
-    app->open(r);
+    app->router().open(r);
   }
   void shoot(const std::string& name) {
     QTest::qWait(150);
@@ -170,7 +170,7 @@ TEST_F(PagesTest, PlaylistPageStatesInBothThemes) {
     const std::string theme = dark ? "_dark" : "_light";
     lib->forget();
     src->hold();
-    open(2, "p");
+    open(Page::Playlist, "p");
     ASSERT_TRUE(shows("skeleton"));
     shoot("playlist_skeleton" + theme);
     src->releaseAll();
@@ -183,7 +183,7 @@ TEST_F(PagesTest, PlaylistPageStatesInBothThemes) {
     ASSERT_TRUE(shows("row2"));
     shoot("playlist" + theme);
 
-    open(2, "bad");
+    open(Page::Playlist, "bad");
     ASSERT_TRUE(shows("retry"));
     EXPECT_NE(find("failText")->property("text").toString().indexOf("the server is down"), -1);
     shoot("playlist_failed" + theme);
@@ -194,7 +194,7 @@ TEST_F(PagesTest, PlaylistPageStatesInBothThemes) {
 TEST_F(PagesTest, APlaylistMissingFromTheCacheLoadsInsteadOfFailing) {
   src->playlist("p", playlist("p", {song("a")}));
   src->hold();
-  open(2, "p");
+  open(Page::Playlist, "p");
   ASSERT_TRUE(until([&] { return src->count("Playlist:p") == 1; }));
   // The cache forgets while the page is shown: no error text, no load.
   src->releaseAll();
@@ -222,7 +222,7 @@ TEST_F(PagesTest, LikedPageShowsItsSongsAndPagesIn) {
     kit::Kit::instance()->setDark(dark);
     lib->forget();
     src->hold();
-    open(9);
+    open(Page::Liked);
     ASSERT_TRUE(shows("skeleton"));
     src->releaseAll();
     ASSERT_TRUE(shows("row0"));
@@ -233,7 +233,7 @@ TEST_F(PagesTest, LikedPageShowsItsSongsAndPagesIn) {
     list->setProperty("contentY", list->property("contentHeight").toDouble());
     ASSERT_TRUE(until([&] { return lib->likedList.size() == 31; }));
     ASSERT_TRUE(until([&] { return !lib->likedPaged.loading; }));
-    open(0);
+    open(Page::Home);
   }
   kit::Kit::instance()->setDark(false);
   EXPECT_GE(src->count("Liked:30"), 1);
@@ -243,9 +243,9 @@ TEST_F(PagesTest, LikedPageShowsItsSongsAndPagesIn) {
   Library* other = app->addSource(std::make_shared<FakeSource>("none", std::set<std::string>{"liked"}));
   static_cast<FakeSource&>(*other->src).liked(music::Page{});
   route r;
-  r.page = 9;
+  r.page = Page::Liked;
   r.src = other->id;
-  app->open(r);
+  app->router().open(r);
   ASSERT_TRUE(shows("emptyHint"));
 }
 
@@ -253,7 +253,7 @@ TEST_F(PagesTest, TheSongListKeepsItsOffsetWhileTheNowPlayingViewCoversIt) {
   std::vector<music::Track> many;
   for (int i = 0; i < 80; ++i) many.push_back(song("s" + std::to_string(i)));
   src->playlist("p", playlist("p", many));
-  open(2, "p");
+  open(Page::Playlist, "p");
   ASSERT_TRUE(shows("row0"));
   QQuickItem* list = find("list");
   auto placed = [&] { return until([&] { return find("list") && find("list")->property("placed").toBool(); }); };
@@ -261,7 +261,7 @@ TEST_F(PagesTest, TheSongListKeepsItsOffsetWhileTheNowPlayingViewCoversIt) {
   // Offsets count from the list's top: its margin and the hero above the rows.
   const double top = list->property("contentY").toDouble();
   list->setProperty("contentY", 1500 + top);
-  EXPECT_DOUBLE_EQ(app->pageScroll(), 1500);
+  EXPECT_DOUBLE_EQ(app->router().pageScroll(), 1500);
   // The page scroll itself stays at the top under a list page.
   EXPECT_EQ(find("pageScroll")->property("contentY").toDouble(), 0);
 
@@ -276,8 +276,8 @@ TEST_F(PagesTest, TheSongListKeepsItsOffsetWhileTheNowPlayingViewCoversIt) {
 
   // Another route starts at the top.
   QPointer<QQuickItem> before = find("list");
-  open(2, "q");
-  open(2, "p");
+  open(Page::Playlist, "q");
+  open(Page::Playlist, "p");
   ASSERT_TRUE(until([&] { return before.isNull(); }));
   ASSERT_TRUE(placed());
   EXPECT_DOUBLE_EQ(find("list")->property("contentY").toDouble(), top);

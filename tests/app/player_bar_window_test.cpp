@@ -5,16 +5,16 @@
 #include <QTest>
 
 #include "app_fixture.h"
-#include "core/shell.h"
-#include "core/frame_clock.h"
-#include "core/player_state.h"
-#include "kit/animator.h"
-#include "kit/kit.h"
+#include "app/core/frame_clock.h"
+#include "app/core/player_state.h"
+#include "app/kit/motion_value.h"
+#include "app/kit/kit.h"
+#include "app/core/shell.h"
 #include "quick_view.h"
-#include "views/player/bar.h"
-#include "views/player/mini_cover.h"
-#include "views/player/volume.h"
-#include "views/player/wave.h"
+#include "app/views/player/bar.h"
+#include "app/views/player/mini_cover.h"
+#include "app/views/player/volume.h"
+#include "app/views/player/wave.h"
 
 namespace vozo::app::testing {
 
@@ -141,13 +141,13 @@ TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
     // Mid-rise, held still: the neck bridges the edge and the bar.
     for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{{"barRise", 0.55}, {"barGrow", 0.2},
                                                                              {"barContent", 0}}) {
-      auto* a = qobject_cast<kit::Animator*>(find(name));
+      auto* a = qobject_cast<kit::MotionValue*>(find(name));
       ASSERT_NE(a, nullptr) << name;
       a->jumpTo(v);
     }
     ASSERT_TRUE(until([&] { return find("playbar-liquid-neck")->isVisible(); }));
     shot("bar-mid-rise-neck");
-    for (const char* name : {"barRise", "barGrow", "barContent"}) qobject_cast<kit::Animator*>(find(name))->jumpTo(1);
+    for (const char* name : {"barRise", "barGrow", "barContent"}) qobject_cast<kit::MotionValue*>(find(name))->jumpTo(1);
 
     // The track info opens now playing.
     QQuickItem* info = find("info");
@@ -165,7 +165,7 @@ TEST_F(PlayerBarWindow, VolumePopoverOpensAboveItsButtonInsideTheWindow) {
     SCOPED_TRACE(dark ? "dark" : "light");
     kit::Kit::instance()->setDark(dark);
     play();
-    auto* rise = qobject_cast<kit::Animator*>(find("barRise"));
+    auto* rise = qobject_cast<kit::MotionValue*>(find("barRise"));
     ASSERT_NE(rise, nullptr);
     ASSERT_TRUE(until([&] { return showing("playbar-content") && rise->atRest() && rise->value().toDouble() == 1; }));
     QQuickItem* button = find("volume-button");
@@ -196,7 +196,7 @@ TEST_F(PlayerBarWindow, TheBarsMotionsShareOneClock) {
   // The bar's entrance settles first.
   ASSERT_TRUE(until([&] {
     for (const char* name : {"barRise", "barGrow", "barContent", "barExpand"}) {
-      auto* a = item<kit::Animator>(win->contentItem(), name);
+      auto* a = item<kit::MotionValue>(win->contentItem(), name);
       if (!a || !a->atRest()) return false;
     }
     return true;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/player_state.h"
+#include "app/core/player_state.h"
 #include "player/player_fixture.h"
 
 namespace vozo::app::testing {

@@ -10,8 +10,8 @@
 
 #include "app_fixture.h"
 #include "quick_view.h"
-#include "views/player/scrubber_item.h"
-#include "views/player/volume.h"
+#include "app/views/player/scrubber_item.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app::testing {
 
@@ -44,7 +44,7 @@ TEST_F(PlayerViewsWindow, VolumePopoverOpensAboveAndClosesOnAnOutsideClick) {
       VolumeButton { objectName: "button"; x: 40; y: 260 }
       Scrubber { objectName: "scrub"; x: 120; y: 300; width: 300; state: PlayerViews.barScrub;
                  glowColor: "#f5d033" }
-      VolumeRow { x: 120; y: 40; sliderWidth: 180 }
+      NpVolumeRow { x: 120; y: 40; sliderWidth: 180 }
     })", {480, 320});
   auto* button = child(*view, "button");
   ASSERT_NE(button, nullptr);
@@ -136,7 +136,7 @@ TEST_F(PlayerViewsWindow, Shots) {
     import Vozo
     Rectangle {
       width: 480; height: 320; color: "#202024"
-      VolumeRow { objectName: "row"; x: 40; y: 20; sliderWidth: 180 }
+      NpVolumeRow { objectName: "row"; x: 40; y: 20; sliderWidth: 180 }
       Column {
         x: 40; y: 90; spacing: 24
         ScrubberItem { objectName: "plain"; width: 400; height: 16 }

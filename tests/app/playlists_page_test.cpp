@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "root_view_fixture.h"
-#include "views/playlists/playlists_view.h"
+#include "app/views/playlists/playlists_view.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -87,12 +87,12 @@ class PlaylistsPageTest : public RootViewTest {
     src->playlists(std::move(lists));
     route home;
     home.src = "fake";
-    app->open(home);
+    app->router().open(home);
     ASSERT_TRUE(until([&] { return lib->mineRev() > 0; }));
     route r;
-    r.page = 1;
+    r.page = Page::Playlists;
     r.src = "fake";
-    app->open(r);
+    app->router().open(r);
     ASSERT_TRUE(until([&] { return view() != nullptr; }));
     QTest::qWait(50);
   }
@@ -257,9 +257,9 @@ TEST_F(PlaylistsPageTest, LeftAndRightStepAndWrapWithThreeOrMore) {
   EXPECT_EQ(app->mineCarouselAt(), 0);
 
   // The positions outlive the page.
-  app->back();
+  app->router().back();
   ASSERT_TRUE(until([&] { return view() == nullptr; }));
-  app->goForward();
+  app->router().goForward();
   ASSERT_TRUE(until([&] { return view() != nullptr; }));
   EXPECT_EQ(view()->position(), -1);
   EXPECT_EQ(view()->tab(), 1);

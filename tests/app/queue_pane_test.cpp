@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "root_view_fixture.h"
-#include "views/nowplaying/np_queue.h"
-#include "views/nowplaying/np_views.h"
+#include "app/views/nowplaying/np_queue.h"
+#include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app::testing {
 namespace {

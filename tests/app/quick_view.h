@@ -21,7 +21,7 @@ inline std::unique_ptr<QQuickView> showQml(const QByteArray& body, QSize size = 
                                            const QVariantMap& context = {}) {
   auto view = std::make_unique<QQuickView>();
   for (auto it = context.begin(); it != context.end(); ++it) view->rootContext()->setContextProperty(it.key(), it.value());
-  QByteArray text = "import QtQuick\nimport QtQuick.Controls\nimport Vozo\n" + body;
+  QByteArray text = "import QtQuick\nimport QtQuick.Controls\nimport Vozo\nimport Vozo.Kit\n" + body;
   view->setContent(QUrl(), nullptr, nullptr);
   auto* component = new QQmlComponent(view->engine(), view.get());
   component->setData(text, QUrl("file:///test.qml"));

@@ -36,7 +36,7 @@ class RootViewTest : public AppFixture {
     src = std::make_shared<FakeSource>("fake", std::move(caps));
     lib = app->addSource(src);
     // A tall page, standing in for the real pages.
-    app->registerPage(5, page("Tall.qml", "Rectangle { objectName: \"tall\"; implicitHeight: 3000; color: \"#c7d2fe\" }"));
+    app->router().registerPage(Page::Artist, page("Tall.qml", "Rectangle { objectName: \"tall\"; implicitHeight: 3000; color: \"#c7d2fe\" }"));
   }
   void TearDown() override {
     src->releaseAll();
@@ -45,16 +45,16 @@ class RootViewTest : public AppFixture {
   // A page file holding the QML text, for registerPage.
   QUrl page(const std::string& file, const std::string& qml) {
     const fs::path path = root / file;
-    write(path, "import QtQuick\nimport QtQuick.Controls\nimport Vozo\n" + qml + "\n");
+    write(path, "import QtQuick\nimport QtQuick.Controls\nimport Vozo\nimport Vozo.Kit\n" + qml + "\n");
     return QUrl::fromLocalFile(QString::fromStdString(path.string()));
   }
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
   void openArtist(const std::string& id) {
     route r;
-    r.page = 5;
+    r.page = Page::Artist;
     r.src = "fake";
     r.id = id;
-    app->open(r);
+    app->router().open(r);
   }
   QQuickItem* page() {
     QQuickItem* tall = nullptr;

@@ -1,6 +1,6 @@
 #include <QSignalSpy>
 
-#include "core/shell.h"
+#include "app/core/shell.h"
 #include "root_view_fixture.h"
 
 namespace vozo::app::testing {
@@ -42,10 +42,10 @@ TEST_F(RootViewTest, ReactivationFreshensAndBuildingDoesNot) {
   p.Name = "P";
   src->playlist("p", p);
   route r;
-  r.page = 2;
+  r.page = Page::Playlist;
   r.src = "fake";
   r.id = "p";
-  app->open(r);
+  app->router().open(r);
   ASSERT_TRUE(until([&] { return lib->playlists.count("p") > 0; }));
   const int mine = src->count("Playlists");
 

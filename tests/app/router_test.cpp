@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
+
 #include "app_fixture.h"
-#include "core/shell.h"
-#include "core/search.h"
+#include "app/core/shell.h"
+#include "app/core/search.h"
 #include "support/fake_source.h"
 
 namespace vozo::app::testing {
@@ -10,7 +12,7 @@ namespace {
 
 using vozo::testing::FakeSource;
 
-route at(int page, const std::string& id = {}, const std::string& src = {}) {
+route at(Page page, const std::string& id = {}, const std::string& src = {}) {
   route r;
   r.page = page;
   r.id = id;
@@ -30,8 +32,8 @@ class RouterTest : public AppFixture {
     chart.Page = "chart";
     src->navigation({liked, chart});
     lib = app->addSource(src);
-    app->open(at(0, {}, "fake"));
-    home = app->shownRoute();
+    app->router().open(at(Page::Home, {}, "fake"));
+    home = app->router().shown();
   }
   void TearDown() override {
     src->releaseAll();
@@ -40,7 +42,7 @@ class RouterTest : public AppFixture {
   // The routes' ids of a list, oldest first, from where the test began.
   std::vector<std::string> ids(const std::vector<route>& list, size_t from = 0) {
     std::vector<std::string> out;
-    for (size_t i = from; i < list.size(); ++i) out.push_back(std::to_string(list[i].page) + ":" + list[i].id);
+    for (size_t i = from; i < list.size(); ++i) out.push_back(std::string(QMetaEnum::fromType<Page>().valueToKey(static_cast<int>(list[i].page))) + ":" + list[i].id);
     return out;
   }
 
@@ -49,52 +51,67 @@ class RouterTest : public AppFixture {
   route home;
 };
 
+// Each view brings its own pages and layers; a kind no view brings builds
+// nothing.
+TEST_F(RouterTest, TheViewsRegisterTheirPagesAndLayers) {
+  const Router& router = app->router();
+  const std::vector<std::pair<Page, const char*>> pages = {
+      {Page::Home, "HomePage.qml"},     {Page::Playlists, "PlaylistsPage.qml"}, {Page::Playlist, "PlaylistPage.qml"},
+      {Page::Search, "SearchPage.qml"}, {Page::Liked, "LikedPage.qml"},
+  };
+  for (const auto& [kind, file] : pages) EXPECT_EQ(router.pageOf(kind).fileName(), file);
+  for (Page kind : {Page::Artist, Page::Album, Page::Stations, Page::Plugins}) EXPECT_TRUE(router.pageOf(kind).isEmpty());
+  EXPECT_EQ(router.layerOf("search").fileName(), "SearchDialog.qml");
+  EXPECT_EQ(router.layerOf("nowPlaying").fileName(), "NowPlayingLayer.qml");
+  EXPECT_TRUE(router.layerOf("peek").isEmpty());
+}
+
 TEST_F(RouterTest, OpenRecordsHistoryAndOpeningTheShownRouteOnlyClosesOverlays) {
   EXPECT_EQ(app->library(), lib);
   EXPECT_EQ(home.src, "fake");
-  const size_t base = app->history().size();
+  const size_t base = app->router().history().size();
 
-  app->open(at(5, "a1"));  // the source is the shown route's
-  EXPECT_EQ(app->shownRoute(), at(5, "a1", "fake"));
+  app->router().open(at(Page::Artist, "a1"));  // the source is the shown route's
+  EXPECT_EQ(app->router().shown(), at(Page::Artist, "a1", "fake"));
   app->setNowPlaying(true);
   app->shell()->setPeekOpen(true);
-  app->open(at(5, "a1"));
+  app->router().open(at(Page::Artist, "a1"));
   EXPECT_FALSE(app->nowPlaying());
   EXPECT_FALSE(app->shell()->peekOpen());
-  EXPECT_EQ(ids(app->history(), base), (std::vector<std::string>{"0:"}));
-  EXPECT_TRUE(app->forwardList().empty());
+  EXPECT_EQ(ids(app->router().history(), base), (std::vector<std::string>{"Home:"}));
+  EXPECT_TRUE(app->router().forwardList().empty());
 
-  app->back();
-  EXPECT_EQ(app->shownRoute(), home);
-  EXPECT_EQ(ids(app->forwardList()), (std::vector<std::string>{"5:a1"}));
-  app->goForward();
-  EXPECT_EQ(app->shownRoute(), at(5, "a1", "fake"));
-  app->back();
-  app->open(at(6, "b1"));
-  EXPECT_TRUE(app->forwardList().empty());
-  EXPECT_EQ(ids(app->history(), base), (std::vector<std::string>{"0:"}));
+  app->router().back();
+  EXPECT_EQ(app->router().shown(), home);
+  EXPECT_EQ(ids(app->router().forwardList()), (std::vector<std::string>{"Artist:a1"}));
+  app->router().goForward();
+  EXPECT_EQ(app->router().shown(), at(Page::Artist, "a1", "fake"));
+  app->router().back();
+  app->router().open(at(Page::Album, "b1"));
+  EXPECT_TRUE(app->router().forwardList().empty());
+  EXPECT_EQ(ids(app->router().history(), base), (std::vector<std::string>{"Home:"}));
 }
 
 TEST_F(RouterTest, BackClosesNowPlayingThenPeekThenWalksHistory) {
-  app->open(at(5, "a1"));
+  app->router().open(at(Page::Artist, "a1"));
   app->setNowPlaying(true);
   app->shell()->setPeekOpen(true);
-  const route shown = app->shownRoute();
+  const route shown = app->router().shown();
 
-  app->back();
+  app->router().back();
   EXPECT_FALSE(app->nowPlaying());
   EXPECT_TRUE(app->shell()->peekOpen());
-  EXPECT_EQ(app->shownRoute(), shown);
-  app->back();
+  EXPECT_EQ(app->router().shown(), shown);
+  app->router().back();
   EXPECT_FALSE(app->shell()->peekOpen());
-  EXPECT_EQ(app->shownRoute(), shown);
-  app->back();
-  EXPECT_EQ(app->shownRoute(), home);
+  EXPECT_EQ(app->router().shown(), shown);
+  app->router().back();
+  EXPECT_EQ(app->router().shown(), home);
 
   // Forward leaves an open peek drawer open over the new page.
   app->shell()->setPeekOpen(true);
-  app->goForward();
-  EXPECT_EQ(app->shownRoute(), shown);
+  app->router().goForward();
+  EXPECT_EQ(app->router().shown(), shown);
   EXPECT_TRUE(app->shell()->peekOpen());
 }
 
@@ -107,38 +124,38 @@ TEST_F(RouterTest, DetailCloseJumpsToTheNearestCategoryPage) {
     size_t kept;  // history entries left past those before the case
   };
   const std::vector<step> table = {
-      {"album, artist, album from home", {at(6, "al1"), at(5, "ar1"), at(6, "al2")}, at(0, {}, "fake"), {"6:al2"}, 0},
-      {"from a navigation page", {at(9), at(6, "al1"), at(5, "ar1")}, at(9, {}, "fake"), {"5:ar1"}, 1},
-      {"a browse page counts only with its id", {at(11, "chart"), at(11, "other"), at(6, "al1")}, at(11, "chart", "fake"), {"6:al1"}, 1},
-      {"the nearest is the newest: like back", {at(6, "al1")}, at(0, {}, "fake"), {"6:al1"}, 0},
+      {"album, artist, album from home", {at(Page::Album, "al1"), at(Page::Artist, "ar1"), at(Page::Album, "al2")}, at(Page::Home, {}, "fake"), {"Album:al2"}, 0},
+      {"from a navigation page", {at(Page::Liked), at(Page::Album, "al1"), at(Page::Artist, "ar1")}, at(Page::Liked, {}, "fake"), {"Artist:ar1"}, 1},
+      {"a browse page counts only with its id", {at(Page::Browse, "chart"), at(Page::Browse, "other"), at(Page::Album, "al1")}, at(Page::Browse, "chart", "fake"), {"Album:al1"}, 1},
+      {"the nearest is the newest: like back", {at(Page::Album, "al1")}, at(Page::Home, {}, "fake"), {"Album:al1"}, 0},
   };
   for (const step& s : table) {
     SCOPED_TRACE(s.name);
-    app->open(home);
-    const size_t base = app->history().size();
-    for (const route& r : s.opened) app->open(r);
-    app->detailClose();
-    EXPECT_EQ(app->shownRoute(), s.lands);
-    EXPECT_EQ(ids(app->forwardList()), s.forward);
-    EXPECT_EQ(app->history().size(), base + s.kept);
+    app->router().open(home);
+    const size_t base = app->router().history().size();
+    for (const route& r : s.opened) app->router().open(r);
+    app->router().detailClose();
+    EXPECT_EQ(app->router().shown(), s.lands);
+    EXPECT_EQ(ids(app->router().forwardList()), s.forward);
+    EXPECT_EQ(app->router().history().size(), base + s.kept);
   }
 
   // Like back, it closes the now-playing view first.
-  app->open(at(6, "al9"));
+  app->router().open(at(Page::Album, "al9"));
   app->setNowPlaying(true);
-  app->detailClose();
+  app->router().detailClose();
   EXPECT_FALSE(app->nowPlaying());
-  EXPECT_EQ(app->shownRoute(), at(6, "al9", "fake"));
+  EXPECT_EQ(app->router().shown(), at(Page::Album, "al9", "fake"));
 }
 
 TEST_F(RouterTest, ShowFallsBackAndStartsThePagesLoads) {
-  app->show(at(5, "x", "gone"));
-  EXPECT_EQ(app->shownRoute(), home);
+  app->router().show(at(Page::Artist, "x", "gone"));
+  EXPECT_EQ(app->router().shown(), home);
 
   // A section without an id starts nothing; with one it loads its page.
-  app->open(at(12, {}, "fake"));
+  app->router().open(at(Page::Section, {}, "fake"));
   EXPECT_TRUE(lib->browses.empty());
-  app->open(at(12, "s1", "fake"));
+  app->router().open(at(Page::Section, "s1", "fake"));
   EXPECT_EQ(lib->browses.count("s1"), 1u);
 
   // The playlists page on Mine with only saved playlists turns to Saved.
@@ -146,20 +163,20 @@ TEST_F(RouterTest, ShowFallsBackAndStartsThePagesLoads) {
   p.ID = "sv";
   lib->saved = {p};
   app->setPlaylistsTab(0);
-  app->open(at(1));
+  app->router().open(at(Page::Playlists));
   EXPECT_EQ(app->playlistsTab(), 1);
 
   // A search route keeps its text and is remembered per library.
-  route s = at(3);
+  route s = at(Page::Search);
   s.query = "blue";
   s.kind = "tracks";
-  app->open(s);
+  app->router().open(s);
   EXPECT_EQ(app->search()->query(), "blue");
   ASSERT_TRUE(lib->searched);
   app->search()->clear();
   EXPECT_FALSE(lib->searched);
   EXPECT_EQ(app->search()->query(), "");
-  EXPECT_EQ(app->shownRoute(), home);
+  EXPECT_EQ(app->router().shown(), home);
 }
 
 TEST_F(RouterTest, OverlaysAndRoutesAsValues) {
@@ -173,7 +190,7 @@ TEST_F(RouterTest, OverlaysAndRoutesAsValues) {
   EXPECT_TRUE(app->shell()->hasOverlayOpen());
   app->shell()->setSearchOpen(false);
 
-  route a = at(2, "p", "fake"), b = a;
+  route a = at(Page::Playlist, "p", "fake"), b = a;
   EXPECT_EQ(qHash(a), qHash(b));
   b.kind = "tracks";
   EXPECT_FALSE(a == b);

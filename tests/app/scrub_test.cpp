@@ -10,12 +10,13 @@
 
 #include <filesystem>
 
-#include "core/app.h"
-#include "core/player_state.h"
+#include "app/core/app.h"
+#include "app/core/player_state.h"
+#include "app/views/views.h"
 #include "player/null_output.h"
 #include "player/player_fixture.h"
-#include "views/player/scrub.h"
-#include "views/player/scrubber_item.h"
+#include "app/views/player/scrub.h"
+#include "app/views/player/scrubber_item.h"
 
 namespace vozo::app::testing {
 
@@ -193,6 +194,7 @@ struct ScrubberFrames : Scrub {
   void SetUp() override {
     Scrub::SetUp();
     App::options o;
+    o.views = registerViews;
     o.folders.data = home / "data";
     o.folders.cache = home / "cache";
     o.audio = std::make_shared<player::nullAudio>();

@@ -12,8 +12,8 @@
 
 #include "app/kit/kit.h"
 #include "app_fixture.h"
-#include "core/shell.h"
-#include "core/search.h"
+#include "app/core/shell.h"
+#include "app/core/search.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "quick_view.h"
@@ -136,8 +136,8 @@ TEST_F(SearchEndToEnd, PartOfATitleFindsTheSongAClickPlaysItAndEnterOpensTheSear
   for (char c : std::string("blue")) QTest::keyClick(win, c);
   QTest::keyClick(win, Qt::Key_Return);
   EXPECT_FALSE(app->shell()->searchOpen());
-  EXPECT_EQ(app->shownRoute().page, 3);
-  EXPECT_EQ(app->shownRoute().query, "blue");
+  EXPECT_EQ(app->router().shown().page, Page::Search);
+  EXPECT_EQ(app->router().shown().query, "blue");
   ASSERT_TRUE(until([&] { return item(win->contentItem(), "row1") != nullptr; }));
   QTest::qWait(300);
   shoot("4-search-page");
@@ -157,7 +157,7 @@ TEST_F(SearchEndToEnd, PlayingFromThePagesOwnRowsKeepsThePage) {
   ASSERT_NE(wait("search-input"), nullptr);
   for (char c : std::string("blue")) QTest::keyClick(win, c);
   QTest::keyClick(win, Qt::Key_Return);
-  ASSERT_EQ(app->shownRoute().page, 3);
+  ASSERT_EQ(app->router().shown().page, Page::Search);
   // In the window: shown, and with its middle inside the window's box.
   auto inView = [&](const char* name) {
     QQuickItem* it = item(win->contentItem(), name);
@@ -175,7 +175,7 @@ TEST_F(SearchEndToEnd, PlayingFromThePagesOwnRowsKeepsThePage) {
   ASSERT_TRUE(until([&] { return item(win->contentItem(), "playbar-dock") && item(win->contentItem(), "playbar-dock")->isVisible(); }));
   QTest::qWait(500);
   for (const char* name : shown) EXPECT_TRUE(inView(name)) << name;
-  EXPECT_EQ(app->shownRoute().page, 3);
+  EXPECT_EQ(app->router().shown().page, Page::Search);
   for (const bool dark : {false, true}) {
     kit::Kit::instance()->setDark(dark);
     QTest::qWait(150);

@@ -3,11 +3,11 @@
 #include <QSignalSpy>
 
 #include "app_fixture.h"
-#include "core/shell.h"
-#include "core/search.h"
-#include "core/search_state.h"
+#include "app/core/search_state.h"
+#include "app/core/shell.h"
+#include "app/core/search.h"
 #include "support/fake_source.h"
-#include "views/search/search_results.h"
+#include "app/views/search/search_results.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -61,7 +61,7 @@ class SearchTest : public AppFixture {
     Library* lib = app->addSource(s);
     route home;
     home.src = lib->id;
-    app->open(home);
+    app->router().open(home);
     return lib;
   }
   FakeSource& fake(size_t i = 0) { return *fakes[i]; }
@@ -288,7 +288,7 @@ class SearchPageTest : public SearchTest {
  protected:
   route searchRoute(const std::string& q, const std::string& kind = "tracks") {
     route r;
-    r.page = 3;
+    r.page = Page::Search;
     r.src = app->library()->id;
     r.query = q;
     r.kind = kind;
@@ -307,7 +307,7 @@ TEST_F(SearchPageTest, ATrimmedQueryIsSearchedRememberedAndRefetchedOnlyWhenSear
   add({"search"});
   fake().search("tracks", songs({"b1", "b2"}));
   app->search()->search("  blue  ");
-  EXPECT_EQ(app->shownRoute(), searchRoute("blue"));
+  EXPECT_EQ(app->router().shown(), searchRoute("blue"));
   EXPECT_EQ(app->settings.searchHistory, std::vector<std::string>{"blue"});
   EXPECT_EQ(app->search()->query(), "blue");
   ASSERT_TRUE(loaded(searchRoute("blue")));
@@ -322,9 +322,9 @@ TEST_F(SearchPageTest, ATrimmedQueryIsSearchedRememberedAndRefetchedOnlyWhenSear
 
   // From another page a cached search shows without a call.
   route home;
-  app->open(home);
+  app->router().open(home);
   app->search()->search("blue");
-  EXPECT_EQ(app->shownRoute(), searchRoute("blue"));
+  EXPECT_EQ(app->router().shown(), searchRoute("blue"));
   QTest::qWait(50);
   EXPECT_EQ(searchCalls().size(), 2u);
   app->search()->search("   ");
@@ -340,17 +340,17 @@ TEST_F(SearchPageTest, KindTabsReuseTheirCacheAddNoHistoryAndAskTheirOwnOffset) 
   fake().search("albums", mixed);
   app->search()->search("q");
   ASSERT_TRUE(loaded(searchRoute("q")));
-  const size_t depth = app->history().size();
+  const size_t depth = app->router().history().size();
 
   SearchResults page;
   EXPECT_EQ(page.kinds(), (QStringList{"Songs", "Artists", "Albums"}));
   EXPECT_EQ(page.overline(), "Search · 3 songs");
   EXPECT_EQ(page.title(), QString::fromUtf8("\u201Cq\u201D"));
   page.chooseKind(2);
-  EXPECT_EQ(app->shownRoute(), searchRoute("q", "albums"));
+  EXPECT_EQ(app->router().shown(), searchRoute("q", "albums"));
   ASSERT_TRUE(loaded(searchRoute("q", "albums")));
   EXPECT_EQ(page.cards().size(), 2);
-  EXPECT_EQ(app->history().size(), depth);
+  EXPECT_EQ(app->router().history().size(), depth);
 
   // The next page of albums starts after the albums held, not after every
   // item of the entry.
@@ -363,11 +363,11 @@ TEST_F(SearchPageTest, KindTabsReuseTheirCacheAddNoHistoryAndAskTheirOwnOffset) 
   QTest::qWait(50);
   EXPECT_EQ(searchCalls().size(), 3u) << "songs come from the cache";
   EXPECT_EQ(page.tracks()->count(), 3);
-  app->back();
-  EXPECT_NE(app->shownRoute().page, 3) << "back leaves the search page";
+  app->router().back();
+  EXPECT_NE(app->router().shown().page, Page::Search) << "back leaves the search page";
   // A new search opens in the kind last shown for the source.
   app->search()->search("r");
-  EXPECT_EQ(app->shownRoute().kind, "tracks");
+  EXPECT_EQ(app->router().shown().kind, "tracks");
 }
 
 TEST_F(SearchPageTest, AFailureShowsInTheListFootAndNothingFoundOnlyForAnEmptyAnswer) {

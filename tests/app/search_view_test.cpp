@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "app_fixture.h"
-#include "core/shell.h"
-#include "core/search.h"
+#include "app/core/shell.h"
+#include "app/core/search.h"
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
@@ -64,7 +64,7 @@ class SearchViewTest : public AppFixture {
     lib = app->addSource(src);
     route home;
     home.src = "fake";
-    app->open(home);
+    app->router().open(home);
   }
   void TearDown() override {
     src->releaseAll();
@@ -139,7 +139,7 @@ TEST_F(SearchViewTest, EnterOpensTheSearchPageWithItsKindsAndAnAlbumRowOpensTheA
   ASSERT_NE(wait("qal-al1"), nullptr);
   QTest::keyClick(win, Qt::Key_Return);
   EXPECT_FALSE(app->shell()->searchOpen());
-  EXPECT_EQ(app->shownRoute().page, 3);
+  EXPECT_EQ(app->router().shown().page, Page::Search);
   EXPECT_EQ(app->settings.searchHistory.front(), "blue");
   QQuickItem* list = wait("searchSongs");
   ASSERT_NE(list, nullptr);
@@ -151,7 +151,7 @@ TEST_F(SearchViewTest, EnterOpensTheSearchPageWithItsKindsAndAnAlbumRowOpensTheA
   shoot(win, "3-search-page");
 
   click(find("segment2"));
-  ASSERT_TRUE(until([&] { return app->shownRoute().kind == "albums"; }));
+  ASSERT_TRUE(until([&] { return app->router().shown().kind == "albums"; }));
   ASSERT_NE(wait("searchCards"), nullptr);
   QTest::qWait(300);
   shoot(win, "4-search-albums");
@@ -162,9 +162,9 @@ TEST_F(SearchViewTest, EnterOpensTheSearchPageWithItsKindsAndAnAlbumRowOpensTheA
   QTest::qWait(100);
   click(find("qal-al1"));
   EXPECT_FALSE(app->shell()->searchOpen());
-  EXPECT_EQ(app->shownRoute().page, 6);
-  EXPECT_EQ(app->shownRoute().id, "al1");
-  EXPECT_EQ(app->shownRoute().src, "fake");
+  EXPECT_EQ(app->router().shown().page, Page::Album);
+  EXPECT_EQ(app->router().shown().id, "al1");
+  EXPECT_EQ(app->router().shown().src, "fake");
 
   // Escape closes the dialog.
   app->search()->openSpotlight();

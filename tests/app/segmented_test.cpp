@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "quick_view.h"
 
 namespace vozo::app::kit {
@@ -19,7 +19,7 @@ Item {
   auto* tabs = testing::child(*view, "tabs");
   ASSERT_NE(tabs, nullptr);
   auto* thumb = testing::item<QQuickItem>(tabs, "thumb");
-  auto* spring = testing::item<Animator>(tabs, "thumbSpring");
+  auto* spring = testing::item<MotionValue>(tabs, "thumbSpring");
   auto* first = testing::item<QQuickItem>(tabs, "segment0");
   auto* second = testing::item<QQuickItem>(tabs, "segment1");
   ASSERT_TRUE(thumb && spring && first && second);

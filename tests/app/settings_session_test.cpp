@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 
 #include "app_fixture.h"
-#include "core/settings.h"
-#include "kit/kit.h"
+#include "app/core/settings.h"
+#include "app/kit/kit.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "player/fakes.h"
@@ -277,7 +277,9 @@ TEST_F(SessionFixture, ADataFileThatIsNoFileToReadIsSetAsideAndTheOthersStillLoa
       app->ready();
       const fs::path aside = data / (std::string(file) + ".bad");
       // The session is read on a worker after the start.
-      if (std::string_view(file) == "session.json") ASSERT_TRUE(until([&] { return fs::exists(fs::symlink_status(aside)); }));
+      if (std::string_view(file) == "session.json") {
+        ASSERT_TRUE(until([&] { return fs::exists(fs::symlink_status(aside)); }));
+      }
       EXPECT_FALSE(fs::exists(p) && fs::status(p).type() != fs::file_type::regular);
       switch (k) {
         case kind::pipe: EXPECT_TRUE(fs::is_fifo(aside)); break;

@@ -5,11 +5,11 @@
 #include <QWheelEvent>
 
 #include "app/kit/kit.h"
-#include "core/shell.h"
+#include "app/core/shell.h"
 #include "root_view_fixture.h"
-#include "views/main/playback_clock.h"
-#include "views/nowplaying/np_views.h"
-#include "views/player/volume.h"
+#include "app/views/main/playback_clock.h"
+#include "app/views/nowplaying/np_views.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -23,7 +23,7 @@ class ShortcutsTest : public RootViewTest {
     // Window shortcuts need the window to have the focus.
     ASSERT_TRUE(activate(win));
   }
-  std::string shownId() { return app->shownRoute().id; }
+  std::string shownId() { return app->router().shown().id; }
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(win, k, mods); }
   void mouse(Qt::MouseButton b) { QTest::mouseClick(win, b, Qt::NoModifier, QPoint(400, 300)); }
   // Sends one press of Space, its auto-repeats, then the release.
@@ -80,8 +80,8 @@ TEST_F(ShortcutsTest, KeysAndMouseButtonsWalkHistory) {
 TEST_F(ShortcutsTest, EscapeClosesWhatOpenedLastThenGoesBack) {
   // Home with nothing open: nothing happens.
   key(Qt::Key_Escape);
-  EXPECT_EQ(app->shownRoute().page, 0);
-  EXPECT_TRUE(app->history().empty());
+  EXPECT_EQ(app->router().shown().page, Page::Home);
+  EXPECT_TRUE(app->router().history().empty());
 
   openArtist("a1");
   // Peek over now playing: the peek goes first.
@@ -116,20 +116,20 @@ TEST_F(ShortcutsTest, EscapeClosesWhatOpenedLastThenGoesBack) {
 
   // Then back from the page to home.
   key(Qt::Key_Escape);
-  EXPECT_EQ(app->shownRoute().page, 0);
-  EXPECT_EQ(app->forwardList().size(), 1u);
+  EXPECT_EQ(app->router().shown().page, Page::Home);
+  EXPECT_EQ(app->router().forwardList().size(), 1u);
 
   // A page shown without history steps to home.
-  ASSERT_TRUE(app->history().empty());
+  ASSERT_TRUE(app->router().history().empty());
   route r;
-  r.page = 5;
+  r.page = Page::Artist;
   r.src = "fake";
   r.id = "a9";
-  app->show(r);
+  app->router().show(r);
   key(Qt::Key_Escape);
-  EXPECT_EQ(app->shownRoute().page, 0);
-  ASSERT_EQ(app->history().size(), 1u);
-  EXPECT_EQ(app->history()[0].id, "a9");
+  EXPECT_EQ(app->router().shown().page, Page::Home);
+  ASSERT_EQ(app->router().history().size(), 1u);
+  EXPECT_EQ(app->router().history()[0].id, "a9");
 }
 
 TEST_F(ShortcutsTest, SpaceTogglesOncePerPressAndIsTypedIntoAField) {

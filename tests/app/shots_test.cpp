@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
 #include "app_fixture.h"
-#include "core/shots.h"
+#include "app/core/shots.h"
 
 namespace vozo::app::testing {
 

@@ -8,7 +8,7 @@
 #include <future>
 
 #include "app_fixture.h"
-#include "core/sign_in_window.h"
+#include "app/core/sign_in_window.h"
 #include "support/loopback_server.h"
 #include "plugin/sign_in.h"
 

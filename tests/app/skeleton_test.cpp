@@ -44,7 +44,7 @@ TEST_F(Skeleton, RowsAlbumColumnAndFrames) {
   for (auto c : cases) {
     auto view = testing::showQml("Rectangle { width: " + QByteArray::number(c.w) + "; height: " +
                                      QByteArray::number(c.h) +
-                                     "; color: Kit.pal.bg; TrackSkeleton { anchors.fill: parent }\n"
+                                     "; color: Kit.pal.bg; TrackSkeleton { anchors.fill: parent; topOffset: 88 }\n"
                                      "  Bone { objectName: 'flat'; width: 0; height: 10 } }",
                                  {c.w, c.h});
     QTest::qWait(50);
@@ -105,7 +105,7 @@ TEST_F(Skeleton, Layouts) {
       {"comments", "CommentSkeleton { objectName: 's'; width: 500; count: 4 }", {520, 420}, {"comment3"}, {"comment4"}},
       {"lyrics", "LyricsSkeleton { objectName: 's'; width: 600 }", {620, 480}, {"lyricLine6"}, {"lyricLine7"}},
       {"stage", "StageSkeleton { objectName: 's'; width: 600; size: 48 }", {620, 200}, {}, {}},
-      {"track_playlist", "TrackSkeleton { objectName: 's'; anchors.fill: parent; header: Component { PlaylistHeaderSkeleton {} } }",
+      {"track_playlist", "TrackSkeleton { objectName: 's'; anchors.fill: parent; topOffset: 88; header: Component { PlaylistHeaderSkeleton {} } }",
        {1000, 700}, {"boneRow0"}, {}},
   };
   QDir().mkpath(VOZO_SHOTS_DIR "/kit");

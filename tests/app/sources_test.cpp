@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 
 #include "app_fixture.h"
-#include "core/shell.h"
+#include "app/core/shell.h"
 #include "i18n/i18n.h"
 #include "music/source.h"
 
@@ -61,7 +61,7 @@ TEST_F(AppFixture, FailuresEndInAPromptThePluginsPageOrAMessage) {
     app->shell()->setToast("");
     route start;
     start.src = "local";
-    app->open(start);
+    app->router().open(start);
     if (c.action) {
       app->actionFailed(lib, c.err, c.message);
       EXPECT_EQ(app->shell()->toast(), c.shown);
@@ -69,7 +69,7 @@ TEST_F(AppFixture, FailuresEndInAPromptThePluginsPageOrAMessage) {
       EXPECT_EQ(app->problem(lib, c.err, c.message), c.shown);
     }
     EXPECT_EQ(prompts.count(), c.prompts);
-    EXPECT_EQ(app->shownRoute().page == 13, c.opensPlugins);
+    EXPECT_EQ(app->router().shown().page == Page::Plugins, c.opensPlugins);
   }
   EXPECT_TRUE(lib->needsSignIn);
   EXPECT_TRUE(lib->needsSetup);
@@ -80,9 +80,9 @@ TEST_F(AppFixture, FailuresEndInAPromptThePluginsPageOrAMessage) {
   // An action failing for setup shows the plug-ins page every time.
   route back;
   back.src = "local";
-  app->open(back);
+  app->router().open(back);
   app->actionFailed(lib, music::Fail(music::ErrSetup, "Pick a region"), "Couldn't like this song");
-  EXPECT_EQ(app->shownRoute().page, 13);
+  EXPECT_EQ(app->router().shown().page, Page::Plugins);
   EXPECT_EQ(lib->setupReason, "Pick a region");
   // A source that cannot sign in says so instead.
   auto* plain = new Library(std::make_shared<namedSource>("plain", "Plain", std::set<std::string>{}), app.get());
@@ -97,27 +97,27 @@ TEST_F(AppFixture, DisablingTheCurrentSourceOnThePluginsPageKeepsThatPage) {
   start();
   ASSERT_EQ(app->library()->id, "two");
   route plugins;
-  plugins.page = 13;
-  app->open(plugins);
-  const auto history = app->history();
+  plugins.page = Page::Plugins;
+  app->router().open(plugins);
+  const auto history = app->router().history();
   app->setPluginEnabled(app->libOf("two"), false);
-  EXPECT_EQ(app->shownRoute().page, 13);
-  EXPECT_EQ(app->shownRoute().src, "local");
+  EXPECT_EQ(app->router().shown().page, Page::Plugins);
+  EXPECT_EQ(app->router().shown().src, "local");
   EXPECT_EQ(app->library()->id, "local");
-  EXPECT_EQ(app->history(), history);
-  ASSERT_TRUE(app->scrolled.has_value());
-  EXPECT_EQ(*app->scrolled, app->shownRoute());
+  EXPECT_EQ(app->router().history(), history);
+  ASSERT_TRUE(app->router().scrolled().has_value());
+  EXPECT_EQ(*app->router().scrolled(), app->router().shown());
   EXPECT_NE(read(data / "settings.json").find("\"disabledPlugins\": [\n    \"two\"\n  ]"), std::string::npos);
 
   // Elsewhere, disabling the current source opens the first one's home.
   app->setPluginEnabled(app->libOf("one"), true);
   route onePage;
   onePage.src = "one";
-  app->open(onePage);
+  app->router().open(onePage);
   ASSERT_EQ(app->library()->id, "one");
   app->setPluginEnabled(app->libOf("one"), false);
-  EXPECT_EQ(app->shownRoute().page, 0);
-  EXPECT_EQ(app->shownRoute().src, "local");
+  EXPECT_EQ(app->router().shown().page, Page::Home);
+  EXPECT_EQ(app->router().shown().src, "local");
   // A disabled source's tracks play from nowhere and belong to the current library.
   music::Track t;
   t.Source = "one";

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "app_fixture.h"
-#include "core/deep_link.h"
-#include "core/single_instance.h"
+#include "app/core/deep_link.h"
+#include "app/core/single_instance.h"
 #include "local/local.h"
 #include "plugin/plugin.h"
 #include "quick_view.h"
@@ -133,7 +133,7 @@ TEST_F(AppFixture, ASavedSourceThatIsDisabledStartsOnTheFirstEnabled) {
   write(data / "settings.json", R"({"disabledPlugins":["two"],"source":"two"})");
   start();
   EXPECT_EQ(app->library()->id, "local");
-  EXPECT_EQ(app->shownRoute().src, "local");
+  EXPECT_EQ(app->router().shown().src, "local");
   write(data / "settings.json", R"({"source":"two"})");
   app.reset();
   start();

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "app/icon/hex_color.h"
 #include "app/icon/icon_set.h"
+#include "app/kit/kit.h"
 
 namespace vozo::app::kit {
 namespace {
@@ -50,26 +54,43 @@ TEST(Tables, ThemedPaletteIsTheLightAndDarkPairs) {
   EXPECT_EQ(t.colors.dialogScrim.light, t.colors.dialogScrim.dark);
 }
 
+TEST(Tables, EveryPackageColourIsOnThePaletteByItsName) {
+  const tables& t = packageTables();
+  Pal light, dark;
+  dark.setDark(true);
+  std::set<std::string> names;
+  for (const packageColorField& f : packageColorFields()) {
+    SCOPED_TRACE(f.name);
+    EXPECT_TRUE(names.insert(f.name).second) << "named twice";
+    EXPECT_EQ(light.property(f.name).value<QColor>(), (t.colors.*(f.member)).light);
+    EXPECT_EQ(dark.property(f.name).value<QColor>(), (t.colors.*(f.member)).dark);
+    EXPECT_EQ(Kit::pairOf(QString::fromLatin1(f.name)), t.colors.*(f.member));
+  }
+  // Made as QML's Qt.rgba makes them, so that moving them paints the same.
+  EXPECT_EQ(t.colors.darkText.light, QColor::fromRgbF(1, 1, 1, 0.7f));
+  EXPECT_EQ(t.colors.searchScrim.light, QColor::fromRgbF(0, 0, 0, static_cast<float>(61 / 255.0)));
+  // Every field of the struct has its name.
+  EXPECT_EQ(packageColorFields().size() * sizeof(lightDark), sizeof(packageColors));
+}
+
 TEST(Tables, BuiltinPagesAndTheirNeeds) {
   struct pageCase {
     const char* key;
-    int page;
     const char* needs;
     const char* label;
     const char* icon;
   };
   const pageCase cases[] = {
-      {"home", 0, "", "Home", "compass"},
-      {"playlists", 1, "playlists", "Playlists", "playlist"},
-      {"liked", 9, "liked", "Liked Songs", "heart"},
-      {"savedAlbums", 10, "savedAlbums", "Saved Albums", "bookmark"},
-      {"stations", 4, "stations", "Radio", "radio-tower"},
-      {"shows", 8, "shows", "Podcasts", "podcast"},
+      {"home", "", "Home", "compass"},
+      {"playlists", "playlists", "Playlists", "playlist"},
+      {"liked", "liked", "Liked Songs", "heart"},
+      {"savedAlbums", "savedAlbums", "Saved Albums", "bookmark"},
+      {"stations", "stations", "Radio", "radio-tower"},
+      {"shows", "shows", "Podcasts", "podcast"},
   };
   for (const pageCase& c : cases) {
     const builtinPage* page = builtinPageOf(c.key);
     ASSERT_NE(page, nullptr) << c.key;
-    EXPECT_EQ(page->page, c.page);
     EXPECT_EQ(page->needs, c.needs);
     EXPECT_EQ(page->label, c.label);
     EXPECT_EQ(page->icon, icon::Must(c.icon));

@@ -12,9 +12,11 @@
 #include <array>
 #include <string_view>
 
-#include "kit/kit.h"
+#include "app/kit/kit.h"
 
 Q_IMPORT_QML_PLUGIN(VozoPlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Vozo_KitPlugin)
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app_fixture.h"
 #include "app/kit/kit.h"
 #include "app/kit/track_list_model.h"
-#include "core/library.h"
+#include "app/core/library.h"
 #include "quick_view.h"
 
 namespace vozo::app {
@@ -22,7 +22,7 @@ music::Track song(const std::string& id, bool unavailable = false) {
   music::Track t;
   t.ID = id;
   t.Name = "Song " + id;
-  t.Artists = {{"a1", "Ann"}, {"a2", "Bo"}};
+  t.Artists = {{"a1", "Ann", ""}, {"a2", "Bo", ""}};
   t.Album.Name = "Album " + id;
   t.Duration = 183'000;
   t.Unavailable = unavailable;
@@ -110,10 +110,10 @@ TEST_F(TrackList, HundredThousandRowsKeepFewDelegates) {
   auto shared = list(std::move(many));
   for (bool glass : {false, true}) {
     // Each list stands for a new route, which starts at the top.
-    app->setPageScroll(0);
+    app->router().setPageScroll(0);
     auto view = testing::showQml(
         "Rectangle { width: 1000; height: 640; color: Kit.pal.bg; TrackListModel { id: m; objectName: 'model' }\n"
-        "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m; glass: " +
+        "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m; topOffset: 88; glass: " +
             QByteArray(glass ? "true" : "false") + " } }",
         {1000, 640});
     auto* model = testing::child<TrackListModel>(*view, "model");
@@ -151,7 +151,7 @@ TEST_F(TrackList, WithoutLibrariesTheLikeCellIsLeftOut) {
   app = std::make_unique<App>(options());
   auto view = testing::showQml(
       "Rectangle { width: 1000; height: 300; TrackListModel { id: m; objectName: 'model' }\n"
-      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m } }",
+      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m; topOffset: 88 } }",
       {1000, 300});
   auto* model = testing::child<TrackListModel>(*view, "model");
   ASSERT_NE(model, nullptr);
@@ -172,7 +172,8 @@ TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
   auto shared = list(std::move(many));
   const QByteArray scene =
       "Rectangle { width: 900; height: 600; TrackListModel { id: m; objectName: 'model' }\n"
-      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m } }";
+      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m; topOffset: 88\n"
+      "    scroll: App.router.pageScroll; onScrolled: offset => App.router.pageScroll = offset } }";
   auto first = testing::showQml(scene, {900, 600});
   testing::child<TrackListModel>(*first, "model")->setTracks(shared);
   auto* lv = testing::child(*first, "list");
@@ -181,7 +182,7 @@ TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
   const double top = lv->property("topMargin").toDouble();
   EXPECT_EQ(lv->property("contentY").toDouble(), -top);
   lv->setProperty("contentY", 2000 - top);
-  EXPECT_DOUBLE_EQ(app->pageScroll(), 2000);
+  EXPECT_DOUBLE_EQ(app->router().pageScroll(), 2000);
   first.reset();
 
   // Built again for the same route, before and after its rows arrive.
@@ -194,7 +195,7 @@ TEST_F(TrackList, ListTakesUpThePageScrollOfItsRoute) {
   EXPECT_NE(testing::child(*again, "row40"), nullptr);
 
   // An offset past the end of a shorter list stops at its end.
-  app->setPageScroll(1e6);
+  app->router().setPageScroll(1e6);
   auto shorter = testing::showQml(scene, {900, 600});
   testing::child<TrackListModel>(*shorter, "model")->setTracks(list({song("a"), song("b")}));
   lv = testing::child(*shorter, "list");
@@ -207,7 +208,7 @@ TEST_F(TrackList, NumberCellAndLikePlaceFollowHoverTheMirrorAndLikes) {
   app->ready();
   auto view = testing::showQml(
       "Rectangle { width: 1000; height: 400; TrackListModel { id: m; objectName: 'model' }\n"
-      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m } }",
+      "  TrackList { objectName: 'list'; anchors.fill: parent; tracks: m; topOffset: 88 } }",
       {1000, 400});
   auto* model = testing::child<TrackListModel>(*view, "model");
   auto tracks = list({song("a"), song("b"), song("x", true)});

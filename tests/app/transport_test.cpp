@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "views/player/transport.h"
+#include "app/views/player/transport.h"
 
 namespace vozo::app::testing {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "core/app.h"
+#include "app/core/app.h"
 
 namespace vozo::app::testing {
 

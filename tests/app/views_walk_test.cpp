@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "core/shell.h"
-#include "core/search.h"
+#include "app/core/shell.h"
+#include "app/core/search.h"
 #include "i18n/i18n.h"
 #include "i18n/zh_cn.h"
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
 #include "support/loopback_server.h"
-#include "views/nowplaying/np_views.h"
+#include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -60,7 +60,8 @@ class ViewsWalk : public AppFixture {
 
   // Starts the program over the source "fake", whose songs (search results,
   // a playlist "p", the liked songs and the recent list) all are `songs`.
-  void start(const std::vector<music::Track>& songs) {
+  // `nav`, when given, is the source's own navigation.
+  void start(const std::vector<music::Track>& songs, const std::vector<music::NavItem>& nav = {}) {
     app = std::make_unique<App>(toneOptions(600));
     app->ready();
     win = app->win();
@@ -80,25 +81,41 @@ class ViewsWalk : public AppFixture {
     liked.Tracks = songs;
     src->liked(liked);
     src->recent(songs);
+    if (!nav.empty()) src->navigation(nav);
     lib = app->addSource(src);
     this->songs = songs;
   }
 
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+  // Rests the mouse on `over` until a text reading `text` shows (a tip),
+  // and gives that text's format; -1 when none shows.
+  int tipFormat(QQuickItem* over, const std::string& text) {
+    QTest::mouseMove(win, over->mapToScene(QPointF(over->width() / 2, over->height() / 2)).toPoint());
+    int format = -1;
+    until([&] {
+      std::vector<shownText> texts;
+      collect(win->contentItem(), texts);
+      for (const shownText& t : texts) {
+        if (t.text == text) format = t.format;
+      }
+      return format != -1;
+    });
+    return format;
+  }
   bool shows(const char* name) {
     return until([&] {
       QQuickItem* it = find(name);
       return it != nullptr && seen(it);
     });
   }
-  void open(int page, const std::string& id = {}, const std::string& query = {}) {
+  void open(Page page, const std::string& id = {}, const std::string& query = {}) {
     route r;
     r.page = page;
     r.src = "fake";
     r.id = id;
     r.query = query;
-    if (page == 3) r.kind = "tracks";
-    app->open(r);
+    if (page == Page::Search) r.kind = "tracks";
+    app->router().open(r);
   }
 
   // Goes to each stop in turn and lets `look` read the window there.
@@ -110,7 +127,7 @@ class ViewsWalk : public AppFixture {
       look(stop, texts);
       shoot(win, shotsArea, stop);
     };
-    open(0);
+    open(Page::Home);
     lib->recent = songs;
     lib->bumpHome();
     ASSERT_TRUE(shows("row0"));
@@ -125,15 +142,15 @@ class ViewsWalk : public AppFixture {
     app->shell()->setSearchOpen(false);
     ASSERT_TRUE(until([&] { return find("search-input") == nullptr || !seen(find("search-input")); }));
 
-    open(3, {}, "x");
+    open(Page::Search, {}, "x");
     ASSERT_TRUE(until([&] { return find("searchSongs") != nullptr && item(find("searchSongs"), "row0") != nullptr; }));
     at("search-page");
 
-    open(2, "p");
+    open(Page::Playlist, "p");
     ASSERT_TRUE(shows("row0"));
     at("playlist");
 
-    open(9);
+    open(Page::Liked);
     ASSERT_TRUE(shows("row0"));
     app->pl()->PlayQueue(songs, 0);
     ASSERT_TRUE(until([&] { return app->ps()->hasTrack(); }));
@@ -183,7 +200,13 @@ TEST_F(ViewsWalk, MarkupInSongNamesShowsAsTypedAndFetchesNothing) {
   testkit::LoopbackServer server;
   server.Serve("/canary", "GIF89a", "image/gif");
   const std::string mark = "<b>x</b><img src=\"" + server.Url("/canary") + "\">";
-  start({song("t1", mark), song("t2", mark)});
+  // The source also titles its liked songs' button.
+  music::NavItem home;
+  home.Builtin = "home";
+  music::NavItem liked;
+  liked.Builtin = "liked";
+  liked.Title = mark;
+  start({song("t1", mark), song("t2", mark)}, {home, liked});
   shotsArea = "walk-markup";
   walk([&](const std::string& stop, const std::vector<shownText>& texts) {
     SCOPED_TRACE(stop);
@@ -194,8 +217,24 @@ TEST_F(ViewsWalk, MarkupInSongNamesShowsAsTypedAndFetchesNothing) {
       if (t.text == mark && t.format == Qt::PlainText) ++asTyped;
     }
     // The wall draws its names itself; every other stop shows them in text.
-    if (stop != "wall") EXPECT_GT(asTyped, 0);
+    if (stop != "wall") {
+      EXPECT_GT(asTyped, 0);
+    }
   });
+
+  // The tips: the station chip's, while a station of that name plays, and
+  // the navigation button's.
+  using namespace std::string_literals;
+  NpViews::of(*app)->choosePane(0);
+  app->pl()->PlayRadio("fake\0st1\0"s + mark, {song("t3", "Episode")}, [](player::Deliver d) { d({}); });
+  ASSERT_TRUE(shows("radio-chip"));
+  EXPECT_EQ(tipFormat(find("radio-chip"), "Leave " + mark), Qt::PlainText);
+  shoot(win, shotsArea, "radio-tip");
+  app->setNowPlaying(false);
+  open(Page::Home);
+  ASSERT_TRUE(shows(mark.c_str()));
+  EXPECT_EQ(tipFormat(find(mark.c_str()), mark), Qt::PlainText);
+  shoot(win, shotsArea, "nav-tip");
   EXPECT_EQ(server.Hits("/canary"), 0);
 }
 

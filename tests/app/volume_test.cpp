@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "views/player/volume.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app::testing {
 

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
 #include "view_timers.h"
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "views/nowplaying/wall.h"
-#include "views/nowplaying/wall_plane.h"
-#include "views/nowplaying/wall_state.h"
-#include "views/nowplaying/wall_strip.h"
+#include "app/views/nowplaying/wall.h"
+#include "app/views/nowplaying/wall_plane.h"
+#include "app/views/nowplaying/wall_state.h"
+#include "app/views/nowplaying/wall_strip.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -317,16 +317,16 @@ struct WallWindow : AppFixture, viewTimers {
     QWheelEvent e(at, win->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(win, &e);
   }
-  std::vector<kit::Animator*> sways() {
-    std::vector<kit::Animator*> out;
+  std::vector<kit::MotionValue*> sways() {
+    std::vector<kit::MotionValue*> out;
     for (QQuickItem* a : items("sway"))
-      if (auto* s = qobject_cast<kit::Animator*>(a)) out.push_back(s);
+      if (auto* s = qobject_cast<kit::MotionValue*>(a)) out.push_back(s);
     return out;
   }
   // Waits for the row sways to rest at 0 (paused).
   bool still() {
     return until([&] {
-      for (kit::Animator* a : sways())
+      for (kit::MotionValue* a : sways())
         if (!a->atRest() || a->value().toDouble() != 0) return false;
       return true;
     });
@@ -474,12 +474,12 @@ TEST_F(WallWindow, AnotherQueueOfTheSameLengthFromTheSameSongShowsItsOwnTiles) {
 TEST_F(WallWindow, RowsSwayWhilePlayingAndComeBackOnPause) {
   ASSERT_NO_FATAL_FAILURE(openAt(14));
   ASSERT_TRUE(plane()->swaying());
-  std::vector<kit::Animator*> rows = sways();
+  std::vector<kit::MotionValue*> rows = sways();
   ASSERT_GE(rows.size(), 3u);
   // 2 s into an even period: even rows lean right, odd rows left.
   std::map<int, double> targets;
   for (QQuickItem* row : items("wallRow")) {
-    auto* a = item<kit::Animator>(row, "sway");
+    auto* a = item<kit::MotionValue>(row, "sway");
     targets[row->property("n").toInt()] = a->target().toDouble();
   }
   for (const auto& [row, target] : targets) EXPECT_EQ(target, row % 2 == 0 ? 36 : -36) << row;
@@ -487,21 +487,21 @@ TEST_F(WallWindow, RowsSwayWhilePlayingAndComeBackOnPause) {
   advance(5s);
   for (QQuickItem* row : items("wallRow")) {
     const int n = row->property("n").toInt();
-    EXPECT_EQ(item<kit::Animator>(row, "sway")->target().toDouble(), n % 2 == 0 ? -36 : 36) << n;
+    EXPECT_EQ(item<kit::MotionValue>(row, "sway")->target().toDouble(), n % 2 == 0 ? -36 : 36) << n;
   }
   // Pausing springs every row back to 0 and arms no further turn.
   pause();
   EXPECT_FALSE(plane()->swaying());
   EXPECT_TRUE(still());
   advance(7s);
-  for (kit::Animator* a : sways()) EXPECT_EQ(a->target().toDouble(), 0);
+  for (kit::MotionValue* a : sways()) EXPECT_EQ(a->target().toDouble(), 0);
 
   // Under reduced motion playing sways nothing.
   kit::Kit::instance()->setReduceMotion(true);
   app->pl()->TogglePlay();
   ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
   EXPECT_FALSE(plane()->swaying());
-  for (kit::Animator* a : sways()) EXPECT_EQ(a->value().toDouble(), 0);
+  for (kit::MotionValue* a : sways()) EXPECT_EQ(a->value().toDouble(), 0);
 }
 
 TEST_F(WallWindow, OnlyTilesInViewShowAndOneThatLeavesIsKeptHidden) {
@@ -564,7 +564,7 @@ TEST_F(WallWindow, RenumberedTilesShowTheirSongInItsPlaceAndSwayWithTheirRow) {
   for (QQuickItem* row : items("wallRow")) {
     if (!row->isVisible()) continue;
     const int n = row->property("n").toInt();
-    EXPECT_EQ(item<kit::Animator>(row, "sway")->target().toDouble(), n % 2 == 0 ? 36 : -36) << n;
+    EXPECT_EQ(item<kit::MotionValue>(row, "sway")->target().toDouble(), n % 2 == 0 ? 36 : -36) << n;
   }
 }
 

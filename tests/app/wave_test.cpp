@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "views/player/wave.h"
+#include "app/views/player/wave.h"
 
 namespace vozo::app::testing {
 

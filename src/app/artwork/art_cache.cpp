@@ -1,4 +1,4 @@
-#include "artwork/art_cache.h"
+#include "app/artwork/art_cache.h"
 
 #include <malloc.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "artwork/art_picture.h"
+#include "app/artwork/art_picture.h"
 #include "music/fetch.h"
 
 namespace vozo::app {

@@ -1,4 +1,4 @@
-#include "artwork/art_picture.h"
+#include "app/artwork/art_picture.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "artwork/art_image_provider.h"
+#include "app/artwork/art_image_provider.h"
 
 #include <QQuickTextureFactory>
 #include <QQuickWindow>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "artwork/art_cache.h"
+#include "app/artwork/art_cache.h"
 
 namespace vozo::app {
 namespace {

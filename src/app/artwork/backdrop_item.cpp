@@ -1,4 +1,4 @@
-#include "artwork/backdrop_item.h"
+#include "app/artwork/backdrop_item.h"
 
 #include <QPainter>
 #include <QQuickWindow>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-#include "artwork/fog_material.h"
+#include "app/artwork/fog_material.h"
 
 namespace vozo::app {
 

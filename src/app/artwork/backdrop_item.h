@@ -19,8 +19,8 @@
 #include <optional>
 #include <string>
 
-#include "artwork/art_cache.h"
-#include "artwork/backdrop_paint.h"
+#include "app/artwork/art_cache.h"
+#include "app/artwork/backdrop_paint.h"
 
 namespace vozo::app {
 

@@ -1,4 +1,4 @@
-#include "artwork/backdrop_paint.h"
+#include "app/artwork/backdrop_paint.h"
 
 #include <QLinearGradient>
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "artwork/art_picture.h"
+#include "app/artwork/art_picture.h"
 
 namespace vozo::app {
 namespace {

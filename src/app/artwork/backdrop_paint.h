@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
-#include "artwork/art_cache.h"
-#include "kit/small_pieces.h"
+#include "app/artwork/art_cache.h"
+#include "app/artwork/bar_state.h"
 
 namespace vozo::app {
 
@@ -36,7 +36,7 @@ using Levels = std::array<float, 24>;
 struct BackdropMotion {
   double drift = 0;  // seconds of motion
   double speed = 0;  // 0-1
-  kit::barState level;  // its first quarter, the six lowest bands, is the bass
+  barState level;  // its first quarter, the six lowest bands, is the bass
   std::optional<std::chrono::steady_clock::time_point> last;
 
   // Advances one frame; true while the fog or the bars still move.

@@ -1,6 +1,6 @@
-#include "artwork/fog_material.h"
+#include "app/artwork/fog_material.h"
 
-#include "artwork/uniform_block.h"
+#include "app/artwork/uniform_block.h"
 
 #include <QSGMaterialShader>
 

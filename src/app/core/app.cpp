@@ -1,4 +1,4 @@
-#include "core/app.h"
+#include "app/core/app.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -10,12 +10,14 @@
 #include <QQuickWindow>
 #include <QThread>
 
-#include "artwork/art_cache.h"
-#include "artwork/backdrop_item.h"
-#include "core/search.h"
-#include "core/shell.h"
-#include "core/startup_timeline.h"
-#include "core/workers.h"
+#include "app/core/search.h"
+#include "app/core/shell.h"
+#include "app/artwork/art_cache.h"
+#include "app/kit/art_image.h"
+#include "app/core/app_track_host.h"
+#include "app/core/startup_timeline.h"
+#include "app/core/workers.h"
+#include "app/artwork/backdrop_item.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "plugin/plugin.h"
@@ -26,24 +28,22 @@ namespace {
 App* theApp = nullptr;
 }
 
-App::App(options opts) : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()) {
+App::App(options opts)
+    : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()), router_(new Router(*this)) {
   theApp = this;
+  trackHost_ = std::make_unique<AppTrackHost>(*this);
   workers_ = std::make_unique<workers>();
   runLater = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
     QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer, this, std::move(f));
   };
-  // The views that have landed, by their place in the module.
-  registerLayer("search", QUrl("qrc:/qt-project.org/imports/Vozo/SearchDialog.qml"));
-  registerPage(3, QUrl("qrc:/qt-project.org/imports/Vozo/SearchPage.qml"));
   search_ = std::make_unique<Search>(*this);
   shell_ = std::make_unique<Shell>(*this);
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
   }
-  // The pages built so far; the other kinds show nothing until theirs land.
-  for (auto [kind, file] : {std::pair{1, "PlaylistsPage"}, std::pair{2, "PlaylistPage"}, std::pair{9, "LikedPage"}}) {
-    pages_[kind] = QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/%1.qml").arg(QLatin1String(file)));
-  }
+  // The pages and layers the views bring; the other kinds show nothing
+  // until theirs land.
+  if (opts_.views) opts_.views(*router_);
 }
 
 App::~App() {
@@ -60,6 +60,8 @@ App::~App() {
   headers_->store({});
   pl_.reset();
   engine_.reset();
+  trackHost_.reset();
+  kit::ArtImage::setSharedCache(nullptr);
   art_.reset();
   if (theApp == this) theApp = nullptr;
 }
@@ -118,7 +120,6 @@ void App::setVolume(double v) {
   }
 VOZO_SETTER(setNowPlaying, nowPlaying_, nowPlayingChanged)
 VOZO_SETTER(setNpPane, npPane_, npPaneChanged)
-VOZO_SETTER(setPageScroll, pageScroll_, pageScrollChanged)
 VOZO_SETTER(setLyricIndex, lyricIndex_, lyricIndexChanged)
 VOZO_SETTER(setQueueIndex, queueIndex_, queueIndexChanged)
 VOZO_SETTER(setNpStill, npStill_, npStillChanged)

@@ -28,12 +28,15 @@
 #include <string>
 #include <vector>
 
-#include "core/folders.h"
-#include "core/header_plugins.h"
-#include "core/library.h"
-#include "core/menu.h"
-#include "core/player_state.h"
-#include "core/settings.h"
+#include "app/kit/small_pieces.h"
+#include "app/core/folders.h"
+#include "app/core/header_plugins.h"
+#include "app/core/library.h"
+#include "app/core/menu.h"
+#include "app/core/player_state.h"
+#include "app/core/search_state.h"
+#include "app/core/settings.h"
+#include "app/core/router.h"
 #include "music/error.h"
 #include "music/result.h"
 
@@ -45,6 +48,7 @@ class QQuickItem;
 
 namespace vozo::app {
 class ArtCache;
+class AppTrackHost;
 struct Artwork;
 }
 class QJSEngine;
@@ -67,17 +71,15 @@ namespace vozo::app {
 class updater;
 class Search;
 class Shell;
-// "12 songs · owner": the song count (when above 0) and the owner (when
-// not empty), joined by a middle dot; empty for neither.
-std::string playlistLine(const music::Playlist& p);
+using kit::playlistLine;
 // A playlist as the views read it: id, name, imageUrl, owner, trackCount,
 // mine, saved, fixed, description.
 QVariantMap playlistRecord(const music::Playlist& p);
 
 class App : public QObject {
   Q_OBJECT
-  Q_MOC_INCLUDE("core/search.h")
-  Q_MOC_INCLUDE("core/shell.h")
+  Q_MOC_INCLUDE("app/core/search.h")
+  Q_MOC_INCLUDE("app/core/shell.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -98,11 +100,10 @@ class App : public QObject {
   Q_PROPERTY(QRectF npFrom READ npFrom WRITE setNpFrom NOTIFY npFromChanged)
   // The artwork cache, for the painters that draw from it.
   Q_PROPERTY(QObject* artCache READ artCacheObject CONSTANT)
-  // The page's scroll offset, kept while the main box is rebuilt.
-  Q_PROPERTY(double pageScroll READ pageScroll WRITE setPageScroll NOTIFY pageScrollChanged)
+  // Where the window is and has been (router.h).
+  Q_PROPERTY(vozo::app::Router* router READ routerObject CONSTANT)
   Q_PROPERTY(int lyricIndex READ lyricIndex WRITE setLyricIndex NOTIFY lyricIndexChanged)
   Q_PROPERTY(int queueIndex READ queueIndex WRITE setQueueIndex NOTIFY queueIndexChanged)
-  Q_PROPERTY(int routePage READ routePage NOTIFY routeChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
   // The caption strip (window buttons and menu titles) wears the dark theme
   // while now playing covers the window, whatever the system's.
@@ -138,6 +139,9 @@ class App : public QObject {
     // Runs on the player as soon as it is made, before the session is
     // restored: tests give it their clock and song opener.
     std::function<void(player::Player&)> tunePlayer;
+    // The views the window is made of: each registers its pages and layers
+    // with the router (views/views.h). None: the window shows no pages.
+    std::function<void(Router&)> views;
   };
 
   // newApp: the record with its starting values. At most one exists.
@@ -233,16 +237,9 @@ class App : public QObject {
   // The feed of a saved or chosen station.
   std::function<void(std::function<void(std::vector<music::Track>)>)> radioFeed(const std::string& key);
 
-  // The router (router.cpp): moves between places with a history.
-  void open(route r);
-  void show(route r);
-  void load(const route& r);
-  Q_INVOKABLE void back();
-  Q_INVOKABLE void goForward();
-  void detailBack();
-  void detailClose();
-  bool isCategoryRoute(Library* lib, const route& r) const;
-  const std::vector<route>& forwardList() const { return forward_; }
+  // The router: the place shown and the history (router.h).
+  Router& router() const { return *router_; }
+  Router* routerObject() const { return router_; }
   // Saving another's playlist and the own playlist's menu (rename, delete),
   // until the library actions land.
   std::function<void(Library*, const music::Playlist&)> toggleSaved = [](Library*, const music::Playlist&) {};
@@ -255,20 +252,8 @@ class App : public QObject {
   std::string installMarked;
   int installRev = 0;
 
-  // The root view's ties to the record. The page of a kind, as later
-  // views register theirs; an empty address builds nothing.
-  Q_INVOKABLE void registerPage(int kind, const QUrl& page) { pages_[kind] = page; }
-  Q_INVOKABLE QUrl pageOf(int kind) const;
-  // The same for the window's layers and dialogs ("playerBar", "peek",
-  // "nowPlaying", "search", "signIn", "pluginDetail", "install", "naming",
-  // "deleting"), each filled by its own view.
-  Q_INVOKABLE void registerLayer(const QString& name, const QUrl& layer) { layers_[name] = layer; }
-  Q_INVOKABLE QUrl layerOf(const QString& name) const { return layers_.value(name); }
-  // A moment of start-up's timeline, from a view (see startup_timeline.h).
+  // The root view's ties to the record. A moment of start-up's timeline, from a view (see startup_timeline.h).
   Q_INVOKABLE void timelineMark(const QString& name) const;
-  // Whether the page scroll jumps to the top for the route now shown: only
-  // for a route other than the one it last jumped for.
-  Q_INVOKABLE bool takeScrollReset();
 
   // The root view's watches and the window's keys (root_view.cpp).
   // The shown memo (now playing asked for over a loaded track) moved.
@@ -326,7 +311,6 @@ class App : public QObject {
   Q_INVOKABLE void playlistShuffle(vozo::app::Library* lib, const QString& id);
   Q_INVOKABLE void playlistOpen(const QString& id);
   // A card's subtitle for a playlist record (see playlistRecord).
-  Q_INVOKABLE QString playlistLine(const QVariantMap& playlist) const;
   // The id of the playlist shown, when the shown page is one of lib's.
   std::string playlistOnScreen(Library* lib) const;
   // The time loads are stamped with; tests give their own clock.
@@ -425,13 +409,10 @@ class App : public QObject {
   void setNowPlaying(bool on);
   int npPane() const { return npPane_; }
   void setNpPane(int pane);
-  double pageScroll() const { return pageScroll_; }
-  void setPageScroll(double y);
   int lyricIndex() const { return lyricIndex_; }
   void setLyricIndex(int i);
   int queueIndex() const { return queueIndex_; }
   void setQueueIndex(int i);
-  int routePage() const { return route_.page; }
   bool npStill() const { return npStill_; }
   void setNpStill(bool on);
   QRectF npFrom() const { return npFrom_; }
@@ -464,9 +445,6 @@ class App : public QObject {
   const std::vector<std::shared_ptr<plugin::Plugin>>& plugins() const { return plugins_; }
   const std::shared_ptr<local::Source>& localSource() const { return local_; }
   const std::vector<std::string>& queuedLinks() const { return links_; }
-  const route& shownRoute() const { return route_; }
-  const std::vector<route>& history() const { return history_; }
-  std::optional<route> scrolled;
   // The finger's pull on the now-playing view in pixels; 0 without a pull.
   double npPull = 0;
   // The up-next list's scroll row; -1 scrolls afresh.
@@ -514,10 +492,8 @@ class App : public QObject {
   void npPaneChanged();
   void npStillChanged();
   void npFromChanged();
-  void pageScrollChanged();
   void lyricIndexChanged();
   void queueIndexChanged();
-  void routeChanged();
   void appearanceChanged();
   void menuChanged();
   void acceleratorsChanged();
@@ -540,7 +516,6 @@ class App : public QObject {
  private:
   void createWindow();
   void makePlayer();
-  void setRoute(const route& r);
   Library* makeLibrary(std::shared_ptr<music::Source> src);
 
   options opts_;
@@ -551,6 +526,8 @@ class App : public QObject {
   std::unique_ptr<QQmlEngine> engine_;
   std::shared_ptr<player::Player> pl_;
   PlayerState ps_;
+  // The kit's song lists read the mirror, likes and player through it.
+  std::unique_ptr<AppTrackHost> trackHost_;
   std::vector<Library*> libs_;
   std::vector<Library*> allLibs_;
   Library* current_ = nullptr;
@@ -558,9 +535,8 @@ class App : public QObject {
   std::vector<std::shared_ptr<plugin::Plugin>> plugins_;
   std::shared_ptr<headerPlugins> headers_;
   std::vector<std::string> links_;
-  route route_;
-  std::vector<route> history_;
-  std::vector<route> forward_;
+  // A child of the record, gone with it.
+  Router* router_;
   double volume_ = 0.8;
   int libsRev_ = 0, settingsRev_ = 0, updaterRev_ = 0, localRev_ = 0;
   qint64 cacheUsed_ = -1;
@@ -568,9 +544,6 @@ class App : public QObject {
   int npPane_ = 0;
   bool npStill_ = false;
   QRectF npFrom_;
-  std::map<int, QUrl> pages_;
-  QMap<QString, QUrl> layers_;
-  double pageScroll_ = 0;
   int lyricIndex_ = -1;
   int queueIndex_ = -1;
   bool dark_ = false;

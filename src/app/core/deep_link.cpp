@@ -1,11 +1,11 @@
-#include "core/deep_link.h"
+#include "app/core/deep_link.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cstdlib>
 
-#include "kit/tables.h"
+#include "app/kit/tables.h"
 #include "music/files.h"
 
 namespace vozo::app {

@@ -1,4 +1,4 @@
-#include "core/downloads.h"
+#include "app/core/downloads.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,10 +11,11 @@
 #include <future>
 #include <vector>
 
-#include "core/app.h"
-#include "core/shell.h"
-#include "core/save_dialog.h"
-#include "core/window_dialog.h"
+#include "app/kit/dialog_reply.h"
+#include "app/core/app.h"
+#include "app/core/save_dialog.h"
+#include "app/core/window_dialog.h"
+#include "app/core/shell.h"
 #include "i18n/i18n.h"
 #include "music/ascii.h"
 #include "music/utf8.h"
@@ -45,8 +46,8 @@ Result<fs::path> saveDialog(App& app, const std::string& name) {
   bool opened = false;
   Error failed = Error::New("app: save dialog: no main window");
   app.runOnMain([&] {
-    Result<QObject*> made = makeWindowDialog(app, "save dialog", "import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.SaveFile }",
-                                             i18n::T("Download"), i18n::T("Download"));
+    Result<QObject*> made =
+        makeWindowDialog(app, "save dialog", saveDialogFile, i18n::T("Download"), i18n::T("Download"));
     if (!made) {
       failed = made.error();
       return;
@@ -58,9 +59,14 @@ Result<fs::path> saveDialog(App& app, const std::string& name) {
       dialog->setProperty("currentFolder", QUrl::fromLocalFile(QString::fromStdString(downloads.string())));
     }
     dialog->setProperty("selectedFile", QUrl::fromLocalFile(QString::fromStdString(proposed.string())));
+    auto* said = dialog->property("reply").value<kit::DialogReply*>();
+    if (!said) {
+      delete dialog;
+      failed = Error::New("app: save dialog: it gives no answer");
+      return;
+    }
     auto* reply = new dialogAnswer(dialog, std::move(promise));
-    QObject::connect(dialog, SIGNAL(accepted()), reply, SLOT(accepted()));
-    QObject::connect(dialog, SIGNAL(rejected()), reply, SLOT(rejected()));
+    QObject::connect(said, &kit::DialogReply::answered, reply, &dialogAnswer::answered);
     QMetaObject::invokeMethod(dialog, "open");
     opened = true;
   });

@@ -1,4 +1,4 @@
-#include "core/folders.h"
+#include "app/core/folders.h"
 
 #include <QStandardPaths>
 

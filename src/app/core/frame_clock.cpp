@@ -1,10 +1,10 @@
-#include "core/frame_clock.h"
+#include "app/core/frame_clock.h"
 
 #include <QThread>
 
 #include <algorithm>
 
-#include "core/app.h"
+#include "app/core/app.h"
 
 namespace vozo::app {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/view_timer.h"
+#include "app/core/view_timer.h"
 
 namespace vozo::app {
 

@@ -1,4 +1,4 @@
-#include "core/header_plugins.h"
+#include "app/core/header_plugins.h"
 
 #include "plugin/plugin.h"
 

@@ -1,4 +1,4 @@
-#include "core/library.h"
+#include "app/core/library.h"
 
 #include "i18n/i18n.h"
 #include "player/player.h"

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/page.h"
 #include "music/music.h"
 #include "music/source.h"
 
@@ -41,14 +42,14 @@ struct searchData {
 // A place in the window, compared field by field.
 struct route {
   Q_GADGET
-  Q_PROPERTY(int page MEMBER page)
+  Q_PROPERTY(vozo::app::Page page MEMBER page)
   Q_PROPERTY(std::string src MEMBER src)
   Q_PROPERTY(std::string id MEMBER id)
   Q_PROPERTY(std::string query MEMBER query)
   Q_PROPERTY(std::string kind MEMBER kind)
 
  public:
-  int page = 0;     // 0 home .. 13 plug-ins
+  Page page = Page::Home;
   std::string src;  // library id; empty means the current one
   std::string id;
   std::string query;
@@ -60,7 +61,7 @@ struct route {
 // A route's hash, field by field, for routes kept as keys.
 inline size_t qHash(const route& r, size_t seed = 0) noexcept {
   std::hash<std::string> h;
-  size_t v = seed ^ std::hash<int>()(r.page);
+  size_t v = seed ^ std::hash<int>()(static_cast<int>(r.page));
   for (const std::string* f : {&r.src, &r.id, &r.query, &r.kind}) v = v * 1099511628211u ^ h(*f);
   return v;
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 
@@ -280,7 +280,7 @@ void App::freshenLiked(Library* lib) {
 }
 
 std::string App::playlistOnScreen(Library* lib) const {
-  if (route_.page == 2 && route_.src == lib->id) return route_.id;
+  if (router_->shown().page == Page::Playlist && router_->shown().src == lib->id) return router_->shown().id;
   return {};
 }
 
@@ -288,7 +288,7 @@ void App::freshen() {
   Library* lib = current_;
   if (!lib || !lib->started) return;
   if (lib->mineAt == std::chrono::steady_clock::time_point{} || clock() - lib->mineAt > 30s) loadMine(lib);
-  if (route_.src == lib->id && (route_.page == 2 || route_.page == 9)) load(route_);
+  if (router_->shown().src == lib->id && (router_->shown().page == Page::Playlist || router_->shown().page == Page::Liked)) router_->load(router_->shown());
 }
 
 }  // namespace vozo::app

@@ -1,4 +1,4 @@
-#include "core/menu.h"
+#include "app/core/menu.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QMetaObject>
 #include <QQuickWindow>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 

@@ -1,7 +1,7 @@
 // The menu bar of the main window and what its items ask of the views.
 #include <QVariantMap>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
 
 namespace vozo::app {

@@ -1,4 +1,4 @@
-#include "core/mpris.h"
+#include "app/core/mpris.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 // Choosing music folders: the desktop's chooser for one folder, opened from
 // the event loop, and adding what was chosen to the local library.
-#include "core/music_folders.h"
+#include "app/core/music_folders.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 

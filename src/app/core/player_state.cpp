@@ -1,4 +1,4 @@
-#include "core/player_state.h"
+#include "app/core/player_state.h"
 
 #include "player/player.h"
 

@@ -1,16 +1,9 @@
 // What a playlist card offers: its subtitle line and its play, shuffle and
 // open actions, for the views.
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app {
-
-std::string playlistLine(const music::Playlist& p) {
-  std::string line;
-  if (p.TrackCount > 0) line = i18n::Songs(p.TrackCount);
-  if (!p.Owner.empty()) line += (line.empty() ? "" : " · ") + p.Owner;
-  return line;
-}
 
 QVariantMap playlistRecord(const music::Playlist& p) {
   return {
@@ -34,16 +27,9 @@ void App::playlistShuffle(Library* lib, const QString& id) { shufflePlaylist(lib
 
 void App::playlistOpen(const QString& id) {
   route r;
-  r.page = 2;
+  r.page = Page::Playlist;
   r.id = id.toStdString();
-  open(std::move(r));
-}
-
-QString App::playlistLine(const QVariantMap& playlist) const {
-  music::Playlist p;
-  p.TrackCount = playlist.value("trackCount").toLongLong();
-  p.Owner = playlist.value("owner").toString().toStdString();
-  return QString::fromStdString(app::playlistLine(p));
+  router_->open(std::move(r));
 }
 
 void App::setPlaylistsTab(int tab) {

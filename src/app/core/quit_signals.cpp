@@ -1,4 +1,4 @@
-#include "core/quit_signals.h"
+#include "app/core/quit_signals.h"
 
 #include <QCoreApplication>
 

@@ -3,8 +3,8 @@
 // that fixes why a page cannot show. UI thread only.
 #include <QQuickItem>
 
-#include "core/app.h"
-#include "core/shell.h"
+#include "app/core/app.h"
+#include "app/core/shell.h"
 #include "player/player.h"
 
 namespace vozo::app {

@@ -1,9 +1,8 @@
-// The router: the one place the window shows, the places before it and the
-// places left by going back. UI thread only.
-#include "core/app.h"
-#include "core/search.h"
-#include "core/shell.h"
-#include "views/main/nav_items.h"
+#include "app/core/router.h"
+
+#include "app/core/app.h"
+#include "app/core/search.h"
+#include "app/core/shell.h"
 
 namespace vozo::app {
 
@@ -19,9 +18,11 @@ route homeOf(Library* lib) {
 
 }  // namespace
 
-void App::open(route r) {
-  setNowPlaying(false);
-  shell_->closePeek();
+Router::Router(App& app) : QObject(&app), app_(app) {}
+
+void Router::open(route r) {
+  app_.setNowPlaying(false);
+  app_.shell()->closePeek();
   if (r.src.empty()) r.src = route_.src;
   if (r == route_) return;
   history_.push_back(route_);
@@ -29,56 +30,56 @@ void App::open(route r) {
   show(std::move(r));
 }
 
-void App::show(route r) {
+void Router::show(route r) {
   if (r.src.empty()) r.src = route_.src;
-  if (!installMarked.empty()) {
-    installMarked.clear();
-    ++installRev;
+  if (!app_.installMarked.empty()) {
+    app_.installMarked.clear();
+    ++app_.installRev;
   }
-  Library* lib = libOf(r.src);
+  Library* lib = app_.libOf(r.src);
   if (!lib) {
     // With no enabled library at all the home route keeps an empty source.
-    r = homeOf(libs_.empty() ? nullptr : current_);
-    lib = libOf(r.src);
+    r = homeOf(app_.libs().empty() ? nullptr : app_.library());
+    lib = app_.libOf(r.src);
   }
-  activate(lib);
+  app_.activate(lib);
   if (!(r == route_)) setRoute(r);
-  if (r.page == 3 && lib) {
-    search_->setQuery(r.query);
+  if (r.page == Page::Search && lib) {
+    app_.search()->setQuery(r.query);
     lib->searched = r;
     lib->bumpPage();
   }
   load(r);
 }
 
-void App::load(const route& r) {
-  Library* lib = libOf(r.src);
+void Router::load(const route& r) {
+  Library* lib = app_.libOf(r.src);
   if (!lib) return;
   switch (r.page) {
-    case 0:
-      freshenHome();
+    case Page::Home:
+      app_.freshenHome();
       break;
-    case 1: {
-      if (playlistsTab_ == 0 && lib->mine.empty() && !lib->saved.empty()) setPlaylistsTab(1);
+    case Page::Playlists: {
+      if (app_.playlistsTab() == 0 && lib->mine.empty() && !lib->saved.empty()) app_.setPlaylistsTab(1);
       const auto never = std::chrono::steady_clock::time_point{};
-      if (lib->mineAt != never && clock() - lib->mineAt > 30s) loadMine(lib);
+      if (lib->mineAt != never && app_.clock() - lib->mineAt > 30s) app_.loadMine(lib);
       break;
     }
-    case 2:
-      loadPlaylist(lib, r.id, false);
+    case Page::Playlist:
+      app_.loadPlaylist(lib, r.id, false);
       break;
-    case 9:
-      if (lib->likedPaged.loaded) freshenLiked(lib);
-      else loadLikedPage(lib);
+    case Page::Liked:
+      if (lib->likedPaged.loaded) app_.freshenLiked(lib);
+      else app_.loadLikedPage(lib);
       break;
-    case 3:
-      search_->loadSearch(false, r);
+    case Page::Search:
+      app_.search()->loadSearch(false, r);
       break;
-    case 11:
-      loadBrowse(lib, r.id, false);
+    case Page::Browse:
+      app_.loadBrowse(lib, r.id, false);
       break;
-    case 12:
-      if (!r.id.empty()) loadBrowse(lib, r.id, false);
+    case Page::Section:
+      if (!r.id.empty()) app_.loadBrowse(lib, r.id, false);
       break;
     default:
       // The other pages' loaders come with their pages.
@@ -86,13 +87,13 @@ void App::load(const route& r) {
   }
 }
 
-void App::back() {
-  if (nowPlaying_) {
-    setNowPlaying(false);
+void Router::back() {
+  if (app_.nowPlaying()) {
+    app_.setNowPlaying(false);
     return;
   }
-  if (shell_->peekOpen()) {
-    shell_->popPeek();
+  if (app_.shell()->peekOpen()) {
+    app_.shell()->popPeek();
     return;
   }
   if (history_.empty()) return;
@@ -102,37 +103,37 @@ void App::back() {
   show(std::move(r));
 }
 
-void App::goForward() {
+void Router::goForward() {
   if (forward_.empty()) return;
   history_.push_back(route_);
   route r = forward_.back();
   forward_.pop_back();
-  setNowPlaying(false);
+  app_.setNowPlaying(false);
   show(std::move(r));
 }
 
-void App::detailBack() {
+void Router::detailBack() {
   if (!history_.empty()) back();
-  else open(homeOf(current_));
+  else open(homeOf(app_.library()));
 }
 
-void App::detailClose() {
+void Router::detailClose() {
   if (history_.empty()) {
-    open(homeOf(current_));
+    open(homeOf(app_.library()));
     return;
   }
   // With no enabled library nothing below can pick a page.
-  if (libs_.empty()) return;
+  if (app_.libs().empty()) return;
   size_t found = history_.size();
   for (size_t i = history_.size(); i-- > 0;) {
-    Library* lib = libOf(history_[i].src);
-    if (isCategoryRoute(lib ? lib : current_, history_[i])) {
+    Library* lib = app_.libOf(history_[i].src);
+    if (isCategoryRoute(lib ? lib : app_.library(), history_[i])) {
       found = i;
       break;
     }
   }
   if (found == history_.size()) {
-    open(homeOf(current_));
+    open(homeOf(app_.library()));
     return;
   }
   if (found + 1 == history_.size()) {
@@ -145,23 +146,36 @@ void App::detailClose() {
   show(std::move(r));
 }
 
-bool App::isCategoryRoute(Library* lib, const route& r) const {
-  if (r.page == 0) return true;
-  for (const navItem& item : navItemsOf(lib)) {
-    if (item.to.page == r.page && (r.page != 11 || item.to.id == r.id)) return true;
-  }
-  return false;
+void Router::retarget(const route& r) {
+  setRoute(r);
+  scrolled_ = r;
 }
 
-QUrl App::pageOf(int kind) const {
+bool Router::isCategoryRoute(Library* lib, const route& r) const {
+  if (r.page == Page::Home) return true;
+  return categories_ && categories_(lib, r);
+}
+
+bool Router::takeScrollReset() {
+  if (scrolled_ && *scrolled_ == route_) return false;
+  scrolled_ = route_;
+  return true;
+}
+
+void Router::setPageScroll(double y) {
+  if (pageScroll_ == y) return;
+  pageScroll_ = y;
+  Q_EMIT pageScrollChanged();
+}
+
+QUrl Router::pageOf(Page kind) const {
   auto it = pages_.find(kind);
   return it == pages_.end() ? QUrl() : it->second;
 }
 
-bool App::takeScrollReset() {
-  if (scrolled && *scrolled == route_) return false;
-  scrolled = route_;
-  return true;
+void Router::setRoute(const route& r) {
+  route_ = r;
+  Q_EMIT routeChanged();
 }
 
 }  // namespace vozo::app

@@ -1,4 +1,4 @@
-#include "core/run.h"
+#include "app/core/run.h"
 
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -15,13 +15,13 @@
 #include <memory>
 #include <thread>
 
-#include "core/app.h"
-#include "core/deep_link.h"
-#include "core/mpris.h"
-#include "core/quit_signals.h"
-#include "core/single_instance.h"
-#include "core/startup_timeline.h"
-#include "kit/kit.h"
+#include "app/core/app.h"
+#include "app/core/deep_link.h"
+#include "app/core/mpris.h"
+#include "app/core/quit_signals.h"
+#include "app/core/single_instance.h"
+#include "app/core/startup_timeline.h"
+#include "app/kit/kit.h"
 #include "music/format.h"
 #include "music/log.h"
 #include "plugin/plugin.h"
@@ -61,7 +61,7 @@ fs::path applicationsFolder() {
 
 }  // namespace
 
-Error Run(int argc, char** argv) {
+Error Run(int argc, char** argv, std::function<void(Router&)> views) {
   QGuiApplication::setApplicationName("vozo-music");
   QGuiApplication::setApplicationDisplayName("Vozo Music");
   QGuiApplication::setApplicationVersion(VOZO_VERSION);
@@ -104,6 +104,7 @@ Error Run(int argc, char** argv) {
   App::options opts;
   opts.folders = dirs;
   opts.systemLanguages = systemLanguages;
+  opts.views = std::move(views);
   if (mpris && mpris->registered()) opts.nowPlaying = std::shared_ptr<player::NowPlaying>(mpris.get(), [](auto*) {});
   App app(std::move(opts));
   timeline::mark("record");

@@ -2,12 +2,17 @@
 // engine's hooks, the deep-link scheme, the main loop and shutdown.
 #pragma once
 
+#include <functional>
+
 #include "music/error.h"
 
 namespace vozo::app {
 
-// Runs the program until its main loop ends. A later launch hands its
-// arguments to the running one and returns at once without an error.
-Error Run(int argc, char** argv);
+class Router;
+
+// Runs the program until its main loop ends, its window made of `views`
+// (App::options::views). A later launch hands its arguments to the running
+// one and returns at once without an error.
+Error Run(int argc, char** argv, std::function<void(Router&)> views);
 
 }  // namespace vozo::app

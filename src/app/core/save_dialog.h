@@ -21,14 +21,9 @@ class dialogAnswer : public QObject {
       : QObject(dialog), dialog_(dialog), p_(std::move(p)) {}
   ~dialogAnswer() override { give(std::filesystem::path()); }
 
- public Q_SLOTS:
-  void accepted() {
-    const QUrl url = dialog_->property("selectedFile").toUrl();
+  // The dialog's answer: a file chosen, or an empty URL when cancelled.
+  void answered(const QUrl& url) {
     give(url.isLocalFile() ? std::filesystem::path(url.toLocalFile().toStdString()) : std::filesystem::path());
-    dialog_->deleteLater();
-  }
-  void rejected() {
-    give(std::filesystem::path());
     dialog_->deleteLater();
   }
 

@@ -1,9 +1,9 @@
-#include "core/search.h"
+#include "app/core/search.h"
 
 #include <QVariantMap>
 
-#include "core/app.h"
-#include "core/shell.h"
+#include "app/core/shell.h"
+#include "app/core/app.h"
 #include "app/kit/small_pieces.h"
 #include "i18n/i18n.h"
 #include "music/log.h"
@@ -243,16 +243,16 @@ void Search::pickQuick(const QString& kind, int index) {
     if (app_.pl()) app_.pl()->PlayTrack(shown.tracks, index);
   } else if (kind == QLatin1String("album") && at < shown.albums.size()) {
     route r;
-    r.page = 6;
+    r.page = Page::Album;
     r.src = shown.sourceID;
     r.id = shown.albums[at].ID;
-    app_.open(r);
+    app_.router().open(r);
   } else if (kind == QLatin1String("playlist") && at < shown.playlists.size()) {
     route r;
-    r.page = 2;
+    r.page = Page::Playlist;
     r.src = shown.sourceID;
     r.id = shown.playlists[at].ID;
-    app_.open(r);
+    app_.router().open(r);
   }
 }
 
@@ -284,7 +284,7 @@ void Search::clear() {
   setQuery({});
   dismissSuggestions();
   cancelQuickSearch();
-  if (app_.shownRoute().page == 3 && !app_.nowPlaying()) app_.open(route{});
+  if (app_.router().shown().page == Page::Search && !app_.nowPlaying()) app_.router().open(route{});
 }
 
 void Search::search(const std::string& text) {
@@ -292,8 +292,8 @@ void Search::search(const std::string& text) {
   Library* lib = app_.library();
   if (t.empty() || !lib) return;
   route r;
-  r.page = 3;
   r.src = lib->id;
+  r.page = Page::Search;
   r.query = t;
   // A new search opens in the kind last shown for this source.
   r.kind = lib->searched && !lib->searched->kind.empty() ? lib->searched->kind : "tracks";
@@ -304,12 +304,12 @@ void Search::searchFor(route r) {
   rememberSearch(r.query);
   dismissSuggestions();
   cancelQuickSearch();
-  if (r == app_.shownRoute()) {
+  if (r == app_.router().shown()) {
     app_.setNowPlaying(false);
     loadSearch(true, r);
     return;
   }
-  app_.open(std::move(r));
+  app_.router().open(std::move(r));
 }
 
 void Search::loadSearch(bool force, const route& r) {

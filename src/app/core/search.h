@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "core/search_state.h"
+#include "app/core/search_state.h"
 
 namespace vozo::app {
 

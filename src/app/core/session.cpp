@@ -1,8 +1,8 @@
 // "session.json": the player's queue and place, so that the next start shows
 // the same song paused at the same spot. Written at most every 30 seconds
 // while the player changes, and at quit.
-#include "core/app.h"
-#include "core/workers.h"
+#include "app/core/app.h"
+#include "app/core/workers.h"
 #include "i18n/i18n.h"
 #include "music/files.h"
 #include "music/json.h"

@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "app/core/settings.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "core/shell.h"
+#include "app/core/shell.h"
 
 #include <algorithm>
 
-#include "core/app.h"
-#include "core/player_state.h"
+#include "app/core/app.h"
+#include "app/core/player_state.h"
 
 namespace vozo::app {
 
@@ -57,7 +57,7 @@ void Shell::escape() {
     app_.setNowPlaying(false);
     return;
   }
-  if (app_.shownRoute().page != 0 && !hasOverlayOpen()) app_.detailBack();
+  if (app_.router().shown().page != Page::Home && !hasOverlayOpen()) app_.router().detailBack();
 }
 
 void Shell::windowActive(bool active) {

@@ -1,4 +1,4 @@
-#include "core/shots.h"
+#include "app/core/shots.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "music/file_handle.h"
 #include "player/player.h"
 

@@ -1,4 +1,4 @@
-#include "core/sign_in_window.h"
+#include "app/core/sign_in_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,11 +14,11 @@
 #include <chrono>
 #include <mutex>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 #include "music/log.h"
 #include "plugin/sign_in.h"
-#include "web/web_window.h"
+#include "app/web/web_window.h"
 
 // Qt's own setter of the context QOpenGLContext::globalShareContext()
 // returns; exported by QtGui, declared only in its private headers.

@@ -1,4 +1,4 @@
-#include "core/single_instance.h"
+#include "app/core/single_instance.h"
 
 #include <QDir>
 #include <QLocalSocket>

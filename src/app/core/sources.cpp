@@ -2,9 +2,9 @@
 // calls end: a sign-in prompt, the plug-ins page, or a message.
 #include <QSignalBlocker>
 
-#include "core/app.h"
-#include "core/search.h"
-#include "core/shell.h"
+#include "app/core/app.h"
+#include "app/core/search.h"
+#include "app/core/shell.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/log.h"
@@ -64,21 +64,20 @@ void App::switchSource(const std::string& id) {
   if (!lib || lib == current_) return;
   route home;
   home.src = id;
-  open(home);
+  router_->open(home);
 }
 
 void App::leaveSource() {
   if (libs_.empty()) return;
   Library* first = libs_.front();
-  if (route_.page != 13 || nowPlaying_) {
+  if (router_->shown().page != Page::Plugins || nowPlaying_) {
     switchSource(first->id);
     return;
   }
   activate(first);
-  route r = route_;
+  route r = router_->shown();
   r.src = first->id;
-  setRoute(r);
-  scrolled = r;
+  router_->retarget(r);
 }
 
 std::string App::problem(Library* lib, const Error& err, const std::string& message) {
@@ -142,7 +141,7 @@ void App::libraryChanged(Library* lib) {
   auto browses = std::move(lib->browses);
   auto liked = std::move(lib->liked);
   // The shown page keeps its data, so it does not flash empty while it reloads.
-  const bool shown = route_.src == lib->id;
+  const bool shown = router_->shown().src == lib->id;
   std::optional<music::Playlist> keptPl;
   std::shared_ptr<searchData> keptSearch;
   std::optional<music::ArtistPage> keptArtist;
@@ -150,11 +149,11 @@ void App::libraryChanged(Library* lib) {
   std::vector<music::Track> keptLiked;
   paged keptLikedPaged;
   if (shown) {
-    if (route_.page == 2 && lib->playlists.count(route_.id)) keptPl = lib->playlists[route_.id];
-    if (route_.page == 3 && lib->searches.count(searchKey(route_))) keptSearch = lib->searches[searchKey(route_)];
-    if (route_.page == 5 && lib->artists.count(route_.id)) keptArtist = lib->artists[route_.id];
-    if (route_.page == 6 && lib->albums.count(route_.id)) keptAlbum = lib->albums[route_.id];
-    if (route_.page == 9) {
+    if (router_->shown().page == Page::Playlist && lib->playlists.count(router_->shown().id)) keptPl = lib->playlists[router_->shown().id];
+    if (router_->shown().page == Page::Search && lib->searches.count(searchKey(router_->shown()))) keptSearch = lib->searches[searchKey(router_->shown())];
+    if (router_->shown().page == Page::Artist && lib->artists.count(router_->shown().id)) keptArtist = lib->artists[router_->shown().id];
+    if (router_->shown().page == Page::Album && lib->albums.count(router_->shown().id)) keptAlbum = lib->albums[router_->shown().id];
+    if (router_->shown().page == Page::Liked) {
       keptLiked = lib->likedList;
       keptLikedPaged = lib->likedPaged;
     }
@@ -168,11 +167,11 @@ void App::libraryChanged(Library* lib) {
   lib->home = std::move(home);
   lib->browses = std::move(browses);
   lib->liked = std::move(liked);
-  if (keptPl) lib->playlists[route_.id] = *keptPl;
-  if (keptSearch) lib->searches[searchKey(route_)] = keptSearch;
-  if (keptArtist) lib->artists[route_.id] = *keptArtist;
-  if (keptAlbum) lib->albums[route_.id] = *keptAlbum;
-  if (shown && route_.page == 9) {
+  if (keptPl) lib->playlists[router_->shown().id] = *keptPl;
+  if (keptSearch) lib->searches[searchKey(router_->shown())] = keptSearch;
+  if (keptArtist) lib->artists[router_->shown().id] = *keptArtist;
+  if (keptAlbum) lib->albums[router_->shown().id] = *keptAlbum;
+  if (shown && router_->shown().page == Page::Liked) {
     lib->likedList = std::move(keptLiked);
     lib->likedPaged = keptLikedPaged;
     // A page request under way belongs to the former content; its answer is dropped.
@@ -182,20 +181,20 @@ void App::libraryChanged(Library* lib) {
   lib->bumpPl();
   lib->bumpPage();
   for (auto it = lib->browses.begin(); it != lib->browses.end();) {
-    const bool shownPage = shown && route_.page == 11 && route_.id == it->first;
+    const bool shownPage = shown && router_->shown().page == Page::Browse && router_->shown().id == it->first;
     it = shownPage ? std::next(it) : lib->browses.erase(it);
   }
   loadMine(lib);
   loadHome(lib);
-  if (shown) reload(route_);
+  if (shown) reload(router_->shown());
 }
 
 void App::reload(const route& r) {
-  if (r.page == 11) {
+  if (r.page == Page::Browse) {
     if (Library* lib = libOf(r.src)) loadBrowse(lib, r.id, true);
     return;
   }
-  load(r);
+  router_->load(r);
 }
 
 }  // namespace vozo::app

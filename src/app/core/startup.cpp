@@ -13,22 +13,23 @@
 
 #include <algorithm>
 
-#include "artwork/art_cache.h"
-#include "artwork/art_image_provider.h"
-#include "artwork/backdrop_item.h"
-#include "core/app.h"
-#include "core/deep_link.h"
-#include "core/downloads.h"
-#include "core/frame_clock.h"
-#include "core/shell.h"
-#include "core/shots.h"
-#include "core/startup_timeline.h"
-#include "core/use_walk.h"
+#include "app/core/shell.h"
+#include "app/artwork/art_cache.h"
+#include "app/artwork/art_image_provider.h"
+#include "app/kit/art_image.h"
+#include "app/core/app.h"
+#include "app/core/deep_link.h"
+#include "app/core/downloads.h"
+#include "app/core/shots.h"
+#include "app/core/startup_timeline.h"
+#include "app/core/use_walk.h"
+#include "app/artwork/backdrop_item.h"
+#include "app/core/frame_clock.h"
 #include "music/ascii.h"
 #include "music/url.h"
-#include "core/window_placement.h"
-#include "core/workers.h"
-#include "kit/kit.h"
+#include "app/core/window_placement.h"
+#include "app/core/workers.h"
+#include "app/kit/kit.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/fetch.h"
@@ -104,7 +105,7 @@ void App::makeSources() {
   Q_EMIT librarySwitched();
   route home;
   home.src = first->id;
-  setRoute(home);
+  router_->start(home);
 
   localSrc->OnChange([this] {
     post([this] {
@@ -175,13 +176,11 @@ void App::createWindow() {
   engine_ = std::make_unique<QQmlEngine>();
   timeline::mark("qml-engine");
   if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
+  kit::ArtImage::setSharedCache(art_.get());
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
   Backdrop::setPacer([this](const void* key, std::chrono::nanoseconds after, std::function<void()> fire) {
     FrameClock::of(*this).want(key, after, std::move(fire));
   });
-  // The pages the views bring, by route kind.
-  registerPage(0, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/HomePage.qml")));
-  if (layerOf("nowPlaying").isEmpty()) registerLayer("nowPlaying", QUrl("qrc:/qt-project.org/imports/Vozo/NowPlayingLayer.qml"));
   QQmlComponent component(engine_.get());
   component.setData("import Vozo\nMainWindow {}", QUrl());
   timeline::mark("qml-module");
@@ -211,9 +210,8 @@ void App::createWindow() {
     engine_->trimComponentCache();
     runWorker([] { ::malloc_trim(0); });
   });
-  for (auto closed : {&App::routeChanged, &App::nowPlayingChanged}) {
-    connect(this, closed, tidy, qOverload<>(&QTimer::start));
-  }
+  connect(router_, &Router::routeChanged, tidy, qOverload<>(&QTimer::start));
+  connect(this, &App::nowPlayingChanged, tidy, qOverload<>(&QTimer::start));
   connect(shell_.get(), &Shell::searchOpenChanged, tidy, qOverload<>(&QTimer::start));
   // Start-up's own garbage (the index read, the first page's building)
   // goes back once the window shows and again once the local library has
@@ -288,11 +286,6 @@ void App::applyAppearance() {
   if (dark == dark_) return;
   dark_ = dark;
   Q_EMIT appearanceChanged();
-}
-
-void App::setRoute(const route& r) {
-  route_ = r;
-  Q_EMIT routeChanged();
 }
 
 }  // namespace vozo::app

@@ -1,4 +1,4 @@
-#include "core/startup_timeline.h"
+#include "app/core/startup_timeline.h"
 
 #include <QQuickWindow>
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "music/log.h"
 
 namespace vozo::app {

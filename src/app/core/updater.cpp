@@ -1,6 +1,6 @@
-#include "core/updater.h"
+#include "app/core/updater.h"
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "music/log.h"
 
 namespace vozo::app {

@@ -1,4 +1,4 @@
-#include "core/use_walk.h"
+#include "app/core/use_walk.h"
 
 #include <QTimer>
 
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/app.h"
-#include "core/search.h"
-#include "core/shell.h"
+#include "app/core/app.h"
+#include "app/core/search.h"
+#include "app/core/shell.h"
 #include "local/local.h"
 #include "player/player.h"
 
@@ -39,20 +39,20 @@ void App::walkForBenchmark() {
       if (Result<music::SearchResult> found = local_->Search("track", "tracks", 0)) songs = found->Tracks;
     }
     for (int round = 0; round < 10; round++) {
-      for (int page : {1, 9, 3, 0}) {
+      for (Page page : {Page::Playlists, Page::Liked, Page::Search, Page::Home}) {
         step([this, page] {
           route r;
           r.page = page;
-          if (page == 3) r.query = "track " + std::to_string(page);
-          open(r);
+          if (page == Page::Search) r.query = "track 3";
+          router_->open(r);
         }, 300ms);
       }
       step([this] {
         if (!current_ || current_->mine.empty()) return;
         route r;
-        r.page = 2;
+        r.page = Page::Playlist;
         r.id = current_->mine.front().ID;
-        open(r);
+        router_->open(r);
       }, 300ms);
       step([this] { shell_->setSearchOpen(true); }, 200ms);
       step([this, round] { search_->setQuery("track " + std::to_string(round)); }, 400ms);
@@ -63,7 +63,7 @@ void App::walkForBenchmark() {
       }, 600ms);
       for (int pane : {0, 1, 2, 6, 0}) step([this, pane] { choosePane(pane); }, 400ms);
       step([this] { setNowPlaying(false); }, 500ms);
-      step([this] { open(route{}); }, 200ms);
+      step([this] { router_->open(route{}); }, 200ms);
     }
     step([this] { if (pl_ && pl_->Playing()) pl_->TogglePlay(); }, 0ms);
     std::fputs("walk done\n", stderr);

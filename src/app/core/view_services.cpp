@@ -6,10 +6,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "core/app.h"
-#include "core/shell.h"
-#include "core/deep_link.h"
-#include "core/workers.h"
+#include "app/core/app.h"
+#include "app/core/deep_link.h"
+#include "app/core/workers.h"
+#include "app/core/shell.h"
 #include "i18n/i18n.h"
 #include "music/ascii.h"
 #include "music/log.h"
@@ -82,8 +82,8 @@ void App::promptSignIn(Library* lib) {
 void App::openPlugins() {
   showMain();
   route r;
-  r.page = 13;
-  open(r);
+  r.page = Page::Plugins;
+  router_->open(r);
 }
 
 void App::openLink(const std::string& link) {

@@ -1,8 +1,8 @@
-#include "core/view_timer.h"
+#include "app/core/view_timer.h"
 
 #include <QTimer>
 
-#include "core/app.h"
+#include "app/core/app.h"
 
 namespace vozo::app {
 

@@ -1,4 +1,4 @@
-#include "core/window_placement.h"
+#include "app/core/window_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

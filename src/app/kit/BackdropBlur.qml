@@ -52,8 +52,8 @@ Item {
         anchors.fill: parent
         sourceItem: root.source
         sourceRect: root.area
-        textureSize: Qt.size(Math.max(1, Math.ceil(root.width / root.shrink)),
-                             Math.max(1, Math.ceil(root.height / root.shrink)))
+        textureSize.width: Math.max(1, Math.ceil(root.width / root.shrink))
+        textureSize.height: Math.max(1, Math.ceil(root.height / root.shrink))
         smooth: true
         live: true
         visible: false

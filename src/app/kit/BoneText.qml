@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A placeholder line of text: as high as the line, the bar 0.78 of the
 // font size high and centred.

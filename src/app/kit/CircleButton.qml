@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Vozo
+import Vozo.Kit
 
 // A round button: a circle of size + 16 that shows a grey disc while hovered
 // and springs to a smaller scale while pressed. The caller fills it and
@@ -24,7 +24,7 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     scale: feedback.value
 
-    Animator {
+    MotionValue {
         id: feedback
         objectName: "feedback"
         motion: "softSpring"
@@ -33,6 +33,6 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: width / 2
-        color: root.hovered ? "#24808080" : "transparent"
+        color: root.hovered ? Kit.pal.circleHover : "transparent"
     }
 }

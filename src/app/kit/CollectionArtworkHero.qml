@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The hero of a playlist, album or show: its artwork (or the title's
 // gradient), the eyebrow, a title of at most two lines, and the caller's
@@ -29,7 +29,7 @@ CollectionHero {
         width: parent.width
         text: root.eyebrow
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         font.weight: 600
         color: Kit.pal.muted
         elide: Text.ElideRight
@@ -39,7 +39,7 @@ CollectionHero {
         width: parent.width
         text: root.title
         textFormat: Text.PlainText
-        font.pixelSize: 28
+        font.pixelSize: Kit.type.title
         font.weight: 700
         font.letterSpacing: -0.5
         maximumLineCount: 2

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The tinted layer behind a whole collection page: the artwork's blurred
 // backdrop, or the title's gradient, under a wash of the page colour. The
@@ -33,9 +33,9 @@ Item {
         objectName: "wash"
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: Kit.stopAt("collectionFade", 0); color: (Kit.dark, Kit.stopColour("collectionFade", 0)) }
-            GradientStop { position: Kit.stopAt("collectionFade", 1); color: (Kit.dark, Kit.stopColour("collectionFade", 1)) }
-            GradientStop { position: Kit.stopAt("collectionFade", 2); color: (Kit.dark, Kit.stopColour("collectionFade", 2)) }
+            GradientStop { position: Kit.stopAt("collectionFade", 0); color: Kit.stopColour("collectionFade", 0, Kit.dark) }
+            GradientStop { position: Kit.stopAt("collectionFade", 1); color: Kit.stopColour("collectionFade", 1, Kit.dark) }
+            GradientStop { position: Kit.stopAt("collectionFade", 2); color: Kit.stopColour("collectionFade", 2, Kit.dark) }
         }
     }
 }

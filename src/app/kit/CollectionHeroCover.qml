@@ -1,6 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Vozo
+import Vozo.Kit
 
 // The hero's 186-px cover: rounded, with a faint rim and a soft shadow
 // below; it holds whatever fills it.
@@ -39,6 +39,6 @@ Item {
         radius: 14
         color: "transparent"
         border.width: 1
-        border.color: (Kit.dark, Kit.colour("coverRim"))
+        border.color: Kit.pal.coverRim
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // Comments as placeholders: an avatar, the author, one or two lines of
 // text and the time.

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A square cover of `size`: the picture, or the music glyph on the hover
 // grey while there is none.

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A card that only plays and opens (shows, stations, links).
 CoverCardFull {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
-import Vozo
+import Vozo.Kit
 
 // A square artwork tile with a title and subtitle under it. `actions` may
 // hold play, shuffle, open (functions) and extraMenu (a function given a
@@ -18,7 +18,8 @@ Column {
 
     // The card is lifted while the pointer is over its artwork or over the
     // play button, which hangs past the artwork's corner.
-    readonly property bool shown: artHover.hovered || (playLoader.item !== null && playLoader.item.hovered)
+    // Read off an item whose own type qmllint cannot see.
+    readonly property bool shown: artHover.hovered || (playLoader.item !== null && playLoader.item.hovered)  // qmllint disable
 
     // Fills a menu with the card's actions: Play, Shuffle, Open, then the
     // extra items after a separator.
@@ -49,7 +50,7 @@ Column {
             id: artHover
         }
 
-        Animator {
+        MotionValue {
             id: lift
             duration: 240
             ease: [0.22, 1, 0.36, 1]
@@ -67,14 +68,15 @@ Column {
             scale: press.value
             z: 0
 
-            Animator {
+            MotionValue {
                 id: press
                 duration: 240
                 ease: [0.22, 1, 0.36, 1]
                 target: coverButton.pressed ? 0.985 : 1 + 0.02 * (card.shown ? 1 : 0)
             }
 
-            background: Item {
+            // The piece carries ids, so it is made at once, not deferred.
+            background: Item {  // qmllint disable
                 Rectangle {
                     id: caster
                     anchors.fill: parent
@@ -141,23 +143,24 @@ Column {
             opacity: titleFade.value
             Accessible.name: card.title
 
-            Animator {
+            MotionValue {
                 id: titleFade
                 duration: 150
                 ease: [0, 0, 0.58, 1]
                 target: titleButton.hovered ? 0.72 : 1
             }
 
-            contentItem: Text {
+            // The piece carries ids, so it is made at once, not deferred.
+            contentItem: Text {  // qmllint disable
                 id: titleText
                 text: card.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 font.weight: 600
-                color: (Kit.dark, Kit.colour("cardTitle"))
+                color: Kit.pal.cardTitle
             }
 
             onClicked: if (card.actions.open) card.actions.open()
@@ -175,16 +178,16 @@ Column {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 font.weight: 400
-                color: (Kit.dark, Kit.colour("cardSubtitle"))
+                color: Kit.pal.cardSubtitle
             }
             CoverMoreButton {
                 id: more
                 objectName: "more"
                 size: 22
                 radius: 5
-                glyphColor: (Kit.dark, Kit.colour("cardSubtitle"))
+                glyphColor: Kit.pal.cardSubtitle
                 filler: card.fillMenu
             }
         }

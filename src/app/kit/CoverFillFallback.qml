@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A picture filling its parent, with the title's gradient (or the hover grey
 // for no title) while there is none.

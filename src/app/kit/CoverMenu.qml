@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // A menu filled afresh each time it opens by `filler`, a function given the
 // menu; fillers add to it with addEntry and addSeparator.
@@ -20,7 +20,8 @@ Menu {
         while (menu.count > 0)
             menu.takeItem(0).destroy()
         if (menu.filler)
-            menu.filler(menu)
+            // A callback handed in: qmllint cannot know it is one.
+            menu.filler(menu)  // qmllint disable
     }
 
     onAboutToShow: refill()
@@ -28,9 +29,20 @@ Menu {
     Component {
         id: entry
         MenuItem {
+            id: entryItem
             property var run
             objectName: text
-            onTriggered: run()
+            // A callback handed in: qmllint cannot know it is one.
+            onTriggered: run()  // qmllint disable
+            // An entry may name a plug-in's own action: shown as typed.
+            contentItem: Text {
+                text: entryItem.text
+                textFormat: Text.PlainText
+                font: entryItem.font
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                color: entryItem.down || entryItem.highlighted ? entryItem.palette.highlightedText : entryItem.palette.windowText
+            }
         }
     }
     Component {

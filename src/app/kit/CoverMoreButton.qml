@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Vozo
+import Vozo.Kit
 
 // A small round "More" button that opens a menu filled by `filler`.
 T.AbstractButton {
@@ -10,7 +10,7 @@ T.AbstractButton {
     property real size: 22
     property real radius: 5
     property var filler
-    property color glyphColor: Kit.colour("cardSubtitle")
+    property color glyphColor: Kit.pal.cardSubtitle
     readonly property alias menu: menu
 
     width: size
@@ -22,7 +22,7 @@ T.AbstractButton {
     Accessible.role: Accessible.ButtonMenu
     scale: feedback.value
 
-    Animator {
+    MotionValue {
         id: feedback
         duration: 150
         target: root.pressed && !Kit.reduceMotion ? 0.92 : 1

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
-import Vozo
+import Vozo.Kit
 
 // The round play button over a cover's bottom-right corner, hanging a little
 // past it. It shows while the card is hovered; hidden, it lets the pointer
@@ -31,25 +31,26 @@ T.AbstractButton {
     scale: pose.value
     transform: Translate { y: root.shown ? 0 : 5 }
 
-    Animator {
+    MotionValue {
         id: fade
         duration: 220
         ease: [0.22, 1, 0.36, 1]
         target: root.shown ? 1 : 0
     }
-    Animator {
+    MotionValue {
         id: pose
         duration: 220
         ease: [0.22, 1, 0.36, 1]
         target: root.pressed ? 0.93 : !root.shown ? 0.82 : root.hovered ? 1.07 : 1
     }
 
-    background: Item {
+    // The piece carries ids, so it is made at once, not deferred.
+    background: Item {  // qmllint disable
         Rectangle {
             id: face
             anchors.fill: parent
             radius: 13
-            color: (Kit.dark, Kit.colour("coverPlayFill"))
+            color: Kit.pal.coverPlayFill
             visible: false
         }
         DropShadow {
@@ -58,7 +59,7 @@ T.AbstractButton {
             verticalOffset: 4
             radius: 12
             samples: 25
-            color: "#3d000000"
+            color: Kit.pal.coverPlayShadow
         }
     }
     contentItem: Item {
@@ -69,7 +70,7 @@ T.AbstractButton {
             height: 14
             name: "play"
             button: root
-            color: (Kit.dark, Kit.colour("coverPlayGlyph"))
+            color: Kit.pal.coverPlayGlyph
         }
     }
 

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A dashed rule across the parent, with 8 of room above and below.
 Item {

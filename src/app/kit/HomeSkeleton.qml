@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The home page's placeholder: with the source's own feed a hero, two
 // columns of songs and five cards; without it ten cards.

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A round button holding one icon of the set at the given size, in the
 // button's colour. Its glyph, colour and label may be bound.

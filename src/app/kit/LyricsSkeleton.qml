@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // Seven lines of lyrics as placeholders.
 Column {

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // The foot of a list fetched page by page. While more pages exist it asks
 // for the next one whenever it comes within 800 px of the viewport; a failed
@@ -36,7 +36,8 @@ Item {
     // Watched from when the list has laid the foot out, not while it is made.
     property bool watching: false
     onWantedChanged: if (watching && wanted) loadMore()
-    Component.onCompleted: Qt.callLater(() => {
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    Component.onCompleted: Qt.callLater(() => {  // qmllint disable
         root.watching = true
         if (root.wanted)
             root.loadMore()
@@ -50,7 +51,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.loading || root.err !== ""
             text: root.loading ? Kit.T("Loading…") : root.err
-            font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+            font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
             color: Kit.pal.muted
             textFormat: Text.PlainText
         }

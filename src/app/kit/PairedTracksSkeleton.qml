@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The home feed's two columns of three songs, as placeholders.
 Row {

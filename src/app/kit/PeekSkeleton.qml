@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The peek drawer's placeholder for an album, or an artist when round.
 Item {

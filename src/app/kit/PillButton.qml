@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Vozo
+import Vozo.Kit
 
 // A pill: an optional icon and a label on a filled capsule whose hover colour
 // comes from its fill. The fill is named as a colour pair: a palette field
@@ -28,7 +28,7 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     scale: feedback.value
 
-    Animator {
+    MotionValue {
         id: feedback
         objectName: "feedback"
         motion: "softSpring"
@@ -38,10 +38,7 @@ T.AbstractButton {
     background: Rectangle {
         objectName: "capsule"
         radius: height / 2
-        color: {
-            Kit.dark
-            return root.hovered ? Kit.pillHover(root.fill) : Kit.colour(root.fill)
-        }
+        color: root.hovered ? Kit.pillHover(root.fill, Kit.dark) : Kit.colour(root.fill, Kit.dark)
     }
 
     contentItem: Row {
@@ -60,7 +57,7 @@ T.AbstractButton {
             objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
-            font.pixelSize: 14
+            font.pixelSize: Kit.type.bodyLarge
             font.weight: 600
             color: root.textColor
             maximumLineCount: 1

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A round button holding the play and pause glyph pair.
 CircleButton {

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The play and pause glyphs in one box: they cross-fade and scale as a
 // spring follows the playing state.
@@ -22,7 +22,7 @@ Item {
         return x <= 0.01 ? 0 : (x > 1 ? 1 : x)
     }
 
-    Animator {
+    MotionValue {
         id: spring
         objectName: "spring"
         spring: 240

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A grid of playlist cards, five across, as placeholders.
 Grid {

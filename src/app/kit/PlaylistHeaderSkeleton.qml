@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The collection hero as a placeholder: cover, eyebrow, title, meta line,
 // description and the two pills.

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The plug-in market's cards, two across, as placeholders.
 Grid {
@@ -19,7 +19,7 @@ Grid {
             width: (market.width - market.columnSpacing) / 2
             height: body.implicitHeight + 36
             radius: 16
-            color: Kit.dark ? "#1c1c20" : "#ffffff"
+            color: Kit.pal.marketCardSurface
             border.width: 1
             border.color: Kit.pal.line
             Column {

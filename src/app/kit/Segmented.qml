@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Vozo
+import Vozo.Kit
 
 // A pill-shaped group of equal segments with a thumb that springs under the
 // chosen one. Choosing a segment sets value and reports it with activated.
@@ -26,7 +26,7 @@ Rectangle {
 
     TextMetrics {
         id: metrics
-        font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+        font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
         font.weight: 600
     }
 
@@ -43,7 +43,7 @@ Rectangle {
         measured = widest + 26
     }
 
-    Animator {
+    MotionValue {
         id: thumbSpring
         objectName: "thumbSpring"
         spring: 280
@@ -92,7 +92,7 @@ Rectangle {
                     text: segment.modelData
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+                    font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
                     font.weight: segment.selected ? 600 : 500
                     color: segment.selected ? Kit.pal.onButton : Kit.pal.muted
                     maximumLineCount: 1

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The lyrics stage's placeholder: four word-sized bones, centred, wrapping.
 Item {

@@ -1,13 +1,15 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // The root of a window's content: stock controls inside it take the kit's
 // theme for the current appearance (selection in the accent, the palette's
 // ground, text and lines).
 Pane {
     padding: 0
+    // A map until the state is typed: qmllint cannot see its keys.
+    // qmllint disable
     palette.window: Kit.theme.window
     palette.windowText: Kit.theme.windowText
     palette.base: Kit.theme.base
@@ -23,5 +25,6 @@ Pane {
     palette.brightText: Kit.theme.brightText
     palette.toolTipBase: Kit.theme.toolTipBase
     palette.toolTipText: Kit.theme.toolTipText
+    // qmllint enable
     background: Rectangle { objectName: "ground"; color: Kit.pal.bg }
 }

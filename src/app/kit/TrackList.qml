@@ -1,20 +1,26 @@
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // The virtual song list: a ListView over a TrackListModel, reusing its
-// 54-pixel rows, with the caller's header above and footer below. The page
-// builds one list per route; the list reports its offset to App.pageScroll
-// and, once it has rows, takes up the offset found there, so a list rebuilt
-// for the same route (the main box comes back after the now-playing view)
-// opens where it was left.
+// 54-pixel rows, with the caller's header above and footer below. Once it
+// has rows the list takes up the offset `scroll` (read once) and then tells
+// each offset it moves to through `scrolled` while `live`, so that a caller
+// that keeps the offset opens a rebuilt list where it was left.
 ListView {
     id: list
     required property TrackListModel tracks
     property bool covers: true
     property bool glass: false
-    property bool albumPage: App.routePage === 6
-    property real topOffset: App.routePage === 0 ? 88 : 52
+    // On an album's own page the album column goes.
+    property bool albumPage: false
+    // The height the floating header takes above the rows.
+    property real topOffset: 52
+    // The offset to open at, counted from the first row's top.
+    property real scroll: 0
+    // False once the caller's page is on its way out: it keeps quiet then.
+    property bool live: true
+    signal scrolled(real offset)
     readonly property var pad: Kit.trackListPadding(glass, Window.width > 0 ? Window.width : width, topOffset, 84)
     readonly property bool wideRows: Kit.albumColumn(Window.width > 0 ? Window.width : width, glass, albumPage)
 
@@ -25,19 +31,15 @@ ListView {
             return
         forceLayout()
         const most = Math.max(0, contentHeight + topMargin + bottomMargin - height)
-        contentY = originY - topMargin + Math.min(App.pageScroll, most)
+        contentY = originY - topMargin + Math.min(scroll, most)
         placed = true
     }
     // Once the view has laid out its header and rows.
-    Component.onCompleted: Qt.callLater(place)
-    onCountChanged: Qt.callLater(place)
-    // Only while its route is shown: a list on its way out keeps quiet.
-    property bool routeShown: true
-    Connections {
-        target: App
-        function onRouteChanged() { list.routeShown = false }
-    }
-    onContentYChanged: if (placed && routeShown) App.pageScroll = contentY - originY + topMargin
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    Component.onCompleted: Qt.callLater(place)  // qmllint disable
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    onCountChanged: Qt.callLater(place)  // qmllint disable
+    onContentYChanged: if (placed && live) scrolled(contentY - originY + topMargin)
 
     model: tracks
     reuseItems: true

@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // One 54-pixel song row: number (or bars, or the play icon on hover),
 // cover, title and artists, album, like place and duration. A click plays
@@ -27,7 +27,7 @@ Rectangle {
     radius: 10
     opacity: unavailable ? 0.42 : 1
     color: hovered ? Kit.pal.hover
-         : current ? (glass ? (Kit.dark ? Qt.rgba(1, 1, 1, 26 / 255) : Qt.rgba(1, 1, 1, 148 / 255)) : Kit.pal.chip)
+         : current ? (glass ? Kit.pal.rowGlass : Kit.pal.chip)
          : "transparent"
     Behavior on color { ColorAnimation { duration: 100 } }
     Accessible.name: name
@@ -70,7 +70,7 @@ Rectangle {
                 visible: !row.current && !(row.hovered && !row.unavailable)
                 anchors.centerIn: parent
                 text: row.index + 1
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 color: Kit.pal.faint
             }
         }
@@ -87,7 +87,8 @@ Rectangle {
                 anchors.fill: parent
                 visible: row.cover !== ""
                 source: row.cover === "" ? "" : "image://art/" + encodeURIComponent(row.cover)
-                sourceSize: Qt.size(96, 96)
+                sourceSize.width: 96
+                sourceSize.height: 96
                 asynchronous: true
                 fillMode: Image.PreserveAspectCrop
             }
@@ -108,7 +109,7 @@ Rectangle {
                 text: row.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 14
+                font.pixelSize: Kit.type.bodyLarge
                 font.weight: row.current ? 600 : 500
                 color: Kit.pal.text
             }
@@ -120,7 +121,7 @@ Rectangle {
                 text: row.artists
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 color: Kit.pal.muted
             }
         }
@@ -133,7 +134,7 @@ Rectangle {
             text: row.album
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.muted
         }
 
@@ -158,7 +159,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
             text: row.duration
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.faint
         }
     }

@@ -1,19 +1,21 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // The song list's placeholder, laid out like the list that replaces it.
 Item {
     id: skeleton
     objectName: "skeleton"
     property bool covers: true
-    // Pages drawn over a collection backdrop: playlist, album, show, liked.
-    property bool glass: [2, 6, 7, 9].indexOf(App.routePage) >= 0
+    // Drawn over a collection backdrop, like the list it stands for.
+    property bool glass: false
+    // The height the floating header takes above the rows.
+    property real topOffset: 52
     property Component header
     // Decided once, at build.
     readonly property real winWidth: Window.width > 0 ? Window.width : width
     readonly property int rowCount: Math.max(8, Math.floor((Window.height > 0 ? Window.height : height) / 54))
     readonly property bool albumColumn: 0.78 * winWidth > 740
-    readonly property var pad: Kit.trackListPadding(glass, winWidth, App.routePage === 0 ? 88 : 52, 84)
+    readonly property var pad: Kit.trackListPadding(glass, winWidth, topOffset, 84)
 
     Column {
         x: skeleton.pad.left

@@ -6,14 +6,15 @@
 
 #include <memory>
 
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app/kit/cover_fallback.h"
 #include "app/kit/cover_material.h"
 #include "app/kit/icon_item.h"
-#include "core/app.h"
 
 namespace vozo::app::kit {
 namespace {
+
+ArtCache* sharedCache = nullptr;
 
 // The quad with the textures it draws; a picture's texture lives as long as
 // the picture is shown.
@@ -39,9 +40,10 @@ ArtImage::~ArtImage() = default;
 
 ArtCache* ArtImage::resolvedCache() const {
   if (cache_) return cache_;
-  App* app = App::instance();
-  return app ? app->art() : nullptr;
+  return sharedCache;
 }
+
+void ArtImage::setSharedCache(ArtCache* cache) { sharedCache = cache; }
 
 void ArtImage::setCache(QObject* cache) {
   auto* art = qobject_cast<ArtCache*>(cache);
@@ -181,16 +183,16 @@ void ArtImage::arrived(const ArtworkPtr& art) {
   take(art);
   if (picture_) {
     // Parented after construction, so that the animator sees its window.
-    fade_ = new Animator;
+    fade_ = new MotionValue;
     fade_->setParentItem(this);
     fade_->setParent(this);
     fade_->setMotionName(QStringLiteral("imageFadeIn"));
-    connect(fade_, &Animator::valueChanged, this, [this] {
+    connect(fade_, &MotionValue::valueChanged, this, [this] {
       if (glyphItem_) glyphItem_->setOpacity(1 - reveal());
       update();
       Q_EMIT stateChanged();
     });
-    connect(fade_, &Animator::atRestChanged, this, [this] {
+    connect(fade_, &MotionValue::atRestChanged, this, [this] {
       if (fade_ && fade_->atRest()) fadeDone();
     });
     fade_->run(0.0, 1.0);

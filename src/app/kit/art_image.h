@@ -19,17 +19,17 @@
 
 #include <string>
 
-#include "artwork/art_cache.h"
+#include "app/artwork/art_cache.h"
 
 namespace vozo::app::kit {
 
-class Animator;
+class MotionValue;
 class IconItem;
 
 class ArtImage : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
-  // The artwork cache (an ArtCache); when unset, the application's.
+  // The artwork cache (an ArtCache); when unset, the shared one.
   Q_PROPERTY(QObject* cache READ cache WRITE setCache NOTIFY cacheChanged)
   // The image address; empty shows the fall-back.
   Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
@@ -68,6 +68,11 @@ class ArtImage : public QQuickItem {
 
   explicit ArtImage(QQuickItem* parent = nullptr);
   ~ArtImage() override;
+
+  // The cache every item without its own asks: set once by the application
+  // when it makes its cache, and cleared (nullptr) before the cache goes.
+  // UI thread only.
+  static void setSharedCache(ArtCache* cache);
 
   QObject* cache() const { return cache_; }
   void setCache(QObject* cache);
@@ -149,7 +154,7 @@ class ArtImage : public QQuickItem {
   const void* picture_ = nullptr;  // identity of the picture shown
   bool pictureChanged_ = false;
   bool failed_ = false;
-  Animator* fade_ = nullptr;
+  MotionValue* fade_ = nullptr;
   IconItem* glyphItem_ = nullptr;
   QObject* waiting_ = nullptr;  // the context of the cache's call; replaced on each ask
 };

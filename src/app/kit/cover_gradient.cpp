@@ -1,8 +1,8 @@
-#include "kit/cover_gradient.h"
+#include "app/kit/cover_gradient.h"
 
 #include <cstdint>
 
-#include "kit/tables.h"
+#include "app/kit/tables.h"
 
 namespace vozo::app::kit {
 

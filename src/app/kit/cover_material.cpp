@@ -1,6 +1,6 @@
 #include "app/kit/cover_material.h"
 
-#include "artwork/uniform_block.h"
+#include "app/artwork/uniform_block.h"
 
 #include <QSGMaterialShader>
 #include <QSGTexture>

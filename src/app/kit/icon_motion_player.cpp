@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/icon/icon_motion.h"
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 
 namespace vozo::app::kit {
@@ -23,14 +23,14 @@ nanoseconds lengthOf(const icon::SvgRef& glyph) {
 
 }  // namespace
 
-IconMotionPlayer::IconMotionPlayer(QQuickItem* host) : QObject(host), time_(new Animator(host)) {
+IconMotionPlayer::IconMotionPlayer(QQuickItem* host) : QObject(host), time_(new MotionValue(host)) {
   time_->setObjectName("motionTime");
   time_->setTarget(0.0);
   // Made from C++, the animator is complete at once and animates from now on.
   static_cast<QQmlParserStatus*>(time_)->classBegin();
   static_cast<QQmlParserStatus*>(time_)->componentComplete();
-  connect(time_, &Animator::valueChanged, this, &IconMotionPlayer::changed);
-  connect(time_, &Animator::atRestChanged, this, &IconMotionPlayer::changed);
+  connect(time_, &MotionValue::valueChanged, this, &IconMotionPlayer::changed);
+  connect(time_, &MotionValue::atRestChanged, this, &IconMotionPlayer::changed);
   connect(Kit::instance(), &Kit::reduceMotionChanged, this, &IconMotionPlayer::reduceMotionChanged);
 }
 

@@ -17,7 +17,7 @@
 
 namespace vozo::app::kit {
 
-class Animator;
+class MotionValue;
 
 class IconMotionPlayer : public QObject {
   Q_OBJECT
@@ -56,7 +56,7 @@ class IconMotionPlayer : public QObject {
   void reduceMotionChanged();
   bool buttonFlag(const char* name) const;
 
-  Animator* time_;
+  MotionValue* time_;
   std::chrono::nanoseconds end_{0};
   icon::SvgRef glyph_;
   QPointer<QQuickItem> button_;

@@ -17,7 +17,7 @@ void Pal::setDark(bool dark) {
   Q_EMIT changed();
 }
 
-Kit::Kit() = default;
+Kit::Kit() { darkPal_.setDark(true); }
 
 Kit* Kit::instance() {
   static Kit kit;  // lives as long as the process, like the tables it reads
@@ -79,20 +79,8 @@ std::optional<lightDark> Kit::pairOf(const QString& key) {
   for (const paletteField& f : paletteFields()) {
     if (k == f.name) return t.themedPalette.*(f.member);
   }
-  if (k == "headerGlass") return t.colors.headerGlass;
-  if (k == "accentHover") return t.colors.accentHover;
-  if (k == "buttonHover") return t.colors.buttonHover;
-  if (k == "subtleHover") return t.colors.subtleHover;
-  const std::pair<const char*, lightDark packageColors::*> colours[] = {
-      {"coverRim", &packageColors::coverRim},         {"cardTitle", &packageColors::cardTitle},
-      {"cardSubtitle", &packageColors::cardSubtitle}, {"coverPlayFill", &packageColors::coverPlayFill},
-      {"coverPlayGlyph", &packageColors::coverPlayGlyph}, {"pageRule", &packageColors::pageRule},
-      {"pageRuleFaint", &packageColors::pageRuleFaint}, {"closeFill", &packageColors::closeFill},
-      {"closeFillHover", &packageColors::closeFillHover}, {"closeBorder", &packageColors::closeBorder},
-      {"closeGlyph", &packageColors::closeGlyph},
-  };
-  for (const auto& [name, member] : colours) {
-    if (k == name) return t.colors.*member;
+  for (const packageColorField& f : packageColorFields()) {
+    if (k == f.name) return t.colors.*(f.member);
   }
   QStringList sides = key.split('/');
   if (sides.size() > 2) return std::nullopt;
@@ -102,14 +90,15 @@ std::optional<lightDark> Kit::pairOf(const QString& key) {
   return lightDark{*light, *dark};
 }
 
-QColor Kit::colour(const QString& key) const {
+QColor Kit::colour(const QString& key, bool dark) const {
   std::optional<lightDark> pair = pairOf(key);
-  return pair ? pair->resolve(dark_) : QColor();
+  return pair ? pair->resolve(dark) : QColor();
 }
 
 const gradientStop* Kit::stopOf(const QString& gradientName, int index) {
   const gradientTable& g = packageTables().gradients;
-  const std::pair<const char*, const gradient*> named[] = {{"collectionFade", &g.collectionFade}};
+  const std::pair<const char*, const gradient*> named[] = {{"collectionFade", &g.collectionFade},
+                                                            {"headerFade", &g.headerFade}};
   for (const auto& [name, grad] : named) {
     if (gradientName == QLatin1String(name) && index >= 0 && index < static_cast<int>(grad->stops.size())) {
       return &grad->stops[static_cast<size_t>(index)];
@@ -118,9 +107,9 @@ const gradientStop* Kit::stopOf(const QString& gradientName, int index) {
   return nullptr;
 }
 
-QColor Kit::stopColour(const QString& gradientName, int index) const {
+QColor Kit::stopColour(const QString& gradientName, int index, bool dark) const {
   const gradientStop* s = stopOf(gradientName, index);
-  return s ? s->colour.resolve(dark_) : QColor();
+  return s ? s->colour.resolve(dark) : QColor();
 }
 
 qreal Kit::stopAt(const QString& gradientName, int index) const {
@@ -128,9 +117,16 @@ qreal Kit::stopAt(const QString& gradientName, int index) const {
   return s ? s->at : 0;
 }
 
-QColor Kit::pillHover(const QString& fill) const {
+QColor Kit::pillHover(const QString& fill, bool dark) const {
   std::optional<lightDark> pair = pairOf(fill);
-  return pair ? pillHoverColor(*pair).resolve(dark_) : QColor();
+  return pair ? pillHoverColor(*pair).resolve(dark) : QColor();
+}
+
+QString Kit::playlistLine(const QVariantMap& playlist) const {
+  music::Playlist p;
+  p.TrackCount = playlist.value("trackCount").toLongLong();
+  p.Owner = playlist.value("owner").toString().toStdString();
+  return QString::fromStdString(kit::playlistLine(p));
 }
 
 QString Kit::clock(double seconds) const {

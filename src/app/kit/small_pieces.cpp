@@ -17,34 +17,19 @@ std::string clock(std::chrono::duration<double> d) {
   return Sprintf("%d:%02d", whole / 60, whole % 60);
 }
 
+std::string playlistLine(const music::Playlist& p) {
+  std::string line;
+  if (p.TrackCount > 0) line = i18n::Songs(p.TrackCount);
+  if (!p.Owner.empty()) line += (line.empty() ? "" : " · ") + p.Owner;
+  return line;
+}
+
 std::string greeting(const QDateTime& t) {
   int hour = t.time().hour();
   if (hour < 5) return i18n::T("Good night");
   if (hour < 12) return i18n::T("Good morning");
   if (hour > 17) return i18n::T("Good evening");
   return i18n::T("Good afternoon");
-}
-
-void barState::step(std::chrono::steady_clock::time_point now, bool active, const std::array<float, 24>& targets) {
-  double dt = 0.016;
-  if (last) {
-    double gap = std::chrono::duration<double>(now - *last).count();
-    if (gap >= 0 && gap <= 0.2) dt = gap;
-  }
-  last = now;
-  for (size_t i = 0; i < h.size(); ++i) {
-    float target = active ? targets[i] : 0.0f;
-    double rate = std::min(1.0, dt * (target < h[i] ? 6 : 18));
-    h[i] = static_cast<float>(h[i] + (target - h[i]) * rate);
-  }
-}
-
-float barState::group(int i, int n) const {
-  if (n < 1 || n > 24) return 0;
-  int k = 24 / n;
-  float sum = 0;
-  for (int b = k * i; b < k * (i + 1); ++b) sum += h[b];
-  return sum / k;
 }
 
 std::vector<QRectF> barRects(const barState& bars, int n, double x, double y, double w, double h, double minH) {

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/artwork/bar_state.h"
+#include "music/music.h"
+
 class QPainter;
 
 namespace vozo::app::kit {
@@ -25,19 +28,12 @@ std::string clock(std::chrono::duration<double> d);
 // The greeting for the hour of t in its own time zone, translated.
 std::string greeting(const QDateTime& t);
 
-// 24 smoothed level bands, each 0 (silence) … 1, owned by each painter that
-// animates level bars.
-struct barState {
-  std::array<float, 24> h{};
-  std::optional<std::chrono::steady_clock::time_point> last;
+// "12 songs · owner": the song count (when above 0) and the owner (when
+// not empty), joined by a middle dot; empty for neither.
+std::string playlistLine(const music::Playlist& p);
 
-  // Moves every band toward its target (toward 0 when not active), rising
-  // three times as fast as falling. A gap of more than 0.2 s, or a clock
-  // that went back, counts as one 16 ms frame.
-  void step(std::chrono::steady_clock::time_point now, bool active, const std::array<float, 24>& targets);
-  // The mean of the bands that bar i of n stands for.
-  float group(int i, int n) const;
-};
+// The smoothed level bands (see artwork/bar_state.h), for the kit's painters.
+using app::barState;
 
 // The rectangles of n bars (1 … 24) laid into x, y, w, h: centred
 // vertically, at least minH high. Any other n gives none.

@@ -184,6 +184,65 @@ tables build() {
   c.spotlightField = {L.sidebar.light, D.chip.dark};
   c.spotlightShadow = ld("#00000024", "#0000007a");
 
+  // White and black at the alphas the views lay over dark surfaces, made as
+  // QML's Qt.rgba makes them, so that they paint the same.
+  auto white = [](double a) { return lightDark::plain(QColor::fromRgbF(1, 1, 1, static_cast<float>(a))); };
+  auto black = [](double a) { return lightDark::plain(QColor::fromRgbF(0, 0, 0, static_cast<float>(a))); };
+  c.circleHover = one("#80808024");
+  c.coverPlayShadow = one("#0000003d");
+  c.searchScrim = black(61 / 255.0);
+  c.clear = black(0);
+  c.emptyDiscRim = one("#ffffff59");
+  c.emptyDiscStart = one("#f3d4fa");
+  c.emptyDiscEnd = one("#9a55d8");
+  c.emptySleeveStart = one("#ffa3ee");
+  c.emptySleeveEnd = one("#e544d8");
+  c.menuTitleHover = ld("#000000", "#ffffff");
+  c.menuText = ld("#1d1d1f", "#e8e8ea");
+  c.menuSurface = ld("#ffffff", "#2a2a2d");
+  c.menuBorder = ld("#d8d8dc", "#3a3a3e");
+  c.menuRule = ld("#e4e4e8", "#3a3a3e");
+  c.menuHighlight = one("#7a5cff");
+  c.menuHighlightText = one("#ffffff");
+  c.menuShortcut = one("#8e8e93");
+  c.windowClose = one("#ff5f57");
+  c.windowMinimize = one("#febc2e");
+  c.windowZoom = one("#28c840");
+  const auto byte = [](int v) { return static_cast<float>(v / 255.0); };
+  c.nowPlayingGround = lightDark::plain(QColor::fromRgbF(byte(0x0b), byte(0x0b), byte(0x0d)));
+  c.qualityGold = one("#f5d58a");
+  c.darkTextBright = white(0.92);
+  c.darkTextStrong = white(0.85);
+  c.darkText = white(0.7);
+  c.likeGlyph = white(0.68);
+  c.darkTextSoft = white(0.6);
+  c.darkTextMuted = white(0.55);
+  c.darkTextFaint = white(0.5);
+  c.darkTextDim = white(0.45);
+  c.darkTextQuiet = white(0.4);
+  c.darkTextHint = white(0.38);
+  c.darkTextGhost = white(0.32);
+  c.darkFillFaint = white(0.04);
+  c.darkHover = white(0.06);
+  c.darkFill = white(0.08);
+  c.darkHoverStrong = white(0.1);
+  c.darkFillStrong = white(0.12);
+  c.darkSelected = white(0.14);
+  c.darkTrack = white(0.18);
+  c.darkFillBright = white(0.9);
+  c.popupShadow = black(82 / 255.0);
+  c.tileGlow = black(153 / 255.0);
+  c.tileShade = black(199 / 255.0);
+  c.coverGlow = black(140 / 255.0);
+  c.barGlyph = one("#d4d4d8");
+  c.barGlyphSoft = one("#b4b4ba");
+  c.barGlyphOff = one("#8e8e93");
+  c.barGlyphDisabled = one("#7a7a80");
+  c.barSubtext = one("#98989d");
+  c.barError = one("#ff6b6b");
+  c.waveformTip = one("#1c1c1e");
+  c.waveformTipText = one("#f4f4f5");
+
   for (auto [a, b] : {std::pair{"#fa2cd1", "#802be4"}, {"#1b2838", "#c9a27c"}, {"#2d3a3a", "#6b8f71"},
                       {"#2b1d19", "#8c4a32"}, {"#1e3c72", "#f6b93b"}, {"#4a3f55", "#9b72aa"}}) {
     t.coverFallbackPairs.emplace_back(hex(a), hex(b));
@@ -235,12 +294,12 @@ tables build() {
   m.softSpring = ms::springOf(500, 0.15);
 
   t.builtinPages = {
-      {"home", {0, "", "Home", i.compass, "compass"}},
-      {"playlists", {1, "playlists", "Playlists", Must("playlist"), "playlist"}},
-      {"liked", {9, "liked", "Liked Songs", Must("heart"), "heart"}},
-      {"savedAlbums", {10, "savedAlbums", "Saved Albums", Must("bookmark"), "bookmark"}},
-      {"stations", {4, "stations", "Radio", Must("radio-tower"), "radio-tower"}},
-      {"shows", {8, "shows", "Podcasts", Must("podcast"), "podcast"}},
+      {"home", {"", "Home", i.compass, "compass"}},
+      {"playlists", {"playlists", "Playlists", Must("playlist"), "playlist"}},
+      {"liked", {"liked", "Liked Songs", Must("heart"), "heart"}},
+      {"savedAlbums", {"savedAlbums", "Saved Albums", Must("bookmark"), "bookmark"}},
+      {"stations", {"stations", "Radio", Must("radio-tower"), "radio-tower"}},
+      {"shows", {"shows", "Podcasts", Must("podcast"), "podcast"}},
   };
 
   transitionTable& tr = t.transitions;
@@ -284,6 +343,112 @@ const std::vector<paletteField>& paletteFields() {
       {"hover", &palette::hover},     {"press", &palette::press},       {"accent", &palette::accent},
       {"onAccent", &palette::onAccent}, {"button", &palette::button},   {"onButton", &palette::onButton},
       {"cardShade", &palette::cardShade}, {"subtle", &palette::subtle},
+  };
+  return fields;
+}
+
+const std::vector<packageColorField>& packageColorFields() {
+  static const std::vector<packageColorField> fields = {
+      {"popoverSurface", &packageColors::popoverSurface},
+      {"popoverShadow", &packageColors::popoverShadow},
+      {"accentHover", &packageColors::accentHover},
+      {"buttonHover", &packageColors::buttonHover},
+      {"subtleHover", &packageColors::subtleHover},
+      {"rowGlass", &packageColors::rowGlass},
+      {"headerGlass", &packageColors::headerGlass},
+      {"headerGlassHover", &packageColors::headerGlassHover},
+      {"closeFill", &packageColors::closeFill},
+      {"closeFillHover", &packageColors::closeFillHover},
+      {"closeBorder", &packageColors::closeBorder},
+      {"closeGlyph", &packageColors::closeGlyph},
+      {"cardTitle", &packageColors::cardTitle},
+      {"cardSubtitle", &packageColors::cardSubtitle},
+      {"coverPlayFill", &packageColors::coverPlayFill},
+      {"coverPlayGlyph", &packageColors::coverPlayGlyph},
+      {"coverRim", &packageColors::coverRim},
+      {"marketCardSurface", &packageColors::marketCardSurface},
+      {"marketCardEdge", &packageColors::marketCardEdge},
+      {"pluginIconBack", &packageColors::pluginIconBack},
+      {"pluginMeta", &packageColors::pluginMeta},
+      {"successGreen", &packageColors::successGreen},
+      {"indigo", &packageColors::indigo},
+      {"dangerText", &packageColors::dangerText},
+      {"dangerTint", &packageColors::dangerTint},
+      {"dialogShadow", &packageColors::dialogShadow},
+      {"dialogScrim", &packageColors::dialogScrim},
+      {"likeRed", &packageColors::likeRed},
+      {"likeRedBright", &packageColors::likeRedBright},
+      {"canvasPaper", &packageColors::canvasPaper},
+      {"canvasCard", &packageColors::canvasCard},
+      {"peekScrim", &packageColors::peekScrim},
+      {"peekShadow", &packageColors::peekShadow},
+      {"waveformGold", &packageColors::waveformGold},
+      {"waveformLight", &packageColors::waveformLight},
+      {"waveformMid", &packageColors::waveformMid},
+      {"waveformDark", &packageColors::waveformDark},
+      {"barGlass", &packageColors::barGlass},
+      {"barHighlight", &packageColors::barHighlight},
+      {"barShadow", &packageColors::barShadow},
+      {"frostFill", &packageColors::frostFill},
+      {"frostEdge", &packageColors::frostEdge},
+      {"pageRule", &packageColors::pageRule},
+      {"pageRuleFaint", &packageColors::pageRuleFaint},
+      {"spotlightSurface", &packageColors::spotlightSurface},
+      {"spotlightField", &packageColors::spotlightField},
+      {"spotlightShadow", &packageColors::spotlightShadow},
+      {"circleHover", &packageColors::circleHover},
+      {"coverPlayShadow", &packageColors::coverPlayShadow},
+      {"searchScrim", &packageColors::searchScrim},
+      {"clear", &packageColors::clear},
+      {"emptyDiscRim", &packageColors::emptyDiscRim},
+      {"emptyDiscStart", &packageColors::emptyDiscStart},
+      {"emptyDiscEnd", &packageColors::emptyDiscEnd},
+      {"emptySleeveStart", &packageColors::emptySleeveStart},
+      {"emptySleeveEnd", &packageColors::emptySleeveEnd},
+      {"menuTitleHover", &packageColors::menuTitleHover},
+      {"menuText", &packageColors::menuText},
+      {"menuSurface", &packageColors::menuSurface},
+      {"menuBorder", &packageColors::menuBorder},
+      {"menuRule", &packageColors::menuRule},
+      {"menuHighlight", &packageColors::menuHighlight},
+      {"menuHighlightText", &packageColors::menuHighlightText},
+      {"menuShortcut", &packageColors::menuShortcut},
+      {"windowClose", &packageColors::windowClose},
+      {"windowMinimize", &packageColors::windowMinimize},
+      {"windowZoom", &packageColors::windowZoom},
+      {"nowPlayingGround", &packageColors::nowPlayingGround},
+      {"qualityGold", &packageColors::qualityGold},
+      {"darkTextBright", &packageColors::darkTextBright},
+      {"darkTextStrong", &packageColors::darkTextStrong},
+      {"darkText", &packageColors::darkText},
+      {"likeGlyph", &packageColors::likeGlyph},
+      {"darkTextSoft", &packageColors::darkTextSoft},
+      {"darkTextMuted", &packageColors::darkTextMuted},
+      {"darkTextFaint", &packageColors::darkTextFaint},
+      {"darkTextDim", &packageColors::darkTextDim},
+      {"darkTextQuiet", &packageColors::darkTextQuiet},
+      {"darkTextHint", &packageColors::darkTextHint},
+      {"darkTextGhost", &packageColors::darkTextGhost},
+      {"darkFillFaint", &packageColors::darkFillFaint},
+      {"darkHover", &packageColors::darkHover},
+      {"darkFill", &packageColors::darkFill},
+      {"darkHoverStrong", &packageColors::darkHoverStrong},
+      {"darkFillStrong", &packageColors::darkFillStrong},
+      {"darkSelected", &packageColors::darkSelected},
+      {"darkTrack", &packageColors::darkTrack},
+      {"darkFillBright", &packageColors::darkFillBright},
+      {"popupShadow", &packageColors::popupShadow},
+      {"tileGlow", &packageColors::tileGlow},
+      {"tileShade", &packageColors::tileShade},
+      {"coverGlow", &packageColors::coverGlow},
+      {"barGlyph", &packageColors::barGlyph},
+      {"barGlyphSoft", &packageColors::barGlyphSoft},
+      {"barGlyphOff", &packageColors::barGlyphOff},
+      {"barGlyphDisabled", &packageColors::barGlyphDisabled},
+      {"barSubtext", &packageColors::barSubtext},
+      {"barError", &packageColors::barError},
+      {"waveformTip", &packageColors::waveformTip},
+      {"waveformTipText", &packageColors::waveformTipText},
   };
   return fields;
 }

@@ -57,6 +57,42 @@ struct packageColors {
       dangerText, dangerTint, dialogShadow, dialogScrim, likeRed, likeRedBright, canvasPaper, canvasCard, peekScrim,
       peekShadow, waveformGold, waveformLight, waveformMid, waveformDark, barGlass, barHighlight, barShadow,
       frostFill, frostEdge, pageRule, pageRuleFaint, spotlightSurface, spotlightField, spotlightShadow;
+  // The kit's buttons and the search.
+  lightDark circleHover, coverPlayShadow, searchScrim, clear;
+  // The empty home's picture: a disc over a sleeve.
+  lightDark emptyDiscRim, emptyDiscStart, emptyDiscEnd, emptySleeveStart, emptySleeveEnd;
+  // The menu bar and its menus; menuTitleHover is laid at 8 % opacity.
+  lightDark menuTitleHover, menuText, menuSurface, menuBorder, menuRule, menuHighlight, menuHighlightText, menuShortcut;
+  // The window buttons.
+  lightDark windowClose, windowMinimize, windowZoom;
+  // Now playing's ground (its alpha follows the opening) and the quality badge.
+  lightDark nowPlayingGround, qualityGold;
+  // White text and glyphs over the dark surfaces (now playing, the player
+  // bar), strongest first.
+  lightDark darkTextBright, darkTextStrong, darkText, likeGlyph, darkTextSoft, darkTextMuted, darkTextFaint,
+      darkTextDim, darkTextQuiet, darkTextHint, darkTextGhost;
+  // White fills over the dark surfaces, faintest first.
+  lightDark darkFillFaint, darkHover, darkFill, darkHoverStrong, darkFillStrong, darkSelected, darkTrack,
+      darkFillBright;
+  // Shadows and shades over the dark surfaces.
+  lightDark popupShadow, tileGlow, tileShade, coverGlow;
+  // The player bar's glyphs and texts.
+  lightDark barGlyph, barGlyphSoft, barGlyphOff, barGlyphDisabled, barSubtext, barError, waveformTip, waveformTipText;
+};
+
+// Every package colour by its name, for QML and lookups by name.
+struct packageColorField {
+  const char* name;
+  lightDark packageColors::*member;
+};
+const std::vector<packageColorField>& packageColorFields();
+
+// The type scale: every text size the views use, in pixels. A size with a
+// half pixel is set as points (× 0.75 at 96 dpi), pixel sizes being whole.
+struct typeScale {
+  double badge = 8, tag = 9.5, tip = 10.5, caption = 11, meta = 11.5, small = 12, label = 12.5, body = 13,
+         songTitle = 13.5, bodyLarge = 14, songTitleLarge = 14.5, lead = 15, subtitle = 17, section = 19, heading = 22,
+         headline = 24, display = 26, title = 28, hero = 30, banner = 32;
 };
 
 struct gradientStop {
@@ -143,7 +179,6 @@ struct iconTable {
 };
 
 struct builtinPage {
-  int page = 0;
   std::string needs;  // the capability a source must offer; empty: none
   std::string label;  // English; translated when shown
   icon::SvgRef icon;
@@ -159,6 +194,7 @@ struct tables {
   retro::point deckArmPoint;
   palette lightPalette, darkPalette, themedPalette;
   packageColors colors;
+  typeScale type;
   std::vector<std::pair<QColor, QColor>> coverFallbackPairs;
   std::vector<QColor> burstColors;
   gradientTable gradients;

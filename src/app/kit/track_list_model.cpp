@@ -6,11 +6,8 @@
 #include <chrono>
 
 #include "app/kit/kit.h"
-#include "core/app.h"
-#include "core/library.h"
-#include "core/player_state.h"
+#include "app/kit/track_host.h"
 #include "music/log.h"
-#include "player/player.h"
 
 namespace vozo::app::kit {
 
@@ -29,11 +26,11 @@ bool albumColumn(double width, bool glass, bool albumPage) {
 }
 
 TrackListModel::TrackListModel(QObject* parent) : QAbstractListModel(parent) {
-  if (App* a = App::instance()) {
-    connect(a->ps(), &PlayerState::trackChanged, this, &TrackListModel::follow);
-    connect(a, &App::libsRevChanged, this, [this] {
-      likesChanged();
-      Q_EMIT countChanged();
+  if (TrackHost* host = TrackHost::get()) {
+    connect(host, &TrackHost::trackChanged, this, &TrackListModel::follow);
+    connect(host, &TrackHost::librariesChanged, this, &TrackListModel::countChanged);
+    connect(host, &TrackHost::likesChanged, this, [this] {
+      if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {LikedRole});
     });
   }
 }
@@ -44,7 +41,6 @@ void TrackListModel::setTracks(trackList tracks) {
   current_.clear();
   endResetModel();
   follow();
-  likesChanged();
   Q_EMIT countChanged();
 }
 
@@ -54,13 +50,8 @@ int TrackListModel::rowCount(const QModelIndex& parent) const {
 }
 
 bool TrackListModel::libraries() const {
-  App* a = App::instance();
-  return a != nullptr && !a->libs().empty();
-}
-
-Library* TrackListModel::libOf(const music::Track& t) const {
-  App* a = App::instance();
-  return a == nullptr ? nullptr : a->trackLib(t);
+  TrackHost* host = TrackHost::get();
+  return host != nullptr && host->libraries();
 }
 
 QVariant TrackListModel::data(const QModelIndex& index, int role) const {
@@ -87,10 +78,8 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const {
     case CurrentRole:
       return std::binary_search(current_.begin(), current_.end(), index.row());
     case LikedRole: {
-      Library* lib = libOf(t);
-      if (lib == nullptr) return false;
-      auto it = lib->liked.find(t.ID);
-      return it != lib->liked.end() && it->second;
+      TrackHost* host = TrackHost::get();
+      return host != nullptr && host->liked(t);
     }
     default:
       return {};
@@ -108,9 +97,9 @@ QHash<int, QByteArray> TrackListModel::roleNames() const {
 // track change costs two row updates however long the list.
 void TrackListModel::follow() {
   std::vector<int> now;
-  App* a = App::instance();
-  if (a != nullptr && tracks_ && a->ps()->track()) {
-    const music::Track& cur = *a->ps()->track();
+  TrackHost* host = TrackHost::get();
+  if (host != nullptr && tracks_ && host->current()) {
+    const music::Track& cur = *host->current();
     for (size_t i = 0; i < tracks_->size(); ++i) {
       const music::Track& t = (*tracks_)[i];
       if (t.ID == cur.ID && t.Source == cur.Source) now.push_back(static_cast<int>(i));
@@ -123,28 +112,13 @@ void TrackListModel::follow() {
   for (int row : touched) Q_EMIT dataChanged(index(row), index(row), {CurrentRole});
 }
 
-void TrackListModel::likesChanged() {
-  for (auto& c : likeWatch_) disconnect(c);
-  likeWatch_.clear();
-  App* a = App::instance();
-  if (a == nullptr) return;
-  for (Library* lib : a->libs()) {
-    likeWatch_.push_back(connect(lib, &Library::likedRevChanged, this, [this] {
-      if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {LikedRole});
-    }));
-  }
-}
-
 void TrackListModel::play(int i) {
   if (!tracks_ || i < 0 || i >= rowCount()) {
     log::Printf("track list: no row %d in a list of %d", i, rowCount());
     return;
   }
   if ((*tracks_)[i].Unavailable) return;
-  App* a = App::instance();
-  if (a == nullptr || !a->pl()) return;
-  ++a->playSeq;
-  a->pl()->PlayTrack(*tracks_, i);
+  if (TrackHost* host = TrackHost::get()) host->play(*tracks_, i);
 }
 
 QVariantMap Kit::trackListPadding(bool glass, double width, double top, double bottom) const {
@@ -162,7 +136,7 @@ NowPlayingBars::NowPlayingBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
   frames_.setInterval(1000 / 24);
   connect(&frames_, &QTimer::timeout, this, [this] { update(); });
   connect(Kit::instance()->pal(), &Pal::changed, this, [this] { update(); });
-  if (App* a = App::instance()) connect(a->ps(), &PlayerState::playingChanged, this, [this] { update(); });
+  if (TrackHost* host = TrackHost::get()) connect(host, &TrackHost::playingChanged, this, [this] { update(); });
 }
 
 barState& NowPlayingBars::rowBars() {
@@ -173,9 +147,8 @@ barState& NowPlayingBars::rowBars() {
 void NowPlayingBars::paint(QPainter* painter) {
   std::array<float, 24> levels{};
   bool live = false;
-  App* a = App::instance();
-  if (a != nullptr && a->pl()) {
-    auto [bands, on] = a->pl()->Levels();
+  if (TrackHost* host = TrackHost::get()) {
+    auto [bands, on] = host->levels();
     std::copy_n(bands.begin(), std::min(levels.size(), bands.size()), levels.begin());
     live = on;
   }

@@ -17,10 +17,6 @@
 #include "app/kit/small_pieces.h"
 #include "music/music.h"
 
-namespace vozo::app {
-class Library;
-}
-
 namespace vozo::app::kit {
 
 using trackList = std::shared_ptr<const std::vector<music::Track>>;
@@ -75,12 +71,9 @@ class TrackListModel : public QAbstractListModel {
 
  private:
   void follow();
-  void likesChanged();
-  Library* libOf(const music::Track& t) const;
 
   trackList tracks_;
   std::vector<int> current_;  // rows of the loaded song
-  std::vector<QMetaObject::Connection> likeWatch_;
 };
 
 // The 16×14 level bars of the row now playing, on one smoothing state

@@ -1,4 +1,4 @@
-#include "web_window.h"
+#include "app/web/web_window.h"
 
 #include <QCloseEvent>
 #include <QWebEngineCookieStore>

@@ -25,7 +25,7 @@ ThemeRoot {
 
         Row {
             spacing: 4
-            IconButton { glyph: "heart"; size: 18; label: "Like"; color: Kit.colour("#e5484d/#ff4d6d") }
+            IconButton { glyph: "heart"; size: 18; label: "Like"; color: Kit.colour("#e5484d/#ff4d6d", Kit.dark) }
             IconButton { glyph: "skip-back"; size: 18; label: "Previous" }
             PlayButton { size: 22; playing: false }
             PlayButton { size: 22; playing: true }

@@ -28,7 +28,7 @@ ListView {
                 textFormat: Text.PlainText
                 topPadding: 34
                 bottomPadding: 14
-                font.pixelSize: 19
+                font.pixelSize: Kit.type.section
                 font.weight: 700
                 font.letterSpacing: -0.3
                 color: Kit.pal.text
@@ -37,14 +37,15 @@ ListView {
         Component {
             id: tracks
             Column {
+                id: songsColumn
                 readonly property TrackListModel songs: list.sectionTracks(row.modelData.section)
                 x: -12
                 width: row.width + 24
                 Repeater {
-                    model: parent.songs
+                    model: songsColumn.songs
                     TrackRow {
-                        width: parent.width
-                        rows: parent.songs
+                        width: songsColumn.width
+                        rows: songsColumn.songs
                     }
                 }
             }
@@ -63,7 +64,12 @@ ListView {
                         sourceComponent: cell.modelData.kind === "playlist" ? playlistCard : plainCard
                         Component {
                             id: playlistCard
-                            PlaylistCard { playlist: cell.modelData.playlist }
+                            PlaylistCard {
+                                playlist: cell.modelData.playlist
+                                onPlay: App.playlistPlay(App.library, playlist.id)
+                                onShuffle: App.playlistShuffle(App.library, playlist.id)
+                                onOpen: App.playlistOpen(playlist.id)
+                            }
                         }
                         Component {
                             id: plainCard

@@ -54,11 +54,11 @@ Item {
                 height: 88
                 radius: 44
                 border.width: 1
-                border.color: "#59ffffff"
+                border.color: Kit.pal.emptyDiscRim
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#f3d4fa" }
-                    GradientStop { position: 1; color: "#9a55d8" }
+                    GradientStop { position: 0; color: Kit.pal.emptyDiscStart }
+                    GradientStop { position: 1; color: Kit.pal.emptyDiscEnd }
                 }
             }
             Rectangle {
@@ -67,8 +67,8 @@ Item {
                 radius: 14
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#ffa3ee" }
-                    GradientStop { position: 1; color: "#e544d8" }
+                    GradientStop { position: 0; color: Kit.pal.emptySleeveStart }
+                    GradientStop { position: 1; color: Kit.pal.emptySleeveEnd }
                 }
             }
         }
@@ -86,7 +86,7 @@ Item {
                 }
             }
             textFormat: Text.PlainText
-            font.pixelSize: root.home.emptyState === "local" ? 17 : 22
+            font.pixelSize: root.home.emptyState === "local" ? Kit.type.subtitle : Kit.type.heading
             font.weight: root.home.emptyState === "local" ? 600 : 700
             font.letterSpacing: root.home.emptyState === "local" ? -0.2 : -0.3
             color: Kit.pal.text
@@ -108,7 +108,7 @@ Item {
                 default: return root.home.canSearch ? Kit.T("Search for something to play.") : ""
                 }
             }
-            font.pixelSize: root.home.emptyState === "local" ? 13 : 14
+            font.pixelSize: root.home.emptyState === "local" ? Kit.type.body : Kit.type.bodyLarge
             color: Kit.pal.muted
         }
 
@@ -162,7 +162,7 @@ Item {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: Kit.T("Plugins")
-                        font.pixelSize: 14
+                        font.pixelSize: Kit.type.bodyLarge
                         font.weight: 600
                         color: Kit.pal.text
                     }
@@ -171,7 +171,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         text: Kit.T("Browse plugins or connect more music sources.")
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         color: Kit.pal.muted
                     }
                     Item {

@@ -13,7 +13,7 @@ Column {
 
     Text {
         text: parent.dateLine
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         font.weight: 600
         font.letterSpacing: 0.4
         color: Kit.pal.muted
@@ -24,7 +24,7 @@ Column {
         text: parent.hello
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 30
+        font.pixelSize: Kit.type.hero
         font.weight: 700
         font.letterSpacing: -0.6
         color: Kit.pal.text

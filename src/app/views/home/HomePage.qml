@@ -8,7 +8,7 @@ Item {
     id: page
 
     objectName: "homePage"
-    implicitHeight: body.item ? body.item.implicitHeight : 0
+    implicitHeight: body.item ? (body.item as Item).implicitHeight : 0
 
     HomeModel {
         id: homeModel
@@ -68,7 +68,7 @@ Item {
                     visible: !homeModel.skeleton && homeModel.recentCount > 0
                     text: Kit.T("Recently Played")
                     bottomPadding: 8
-                    font.pixelSize: 19
+                    font.pixelSize: Kit.type.section
                     font.weight: 700
                     font.letterSpacing: -0.3
                     color: Kit.pal.text
@@ -97,7 +97,7 @@ Item {
                     text: Kit.T("Playlists")
                     topPadding: 8
                     bottomPadding: 14
-                    font.pixelSize: 19
+                    font.pixelSize: Kit.type.section
                     font.weight: 700
                     font.letterSpacing: -0.3
                     color: Kit.pal.text
@@ -107,6 +107,9 @@ Item {
                     visible: !homeModel.skeleton
                     width: parent.width
                     entries: homeModel.skeleton ? [] : homeModel.playlists
+                    onPlay: playlist => App.playlistPlay(App.library, playlist.id)
+                    onShuffle: playlist => App.playlistShuffle(App.library, playlist.id)
+                    onOpen: playlist => App.playlistOpen(playlist.id)
                 }
             }
         }
@@ -124,7 +127,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: homeModel.error
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Kit.type.bodyLarge
                     color: Kit.pal.muted
                 }
                 PillButton {

@@ -1,9 +1,9 @@
-#include "views/home/home_model.h"
+#include "app/views/home/home_model.h"
 
 #include <chrono>
 
-#include "core/app.h"
-#include "core/music_folders.h"
+#include "app/core/app.h"
+#include "app/core/music_folders.h"
 #include "app/kit/small_pieces.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
@@ -136,9 +136,9 @@ void HomeModel::openItem(const QString& kind, const QString& id) {
   App* app = App::instance();
   if (!app) return;
   route r;
-  r.page = kind == "album" ? 6 : 5;
+  r.page = kind == "album" ? Page::Album : Page::Artist;
   r.id = id.toStdString();
-  app->open(std::move(r));
+  app->router().open(std::move(r));
 }
 
 void HomeModel::retry() {

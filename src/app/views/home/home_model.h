@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/kit/track_list_model.h"
-#include "core/library.h"
+#include "app/core/library.h"
 
 namespace vozo::app {
 

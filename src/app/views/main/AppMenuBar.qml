@@ -11,8 +11,9 @@ Row {
     height: 24
     spacing: 2
 
-    // Dark over the now-playing view, whatever the system's theme.
-    property bool dark: App.dark || App.npOpen
+    // Dark with the theme, and over the now-playing view whatever the theme.
+    property bool dark: Kit.dark || App.npOpen
+    readonly property Pal pal: bar.dark ? Kit.darkPal : Kit.pal
 
     // The accelerators work while the main window has the focus.
     Instantiator {
@@ -36,16 +37,17 @@ Row {
             Rectangle {
                 anchors.fill: parent
                 radius: 5
-                color: bar.dark ? "#ffffff" : "#000000"
+                color: bar.pal.menuTitleHover
                 opacity: area.containsMouse || popup.opened ? 0.08 : 0
             }
             Text {
                 id: label
+                objectName: "menuLabel" + title.index
                 anchors.centerIn: parent
                 text: title.modelData.label
                 textFormat: Text.PlainText
-                font.pixelSize: 13
-                color: bar.dark ? "#e8e8ea" : "#1d1d1f"
+                font.pixelSize: Kit.type.body
+                color: bar.pal.menuText
             }
             MouseArea {
                 id: area
@@ -60,10 +62,11 @@ Row {
                 padding: 4
                 background: Rectangle {
                     radius: 8
-                    color: bar.dark ? "#2a2a2d" : "#ffffff"
-                    border.color: bar.dark ? "#3a3a3e" : "#d8d8dc"
+                    color: bar.pal.menuSurface
+                    border.color: bar.pal.menuBorder
                 }
-                contentItem: Column {
+                // The piece carries ids, so it is made at once, not deferred.
+                contentItem: Column {  // qmllint disable
                     Repeater {
                         model: title.modelData.items
                         delegate: Item {
@@ -77,13 +80,13 @@ Row {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width
                                 height: 1
-                                color: bar.dark ? "#3a3a3e" : "#e4e4e8"
+                                color: bar.pal.menuRule
                             }
                             Rectangle {
                                 visible: !row.modelData.separator
                                 anchors.fill: parent
                                 radius: 5
-                                color: "#7a5cff"
+                                color: bar.pal.menuHighlight
                                 opacity: itemArea.containsMouse ? 0.9 : 0
                             }
                             Text {
@@ -92,8 +95,8 @@ Row {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: row.modelData.label
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
-                                color: itemArea.containsMouse ? "#ffffff" : (bar.dark ? "#e8e8ea" : "#1d1d1f")
+                                font.pixelSize: Kit.type.body
+                                color: itemArea.containsMouse ? bar.pal.menuHighlightText : bar.pal.menuText
                             }
                             Text {
                                 visible: !row.modelData.separator
@@ -102,8 +105,8 @@ Row {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: row.modelData.shortcut
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
-                                color: itemArea.containsMouse ? "#ffffff" : "#8e8e93"
+                                font.pixelSize: Kit.type.small
+                                color: itemArea.containsMouse ? bar.pal.menuHighlightText : bar.pal.menuShortcut
                             }
                             MouseArea {
                                 id: itemArea

@@ -18,7 +18,7 @@ Item {
     // The header's room, judged from the page shown when the message is made.
     property int topInset: 52
     readonly property int bottomInset: 84
-    Component.onCompleted: topInset = App.routePage === 0 ? 88 : 52
+    Component.onCompleted: topInset = App.router.page === Pages.Home ? 88 : 52
 
     implicitWidth: column.implicitWidth
     implicitHeight: topInset + column.implicitHeight + bottomInset
@@ -44,7 +44,7 @@ Item {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: Kit.pal.muted
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
             }
             Row {
                 objectName: "remedies"
@@ -58,7 +58,8 @@ Item {
                     // Plain beside the remedy's accent.
                     fill: "subtle"
                     textColor: Kit.pal.text
-                    onClicked: root.retry()
+                    // A callback handed in: qmllint cannot know it is one.
+                    onClicked: root.retry()  // qmllint disable
                 }
             }
         }

@@ -10,14 +10,15 @@ HeaderButton {
     property bool collection: false
 
     objectName: "detail-close"
-    label: HeaderViews.texts.close
+    // A map until the state is typed: qmllint cannot see its keys.
+    label: HeaderViews.texts.close  // qmllint disable
     glyph: "x"
     size: 14
     implicitWidth: 30
     implicitHeight: 30
-    color: { Kit.dark; return collection ? Kit.colour("closeGlyph") : Kit.pal.muted }
-    fill: { Kit.dark; return collection ? Kit.colour("closeFill") : Kit.pal.sidebar }
-    hoverFill: { Kit.dark; return collection ? Kit.colour("closeFillHover") : Kit.pal.hover }
-    edge: { Kit.dark; return collection ? Kit.colour("closeBorder") : Kit.pal.barLine }
+    color: collection ? Kit.pal.closeGlyph : Kit.pal.muted
+    fill: collection ? Kit.pal.closeFill : Kit.pal.sidebar
+    hoverFill: collection ? Kit.pal.closeFillHover : Kit.pal.hover
+    edge: collection ? Kit.pal.closeBorder : Kit.pal.barLine
     onClicked: HeaderViews.close()
 }

@@ -13,10 +13,12 @@ Item {
     property Item page
 
     // What the window reports of its title bar, none outside the main window.
-    readonly property real titleBarHeight: Window.window && Window.window.titleBarHeight !== undefined ? Window.window.titleBarHeight : 0
-    readonly property real reservedRight: Window.window && Window.window.captionButtonsWidth !== undefined ? Window.window.captionButtonsWidth : 0
+    // Read off an item whose own type qmllint cannot see.
+    readonly property real titleBarHeight: Window.window && Window.window.titleBarHeight !== undefined ? Window.window.titleBarHeight : 0  // qmllint disable
+    // Read off an item whose own type qmllint cannot see.
+    readonly property real reservedRight: Window.window && Window.window.captionButtonsWidth !== undefined ? Window.window.captionButtonsWidth : 0  // qmllint disable
 
-    implicitHeight: content.item ? content.item.implicitHeight : 0
+    implicitHeight: content.item ? (content.item as Item).implicitHeight : 0
 
     Loader {
         id: content

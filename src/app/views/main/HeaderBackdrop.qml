@@ -28,9 +28,9 @@ Item {
         objectName: "headerWash"
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0; color: { Kit.dark; return Kit.colour("#ffffffe0/#151517e0") } }
-            GradientStop { position: 0.66; color: { Kit.dark; return Kit.colour("#ffffffbd/#151517bd") } }
-            GradientStop { position: 1; color: { Kit.dark; return Kit.colour("#ffffff00/#15151700") } }
+            GradientStop { position: 0; color: Kit.stopColour("headerFade", 0, Kit.dark) }
+            GradientStop { position: 0.66; color: Kit.stopColour("headerFade", 1, Kit.dark) }
+            GradientStop { position: 1; color: Kit.stopColour("headerFade", 2, Kit.dark) }
         }
     }
 }

@@ -13,7 +13,7 @@ Window {
     minimumWidth: 880
     minimumHeight: 580
     flags: Qt.Window | Qt.FramelessWindowHint
-    color: App.dark ? "#151517" : "#ffffff"
+    color: Kit.pal.bg
 
     // What the content keeps clear of: the title bar's height, and the width
     // kept free at the right of it for window buttons (none: ours sit left).
@@ -37,7 +37,7 @@ Window {
         id: titleBar
         window: win
         // The Close button and the strip's padding on either side of it.
-        clearRight: 12 + 30 + 12 + captionButtonsWidth
+        clearRight: 12 + 30 + 12 + win.captionButtonsWidth
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top

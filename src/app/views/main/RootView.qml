@@ -1,5 +1,6 @@
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The window's content, bottom to top: the main box (page, header, player
 // bar), the peek drawer, the now-playing layer, then the dialogs. Each layer
@@ -41,7 +42,7 @@ ThemeRoot {
     Loader {
         objectName: "peekSlot"
         anchors.fill: parent
-        source: App.layerOf("peek")
+        source: App.router.layerOf("peek")
         onLoaded: App.timelineMark("layer-peek")
     }
     // Built the first time now playing is asked for, and kept from then on.
@@ -50,7 +51,7 @@ ThemeRoot {
         objectName: "nowPlayingSlot"
         anchors.fill: parent
         active: App.nowPlaying
-        source: App.layerOf("nowPlaying")
+        source: App.router.layerOf("nowPlaying")
         Connections {
             target: App
             function onNowPlayingChanged() { if (App.nowPlaying) nowPlayingSlot.active = true }
@@ -67,7 +68,7 @@ ThemeRoot {
         objectName: "searchSlot"
         anchors.fill: parent
         active: App.shell.searchOpen
-        source: App.layerOf("search")
+        source: App.router.layerOf("search")
         onLoaded: App.timelineMark("layer-search")
         Connections {
             target: App.shell
@@ -81,7 +82,7 @@ ThemeRoot {
             required property string modelData
             objectName: modelData + "Slot"
             anchors.fill: parent
-            source: App.layerOf(modelData)
+            source: App.router.layerOf(modelData)
             onLoaded: App.timelineMark("layer-" + modelData)
         }
     }
@@ -111,7 +112,7 @@ ThemeRoot {
 
             // The page behind an open peek drawer: dimmed, shifted, scaled
             // and rounded, both ways over 280 ms easing out.
-            Animator {
+            MotionValue {
                 id: peekLook
                 duration: 280
                 ease: [0.215, 0.61, 0.355, 1]
@@ -124,26 +125,27 @@ ThemeRoot {
             transform: Translate { x: -18 * main.look }
 
             // Room left below the page, for the player bar.
-            readonly property real margin: [0, 1, 4, 8, 13].indexOf(App.routePage) >= 0 ? 48 : 32
+            readonly property real margin: [Pages.Home, Pages.Playlists, Pages.Stations, Pages.Shows, Pages.Plugins].indexOf(App.router.page) >= 0 ? 48 : 32
             readonly property bool under: pageScroll.contentHeight - pageScroll.height - pageScroll.contentY > margin + 0.5
             onUnderChanged: App.shell.underBottom = under
 
             // A page with its own scroller (a song list) keeps the offset
             // itself; the page scroll then stays at the top.
-            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true
+            // Read off an item whose own type qmllint cannot see.
+            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true  // qmllint disable
             function rebuild() {
                 page.source = ""
-                if (App.takeScrollReset())
-                    App.pageScroll = 0
-                page.source = App.pageOf(App.routePage)
-                pageScroll.contentY = ownScroll ? 0 : App.pageScroll
+                if (App.router.takeScrollReset())
+                    App.router.pageScroll = 0
+                page.source = App.router.pageOf(App.router.page)
+                pageScroll.contentY = ownScroll ? 0 : App.router.pageScroll
             }
             Component.onCompleted: {
                 rebuild()
                 App.shell.underBottom = under
             }
             Connections {
-                target: App
+                target: App.router
                 function onRouteChanged() { main.rebuild() }
             }
 
@@ -152,17 +154,17 @@ ThemeRoot {
                 objectName: "pageScroll"
                 anchors.fill: parent
                 contentWidth: width
-                contentHeight: page.item ? page.item.implicitHeight : height
+                contentHeight: page.item ? (page.item as Item).implicitHeight : height
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: !main.ownScroll
-                onContentYChanged: if (!main.ownScroll) App.pageScroll = contentY
+                onContentYChanged: if (!main.ownScroll) App.router.pageScroll = contentY
 
                 Loader {
                     id: page
                     objectName: "content"
                     width: pageScroll.width
                     height: main.ownScroll ? pageScroll.height : implicitHeight
-                    onLoaded: App.timelineMark("page-" + App.routePage)
+                    onLoaded: App.timelineMark("page-" + App.router.page)
                 }
             }
 
@@ -178,7 +180,7 @@ ThemeRoot {
                     text: App.library ? App.library.name : ""
                     textFormat: Text.PlainText
                     color: Kit.pal.text
-                    font.pixelSize: 28
+                    font.pixelSize: Kit.type.title
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -186,7 +188,7 @@ ThemeRoot {
                     anchors.horizontalCenter: parent.horizontalCenter
                     textFormat: Text.PlainText
                     color: Kit.pal.muted
-                    font.pixelSize: 15
+                    font.pixelSize: Kit.type.lead
                     text: {
                         const ps = App.ps
                         if (!ps.hasTrack)

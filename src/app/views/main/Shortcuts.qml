@@ -12,9 +12,9 @@ MouseArea {
     acceptedButtons: Qt.BackButton | Qt.ForwardButton
     onPressed: mouse => {
         if (mouse.button === Qt.BackButton)
-            App.back()
+            App.router.back()
         else
-            App.goForward()
+            App.router.goForward()
     }
 
     // Something lies over the pages; the volume popover counts too.
@@ -37,12 +37,12 @@ MouseArea {
     Shortcut {
         objectName: "backKey"
         sequences: ["Back", "Ctrl+[", "Alt+Left"]
-        onActivated: App.back()
+        onActivated: App.router.back()
     }
     Shortcut {
         objectName: "forwardKey"
         sequences: ["Forward", "Ctrl+]", "Alt+Right"]
-        onActivated: App.goForward()
+        onActivated: App.router.goForward()
     }
     Shortcut {
         sequences: ["Ctrl+K", "Ctrl+F"]
@@ -56,17 +56,17 @@ MouseArea {
     Shortcut {
         objectName: "escapeKey"
         sequence: "Esc"
-        enabled: App.shell.peekOpen || App.nowPlaying || (App.routePage !== 0 && !keys.covered)
+        enabled: App.shell.peekOpen || App.nowPlaying || (App.router.page !== Pages.Home && !keys.covered)
         onActivated: App.shell.escape()
     }
     Shortcut {
         sequence: "Left"
-        enabled: App.routePage === 1 && !keys.covered
+        enabled: App.router.page === Pages.Playlists && !keys.covered
         onActivated: App.stepPlaylistsCarousel(-1)
     }
     Shortcut {
         sequence: "Right"
-        enabled: App.routePage === 1 && !keys.covered
+        enabled: App.router.page === Pages.Playlists && !keys.covered
         onActivated: App.stepPlaylistsCarousel(1)
     }
     Shortcut {
@@ -81,11 +81,12 @@ MouseArea {
     Repeater {
         model: 5
         delegate: Item {
+            id: digit
             required property int index
             Shortcut {
-                sequences: ["Ctrl+" + (index + 1), "Ctrl+Num+" + (index + 1)]
+                sequences: ["Ctrl+" + (digit.index + 1), "Ctrl+Num+" + (digit.index + 1)]
                 enabled: App.nowPlaying && App.ps.hasTrack
-                onActivated: App.chooseTab(index + 1)
+                onActivated: App.chooseTab(digit.index + 1)
             }
         }
     }

@@ -36,7 +36,7 @@ Item {
                 textFormat: Text.PlainText
                 // Georgia's place on this system: the installed serif.
                 font.family: "DejaVu Serif"
-                font.pixelSize: 24
+                font.pixelSize: Kit.type.headline
                 font.weight: Font.Normal
                 font.letterSpacing: -0.3
                 color: Kit.pal.text
@@ -51,7 +51,7 @@ Item {
                 text: HeaderViews.subtitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 color: Kit.pal.muted
             }
         }
@@ -90,28 +90,31 @@ Item {
                     objectName: "search-trigger"
                     visible: HeaderViews.canSearch
                     glyph: "search"
-                    label: HeaderViews.texts.search
                     active: App.shell.searchOpen
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    label: HeaderViews.texts.search  // qmllint disable
                     onClicked: HeaderViews.openSearch()
                 }
                 HeaderActionButton {
                     objectName: "nav-plugins"
                     glyph: "store"
-                    label: HeaderViews.texts.plugins
-                    active: App.routePage === 13
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    label: HeaderViews.texts.plugins  // qmllint disable
+                    active: App.router.page === Pages.Plugins
                     onClicked: HeaderViews.openPlugins()
                 }
                 HeaderActionButton {
                     objectName: "settings-trigger"
                     glyph: "settings"
-                    label: HeaderViews.texts.settings
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    label: HeaderViews.texts.settings  // qmllint disable
                     onClicked: HeaderViews.openSettings()
                 }
                 // The current source's account button, once its view lands.
                 Loader {
                     objectName: "accountSlot"
                     anchors.verticalCenter: parent.verticalCenter
-                    source: App.layerOf("accountButton")
+                    source: App.router.layerOf("accountButton")
                 }
             }
         }

@@ -37,17 +37,17 @@ Item {
         spacing: 8
         WindowButton {
             objectName: "closeButton"
-            fill: "#ff5f57"
+            fill: Kit.pal.windowClose
             onClicked: bar.window.close()
         }
         WindowButton {
             objectName: "minimizeButton"
-            fill: "#febc2e"
+            fill: Kit.pal.windowMinimize
             onClicked: bar.window.showMinimized()
         }
         WindowButton {
             objectName: "zoomButton"
-            fill: "#28c840"
+            fill: Kit.pal.windowZoom
             onClicked: bar.window.visibility === Window.Maximized ? bar.window.showNormal() : bar.window.showMaximized()
         }
     }

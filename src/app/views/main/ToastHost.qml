@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // Shows App.shell.toast for a few seconds, then hands the text back, so the same
 // notice given again later shows again.
@@ -18,7 +19,7 @@ Rectangle {
     color: Kit.pal.text
     border.color: Kit.pal.line
 
-    Animator {
+    MotionValue {
         id: fade
         duration: 180
         nonMotion: true
@@ -49,7 +50,7 @@ Rectangle {
         text: host.text
         textFormat: Text.PlainText
         color: Kit.pal.bg
-        font.pixelSize: 14
+        font.pixelSize: Kit.type.bodyLarge
         font.weight: Font.Medium
     }
 }

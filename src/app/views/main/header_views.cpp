@@ -1,19 +1,19 @@
-#include "header_views.h"
+#include "app/views/main/header_views.h"
 
 #include <QQmlEngine>
 #include <QVariantMap>
 
-#include "core/app.h"
-#include "core/search.h"
+#include "app/core/app.h"
+#include "app/core/search.h"
 #include "i18n/i18n.h"
-#include "source_names.h"
+#include "app/views/main/source_names.h"
 
 namespace vozo::app {
 
-bool isCollectionRoute(const route& r) { return r.page == 2 || r.page == 6 || r.page == 7 || r.page == 9; }
+bool isCollectionRoute(const route& r) { return r.page == Page::Playlist || r.page == Page::Album || r.page == Page::Show || r.page == Page::Liked; }
 
 HeaderViews::HeaderViews(App& app) : app_(app) {
-  connect(&app, &App::routeChanged, this, &HeaderViews::routeMoved);
+  connect(&app.router(), &Router::routeChanged, this, &HeaderViews::routeMoved);
   connect(&app, &App::librarySwitched, this, &HeaderViews::sourceMoved);
   connect(&app, &App::libsRevChanged, this, [this] {
     rebuildItems();
@@ -26,8 +26,8 @@ HeaderViews::HeaderViews(App& app) : app_(app) {
   });
   connect(&app, &App::nowPlayingChanged, this, &HeaderViews::activesChanged);
   connect(&app, &App::localRevChanged, this, &HeaderViews::retitle);
-  home_ = app.shownRoute().page == 0;
-  collection_ = isCollectionRoute(app.shownRoute());
+  home_ = app.router().shown().page == Page::Home;
+  collection_ = isCollectionRoute(app.router().shown());
   sourceMoved();
 }
 
@@ -49,12 +49,12 @@ HeaderViews* HeaderViews::create(QQmlEngine*, QJSEngine*) {
 }
 
 void HeaderViews::routeMoved() {
-  const bool home = app_.shownRoute().page == 0;
+  const bool home = app_.router().shown().page == Page::Home;
   if (home != home_) {
     home_ = home;
     Q_EMIT homeChanged();
   }
-  const bool collection = isCollectionRoute(app_.shownRoute());
+  const bool collection = isCollectionRoute(app_.router().shown());
   if (collection != collection_) {
     collection_ = collection;
     Q_EMIT collectionChanged();
@@ -94,7 +94,7 @@ QVariantList HeaderViews::items() const {
   for (const navItem& item : items_) {
     out.push_back(QVariantMap{{"icon", QString::fromStdString(item.icon)},
                               {"label", QString::fromStdString(item.label)},
-                              {"page", item.to.page},
+                              {"page", QVariant::fromValue(item.to.page)},
                               {"id", QString::fromStdString(item.to.id)}});
   }
   return out;
@@ -102,7 +102,7 @@ QVariantList HeaderViews::items() const {
 
 QVariantList HeaderViews::actives() const {
   QVariantList out;
-  for (const navItem& item : items_) out.push_back(navActive(item, app_.shownRoute(), app_.nowPlaying()));
+  for (const navItem& item : items_) out.push_back(navActive(item, app_.router().shown(), app_.nowPlaying()));
   return out;
 }
 
@@ -115,20 +115,20 @@ QVariantMap HeaderViews::texts() const {
 
 void HeaderViews::openItem(int index) {
   if (index < 0 || index >= static_cast<int>(items_.size())) return;
-  app_.open(items_[static_cast<size_t>(index)].to);
+  app_.router().open(items_[static_cast<size_t>(index)].to);
 }
 
 void HeaderViews::openSearch() { app_.search()->openSpotlight(); }
 
 void HeaderViews::openPlugins() {
   route r;
-  r.page = 13;
-  app_.open(r);
+  r.page = Page::Plugins;
+  app_.router().open(r);
 }
 
 void HeaderViews::openSettings() { app_.openSettings(); }
 
-void HeaderViews::close() { app_.detailClose(); }
+void HeaderViews::close() { app_.router().detailClose(); }
 
 QString HeaderViews::builtinTitle(const QString& key) const {
   return QString::fromStdString(app::builtinTitle(app_.library(), key.toStdString()));

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "nav_items.h"
+#include "app/views/main/nav_items.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -1,4 +1,4 @@
-#include "nav_items.h"
+#include "app/views/main/nav_items.h"
 
 #include <algorithm>
 #include <array>
@@ -38,15 +38,30 @@ bool homeHasStations(const Library& lib) {
                      [](const music::Section& s) { return !s.Stations.empty(); });
 }
 
-navItem builtinItem(const kit::builtinPage& page) {
+navItem builtinItem(std::string_view name, const kit::builtinPage& page) {
   navItem item;
   item.icon = page.iconName;
   item.label = i18n::T(page.label);
-  item.to.page = page.page;
+  item.to.page = builtinRoutePage(name);
   return item;
 }
 
 }  // namespace
+
+Page builtinRoutePage(std::string_view name) {
+  constexpr std::array<std::pair<std::string_view, Page>, 6> kPages = {{
+      {"home", Page::Home},
+      {"playlists", Page::Playlists},
+      {"liked", Page::Liked},
+      {"savedAlbums", Page::SavedAlbums},
+      {"stations", Page::Stations},
+      {"shows", Page::Shows},
+  }};
+  for (const auto& [key, page] : kPages) {
+    if (key == name) return page;
+  }
+  return Page::Home;
+}
 
 std::string navIcon(std::string_view name) {
   for (const auto& [key, glyph] : kIcons) {
@@ -74,7 +89,7 @@ std::vector<navItem> navItemsOf(Library* lib) {
       if (!page) continue;
       if (!page->needs.empty() && !lib->can(page->needs)) continue;
       if (e.Builtin == "stations" && homeHasStations(*lib)) continue;
-      navItem item = builtinItem(*page);
+      navItem item = builtinItem(e.Builtin, *page);
       if (!e.Icon.empty()) item.icon = navIcon(e.Icon);
       if (!e.Title.empty()) item.label = e.Title;
       out.push_back(std::move(item));
@@ -85,18 +100,18 @@ std::vector<navItem> navItemsOf(Library* lib) {
     navItem item;
     item.icon = navIcon(e.Icon);
     item.label = e.Title;
-    item.to.page = 11;
+    item.to.page = Page::Browse;
     item.to.id = e.Page;
     out.push_back(std::move(item));
     if (e.Page == "playlists-hub" || e.Page == "playlists") playlists = true;
   }
-  if (own && !playlists && lib->can("playlists")) out.push_back(builtinItem(*kit::builtinPageOf("playlists")));
+  if (own && !playlists && lib->can("playlists")) out.push_back(builtinItem("playlists", *kit::builtinPageOf("playlists")));
   return out;
 }
 
 bool navActive(const navItem& item, const route& shown, bool nowPlaying) {
   if (nowPlaying || shown.page != item.to.page) return false;
-  return item.to.page != 11 || shown.id == item.to.id;
+  return item.to.page != Page::Browse || shown.id == item.to.id;
 }
 
 std::string builtinTitle(Library* current, std::string_view key) {

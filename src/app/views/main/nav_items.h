@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/library.h"
+#include "app/core/library.h"
 
 namespace vozo::app {
 
 // One navigation button: its glyph's name in the icon set, the label (its
 // tooltip, accessible name and key) and the route it opens. A built-in page
-// sets only the page; a browse page is page 11 with the source's page id.
+// sets only the page; a browse page is Page::Browse with the source's page id.
 struct navItem {
   std::string icon;
   std::string label;
@@ -22,6 +22,10 @@ struct navItem {
 
   friend bool operator==(const navItem&, const navItem&) = default;
 };
+
+// The page a built-in entry's name opens ("home", "playlists", "liked",
+// "savedAlbums", "stations", "shows"); home for any other name.
+Page builtinRoutePage(std::string_view name);
 
 // The glyph for an entry's icon name, compared exactly; "music-2" for any
 // other name and for none.

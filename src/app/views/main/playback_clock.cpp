@@ -1,6 +1,6 @@
-#include "views/main/playback_clock.h"
+#include "app/views/main/playback_clock.h"
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
 
 namespace vozo::app {

@@ -1,4 +1,4 @@
-#include "source_names.h"
+#include "app/views/main/source_names.h"
 
 #include <QChar>
 #include <QString>
@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "core/library.h"
+#include "app/core/library.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/format.h"

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The top-comment card: "Top Comment", the comment, its author and likes.
 // Shown while the dim level is above 0.01 and a comment is held; each new
@@ -37,7 +38,7 @@ Item {
         function onCommentChanged() { card.rise() }
     }
 
-    Animator {
+    MotionValue {
         id: entry
         objectName: "entry"
         spring: 700
@@ -55,7 +56,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 14
-            color: pointer.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+            color: pointer.containsMouse ? Kit.pal.darkHover : "transparent"
         }
         MouseArea {
             id: pointer
@@ -79,13 +80,13 @@ Item {
                     width: 14
                     height: 14
                     name: "message-circle"
-                    color: Qt.rgba(1, 1, 1, 0.5)
+                    color: Kit.pal.darkTextFaint
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Kit.T("Top Comment")
-                    color: Qt.rgba(1, 1, 1, 0.5)
-                    font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+                    color: Kit.pal.darkTextFaint
+                    font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
                     font.weight: 700
                     font.letterSpacing: 0.6
                 }
@@ -93,13 +94,14 @@ Item {
             Text {
                 objectName: "commentText"
                 width: box.width - 24
-                text: card.view.comment.text || ""
+                // A map until the state is typed: qmllint cannot see its keys.
+                text: card.view.comment.text || ""  // qmllint disable
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 6
                 elide: Text.ElideRight
                 lineHeight: 1.5
-                color: Qt.rgba(1, 1, 1, 0.92)
+                color: Kit.pal.darkTextBright
                 font.pixelSize: Math.round(card.textSize)
                 font.weight: 600
             }
@@ -113,23 +115,26 @@ Item {
                     height: 22
                     radius: 11
                     px: 44
-                    source: card.view.comment.avatarUrl || ""
-                    fillColor: Qt.rgba(1, 1, 1, 0.1)
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    source: card.view.comment.avatarUrl || ""  // qmllint disable
+                    fillColor: Kit.pal.darkHoverStrong
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, author.width - 30 - (likes.visible ? likes.width + 8 : 0))
-                    text: card.view.comment.author || ""
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    text: card.view.comment.author || ""  // qmllint disable
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Qt.rgba(1, 1, 1, 0.6)
-                    font.pixelSize: 13
+                    color: Kit.pal.darkTextSoft
+                    font.pixelSize: Kit.type.body
                 }
                 Row {
                     id: likes
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: (card.view.comment.likes || 0) > 0
+                    // A map until the state is typed: qmllint cannot see its keys.
+                    visible: (card.view.comment.likes || 0) > 0  // qmllint disable
                     leftPadding: 6
                     spacing: 4
                     Icon {
@@ -137,13 +142,14 @@ Item {
                         width: 13
                         height: 13
                         name: "outline/thumbs-up"
-                        color: Qt.rgba(1, 1, 1, 0.45)
+                        color: Kit.pal.darkTextDim
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: card.view.comment.likesText || ""
-                        color: Qt.rgba(1, 1, 1, 0.45)
-                        font.pixelSize: 12
+                        // A map until the state is typed: qmllint cannot see its keys.
+                        text: card.view.comment.likesText || ""  // qmllint disable
+                        color: Kit.pal.darkTextDim
+                        font.pixelSize: Kit.type.small
                         // Digits that keep their width, as the counter moves.
                         font.family: "JetBrains Mono"
                     }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // One line of a timed-lines view: full size and opaque while current, else
 // smaller and faded (lighter under the pointer, almost gone in a quiet part);
@@ -31,13 +32,13 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    Animator {
+    MotionValue {
         id: grow
         spring: 600
         bounce: 0.1
         target: row.current ? 1 : 0.94
     }
-    Animator {
+    MotionValue {
         id: fade
         objectName: "fade"
         duration: 380
@@ -48,7 +49,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: row.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        color: row.hovered ? Kit.pal.darkHover : "transparent"
     }
     MouseArea {
         id: pointer
@@ -89,10 +90,11 @@ Item {
             text: row.translation
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 17
+            color: Kit.pal.darkText
+            font.pixelSize: Kit.type.subtitle
             font.weight: 600
-            font.family: row.lines.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family
+            // Qt 6.4's qmllint does not know the application font.
+            font.family: row.lines.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family  // qmllint disable
         }
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Vozo
+import Vozo.Kit
 
 // The lyrics pane of the loaded track: a skeleton while the lyrics load, a
 // short message when there are none, else the timed lines; in a quiet part
@@ -19,7 +20,7 @@ Item {
         id: quietView
         lines: lyricLines
     }
-    Animator {
+    MotionValue {
         id: dimLevel
         objectName: "dim"
         duration: 600
@@ -53,8 +54,8 @@ Item {
                 text: Kit.T("No lyrics. Enjoy the music.")
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                color: Qt.rgba(1, 1, 1, 0.4)
-                font.pixelSize: 24
+                color: Kit.pal.darkTextQuiet
+                font.pixelSize: Kit.type.headline
                 font.weight: 700
             }
         }

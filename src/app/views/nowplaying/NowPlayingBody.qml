@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Vozo
+import Vozo.Kit
 
 // The body: the 46 px title-bar row with the close button, then the layout
 // of the pane's kind (standard, stage or wall), rebuilt only when the kind
@@ -14,7 +15,7 @@ Item {
     // The view's backdrop, which the wall pane lays over its strips.
     property Item backdrop
 
-    Animator {
+    MotionValue {
         id: revealFade
         duration: 200
         ease: [0.33, 1, 0.68, 1]
@@ -46,7 +47,7 @@ Item {
                 objectName: "np-close"
                 glyph: "chevron-down"
                 size: 22
-                color: Qt.rgba(1, 1, 1, 0.7)
+                color: Kit.pal.darkText
                 Component.onCompleted: label = Kit.T("Close")
                 onClicked: App.nowPlaying = false
             }

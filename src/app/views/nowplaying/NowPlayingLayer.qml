@@ -1,5 +1,6 @@
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The now-playing layer over the whole window. It grows out of the player
 // bar's cover (a rounded clip widening to the window), slides up when that is
@@ -32,12 +33,13 @@ Item {
     readonly property real poseScale: reduced || App.npStill ? 1
                                       : 1 - 0.12 * Math.max(0, Math.min(1, App.npShift / h))
 
-    Animator { id: progress; spring: 340; bounce: 0 }
-    Animator { id: shift; spring: 340; bounce: 0 }
+    MotionValue { id: progress; spring: 340; bounce: 0 }
+    MotionValue { id: shift; spring: 340; bounce: 0 }
     // The layer is built when now playing is first asked for: it starts
     // closed and opens a moment later, so that the first opening moves too.
     property bool armed: false
-    Component.onCompleted: Qt.callLater(() => npLayer.armed = true)
+    // Qt 6.4's qmllint takes Qt.callLater for a property.
+    Component.onCompleted: Qt.callLater(() => npLayer.armed = true)  // qmllint disable
     NpLayerState {
         id: layerState
         objectName: "layerState"

@@ -11,7 +11,7 @@ Rectangle {
     readonly property bool morphing: App.npT < 1 && !App.npStill
     readonly property rect from: NpViews.fromRect(App.npFrom, width, height)
 
-    color: Qt.rgba(0x0b / 255, 0x0b / 255, 0x0d / 255, morphing ? NpViews.smooth(App.npT / 0.35) : 1)
+    color: Qt.rgba(Kit.pal.nowPlayingGround.r, Kit.pal.nowPlayingGround.g, Kit.pal.nowPlayingGround.b, morphing ? NpViews.smooth(App.npT / 0.35) : 1)
 
     NpViewState { id: viewState; objectName: "viewState" }
     HoverHandler { id: hover }

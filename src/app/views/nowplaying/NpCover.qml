@@ -1,5 +1,6 @@
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The big cover: dragged or swiped sideways past its threshold it flies off
 // and the player moves on, short of it it springs back; a new track slides
@@ -20,8 +21,10 @@ Item {
     Connections {
         target: NpCoverState
         function onKeyChanged() { root.rebuild(true) }
-        function onSwipeTo(x) { if (root.current) root.current.moveTo(x, NpCoverState.decided) }
-        function onThrowTo(d) { if (root.current) root.current.fling(d, 0) }
+        // Read off an item whose own type qmllint cannot see.
+        function onSwipeTo(x) { if (root.current) root.current.moveTo(x, NpCoverState.decided) }  // qmllint disable
+        // Read off an item whose own type qmllint cannot see.
+        function onThrowTo(d) { if (root.current) root.current.fling(d, 0) }  // qmllint disable
     }
     // Under the covers, so that a swipe goes on while its cover slides out
     // from under the fingers.
@@ -41,7 +44,8 @@ Item {
 
     function rebuild(animated) {
         if (current) {
-            current.leave(!NpCoverState.wasFlung && NpCoverState.dir !== 0 ? NpCoverState.dir : 0)
+            // Read off an item whose own type qmllint cannot see.
+            current.leave(!NpCoverState.wasFlung && NpCoverState.dir !== 0 ? NpCoverState.dir : 0)  // qmllint disable
             NpCoverState.dropSwipe()
         }
         current = null
@@ -143,7 +147,7 @@ Item {
             }
             onShownXChanged: settle()
 
-            Animator {
+            MotionValue {
                 id: presence
                 objectName: "presence"
                 spring: card.thrownIn ? 480 : 520
@@ -151,7 +155,7 @@ Item {
                 target: 1
                 onAtRestChanged: if (atRest && card.leaving) card.destroy()
             }
-            Animator {
+            MotionValue {
                 id: xSpring
                 objectName: "shownX"
                 spring: 480
@@ -159,7 +163,7 @@ Item {
                 target: 0
                 onAtRestChanged: if (atRest) card.settle()
             }
-            Animator {
+            MotionValue {
                 id: tiltX
                 objectName: "tiltX"
                 spring: 500
@@ -172,7 +176,7 @@ Item {
                     return 16 * Math.max(-1, Math.min(1, card.shownX / card.s)) + 7 * e
                 }
             }
-            Animator {
+            MotionValue {
                 id: tiltY
                 objectName: "tiltY"
                 spring: 500
@@ -180,25 +184,25 @@ Item {
                 target: Kit.reduceMotion || !card.interactive || card.dragging
                         ? 0 : -7 * Math.max(-1, Math.min(1, 2 * mouse.mouseY / card.s - 1))
             }
-            Animator {
+            MotionValue {
                 id: lift
                 objectName: "lift"
                 duration: 300
                 target: card.interactive ? 1 : 0
             }
-            Animator {
+            MotionValue {
                 id: pointerX
                 spring: 500
                 bounce: 0.2
                 target: mouse.mouseX
             }
-            Animator {
+            MotionValue {
                 id: pointerY
                 spring: 500
                 bounce: 0.2
                 target: mouse.mouseY
             }
-            Animator {
+            MotionValue {
                 id: scale
                 objectName: "scale"
                 spring: 600
@@ -261,7 +265,7 @@ Item {
                         source: root.art.address
                         px: 600
                         radius: box.radius
-                        fillColor: Qt.rgba(1, 1, 1, 0.08)
+                        fillColor: Kit.pal.darkFill
                     }
                     NpNoArt {
                         objectName: "noArt"
@@ -273,7 +277,7 @@ Item {
                             width: 0.3 * root.size
                             height: width
                             name: "music-2"
-                            color: Qt.rgba(1, 1, 1, 0.32)
+                            color: Kit.pal.darkTextGhost
                         }
                     }
                     Loader {
@@ -317,7 +321,8 @@ Item {
                     if (isNaN(d))
                         return
                     card.dragging = true
-                    card.moveTo(card.grabX + d, false)
+                    // Read off an item whose own type qmllint cannot see.
+                    card.moveTo(card.grabX + d, false)  // qmllint disable
                 }
                 onReleased: card.release()
                 onCanceled: card.release()

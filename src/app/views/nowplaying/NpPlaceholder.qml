@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Vozo
 
 // Where a pane of a later view will go: a box with the pane's name.
 Rectangle {
@@ -7,16 +8,16 @@ Rectangle {
     // The key the real pane is rebuilt on.
     property string paneKey
 
-    color: Qt.rgba(1, 1, 1, 0.04)
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    color: Kit.pal.darkFillFaint
+    border.color: Kit.pal.darkFillStrong
     radius: 12
 
     Text {
         anchors.centerIn: parent
         text: parent.name
         textFormat: Text.PlainText
-        color: Qt.rgba(1, 1, 1, 0.5)
-        font.pixelSize: 15
+        color: Kit.pal.darkTextFaint
+        font.pixelSize: Kit.type.lead
         font.weight: Font.DemiBold
     }
 }

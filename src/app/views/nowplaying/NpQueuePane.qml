@@ -72,7 +72,7 @@ Item {
                 active: row.valid
                 sourceComponent: Rectangle {
                     radius: 12
-                    color: row.current ? Qt.rgba(1, 1, 1, 0.12) : hover.containsMouse ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                    color: row.current ? Kit.pal.darkFillStrong : hover.containsMouse ? Kit.pal.darkFill : "transparent"
                     opacity: row.unavailable ? 0.4 : 1
                     Accessible.role: Accessible.Button
                     Accessible.name: row.name
@@ -117,7 +117,7 @@ Item {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 color: "white"
-                                font.pixelSize: 14
+                                font.pixelSize: Kit.type.bodyLarge
                                 font.weight: Font.DemiBold
                             }
                             Text {
@@ -126,8 +126,8 @@ Item {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                color: Qt.rgba(1, 1, 1, 0.55)
-                                font.pointSize: 9.375  // 12.5 px at 96 dpi: pixel sizes are whole
+                                color: Kit.pal.darkTextMuted
+                                font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
                             }
                         }
                         Text {
@@ -135,8 +135,8 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: Kit.clock(row.durationMs / 1000)
                             textFormat: Text.PlainText
-                            color: Qt.rgba(1, 1, 1, 0.4)
-                            font.pixelSize: 12
+                            color: Kit.pal.darkTextQuiet
+                            font.pixelSize: Kit.type.small
                         }
                     }
                 }

@@ -77,7 +77,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: "white"
-                        font.pixelSize: 22
+                        font.pixelSize: Kit.type.heading
                         font.weight: Font.Bold
                         font.letterSpacing: -0.3
                     }
@@ -88,8 +88,8 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: Qt.rgba(1, 1, 1, 0.6)
-                        font.pixelSize: 15
+                        color: Kit.pal.darkTextSoft
+                        font.pixelSize: Kit.type.lead
                     }
                 }
                 IconButton {
@@ -97,7 +97,7 @@ Item {
                     visible: App.ps.hasTrack
                     glyph: "heart"
                     size: 22
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Kit.pal.darkText
                     Component.onCompleted: label = Kit.T("Like")
                     onClicked: NpViews.likeCurrent()
                 }
@@ -107,7 +107,7 @@ Item {
                     Layout.rightMargin: -8
                     glyph: "more-horizontal"
                     size: 22
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Kit.pal.darkText
                     Component.onCompleted: label = Kit.T("More")
                     onClicked: songMenu.popup()
                     Menu { id: songMenu }
@@ -132,8 +132,8 @@ Item {
                     objectName: "position"
                     anchors.verticalCenter: parent.verticalCenter
                     text: Kit.clock(App.ps.posMs / 1000)
-                    color: Qt.rgba(1, 1, 1, 0.5)
-                    font.pixelSize: 11
+                    color: Kit.pal.darkTextFaint
+                    font.pixelSize: Kit.type.caption
                     font.family: "JetBrains Mono"
                 }
                 QualityBadge {
@@ -146,12 +146,12 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: NpViews.remaining(App.ps.loading, App.ps.posMs, App.ps.durMs)
-                    color: Qt.rgba(1, 1, 1, 0.5)
-                    font.pixelSize: 11
+                    color: Kit.pal.darkTextFaint
+                    font.pixelSize: Kit.type.caption
                     font.family: "JetBrains Mono"
                 }
             }
-            Transport {
+            NpTransport {
                 objectName: "npTransport"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 14
@@ -159,7 +159,7 @@ Item {
                 size: 28
                 colorFn: () => root.art.lightTint
                 color: "white"
-                dimColor: Qt.rgba(1, 1, 1, 0.45)
+                dimColor: Kit.pal.darkTextDim
                 opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
                 transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
             }
@@ -168,12 +168,12 @@ Item {
                 Layout.preferredHeight: volume.implicitHeight
                 opacity: NpViews.riseOpacity(4, App.npT, App.npStill)
                 transform: Translate { y: NpViews.riseDrop(4, App.npT, App.npStill) }
-                VolumeRow {
+                NpVolumeRow {
                     id: volume
                     anchors.horizontalCenter: parent.horizontalCenter
                     sliderWidth: 180
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    trackColor: Qt.rgba(1, 1, 1, 0.18)
+                    color: Kit.pal.darkText
+                    trackColor: Kit.pal.darkTrack
                 }
             }
             Item {

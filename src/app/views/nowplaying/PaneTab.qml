@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Vozo
+import Vozo.Kit
 
 // One pane tab: a pill whose ground says active (14 %) or hovered (6 %).
 T.AbstractButton {
@@ -25,11 +26,11 @@ T.AbstractButton {
     Accessible.role: Accessible.PageTab
     onClicked: NpViews.choosePane(pane)
 
-    Animator {
+    MotionValue {
         id: ground
         duration: 120
         ease: [0.33, 1, 0.68, 1]
-        target: root.active ? Qt.rgba(1, 1, 1, 0.14) : root.hovered ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0)
+        target: root.active ? Kit.pal.darkSelected : root.hovered ? Kit.pal.darkHover : Kit.pal.clear
     }
     background: Rectangle {
         radius: height / 2
@@ -38,8 +39,8 @@ T.AbstractButton {
     contentItem: Text {
         text: root.label
         textFormat: Text.PlainText
-        color: root.active ? "white" : Qt.rgba(1, 1, 1, 0.55)
-        font.pixelSize: 13
+        color: root.active ? "white" : Kit.pal.darkTextMuted
+        font.pixelSize: Kit.type.body
         font.weight: Font.DemiBold
     }
 }

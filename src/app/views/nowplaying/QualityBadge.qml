@@ -8,14 +8,14 @@ Rectangle {
     radius: 4
     color: "transparent"
     border.width: 1
-    border.color: Qt.rgba(0xf5 / 255, 0xd5 / 255, 0x8a / 255, 0.55)
+    border.color: Qt.rgba(Kit.pal.qualityGold.r, Kit.pal.qualityGold.g, Kit.pal.qualityGold.b, 0.55)
 
     Text {
         id: word
         anchors.centerIn: parent
         text: Kit.T("Lossless")
-        color: "#f5d58a"
-        font.pointSize: 9.5 * 0.75  // 9.5 px: pixel sizes are whole
+        color: Kit.pal.qualityGold
+        font.pointSize: Kit.type.tag * 0.75  // 9.5 px: pixel sizes are whole
         font.weight: Font.ExtraBold
         font.letterSpacing: 0.6
     }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 import Vozo
+import Vozo.Kit
 
 // The station chip above the title while a radio plays; a click leaves it.
 T.AbstractButton {
@@ -20,16 +21,21 @@ T.AbstractButton {
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
     Accessible.name: NpViews.leaveText(station)
-    ToolTip.visible: hovered
-    ToolTip.text: NpViews.leaveText(station)
     onClicked: NpViews.exitRadio()
 
-    readonly property color ink: hovered ? Qt.rgba(1, 1, 1, 0.85) : Qt.rgba(1, 1, 1, 0.6)
-    Animator {
+    // The station's name comes from its plug-in.
+    PlainTip {
+        objectName: "radio-tip"
+        visible: root.hovered
+        text: NpViews.leaveText(root.station)
+    }
+
+    readonly property color ink: hovered ? Kit.pal.darkTextStrong : Kit.pal.darkTextSoft
+    MotionValue {
         id: ground
         duration: 120
         ease: [0.33, 1, 0.68, 1]
-        target: root.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0)
+        target: root.hovered ? Kit.pal.darkFillStrong : Kit.pal.clear
     }
     background: Rectangle {
         radius: height / 2
@@ -50,7 +56,7 @@ T.AbstractButton {
             text: root.station
             textFormat: Text.PlainText
             color: root.ink
-            font.pointSize: 11.5 * 0.75  // 11.5 px: pixel sizes are whole
+            font.pointSize: Kit.type.meta * 0.75  // 11.5 px: pixel sizes are whole
             font.weight: Font.Bold
             font.letterSpacing: 0.3
         }

@@ -84,7 +84,7 @@ ColumnLayout {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: "white"
-                        font.pixelSize: 14
+                        font.pixelSize: Kit.type.bodyLarge
                         font.weight: Font.Bold
                     }
                     Text {
@@ -94,15 +94,15 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: Qt.rgba(1, 1, 1, 0.55)
-                        font.pixelSize: 12
+                        color: Kit.pal.darkTextMuted
+                        font.pixelSize: Kit.type.small
                     }
                 }
                 IconButton {
                     objectName: "stage-like"
                     glyph: "heart"
                     size: 17
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Kit.pal.darkTextSoft
                     Component.onCompleted: label = Kit.T("Like")
                     onClicked: NpViews.likeCurrent()
                 }
@@ -111,7 +111,7 @@ ColumnLayout {
                     Layout.leftMargin: -10
                     glyph: "more-horizontal"
                     size: 17
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Kit.pal.darkTextSoft
                     Component.onCompleted: label = Kit.T("More")
                     onClicked: stageMenu.popup()
                     Menu { id: stageMenu }
@@ -119,11 +119,11 @@ ColumnLayout {
             }
             Item { Layout.fillWidth: true }
         }
-        Transport {
+        NpTransport {
             objectName: "stageTransport"
             size: 22
             color: "white"
-            dimColor: Qt.rgba(1, 1, 1, 0.45)
+            dimColor: Kit.pal.darkTextDim
             opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
             transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
         }
@@ -139,8 +139,8 @@ ColumnLayout {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: Kit.clock(App.ps.posMs / 1000) + " / " + Kit.clock(App.ps.durMs / 1000)
-                color: Qt.rgba(1, 1, 1, 0.5)
-                font.pointSize: 11.5 * 0.75  // 11.5 px: pixel sizes are whole
+                color: Kit.pal.darkTextFaint
+                font.pointSize: Kit.type.meta * 0.75  // 11.5 px: pixel sizes are whole
                 font.family: "JetBrains Mono"
             }
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vozo
+import Vozo.Kit
 
 // The queue wall's area: from its top edge to the window's bottom across
 // the full width, clipping the plane of covers that moves inside it. Only
@@ -66,7 +67,7 @@ Item {
                     plane.addRow(n, sway)
                 }
                 onNChanged: drive()
-                Animator { id: sway; objectName: "sway" }
+                MotionValue { id: sway; objectName: "sway" }
                 Component.onCompleted: drive()
                 Component.onDestruction: plane.removeRow(swayed, sway)
 
@@ -76,7 +77,7 @@ Item {
                         id: cell
                         required property int n
                         required property bool shown
-                        readonly property int queueIndex: (App.ps.queueRev, cell.n + row.n * plane.cols)
+                        readonly property int queueIndex: cell.n + row.n * plane.cols
                         visible: shown
                         x: cell.n * 126
                         active: cell.n < plane.cols && queueIndex < plane.count

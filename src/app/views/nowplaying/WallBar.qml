@@ -26,8 +26,8 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: 14
         state: PlayerViews.npScrub
-        trackColor: Qt.rgba(1, 1, 1, 0.18)
-        fillColor: Qt.rgba(1, 1, 1, 0.9)
+        trackColor: Kit.pal.darkTrack
+        fillColor: Kit.pal.darkFillBright
         glowColor: NpViews.towardWhite(root.art.lightTint, 0.35)
     }
     RowLayout {
@@ -43,15 +43,15 @@ ColumnLayout {
                 objectName: "wallPlayed"
                 anchors.verticalCenter: parent.verticalCenter
                 text: Kit.clock(App.ps.posMs / 1000)
-                color: Qt.rgba(1, 1, 1, 0.5)
-                font.pointSize: 11.5 * 0.75
+                color: Kit.pal.darkTextFaint
+                font.pointSize: Kit.type.meta * 0.75
                 font.family: "JetBrains Mono"
             }
         }
-        Transport {
+        NpTransport {
             size: 22
             color: "white"
-            dimColor: Qt.rgba(1, 1, 1, 0.45)
+            dimColor: Kit.pal.darkTextDim
         }
         Item {
             Layout.fillWidth: true
@@ -64,8 +64,8 @@ ColumnLayout {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "-" + Kit.clock((App.ps.durMs - App.ps.posMs) / 1000)
-                color: Qt.rgba(1, 1, 1, 0.5)
-                font.pointSize: 11.5 * 0.75
+                color: Kit.pal.darkTextFaint
+                font.pointSize: Kit.type.meta * 0.75
                 font.family: "JetBrains Mono"
             }
         }

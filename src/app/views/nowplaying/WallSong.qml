@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import QtQuick.Layouts
 import Vozo
+import Vozo.Kit
 
 // The wall pane's song card: the current song's cover (grown from the bar
 // cover while the view opens, a little smaller while paused), its title
@@ -26,7 +27,7 @@ Item {
     y: 74
     height: cardHeight
 
-    Animator {
+    MotionValue {
         id: pause
         spring: 600
         bounce: 0.25
@@ -93,7 +94,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: "white"
-                    font.pixelSize: 26
+                    font.pixelSize: Kit.type.display
                     font.weight: Font.ExtraBold
                     font.letterSpacing: -0.4
                 }
@@ -101,7 +102,7 @@ Item {
                     objectName: "wall-like"
                     glyph: "heart"
                     size: 20
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Kit.pal.darkText
                     Component.onCompleted: label = Kit.T("Like")
                     onClicked: NpViews.likeCurrent()
                 }
@@ -110,7 +111,7 @@ Item {
                     Layout.rightMargin: -8
                     glyph: "more-horizontal"
                     size: 20
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Kit.pal.darkText
                     Component.onCompleted: label = Kit.T("More")
                     onClicked: songMenu.popup()
                     Menu { id: songMenu }
@@ -124,8 +125,8 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Qt.rgba(1, 1, 1, 0.6)
-                font.pixelSize: 14
+                color: Kit.pal.darkTextSoft
+                font.pixelSize: Kit.type.bodyLarge
             }
             Text {
                 objectName: "wallLyricNow"
@@ -137,10 +138,11 @@ Item {
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 maximumLineCount: 2
-                color: Qt.rgba(1, 1, 1, 0.85)
-                font.pixelSize: 17
+                color: Kit.pal.darkTextStrong
+                font.pixelSize: Kit.type.subtitle
                 font.weight: Font.Bold
-                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family
+                // Qt 6.4's qmllint does not know the application font.
+                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family  // qmllint disable
             }
             Text {
                 objectName: "wallLyricNext"
@@ -150,10 +152,11 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Qt.rgba(1, 1, 1, 0.38)
-                font.pixelSize: 14
+                color: Kit.pal.darkTextHint
+                font.pixelSize: Kit.type.bodyLarge
                 font.weight: Font.DemiBold
-                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family
+                // Qt 6.4's qmllint does not know the application font.
+                font.family: root.lang === "ja" ? "Noto Sans CJK JP" : Qt.application.font.family  // qmllint disable
             }
         }
 
@@ -180,14 +183,14 @@ Item {
                     anchors.bottomMargin: 12 - 24
                     glowRadius: 25
                     cornerRadius: morph.corner + 25
-                    color: Qt.rgba(0, 0, 0, 140 / 255)
+                    color: Kit.pal.coverGlow
                 }
                 Cover {
                     size: morph.side
                     source: root.art.address
                     px: 600
                     radius: morph.corner
-                    fillColor: Qt.rgba(1, 1, 1, 0.08)
+                    fillColor: Kit.pal.darkFill
                     glyph: ""
                 }
             }

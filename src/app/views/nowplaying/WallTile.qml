@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Vozo
+import Vozo.Kit
 
 // One cover of the queue wall: larger with a shadow and a ring when it is
 // the current song, a little larger with its title under the pointer,
@@ -11,7 +12,7 @@ Item {
 
     required property int queueIndex
     required property WallPlane plane
-    readonly property var track: (App.ps.queueRev, plane.track(queueIndex))
+    readonly property var track: plane.track(queueIndex, App.ps.queueRev)
     readonly property bool current: plane.current === queueIndex
     readonly property bool hovered: plane.hoverIndex === queueIndex
 
@@ -24,7 +25,7 @@ Item {
     Accessible.name: track.name || ""
     Accessible.role: Accessible.Button
 
-    Animator {
+    MotionValue {
         id: grow
         spring: 400
         bounce: 0.2
@@ -40,7 +41,7 @@ Item {
         sourceComponent: RectangularGlow {
             glowRadius: 15
             cornerRadius: 12 + 15
-            color: Qt.rgba(0, 0, 0, 153 / 255)
+            color: Kit.pal.tileGlow
         }
     }
     Cover {
@@ -58,7 +59,7 @@ Item {
             radius: 12
             gradient: Gradient {
                 GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 199 / 255) }
+                GradientStop { position: 1; color: Kit.pal.tileShade }
             }
             Column {
                 anchors.left: parent.left
@@ -73,7 +74,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: "white"
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     font.weight: Font.Bold
                 }
                 Text {
@@ -83,8 +84,8 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    font.pointSize: 10.5 * 0.75
+                    color: Kit.pal.darkText
+                    font.pointSize: Kit.type.tip * 0.75
                 }
             }
         }
@@ -96,6 +97,6 @@ Item {
         radius: 12
         color: "transparent"
         border.width: 2
-        border.color: Qt.rgba(1, 1, 1, 0.9)
+        border.color: Kit.pal.darkFillBright
     }
 }

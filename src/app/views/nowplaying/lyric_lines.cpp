@@ -1,8 +1,8 @@
-#include "views/nowplaying/lyric_lines.h"
+#include "app/views/nowplaying/lyric_lines.h"
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
-#include "views/nowplaying/quiet.h"
+#include "app/views/nowplaying/quiet.h"
 
 namespace vozo::app {
 

@@ -1,4 +1,4 @@
-#include "views/nowplaying/lyric_text.h"
+#include "app/views/nowplaying/lyric_text.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "views/nowplaying/lyric_lines.h"
+#include "app/views/nowplaying/lyric_lines.h"
 
 namespace vozo::app {
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "views/nowplaying/lyric_lines.h"
-#include "views/nowplaying/word_fill.h"
+#include "app/views/nowplaying/lyric_lines.h"
+#include "app/views/nowplaying/word_fill.h"
 
 namespace vozo::app {
 

@@ -1,4 +1,4 @@
-#include "views/nowplaying/np_cover.h"
+#include "app/views/nowplaying/np_cover.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
-#include "views/player/paint.h"
+#include "app/kit/paint.h"
 
 namespace vozo::app {
 

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "core/view_timer.h"
-#include "views/nowplaying/pull.h"
+#include "app/core/view_timer.h"
+#include "app/views/nowplaying/pull.h"
 
 class QQmlEngine;
 class QJSEngine;

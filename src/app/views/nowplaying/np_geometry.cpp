@@ -1,4 +1,4 @@
-#include "views/nowplaying/np_geometry.h"
+#include "app/views/nowplaying/np_geometry.h"
 
 #include <algorithm>
 

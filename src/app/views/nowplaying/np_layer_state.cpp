@@ -1,10 +1,10 @@
-#include "views/nowplaying/np_layer_state.h"
+#include "app/views/nowplaying/np_layer_state.h"
 
 #include <algorithm>
 
 #include "app/kit/kit.h"
-#include "core/app.h"
-#include "core/shell.h"
+#include "app/core/app.h"
+#include "app/core/shell.h"
 
 namespace vozo::app {
 namespace {
@@ -35,23 +35,23 @@ void NpLayerState::setHeight(double h) {
 
 double NpLayerState::h() const { return std::max(height_, 1.0); }
 
-void NpLayerState::setProgress(kit::Animator* a) {
+void NpLayerState::setProgress(kit::MotionValue* a) {
   if (progress_) disconnect(progress_, nullptr, this, nullptr);
   progress_ = a;
   if (a) {
-    connect(a, &kit::Animator::valueChanged, this, [this] {
+    connect(a, &kit::MotionValue::valueChanged, this, [this] {
       app_.setNpT(progress_->value().toDouble());
       updateMounted();
     });
-    connect(a, &kit::Animator::atRestChanged, this, &NpLayerState::updateMounted);
+    connect(a, &kit::MotionValue::atRestChanged, this, &NpLayerState::updateMounted);
   }
   Q_EMIT animatorsChanged();
 }
 
-void NpLayerState::setShift(kit::Animator* a) {
+void NpLayerState::setShift(kit::MotionValue* a) {
   if (shift_) disconnect(shift_, nullptr, this, nullptr);
   shift_ = a;
-  if (a) connect(a, &kit::Animator::valueChanged, this, [this] { app_.setNpShift(shift_->value().toDouble()); });
+  if (a) connect(a, &kit::MotionValue::valueChanged, this, [this] { app_.setNpShift(shift_->value().toDouble()); });
   Q_EMIT animatorsChanged();
 }
 

@@ -9,8 +9,8 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include "app/kit/animator.h"
-#include "views/nowplaying/pull.h"
+#include "app/kit/motion_value.h"
+#include "app/views/nowplaying/pull.h"
 
 namespace vozo::app {
 
@@ -24,8 +24,8 @@ class NpLayerState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool open READ open WRITE setOpen NOTIFY openChanged)
   // The window's height, which the pull is measured against.
   Q_PROPERTY(double height READ height WRITE setHeight NOTIFY heightChanged)
-  Q_PROPERTY(vozo::app::kit::Animator* progress READ progress WRITE setProgress NOTIFY animatorsChanged)
-  Q_PROPERTY(vozo::app::kit::Animator* shift READ shift WRITE setShift NOTIFY animatorsChanged)
+  Q_PROPERTY(vozo::app::kit::MotionValue* progress READ progress WRITE setProgress NOTIFY animatorsChanged)
+  Q_PROPERTY(vozo::app::kit::MotionValue* shift READ shift WRITE setShift NOTIFY animatorsChanged)
   Q_PROPERTY(bool mounted READ mounted NOTIFY mountedChanged)
 
  public:
@@ -35,10 +35,10 @@ class NpLayerState : public QObject, public QQmlParserStatus {
   void setOpen(bool open);
   double height() const { return height_; }
   void setHeight(double h);
-  kit::Animator* progress() const { return progress_; }
-  void setProgress(kit::Animator* a);
-  kit::Animator* shift() const { return shift_; }
-  void setShift(kit::Animator* a);
+  kit::MotionValue* progress() const { return progress_; }
+  void setProgress(kit::MotionValue* a);
+  kit::MotionValue* shift() const { return shift_; }
+  void setShift(kit::MotionValue* a);
   bool mounted() const { return mounted_; }
 
   // The layer's pointer in window Y; only the primary button pulls.
@@ -66,8 +66,8 @@ class NpLayerState : public QObject, public QQmlParserStatus {
   App& app_;
   bool open_ = false;
   double height_ = 1;
-  QPointer<kit::Animator> progress_;
-  QPointer<kit::Animator> shift_;
+  QPointer<kit::MotionValue> progress_;
+  QPointer<kit::MotionValue> shift_;
   bool complete_ = false;
   bool mounted_ = false;
   bool closingByPull_ = false;

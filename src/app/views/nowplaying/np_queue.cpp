@@ -1,8 +1,8 @@
-#include "views/nowplaying/np_queue.h"
+#include "app/views/nowplaying/np_queue.h"
 
 #include <algorithm>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
 
 namespace vozo::app {

@@ -1,8 +1,8 @@
-#include "views/nowplaying/np_view_state.h"
+#include "app/views/nowplaying/np_view_state.h"
 
-#include "artwork/art_cache.h"
-#include "core/app.h"
-#include "views/nowplaying/np_views.h"
+#include "app/artwork/art_cache.h"
+#include "app/core/app.h"
+#include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app {
 

@@ -1,4 +1,4 @@
-#include "views/nowplaying/np_views.h"
+#include "app/views/nowplaying/np_views.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "app/kit/small_pieces.h"
-#include "core/app.h"
-#include "core/shell.h"
+#include "app/core/app.h"
+#include "app/core/shell.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
-#include "views/nowplaying/np_view_state.h"
+#include "app/views/nowplaying/np_view_state.h"
 
 namespace vozo::app {
 

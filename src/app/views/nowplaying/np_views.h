@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "views/nowplaying/np_geometry.h"
-#include "views/nowplaying/panes.h"
-#include "views/nowplaying/quiet.h"
+#include "app/views/nowplaying/np_geometry.h"
+#include "app/views/nowplaying/panes.h"
+#include "app/views/nowplaying/quiet.h"
 
 class QQmlEngine;
 class QJSEngine;

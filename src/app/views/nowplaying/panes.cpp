@@ -1,6 +1,6 @@
-#include "views/nowplaying/panes.h"
+#include "app/views/nowplaying/panes.h"
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app {

@@ -1,4 +1,4 @@
-#include "views/nowplaying/pull.h"
+#include "app/views/nowplaying/pull.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "views/nowplaying/quiet.h"
+#include "app/views/nowplaying/quiet.h"
 
 #include <algorithm>
 

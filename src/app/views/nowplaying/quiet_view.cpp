@@ -1,10 +1,10 @@
-#include "views/nowplaying/quiet_view.h"
+#include "app/views/nowplaying/quiet_view.h"
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
-#include "views/nowplaying/lyric_lines.h"
-#include "views/nowplaying/np_views.h"
-#include "views/nowplaying/timed_index.h"
+#include "app/views/nowplaying/lyric_lines.h"
+#include "app/views/nowplaying/np_views.h"
+#include "app/views/nowplaying/timed_index.h"
 
 namespace vozo::app {
 

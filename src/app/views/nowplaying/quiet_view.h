@@ -18,10 +18,10 @@
 #include <functional>
 #include <optional>
 
-#include "core/view_timer.h"
-#include "views/nowplaying/lyric_lines.h"
+#include "app/core/view_timer.h"
+#include "app/views/nowplaying/lyric_lines.h"
 #include "music/music.h"
-#include "views/nowplaying/quiet.h"
+#include "app/views/nowplaying/quiet.h"
 
 namespace vozo::app {
 

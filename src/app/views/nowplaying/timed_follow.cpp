@@ -1,12 +1,14 @@
-#include "views/nowplaying/timed_follow.h"
+#include "app/views/nowplaying/timed_follow.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QVariant>
 
 #include <algorithm>
 
-#include "app/kit/animator.h"
-#include "core/app.h"
-#include "views/nowplaying/np_views.h"
+#include "app/kit/motion_value.h"
+#include "app/core/app.h"
+#include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app {
 
@@ -25,7 +27,9 @@ NpViews* record() {
 
 }  // namespace
 
-TimedFollow::TimedFollow(QObject* parent) : QObject(parent) {}
+TimedFollow::TimedFollow(QObject* parent) : QObject(parent) {
+  connect(this, &TimedFollow::viewScrolled, this, &TimedFollow::offsetMoved);
+}
 
 TimedFollow::~TimedFollow() {
   for (const auto& c : retry_) disconnect(c);
@@ -39,19 +43,24 @@ void TimedFollow::setView(QQuickItem* v) {
   view_ = v;
   if (v) {
     // Parented after it is made, so that it hears of the window it ticks on.
-    glide_ = new kit::Animator();
+    glide_ = new kit::MotionValue();
     glide_->setParent(v);
     glide_->setParentItem(v);
     glide_->setObjectName(QStringLiteral("glide"));
     glide_->setCurve(kit::motionSpec::springOf(500, 0));
     glide_->jumpTo(number(v, "contentY"));
-    connect(glide_, &kit::Animator::valueChanged, this, [this] {
+    connect(glide_, &kit::MotionValue::valueChanged, this, [this] {
       if (glide_ && !glide_->atRest()) setOffset(glide_->value().toDouble());
     });
-    connect(glide_, &kit::Animator::atRestChanged, this, [this] {
+    connect(glide_, &kit::MotionValue::atRestChanged, this, [this] {
       if (glide_ && glide_->atRest()) setOffset(glide_->value().toDouble());
     });
-    connect(v, SIGNAL(contentYChanged()), this, SLOT(offsetMoved()));
+    // Flickable's type is not public: its offset's notifier is found by
+    // the property and relayed through a signal of ours.
+    const QMetaObject* type = v->metaObject();
+    if (int at = type->indexOfProperty("contentY"); at >= 0 && type->property(at).hasNotifySignal()) {
+      connect(v, type->property(at).notifySignal(), this, QMetaMethod::fromSignal(&TimedFollow::viewScrolled));
+    }
   }
   Q_EMIT viewChanged();
   if (complete_) follow();
@@ -131,10 +140,10 @@ void TimedFollow::retry() {
 void TimedFollow::watchGeometry() {
   for (const auto& c : retry_) disconnect(c);
   retry_.clear();
-  retry_.append(connect(view_, SIGNAL(heightChanged()), this, SLOT(retry())));
+  retry_.append(connect(view_, &QQuickItem::heightChanged, this, &TimedFollow::retry));
   if (QQuickItem* row = rows_.value(index_)) {
-    retry_.append(connect(row, SIGNAL(yChanged()), this, SLOT(retry())));
-    retry_.append(connect(row, SIGNAL(heightChanged()), this, SLOT(retry())));
+    retry_.append(connect(row, &QQuickItem::yChanged, this, &TimedFollow::retry));
+    retry_.append(connect(row, &QQuickItem::heightChanged, this, &TimedFollow::retry));
   }
 }
 

@@ -23,7 +23,7 @@
 namespace vozo::app {
 
 namespace kit {
-class Animator;
+class MotionValue;
 }
 
 class TimedFollow : public QObject, public QQmlParserStatus {
@@ -66,15 +66,15 @@ class TimedFollow : public QObject, public QQmlParserStatus {
   void countChanged();
   void trackChanged();
   void waitingChanged();
+  // The view's offset moved, by anyone.
+  void viewScrolled();
 
- private Q_SLOTS:
+ private:
   // The view's offset moved: kept in the record; a move not made by the
   // glide is the user's, and stops it.
   void offsetMoved();
   // Something a waiting scroll depends on was laid out anew.
   void retry();
-
- private:
   void follow();
   bool scrollStep();
   void setWaiting(bool on);
@@ -91,7 +91,7 @@ class TimedFollow : public QObject, public QQmlParserStatus {
   bool waiting_ = false;
   bool writing_ = false;
   QList<QMetaObject::Connection> retry_;
-  QPointer<kit::Animator> glide_;
+  QPointer<kit::MotionValue> glide_;
 };
 
 }  // namespace vozo::app

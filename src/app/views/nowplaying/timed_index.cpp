@@ -1,10 +1,10 @@
-#include "views/nowplaying/timed_index.h"
+#include "app/views/nowplaying/timed_index.h"
 
 #include <algorithm>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
-#include "views/nowplaying/lyric_lines.h"
+#include "app/views/nowplaying/lyric_lines.h"
 
 namespace vozo::app {
 

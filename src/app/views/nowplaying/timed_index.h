@@ -21,8 +21,8 @@
 #include <optional>
 #include <span>
 
-#include "core/view_timer.h"
-#include "views/nowplaying/lyric_lines.h"
+#include "app/core/view_timer.h"
+#include "app/views/nowplaying/lyric_lines.h"
 #include "lyrics/lyrics.h"
 
 namespace vozo::app {

@@ -1,4 +1,4 @@
-#include "views/nowplaying/wall.h"
+#include "app/views/nowplaying/wall.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "views/nowplaying/wall_plane.h"
+#include "app/views/nowplaying/wall_plane.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app/kit/tables.h"
-#include "core/app.h"
-#include "core/frame_clock.h"
+#include "app/core/app.h"
+#include "app/core/frame_clock.h"
 #include "player/player.h"
-#include "views/nowplaying/wall_state.h"
-#include "views/player/volume.h"
+#include "app/views/nowplaying/wall_state.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app {
 
@@ -90,7 +90,7 @@ void WallRange::set(wallSpan n) {
 }
 
 WallPlane::WallPlane(QQuickItem* parent)
-    : QQuickItem(parent), glideX_(new kit::Animator(this)), glideY_(new kit::Animator(this)),
+    : QQuickItem(parent), glideX_(new kit::MotionValue(this)), glideY_(new kit::MotionValue(this)),
       swayTimer_([this] {
         ++turn_;
         updateSway();
@@ -100,9 +100,9 @@ WallPlane::WallPlane(QQuickItem* parent)
   app_ = App::instance();
   if (!app_) return;
   st_ = WallState::init(*app_);
-  for (kit::Animator* a : {glideX_, glideY_}) {
+  for (kit::MotionValue* a : {glideX_, glideY_}) {
     a->setCurve(kit::packageTables().motions.wallSpring);
-    connect(a, &kit::Animator::valueChanged, this, [this] {
+    connect(a, &kit::MotionValue::valueChanged, this, [this] {
       if (glideX_->value().isValid() && glideY_->value().isValid())
         st_->setShown({glideX_->value().toDouble(), glideY_->value().toDouble()});
     });
@@ -237,7 +237,7 @@ void WallPlane::updateShownRange() {
   colRange_.set(wallColsShown(layout_, o, w_));
 }
 
-QVariantMap WallPlane::track(int index) const {
+QVariantMap WallPlane::track(int index, int /*queueRev*/) const {
   if (!app_ || !app_->pl()) return {};
   const auto& q = app_->pl()->Queue();
   if (index < 0 || index >= static_cast<int>(q.size())) return {};
@@ -274,7 +274,7 @@ int WallPlane::hit(QPointF p) const {
   return wallHit(layout_, count_, p, origin(), h_, bottom_, frost_, [this](int row) { return swayOf(row); });
 }
 
-void WallPlane::addRow(int row, kit::Animator* sway) {
+void WallPlane::addRow(int row, kit::MotionValue* sway) {
   if (!sway) return;
   sways_[row] = sway;
   sway->pace = [this, sway](double speed) { paceSway(sway, speed); };
@@ -284,7 +284,7 @@ void WallPlane::addRow(int row, kit::Animator* sway) {
 
 // A row sways a few pixels a second: its next frame is due when it has moved
 // a device pixel, on the views' one frame clock.
-void WallPlane::paceSway(kit::Animator* sway, double speed) {
+void WallPlane::paceSway(kit::MotionValue* sway, double speed) {
   QQuickWindow* w = window();
   if (!w) return;
   if (!app_) {
@@ -302,7 +302,7 @@ void WallPlane::paceSway(kit::Animator* sway, double speed) {
   });
 }
 
-void WallPlane::removeRow(int row, kit::Animator* sway) {
+void WallPlane::removeRow(int row, kit::MotionValue* sway) {
   const auto it = sways_.find(row);
   if (it != sways_.end() && it->second == sway) sways_.erase(it);
   if (sway) sway->pace = nullptr;
@@ -325,7 +325,7 @@ void WallPlane::updateSway() {
     if (a) driveRow(row, a);
 }
 
-void WallPlane::driveRow(int row, kit::Animator* a) const {
+void WallPlane::driveRow(int row, kit::MotionValue* a) const {
   if (swaying_) {
     a->setCurve(kit::motionSpec::tween(7000, kEaseInOut));
     a->setTarget(rowSwayTarget(row, st_->unixNow()).target);

@@ -19,8 +19,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/view_timer.h"
-#include "views/nowplaying/wall.h"
+#include "app/core/view_timer.h"
+#include "app/views/nowplaying/wall.h"
 
 namespace vozo::app {
 
@@ -28,7 +28,7 @@ class App;
 class WallState;
 struct scrollDelta;
 namespace kit {
-class Animator;
+class MotionValue;
 }
 
 // The slots of a run of consecutive numbers, for delegates to show. A
@@ -105,10 +105,12 @@ class WallPlane : public QQuickItem {
   QAbstractItemModel* colModel() { return &colRange_; }
 
   // What a tile shows of the queue entry: name, artists, image, unavailable.
-  Q_INVOKABLE QVariantMap track(int index) const;
+  // A binding hands in the queue's revision so that it reads again when the
+  // queue changes under the same index.
+  Q_INVOKABLE QVariantMap track(int index, int queueRev) const;
   // A built row hands in its sway; the wall drives it while the row exists.
-  Q_INVOKABLE void addRow(int row, vozo::app::kit::Animator* sway);
-  Q_INVOKABLE void removeRow(int row, vozo::app::kit::Animator* sway);
+  Q_INVOKABLE void addRow(int row, vozo::app::kit::MotionValue* sway);
+  Q_INVOKABLE void removeRow(int row, vozo::app::kit::MotionValue* sway);
   // The wheel over the area; always consumed.
   Q_INVOKABLE bool scroll(QPointF pixelDelta, QPointF angleDelta, bool momentum);
   bool scroll(const scrollDelta& d);
@@ -158,8 +160,8 @@ class WallPlane : public QQuickItem {
   void updateHover();
   void updateShownRange();
   void updateSway();
-  void driveRow(int row, kit::Animator* a) const;
-  void paceSway(kit::Animator* sway, double speed);
+  void driveRow(int row, kit::MotionValue* a) const;
+  void paceSway(kit::MotionValue* sway, double speed);
   void setPressed(bool on);
   void setDragging(bool on);
   // The pointer in plane coordinates from a position in the scene.
@@ -175,8 +177,8 @@ class WallPlane : public QQuickItem {
   int current_ = -1;
   std::optional<trackSnap> snap_;
   QRectF dragBounds_;
-  kit::Animator* glideX_;
-  kit::Animator* glideY_;
+  kit::MotionValue* glideX_;
+  kit::MotionValue* glideY_;
   bool complete_ = false;
 
   bool hovered_ = false;
@@ -190,7 +192,7 @@ class WallPlane : public QQuickItem {
   bool swaying_ = false;
   int turn_ = 0;
   ViewTimer swayTimer_;
-  std::map<int, QPointer<kit::Animator>> sways_;
+  std::map<int, QPointer<kit::MotionValue>> sways_;
 
   WallRange rowRange_;
   WallRange colRange_;

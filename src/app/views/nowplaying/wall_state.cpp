@@ -1,10 +1,10 @@
-#include "views/nowplaying/wall_state.h"
+#include "app/views/nowplaying/wall_state.h"
 
 #include <QQmlEngine>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
-#include "views/nowplaying/wall.h"
+#include "app/views/nowplaying/wall.h"
 
 namespace vozo::app {
 

@@ -1,12 +1,12 @@
-#include "views/nowplaying/wall_strip.h"
+#include "app/views/nowplaying/wall_strip.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
-#include "artwork/backdrop_item.h"
-#include "views/nowplaying/np_geometry.h"
+#include "app/artwork/backdrop_item.h"
+#include "app/views/nowplaying/np_geometry.h"
 
 namespace vozo::app {
 

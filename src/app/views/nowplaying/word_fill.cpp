@@ -1,9 +1,9 @@
-#include "views/nowplaying/word_fill.h"
+#include "app/views/nowplaying/word_fill.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "views/nowplaying/timed_index.h"
+#include "app/views/nowplaying/timed_index.h"
 
 namespace vozo::app {
 

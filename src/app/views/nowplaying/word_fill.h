@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "core/view_timer.h"
+#include "app/core/view_timer.h"
 #include "lyrics/lyrics.h"
 
 namespace vozo::app {

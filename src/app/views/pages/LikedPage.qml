@@ -18,6 +18,12 @@ Item {
         visible: view.state === 0
         tracks: view.tracks
         glass: true
+        scroll: App.router.pageScroll
+        onScrolled: offset => App.router.pageScroll = offset
+        Connections {
+            target: App.router
+            function onRouteChanged() { list.live = false }
+        }
         footer: PageFoot {
             width: list.width - list.leftMargin - list.rightMargin
             loading: view.loading
@@ -25,7 +31,8 @@ Item {
             err: view.state === 0 ? view.err : ""
             flickable: list
             // Asked after the foot's bindings settle: the answer changes them.
-            onLoadMore: Qt.callLater(view.loadMore)
+            // Qt 6.4's qmllint takes Qt.callLater for a property.
+            onLoadMore: Qt.callLater(view.loadMore)  // qmllint disable
         }
     }
     TrackSkeleton {
@@ -44,7 +51,7 @@ Item {
         anchors.centerIn: parent
         visible: view.state === 3
         text: Kit.T("Songs you like will show here")
-        font.pixelSize: 14
+        font.pixelSize: Kit.type.bodyLarge
         color: Kit.pal.muted
     }
 }

@@ -15,7 +15,7 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 14
+        font.pixelSize: Kit.type.bodyLarge
         color: Kit.pal.muted
     }
     PillButton {

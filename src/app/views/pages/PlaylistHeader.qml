@@ -21,7 +21,8 @@ Item {
             anchors.fill: parent
             visible: hero.view.image !== ""
             source: hero.view.image === "" ? "" : "image://art/" + encodeURIComponent(hero.view.image)
-            sourceSize: Qt.size(600, 600)
+            sourceSize.width: 600
+            sourceSize.height: 600
             asynchronous: true
             fillMode: Image.PreserveAspectCrop
         }
@@ -34,7 +35,7 @@ Item {
         spacing: 6
         Text {
             text: Kit.T("Playlist")
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             font.weight: 600
             color: Kit.pal.muted
         }
@@ -43,7 +44,7 @@ Item {
             width: parent.width
             text: hero.view.name
             textFormat: Text.PlainText
-            font.pixelSize: 28
+            font.pixelSize: Kit.type.title
             font.weight: 700
             font.letterSpacing: -0.5
             lineHeight: 1.2
@@ -57,7 +58,7 @@ Item {
             width: parent.width
             text: hero.view.meta
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             elide: Text.ElideRight
             color: Kit.pal.muted
         }
@@ -68,7 +69,7 @@ Item {
             width: parent.width
             text: hero.view.description
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             lineHeight: 1.45
             maximumLineCount: 2
             wrapMode: Text.Wrap

@@ -22,7 +22,8 @@ Item {
                 anchors.fill: parent
                 visible: playlist.image !== ""
                 source: playlist.image === "" ? "" : "image://art/" + encodeURIComponent(playlist.image)
-                sourceSize: Qt.size(24, 24)
+                sourceSize.width: 24
+                sourceSize.height: 24
                 fillMode: Image.PreserveAspectCrop
                 smooth: true
                 asynchronous: true
@@ -30,16 +31,23 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0; color: Kit.dark ? Qt.rgba(21 / 255, 21 / 255, 23 / 255, 158 / 255) : Qt.rgba(1, 1, 1, 168 / 255) }
-                    GradientStop { position: 0.72; color: Kit.dark ? Qt.rgba(21 / 255, 21 / 255, 23 / 255, 214 / 255) : Qt.rgba(1, 1, 1, 224 / 255) }
-                    GradientStop { position: 1; color: Kit.dark ? Qt.rgba(21 / 255, 21 / 255, 23 / 255, 245 / 255) : Qt.rgba(1, 1, 1, 250 / 255) }
+                    GradientStop { position: 0; color: Kit.stopColour("collectionFade", 0, Kit.dark) }
+                    GradientStop { position: 0.72; color: Kit.stopColour("collectionFade", 1, Kit.dark) }
+                    GradientStop { position: 1; color: Kit.stopColour("collectionFade", 2, Kit.dark) }
                 }
             }
             TrackList {
+                id: songList
                 objectName: "list"
                 anchors.fill: parent
                 tracks: playlist.tracks
                 glass: true
+                scroll: App.router.pageScroll
+                onScrolled: offset => App.router.pageScroll = offset
+                Connections {
+                    target: App.router
+                    function onRouteChanged() { songList.live = false }
+                }
                 header: Item {
                     width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
                     height: hero.implicitHeight

@@ -1,4 +1,4 @@
-#include "collection.h"
+#include "app/views/pages/collection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <QQmlEngine>
 
 #include "app/kit/small_pieces.h"
-#include "core/app.h"
-#include "core/library.h"
+#include "app/core/app.h"
+#include "app/core/library.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 
@@ -34,7 +34,7 @@ std::string playlistMeta(const music::Playlist& p) {
 namespace {
 // The library of the route shown: the current one when it names none.
 Library* shownLibrary(App& a) {
-  Library* lib = a.libOf(a.shownRoute().src);
+  Library* lib = a.libOf(a.router().shown().src);
   return lib != nullptr ? lib : a.library();
 }
 
@@ -86,7 +86,7 @@ PlaylistView::PlaylistView(QObject* parent) : QObject(parent) {
   App* a = App::instance();
   if (a == nullptr) return;
   lib_ = shownLibrary(*a);
-  id_ = a->shownRoute().id;
+  id_ = a->router().shown().id;
   if (lib_) {
     connect(lib_, &Library::plRevChanged, this, &PlaylistView::refresh);
     connect(lib_, &Library::mineRevChanged, this, &PlaylistView::refresh);

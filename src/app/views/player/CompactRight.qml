@@ -29,7 +29,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         glyph: "maximize"
         glyphSize: 14.5
-        color: "#b4b4ba"
+        color: Kit.pal.barGlyphSoft
         label: Kit.T("Expand Playbar")
         onClicked: App.shell.barExpanded = true
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Vozo
+import Vozo.Kit
 
 // A round frosted button of the player bar: shadow, blurred backdrop and
 // capsule; it grows a little under the pointer and shrinks when pressed.
@@ -23,7 +24,7 @@ T.AbstractButton {
     Accessible.name: label
     Accessible.role: Accessible.Button
     scale: press.value
-    Animator {
+    MotionValue {
         id: press
         duration: 180
         target: Kit.reduceMotion ? 1 : root.pressed ? root.pressedScale : root.hovered ? root.hoverScale : 1
@@ -53,5 +54,6 @@ T.AbstractButton {
             rim: root.rim
         }
     }
-    contentItem: Item { id: face }
+    // The piece carries ids, so it is made at once, not deferred.
+    contentItem: Item { id: face }  // qmllint disable
 }

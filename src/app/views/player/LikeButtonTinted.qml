@@ -8,7 +8,7 @@ Item {
 
     property real size: 14.5
     property color color: "white"
-    property color tint: "#ff4d6d"
+    property color tint: Kit.pal.likeRedBright
     // The track is liked in its library.
     property bool liked: false
 

@@ -17,7 +17,7 @@ CircleButton {
     color: "white"
     background: Rectangle {
         radius: 15
-        color: root.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+        color: root.hovered ? Kit.pal.darkHoverStrong : "transparent"
         Behavior on color { ColorAnimation { duration: 140 } }
     }
     contentItem: Item {

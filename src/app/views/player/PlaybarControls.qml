@@ -20,8 +20,8 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         visible: root.hasTrack
         size: 14.5
-        color: Qt.rgba(1, 1, 1, 0.68)
-        tint: "#ff4d6d"
+        color: Kit.pal.likeGlyph
+        tint: Kit.pal.likeRedBright
     }
     PlaybarButton {
         objectName: "prev"
@@ -38,7 +38,7 @@ Row {
         objectName: "next"
         anchors.verticalCenter: parent.verticalCenter
         glyph: "skip-forward"
-        color: PlayerViews.hasNext ? "white" : "#7a7a80"
+        color: PlayerViews.hasNext ? "white" : Kit.pal.barGlyphDisabled
         label: Kit.T("Next")
         onClicked: PlayerViews.next()
     }
@@ -47,7 +47,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         glyph: PlayerViews.shuffleIcon(App.ps.shuffle)
         glyphSize: 14.5
-        color: App.ps.shuffle ? "white" : "#8e8e93"
+        color: App.ps.shuffle ? "white" : Kit.pal.barGlyphOff
         label: Kit.T("Shuffle")
         onClicked: PlayerViews.toggleShuffle()
     }
@@ -56,7 +56,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         glyph: PlayerViews.repeatIcon(App.ps.repeat)
         glyphSize: 14.5
-        color: App.ps.repeat !== 0 ? "white" : "#8e8e93"
+        color: App.ps.repeat !== 0 ? "white" : Kit.pal.barGlyphOff
         label: Kit.T("Repeat")
         onClicked: PlayerViews.cycleRepeat()
     }
@@ -66,7 +66,7 @@ Row {
         visible: PlayerViews.episode
         glyph: root.paneOpen(4) ? "message-square-text" : "outline/message-square-text"
         glyphSize: 15
-        color: root.paneOpen(4) ? "white" : "#d4d4d8"
+        color: root.paneOpen(4) ? "white" : Kit.pal.barGlyph
         label: Kit.T("About This Episode")
         onClicked: PlayerViews.openEpisode()
     }
@@ -74,7 +74,7 @@ Row {
         objectName: "bar-queue"
         anchors.verticalCenter: parent.verticalCenter
         glyph: root.paneOpen(1) ? "rows" : "outline/rows"
-        color: root.paneOpen(1) ? "white" : "#d4d4d8"
+        color: root.paneOpen(1) ? "white" : Kit.pal.barGlyph
         label: Kit.T("Queue")
         onClicked: PlayerViews.openQueue()
     }
@@ -86,7 +86,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         glyph: "minimize"
         glyphSize: 14
-        color: "#b4b4ba"
+        color: Kit.pal.barGlyphSoft
         label: Kit.T("Collapse Playbar")
         onClicked: PlayerViews.collapse()
     }

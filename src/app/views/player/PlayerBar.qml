@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Vozo
+import Vozo.Kit
 
 // The player bar over the bottom of the main box: the dock with its frosted
 // surface (compact or expanded), the reveal zone with its chevrons while
@@ -20,27 +21,27 @@ Item {
     // The layer the glass blurs (never this bar).
     property Item backdrop: null
 
-    readonly property color capsuleFill: (Kit.dark, Kit.colour("barGlass"))
-    readonly property color capsuleRim: (Kit.dark, Kit.colour("barHighlight"))
-    readonly property color capsuleShadow: (Kit.dark, Kit.colour("barShadow"))
-    readonly property color mistInk: Kit.dark ? "#151517" : "#ffffff"
+    readonly property color capsuleFill: Kit.pal.barGlass
+    readonly property color capsuleRim: Kit.pal.barHighlight
+    readonly property color capsuleShadow: Kit.pal.barShadow
+    readonly property color mistInk: Kit.pal.bg
 
     PlayerBarState { id: st; objectName: "barState"; npT: bar.npT }
     readonly property real barRise: rise.value
     readonly property real barGrow: grow.value
 
-    Animator { id: rise; objectName: "barRise"; motion: "barShowSpring"; target: 0 }
-    Animator { id: grow; objectName: "barGrow"; motion: "barContentSpring"; target: 0 }
-    Animator { id: content; objectName: "barContent"; motion: "barContentFade"; target: 0 }
-    Animator {
+    MotionValue { id: rise; objectName: "barRise"; motion: "barShowSpring"; target: 0 }
+    MotionValue { id: grow; objectName: "barGrow"; motion: "barContentSpring"; target: 0 }
+    MotionValue { id: content; objectName: "barContent"; motion: "barContentFade"; target: 0 }
+    MotionValue {
         id: expand
         objectName: "barExpand"
         duration: 340
         ease: [0.65, 0, 0.35, 1]
         target: App.shell.barExpanded ? 1 : 0
     }
-    Animator { id: addFade; duration: 260; target: st.wantsFolder ? 1 : 0 }
-    Animator {
+    MotionValue { id: addFade; duration: 260; target: st.wantsFolder ? 1 : 0 }
+    MotionValue {
         id: chevronPop
         spring: 340
         bounce: 0.26
@@ -80,12 +81,12 @@ Item {
     }
 
     readonly property bool revealing: st.hasTrack && !st.shown && st.revealHover
-    Animator {
+    MotionValue {
         id: mistFade
         duration: 180
         target: st.shown || st.wantsFolder || App.shell.underBottom || (st.hasTrack && st.revealHover) ? 1 : 0
     }
-    Animator { id: auroraFade; duration: 320; target: bar.revealing ? 1 : 0 }
+    MotionValue { id: auroraFade; duration: 320; target: bar.revealing ? 1 : 0 }
     // Every reveal of a hidden bar shows new colours.
     onRevealingChanged: if (revealing) aurora.reseed()
 
@@ -171,7 +172,7 @@ Item {
                 opacity: bar.clamp01(chevronPop.value)
                 transform: Translate { y: 20 * (1 - chevronPop.value) }
                 scale: (0.78 + 0.22 * chevronPop.value) * chevronPress.value
-                Animator {
+                MotionValue {
                     id: chevronPress
                     duration: 180
                     target: Kit.reduceMotion ? 1 : chevrons.pressed ? 0.92 : chevrons.hovered ? 1.12 : 1
@@ -225,7 +226,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Kit.T("Add")
-                    font.pointSize: 10.875  // 14.5 px at 96 dpi
+                    font.pointSize: Kit.type.songTitleLarge * 0.75  // 14.5 px at 96 dpi
                     font.weight: Font.DemiBold
                     color: "white"
                 }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo
+import Vozo.Kit
 
 // The seek slider: a thin track that thickens and shows a knob under the
 // pointer, and glows with smoke at the play head while playing.
@@ -9,8 +10,8 @@ ScrubSlider {
 
     // Transparent means no glow ever.
     property color glowColor: "transparent"
-    property color trackColor: Qt.rgba(1, 1, 1, 0.18)
-    property color fillColor: Qt.rgba(1, 1, 1, 0.9)
+    property color trackColor: Kit.pal.darkTrack
+    property color fillColor: Kit.pal.darkFillBright
     readonly property bool engaged: hovered || state.held
     readonly property bool glowing: glowColor.a > 0 && PlayerViews.smoke && App.ps.playing
                                     && !App.ps.loading && !state.held
@@ -18,9 +19,9 @@ ScrubSlider {
     implicitHeight: 16
     implicitWidth: 200
 
-    Animator { id: thick; spring: 500; bounce: 0.15; target: root.engaged ? 6 : 4 }
-    Animator { id: knob; spring: 500; bounce: 0.15; target: root.engaged ? 1 : 0 }
-    Animator { id: glow; duration: 600; target: root.glowing ? 1 : 0 }
+    MotionValue { id: thick; spring: 500; bounce: 0.15; target: root.engaged ? 6 : 4 }
+    MotionValue { id: knob; spring: 500; bounce: 0.15; target: root.engaged ? 1 : 0 }
+    MotionValue { id: glow; duration: 600; target: root.glowing ? 1 : 0 }
 
     background: ScrubberItem {
         objectName: "scrubberPaint"

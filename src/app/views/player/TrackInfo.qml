@@ -55,7 +55,7 @@ T.AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pointSize: 10.125  // 13.5 px at 96 dpi: pixel sizes are whole
+                font.pointSize: Kit.type.songTitle * 0.75  // 13.5 px at 96 dpi: pixel sizes are whole
                 font.weight: Font.DemiBold
                 color: "white"
             }
@@ -66,8 +66,8 @@ T.AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
-                color: root.sub.error ? "#ff6b6b" : "#98989d"
+                font.pixelSize: Kit.type.small
+                color: root.sub.error ? Kit.pal.barError : Kit.pal.barSubtext
             }
         }
     }

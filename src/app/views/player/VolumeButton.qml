@@ -58,7 +58,7 @@ PlaybarButton {
                 anchors.bottomMargin: -6
                 glowRadius: 9
                 cornerRadius: 22 + 9
-                color: Qt.rgba(0, 0, 0, 82 / 255)
+                color: Kit.pal.popupShadow
             }
             BackdropBlur {
                 objectName: "volume-glass"
@@ -69,7 +69,8 @@ PlaybarButton {
             }
             FrostedCapsule { anchors.fill: parent }
         }
-        contentItem: Item {
+        // The piece carries ids, so it is made at once, not deferred.
+        contentItem: Item {  // qmllint disable
             WheelHandler {
                 onWheel: (e) => { PlayerViews.scrollVolume(e.pixelDelta, e.angleDelta); e.accepted = true }
             }
@@ -101,6 +102,7 @@ PlaybarButton {
                     }
                 }
                 CircleButton {
+                    id: mute
                     objectName: "volume-mute"
                     anchors.horizontalCenter: parent.horizontalCenter
                     implicitWidth: 34; implicitHeight: 34
@@ -110,7 +112,7 @@ PlaybarButton {
                     onClicked: PlayerViews.toggleMute()
                     background: Rectangle {
                         radius: 17
-                        color: parent.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+                        color: mute.hovered ? Kit.pal.darkHoverStrong : "transparent"
                         Behavior on color { ColorAnimation { duration: 140 } }
                     }
                     contentItem: Item {
@@ -118,7 +120,7 @@ PlaybarButton {
                             anchors.centerIn: parent
                             width: 16; height: 16
                             name: PlayerViews.volumeIcon(App.volume)
-                            color: "#d4d4d8"
+                            color: Kit.pal.barGlyph
                         }
                     }
                 }

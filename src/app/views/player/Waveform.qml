@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Vozo
+import Vozo.Kit
 
 // The player bar's strip: the elapsed time, the waveform that seeks, with
 // a pill of the time under the pointer, and the duration.
@@ -37,8 +38,8 @@ RowLayout {
         Layout.preferredWidth: 36
         horizontalAlignment: Text.AlignRight
         font.family: "JetBrains Mono"
-        font.pixelSize: 11
-        color: "#d4d4d8"
+        font.pixelSize: Kit.type.caption
+        color: Kit.pal.barGlyph
         textFormat: Text.PlainText
         text: Kit.clock(root.scrub.held ? root.scrub.v : App.ps.posMs / 1000)
     }
@@ -71,7 +72,7 @@ RowLayout {
             }
         }
 
-        Animator {
+        MotionValue {
             id: pill
             duration: 140
             target: root.dur > 0 && (root.scrub.held || (root.hovering && root.fraction >= 0)) ? 1 : 0
@@ -94,21 +95,21 @@ RowLayout {
                 anchors.bottomMargin: -4
                 glowRadius: 5
                 cornerRadius: 12 + 5
-                color: Qt.rgba(0, 0, 0, 82 / 255)
+                color: Kit.pal.popupShadow
             }
             Rectangle {
                 anchors.fill: parent
                 radius: 12
-                color: "#1c1c1e"
+                color: Kit.pal.waveformTip
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.14)
+                border.color: Kit.pal.darkSelected
             }
             Text {
                 id: pillText
                 anchors.centerIn: parent
                 font.family: "JetBrains Mono"
-                font.pointSize: 7.875  // 10.5 px at 96 dpi
-                color: "#f4f4f5"
+                font.pointSize: Kit.type.tip * 0.75  // 10.5 px at 96 dpi
+                color: Kit.pal.waveformTipText
                 textFormat: Text.PlainText
                 text: root.dur <= 0 ? "" : root.scrub.held ? Kit.clock(root.scrub.v)
                     : root.fraction >= 0 ? Kit.clock(root.dur * root.fraction) : ""
@@ -119,8 +120,8 @@ RowLayout {
         objectName: "duration"
         Layout.preferredWidth: 36
         font.family: "JetBrains Mono"
-        font.pixelSize: 11
-        color: "#98989d"
+        font.pixelSize: Kit.type.caption
+        color: Kit.pal.barSubtext
         textFormat: Text.PlainText
         text: Kit.clock(root.dur)
     }

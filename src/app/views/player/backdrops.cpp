@@ -1,4 +1,4 @@
-#include "views/player/backdrops.h"
+#include "app/views/player/backdrops.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "artwork/backdrop_paint.h"
-#include "kit/kit.h"
-#include "core/frame_clock.h"
+#include "app/artwork/backdrop_paint.h"
+#include "app/kit/kit.h"
+#include "app/core/frame_clock.h"
 
 namespace vozo::app {
 

@@ -13,7 +13,7 @@
 #include <chrono>
 #include <functional>
 
-#include "core/view_timer.h"
+#include "app/core/view_timer.h"
 
 class QPainter;
 

@@ -1,21 +1,16 @@
-#include "views/player/bar.h"
+#include "app/views/player/bar.h"
 
 #include <algorithm>
 
-#include "core/app.h"
-#include "core/library.h"
-#include "core/player_state.h"
-#include "kit/kit.h"
+#include "app/core/app.h"
+#include "app/core/library.h"
+#include "app/core/player_state.h"
+#include "app/kit/kit.h"
 #include "player/player.h"
-#include "views/player/scrub.h"
-#include "views/player/volume.h"
+#include "app/views/player/scrub.h"
+#include "app/views/player/volume.h"
 
 namespace vozo::app {
-
-namespace {
-// The route's page kind of the plug-ins page.
-constexpr int kPluginsPage = 13;
-}  // namespace
 
 double surfaceTarget(double windowWidth, bool onLocal) {
   if (windowWidth <= 0) return 900;
@@ -38,7 +33,7 @@ PlayerBarState::PlayerBarState(QObject* parent) : QObject(parent), app_(App::ins
   connect(views, &PlayerViews::volumeOpenChanged, this, again);
   connect(views, &PlayerViews::playbarChanged, this, again);
   connect(app_, &App::librarySwitched, this, again);
-  connect(app_, &App::routeChanged, this, again);
+  connect(&app_->router(), &Router::routeChanged, this, again);
   busy_ = busy();
   shown_ = hasTrack() && (busy_ || views->playbarVisible() || views->volumeOpen());
   jump_ = true;
@@ -48,7 +43,7 @@ PlayerBarState::PlayerBarState(QObject* parent) : QObject(parent), app_(App::ins
 bool PlayerBarState::hasTrack() const { return app_ && app_->ps()->hasTrack(); }
 bool PlayerBarState::busy() const { return app_ && (app_->ps()->playing() || app_->ps()->loading()); }
 bool PlayerBarState::onLocal() const { return app_ && app_->library() && app_->library()->id == "local"; }
-bool PlayerBarState::wantsFolder() const { return !hasTrack() && onLocal() && app_->routePage() != kPluginsPage; }
+bool PlayerBarState::wantsFolder() const { return !hasTrack() && onLocal() && app_->router().page() != Page::Plugins; }
 
 void PlayerBarState::setNpT(double t) {
   if (t == npT_) return;

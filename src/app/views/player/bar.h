@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "core/view_timer.h"
+#include "app/core/view_timer.h"
 
 namespace vozo::app {
 

@@ -1,4 +1,4 @@
-#include "views/player/chevrons.h"
+#include "app/views/player/chevrons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/kit.h"
-#include "core/frame_clock.h"
+#include "app/kit/kit.h"
+#include "app/core/frame_clock.h"
 
 namespace vozo::app {
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-#include "core/view_timer.h"
+#include "app/core/view_timer.h"
 
 namespace vozo::app {
 

@@ -1,4 +1,4 @@
-#include "views/player/mini_cover.h"
+#include "app/views/player/mini_cover.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,14 +8,14 @@
 #include <QQuickWindow>
 #include <QUrl>
 
-#include "artwork/art_image_provider.h"
-#include "core/app.h"
-#include "kit/cover_gradient.h"
-#include "kit/kit.h"
+#include "app/artwork/art_image_provider.h"
+#include "app/core/app.h"
+#include "app/kit/cover_gradient.h"
+#include "app/kit/kit.h"
 #include "player/player.h"
-#include "views/player/transport.h"
-#include "views/player/volume.h"
-#include "core/frame_clock.h"
+#include "app/views/player/transport.h"
+#include "app/views/player/volume.h"
+#include "app/core/frame_clock.h"
 
 namespace vozo::app {
 

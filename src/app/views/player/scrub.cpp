@@ -1,10 +1,10 @@
-#include "views/player/scrub.h"
+#include "app/views/player/scrub.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/app.h"
-#include "core/player_state.h"
+#include "app/core/app.h"
+#include "app/core/player_state.h"
 #include "player/player.h"
 
 namespace vozo::app {

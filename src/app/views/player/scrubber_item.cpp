@@ -1,4 +1,4 @@
-#include "views/player/scrubber_item.h"
+#include "app/views/player/scrubber_item.h"
 
 #include <QDateTime>
 #include <QLinearGradient>
@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
-#include "views/player/paint.h"
-#include "core/frame_clock.h"
+#include "app/kit/paint.h"
+#include "app/core/frame_clock.h"
 
 namespace vozo::app {
 

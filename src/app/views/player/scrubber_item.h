@@ -14,8 +14,8 @@
 #include <chrono>
 #include <functional>
 
-#include "core/view_timer.h"
-#include "views/player/scrub.h"
+#include "app/core/view_timer.h"
+#include "app/views/player/scrub.h"
 
 namespace vozo::player {
 class Player;

@@ -1,4 +1,4 @@
-#include "views/player/transport.h"
+#include "app/views/player/transport.h"
 
 #include <QPainter>
 #include <QQuickWindow>
@@ -7,12 +7,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
-#include "kit/kit.h"
+#include "app/kit/kit.h"
 #include "player/player.h"
-#include "views/player/volume.h"
-#include "core/frame_clock.h"
+#include "app/views/player/volume.h"
+#include "app/core/frame_clock.h"
 
 namespace vozo::app {
 

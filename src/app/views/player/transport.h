@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/view_timer.h"
+#include "app/core/view_timer.h"
 
 namespace vozo::player {
 class Player;

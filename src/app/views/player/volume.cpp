@@ -1,4 +1,4 @@
-#include "views/player/volume.h"
+#include "app/views/player/volume.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "core/app.h"
-#include "core/shell.h"
-#include "core/player_state.h"
+#include "app/core/app.h"
+#include "app/core/player_state.h"
+#include "app/core/shell.h"
 #include "player/player.h"
-#include "views/player/scrub.h"
+#include "app/views/player/scrub.h"
 
 namespace vozo::app {
 

@@ -9,7 +9,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "views/player/transport.h"
+#include "app/views/player/transport.h"
 
 class QQmlEngine;
 class QJSEngine;

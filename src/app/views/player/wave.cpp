@@ -1,4 +1,4 @@
-#include "views/player/wave.h"
+#include "app/views/player/wave.h"
 
 #include <QPainter>
 #include <QQuickWindow>
@@ -7,9 +7,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/app.h"
+#include "app/core/app.h"
 #include "player/player.h"
-#include "core/frame_clock.h"
+#include "app/core/frame_clock.h"
 
 namespace vozo::app {
 

@@ -14,9 +14,9 @@
 #include <functional>
 #include <vector>
 
-#include "core/view_timer.h"
-#include "views/player/scrub.h"
-#include "views/player/scrubber_item.h"
+#include "app/core/view_timer.h"
+#include "app/views/player/scrub.h"
+#include "app/views/player/scrubber_item.h"
 
 namespace vozo::app {
 

@@ -123,7 +123,7 @@ Item {
                 topPadding: 40
                 bottomPadding: 40
                 text: Kit.T("Nothing here yet")
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 color: Kit.pal.muted
             }
         }

@@ -1,9 +1,9 @@
-#include "views/playlists/playlists_view.h"
+#include "app/views/playlists/playlists_view.h"
 
 #include <algorithm>
 
-#include "core/app.h"
-#include "core/library.h"
+#include "app/core/app.h"
+#include "app/core/library.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app {

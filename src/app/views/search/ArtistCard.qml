@@ -31,7 +31,8 @@ Item {
             anchors.fill: parent
             visible: card.cover !== ""
             source: card.cover === "" ? "" : "image://art/" + encodeURIComponent(card.cover)
-            sourceSize: Qt.size(400, 400)
+            sourceSize.width: 400
+            sourceSize.height: 400
             asynchronous: true
             fillMode: Image.PreserveAspectCrop
         }
@@ -44,8 +45,8 @@ Item {
         text: card.name
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 13
+        font.pixelSize: Kit.type.body
         font.weight: 600
-        color: Kit.dark ? "#f4f4f5" : "#191919"
+        color: Kit.pal.cardTitle
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vozo
+import Vozo.Kit
 
 // The search dialog: a modal box near the top of the window with the text
 // field, the source badge, and below them the recent searches or, while
@@ -10,7 +11,7 @@ Item {
     id: host
     objectName: "spotlight"
 
-    readonly property color badgeFill: Kit.dark ? "#242427" : "#f5f5f7"
+    readonly property color badgeFill: Kit.pal.subtle
 
     Popup {
         id: dialog
@@ -25,12 +26,13 @@ Item {
         dim: false
         focus: true
         closePolicy: Popup.CloseOnEscape
-        background: Rectangle { color: Qt.rgba(0, 0, 0, 61 / 255) }
+        background: Rectangle { color: Kit.pal.searchScrim }
         enter: null
         exit: null
         onClosed: App.shell.searchOpen = false
 
-        contentItem: Item {
+        // The piece carries ids, so it is made at once, not deferred.
+        contentItem: Item {  // qmllint disable
             id: scrimArea
             // A press outside the box closes the dialog.
             TapHandler {
@@ -61,7 +63,8 @@ Item {
             if (App.shell.searchOpen)
                 host.follow()
             else
-                Qt.callLater(host.follow)
+                // Qt 6.4's qmllint takes Qt.callLater for a property.
+                Qt.callLater(host.follow)  // qmllint disable
         }
     }
     Component.onCompleted: follow()
@@ -82,13 +85,13 @@ Item {
             height: column.implicitHeight + 2
             radius: 14
             clip: true
-            color: Kit.dark ? "#1c1c20" : "#ffffff"
+            color: Kit.pal.spotlightSurface
             border.width: 1
             border.color: Kit.pal.barLine
             Accessible.name: Kit.T("Search")
 
             property bool shown: false
-            Animator { id: enterAnim; spring: 500; bounce: 0.15; target: box.shown ? 1 : 0 }
+            MotionValue { id: enterAnim; spring: 500; bounce: 0.15; target: box.shown ? 1 : 0 }
             opacity: Number(enterAnim.value)
             scale: 0.96 + 0.04 * Number(enterAnim.value)
 
@@ -146,7 +149,7 @@ Item {
                         color: Kit.pal.text
                         placeholderText: Kit.T("Search")
                         placeholderTextColor: Kit.pal.faint
-                        font.pixelSize: 14
+                        font.pixelSize: Kit.type.bodyLarge
                         Accessible.name: Kit.T("Search")
                         text: App.search.query
                         onTextEdited: App.search.query = text
@@ -180,7 +183,7 @@ Item {
                             Text {
                                 anchors.centerIn: parent
                                 text: "\u2715"
-                                font.pixelSize: 8
+                                font.pixelSize: Kit.type.badge
                                 font.bold: true
                                 color: Kit.pal.bg
                             }
@@ -199,7 +202,7 @@ Item {
                             anchors.centerIn: parent
                             text: App.search.sourceName
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Kit.type.caption
                             font.weight: 500
                             color: Kit.pal.muted
                         }
@@ -255,7 +258,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: chip.modelData
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 12
+                                    font.pixelSize: Kit.type.small
                                     color: Kit.pal.text
                                 }
                             }
@@ -270,7 +273,7 @@ Item {
                         text: box.q !== "" ? App.search.quickMessage : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         color: Kit.pal.muted
                     }
 
@@ -340,7 +343,7 @@ Item {
                             id: showAllText
                             anchors.centerIn: parent
                             text: "\u21B5 " + Kit.T("Show All")
-                            font.pixelSize: 11
+                            font.pixelSize: Kit.type.caption
                             color: Kit.pal.muted
                         }
                     }
@@ -349,7 +352,7 @@ Item {
                         anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
                         text: "ESC"
-                        font.pixelSize: 11
+                        font.pixelSize: Kit.type.caption
                         color: Kit.pal.muted
                     }
                 }
@@ -371,7 +374,7 @@ Item {
                             x: 10
                             y: 2
                             text: Kit.T("Recent Searches")
-                            font.pixelSize: 11
+                            font.pixelSize: Kit.type.caption
                             font.weight: 500
                             color: Kit.pal.muted
                         }
@@ -392,7 +395,7 @@ Item {
                                 id: clearHistoryText
                                 anchors.centerIn: parent
                                 text: Kit.T("Clear Recent Searches")
-                                font.pixelSize: 11
+                                font.pixelSize: Kit.type.caption
                                 color: Kit.pal.muted
                             }
                         }
@@ -427,7 +430,7 @@ Item {
                                 text: entry.modelData
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Kit.type.body
                                 color: Kit.pal.text
                             }
                         }
@@ -442,7 +445,7 @@ Item {
         rightPadding: 10
         topPadding: 2
         bottomPadding: 4
-        font.pixelSize: 11
+        font.pixelSize: Kit.type.caption
         color: Kit.pal.muted
     }
 
@@ -488,7 +491,8 @@ Item {
                 anchors.fill: parent
                 visible: row.modelData.cover !== ""
                 source: row.modelData.cover === "" ? "" : "image://art/" + encodeURIComponent(row.modelData.cover)
-                sourceSize: Qt.size(56, 56)
+                sourceSize.width: 56
+                sourceSize.height: 56
                 asynchronous: true
                 fillMode: Image.PreserveAspectCrop
             }
@@ -501,7 +505,7 @@ Item {
             text: row.modelData.name
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             font.weight: 500
             color: Kit.pal.text
         }
@@ -513,7 +517,7 @@ Item {
             text: row.modelData.line
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.muted
         }
         Text {
@@ -523,7 +527,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.modelData.end
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Kit.type.caption
             font.family: row.kind === "track" ? "JetBrains Mono" : font.family
             color: Kit.pal.muted
         }

@@ -7,7 +7,7 @@ import Vozo
 Item {
     id: page
     objectName: "searchPage"
-    implicitHeight: results.kind === "tracks" || !body.item ? Window.height : Math.max(Window.height, body.item.implicitHeight)
+    implicitHeight: results.kind === "tracks" || !body.item ? Window.height : Math.max(Window.height, (body.item as Item).implicitHeight)
 
     SearchResults { id: results }
 
@@ -21,7 +21,7 @@ Item {
             Text {
                 objectName: "searchOverline"
                 text: results.overline
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 font.weight: 600
                 color: Kit.pal.muted
             }
@@ -31,7 +31,7 @@ Item {
                 text: results.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 32
+                font.pixelSize: Kit.type.banner
                 font.weight: 700
                 color: Kit.pal.text
             }
@@ -43,7 +43,8 @@ Item {
                     objectName: "searchKinds"
                     y: 8
                     visible: results.kinds.length > 1
-                    labels: results.kinds
+                    // Qt 6.4's qmllint tells a string list from a list of strings.
+                    labels: results.kinds  // qmllint disable
                     value: results.kindIndex
                     onActivated: i => results.chooseKind(i)
                 }
@@ -70,7 +71,7 @@ Item {
                 bottomPadding: 40
                 horizontalAlignment: Text.AlignHCenter
                 text: Kit.T("Nothing found")
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 color: Kit.pal.muted
             }
         }
@@ -92,8 +93,15 @@ Item {
     Component {
         id: songs
         TrackList {
+            id: songList
             objectName: "searchSongs"
             tracks: results.tracks
+            scroll: App.router.pageScroll
+            onScrolled: offset => App.router.pageScroll = offset
+            Connections {
+                target: App.router
+                function onRouteChanged() { songList.live = false }
+            }
             header: Item {
                 width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
                 height: head.implicitHeight + 8
@@ -148,16 +156,20 @@ Item {
         id: artistCard
         ArtistCard {
             width: parent ? parent.width : 0
-            artistId: parent ? parent.card.id : ""
-            name: parent ? parent.card.name : ""
-            cover: parent ? parent.card.cover : ""
+            // Read off an item whose own type qmllint cannot see.
+            artistId: parent ? parent.card.id : ""  // qmllint disable
+            // Read off an item whose own type qmllint cannot see.
+            name: parent ? parent.card.name : ""  // qmllint disable
+            // Read off an item whose own type qmllint cannot see.
+            cover: parent ? parent.card.cover : ""  // qmllint disable
             onClicked: results.openCard(artistId)
         }
     }
     Component {
         id: plainCard
         CoverCard {
-            readonly property var card: parent ? parent.card : ({})
+            // Read off an item whose own type qmllint cannot see.
+            readonly property var card: parent ? parent.card : ({})  // qmllint disable
             width: parent ? parent.width : 0
             objectName: "card-" + (card.id || "")
             title: card.name || ""

@@ -1,7 +1,7 @@
-#include "search_results.h"
+#include "app/views/search/search_results.h"
 
-#include "core/app.h"
-#include "core/search.h"
+#include "app/core/search.h"
+#include "app/core/app.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app {
@@ -31,18 +31,18 @@ std::vector<searchKind> searchKindsOf(const Library* lib) {
 SearchResults::SearchResults(QObject* parent) : QObject(parent) {
   App* a = App::instance();
   if (!a) return;
-  connect(a, &App::routeChanged, this, &SearchResults::follow);
+  connect(&a->router(), &Router::routeChanged, this, &SearchResults::follow);
   connect(a, &App::librarySwitched, this, &SearchResults::follow);
   follow();
   // A route whose search is not cached yet is fetched by the page itself.
-  if (!data_ && route_.page == 3) a->search()->loadSearch(false, route_);
+  if (!data_ && route_.page == Page::Search) a->search()->loadSearch(false, route_);
   refresh();
 }
 
 void SearchResults::follow() {
   App* a = App::instance();
-  const route& shown = a->shownRoute();
-  if (shown.page != 3) return;
+  const route& shown = a->router().shown();
+  if (shown.page != Page::Search) return;
   route_ = shown;
   if (lib_ != a->library()) {
     disconnect(pageWatch_);
@@ -122,7 +122,7 @@ void SearchResults::chooseKind(int i) {
   if (i < 0 || static_cast<size_t>(i) >= shown.size() || route_.kind == shown[i].kind) return;
   route r = route_;
   r.kind = shown[i].kind;
-  App::instance()->show(r);
+  App::instance()->router().show(r);
 }
 
 void SearchResults::openCard(const QString& id) {
@@ -132,17 +132,17 @@ void SearchResults::openCard(const QString& id) {
   r.id = id.toStdString();
   if (route_.kind == "artists") {
     if (!lib_ || !lib_->can("artist")) return;
-    r.page = 5;
+    r.page = Page::Artist;
   } else if (route_.kind == "albums") {
-    r.page = 6;
+    r.page = Page::Album;
   } else if (route_.kind == "playlists") {
-    r.page = 2;
+    r.page = Page::Playlist;
   } else if (route_.kind == "shows") {
-    r.page = 7;
+    r.page = Page::Show;
   } else {
     return;
   }
-  a->open(r);
+  a->router().open(r);
 }
 
 }  // namespace vozo::app

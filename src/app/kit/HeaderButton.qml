@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vozo
+import Vozo.Kit
 
 // A round glyph button of the header: its fill, hover fill and edge are the
 // caller's, it shrinks a little while pressed and tells its label as tooltip
@@ -15,14 +15,17 @@ IconButton {
 
     objectName: label
     pressedScale: 0.94
-    // A button leaving its window (its page going) while hovered opens no tip.
-    ToolTip.visible: hovered && label !== "" && root.Window.window !== null
-    ToolTip.delay: 600
-    ToolTip.text: label
-    // The tip is one shared popup that opens after its delay: a button going
-    // while its tip waits must call the wait off, or the tip opens with no
-    // window to open in.
-    Component.onDestruction: ToolTip.visible = false
+    // A button leaving its window (its page going) while hovered opens no
+    // tip. A source's navigation names its buttons: the tip shows them as typed.
+    PlainTip {
+        id: tip
+        visible: root.hovered && root.label !== "" && root.Window.window !== null
+        delay: 600
+        text: root.label
+    }
+    // A button going while its tip waits calls the wait off, so the tip
+    // never opens with no window to open in.
+    Component.onDestruction: tip.visible = false
 
     background: Rectangle {
         objectName: "face"

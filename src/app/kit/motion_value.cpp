@@ -1,4 +1,4 @@
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 
 #include <QQuickWindow>
 
@@ -20,13 +20,13 @@ double seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double
 
 }  // namespace
 
-Animator::Animator(QQuickItem* parent) : QQuickItem(parent), clock_(steadyNow) {
+MotionValue::MotionValue(QQuickItem* parent) : QQuickItem(parent), clock_(steadyNow) {
   connect(Kit::instance(), &Kit::reduceMotionChanged, this, [this] {
     if (moving_ && jumps()) finish();
   });
 }
 
-Animator::vec Animator::toVec(const QVariant& v) const {
+MotionValue::vec MotionValue::toVec(const QVariant& v) const {
   if (!isColour_) return {v.toDouble(), 0, 0, 0};
   QColor c;
   if (v.metaType().id() == QMetaType::QColor) {
@@ -42,7 +42,7 @@ Animator::vec Animator::toVec(const QVariant& v) const {
   return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
 }
 
-QVariant Animator::fromVec(const vec& v) const {
+QVariant MotionValue::fromVec(const vec& v) const {
   if (!isColour_) return v[0];
   auto clamp = [](double x) { return std::clamp(x, 0.0, 1.0); };
   if (curve_.oklab) {
@@ -54,12 +54,12 @@ QVariant Animator::fromVec(const vec& v) const {
                           static_cast<float>(clamp(v[2])), static_cast<float>(clamp(v[3])));
 }
 
-QVariant Animator::value() const {
+QVariant MotionValue::value() const {
   if (!target_.isValid()) return {};
   return fromVec(current_);
 }
 
-void Animator::setTarget(const QVariant& target) {
+void MotionValue::setTarget(const QVariant& target) {
   bool first = !target_.isValid();
   target_ = target;
   int type = target.metaType().id();
@@ -78,7 +78,7 @@ void Animator::setTarget(const QVariant& target) {
   start();
 }
 
-void Animator::jumpTo(const QVariant& v) {
+void MotionValue::jumpTo(const QVariant& v) {
   if (!target_.isValid()) {
     setTarget(v);
     return;
@@ -89,23 +89,23 @@ void Animator::jumpTo(const QVariant& v) {
   finish();
 }
 
-void Animator::run(const QVariant& from, const QVariant& to) {
+void MotionValue::run(const QVariant& from, const QVariant& to) {
   jumpTo(from);
   started_ = true;
   setTarget(to);
 }
 
-void Animator::flingTo(double target, double velocity) {
+void MotionValue::flingTo(double target, double velocity) {
   setTarget(target);
   if (moving_ && curve_.isSpring()) springs_[0].v = velocity;
 }
 
-bool Animator::jumps() const {
+bool MotionValue::jumps() const {
   bool fade = !curve_.isSpring() && curve_.nonMotion;
   return Kit::instance()->reduceMotion() && !fade;
 }
 
-void Animator::start() {
+void MotionValue::start() {
   std::chrono::nanoseconds now = clock_();
   from_ = current_;
   startedAt_ = now;
@@ -124,14 +124,14 @@ void Animator::start() {
   setMoving(true);
 }
 
-void Animator::finish() {
+void MotionValue::finish() {
   current_ = goal_;
   springs_ = {};
   Q_EMIT valueChanged();
   setMoving(false);
 }
 
-void Animator::tick() {
+void MotionValue::tick() {
   if (!moving_) return;
   std::chrono::nanoseconds now = clock_();
   if (!curve_.isSpring()) {
@@ -166,7 +166,7 @@ void Animator::tick() {
   Q_EMIT valueChanged();
 }
 
-void Animator::setMoving(bool moving) {
+void MotionValue::setMoving(bool moving) {
   if (moving_ == moving) return;
   moving_ = moving;
   lastFrame_ = std::chrono::nanoseconds(-1);
@@ -174,17 +174,17 @@ void Animator::setMoving(bool moving) {
   if (moving_ && window_) window_->update();
 }
 
-void Animator::itemChange(ItemChange change, const ItemChangeData& data) {
+void MotionValue::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) watchWindow(data.window);
   QQuickItem::itemChange(change, data);
 }
 
-void Animator::componentComplete() {
+void MotionValue::componentComplete() {
   QQuickItem::componentComplete();
   started_ = true;
 }
 
-void Animator::watchWindow(QQuickWindow* window) {
+void MotionValue::watchWindow(QQuickWindow* window) {
   disconnect(frame_);
   window_ = window;
   if (!window) return;
@@ -211,12 +211,12 @@ void Animator::watchWindow(QQuickWindow* window) {
   if (moving_) window->update();
 }
 
-void Animator::setCurve(const motionSpec& m) {
+void MotionValue::setCurve(const motionSpec& m) {
   curve_ = m;
   Q_EMIT curveChanged();
 }
 
-void Animator::setMotionName(const QString& name) {
+void MotionValue::setMotionName(const QString& name) {
   if (motionName_ == name) return;
   motionName_ = name;
   const motionTable& m = packageTables().motions;
@@ -244,48 +244,48 @@ void Animator::setMotionName(const QString& name) {
   Q_EMIT curveChanged();
 }
 
-void Animator::setDuration(int ms) {
+void MotionValue::setDuration(int ms) {
   curve_.duration = std::chrono::milliseconds(ms);
   Q_EMIT curveChanged();
 }
 
-QList<qreal> Animator::ease() const {
+QList<qreal> MotionValue::ease() const {
   if (!curve_.ease) return {};
   return {curve_.ease->x1, curve_.ease->y1, curve_.ease->x2, curve_.ease->y2};
 }
 
-void Animator::setEase(const QList<qreal>& ease) {
+void MotionValue::setEase(const QList<qreal>& ease) {
   if (ease.size() == 4) curve_.ease = cubicEase{ease[0], ease[1], ease[2], ease[3]};
   else curve_.ease.reset();
   Q_EMIT curveChanged();
 }
 
-void Animator::setSpringDuration(int ms) {
+void MotionValue::setSpringDuration(int ms) {
   curve_.duration = std::chrono::milliseconds(0);
   curve_.spring.duration = std::chrono::milliseconds(ms);
   Q_EMIT curveChanged();
 }
 
-void Animator::setBounce(qreal bounce) {
+void MotionValue::setBounce(qreal bounce) {
   curve_.spring.bounce = bounce;
   Q_EMIT curveChanged();
 }
 
-void Animator::setDelay(int ms) {
+void MotionValue::setDelay(int ms) {
   curve_.delay = std::chrono::milliseconds(ms);
   Q_EMIT curveChanged();
 }
 
-void Animator::setNonMotion(bool on) {
+void MotionValue::setNonMotion(bool on) {
   curve_.nonMotion = on;
   Q_EMIT curveChanged();
 }
 
-void Animator::setOklab(bool on) {
+void MotionValue::setOklab(bool on) {
   curve_.oklab = on;
   Q_EMIT curveChanged();
 }
 
 }  // namespace vozo::app::kit
 
-#include "moc_animator.cpp"
+#include "moc_motion_value.cpp"

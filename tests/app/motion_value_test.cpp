@@ -1,4 +1,4 @@
-#include "app/kit/animator.h"
+#include "app/kit/motion_value.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ using namespace std::chrono_literals;
 // An animator on a clock the test moves by hand.
 struct handClock {
   std::chrono::nanoseconds now{1s};
-  std::unique_ptr<Animator> make(const motionSpec& m, const QVariant& from) {
-    auto a = std::make_unique<Animator>();
+  std::unique_ptr<MotionValue> make(const motionSpec& m, const QVariant& from) {
+    auto a = std::make_unique<MotionValue>();
     a->setClock([this] { return now; });
     // As QML makes it: the target given while building is where it starts.
     auto* status = static_cast<QQmlParserStatus*>(a.get());
@@ -27,7 +27,7 @@ struct handClock {
     return a;
   }
   // Runs frames of 16 ms until the animator rests or 3 s pass; the values seen.
-  std::vector<double> run(Animator& a) {
+  std::vector<double> run(MotionValue& a) {
     std::vector<double> seen;
     for (int frame = 0; frame < 190 && !a.atRest(); ++frame) {
       now += 16ms;
@@ -38,7 +38,7 @@ struct handClock {
   }
 };
 
-TEST(Animator, SpringOvershootsThenRestsAndBounceZeroNeverPasses) {
+TEST(MotionValue, SpringOvershootsThenRestsAndBounceZeroNeverPasses) {
   handClock clock;
   auto bouncy = clock.make(motionSpec::springOf(500, 0.15), 0);
   bouncy->setTarget(1.0);
@@ -67,7 +67,7 @@ TEST(Animator, SpringOvershootsThenRestsAndBounceZeroNeverPasses) {
   EXPECT_GT(late->value().toDouble(), 0.0);
 }
 
-TEST(Animator, TweenFollowsItsBezierCurve) {
+TEST(MotionValue, TweenFollowsItsBezierCurve) {
   handClock clock;
   const cubicEase curve{0.42, 0, 0.58, 1};
   auto tween = clock.make(motionSpec::tween(1000, curve, 200), 10);
@@ -91,7 +91,7 @@ TEST(Animator, TweenFollowsItsBezierCurve) {
   EXPECT_EQ(tween->value().toDouble(), 20.0);
 }
 
-TEST(Animator, ColoursMoveChannelByChannel) {
+TEST(MotionValue, ColoursMoveChannelByChannel) {
   handClock clock;
   auto fade = clock.make(motionSpec::tween(100, cubicEase{0, 0, 1, 1}), QColor(0, 0, 0));
   fade->setTarget(QColor(255, 255, 255));
@@ -102,7 +102,7 @@ TEST(Animator, ColoursMoveChannelByChannel) {
   EXPECT_EQ(mid.alpha(), 255);
 }
 
-TEST(Animator, ReducedMotionJumpsExceptFades) {
+TEST(MotionValue, ReducedMotionJumpsExceptFades) {
   handClock clock;
   Kit::instance()->setReduceMotion(true);
   auto spring = clock.make(motionSpec::springOf(500, 0.15), 0);
@@ -134,16 +134,16 @@ TEST(Animator, ReducedMotionJumpsExceptFades) {
   Kit::instance()->setReduceMotion(false);
 }
 
-TEST(Animator, SpringInAWindowComesToRest) {
+TEST(MotionValue, SpringInAWindowComesToRest) {
   auto view = testing::showQml(R"~(
 Rectangle {
   property real goal: 0
   color: "white"
-  Animator { objectName: "v"; spring: 240; bounce: 0.18; target: parent.goal }
+  MotionValue { objectName: "v"; spring: 240; bounce: 0.18; target: parent.goal }
 })~");
-  auto* v = testing::child<Animator>(*view, "v");
+  auto* v = testing::child<MotionValue>(*view, "v");
   ASSERT_NE(v, nullptr);
-  QSignalSpy frames(v, &Animator::valueChanged);
+  QSignalSpy frames(v, &MotionValue::valueChanged);
   view->rootObject()->setProperty("goal", 1.0);
   EXPECT_FALSE(v->atRest());
   QTRY_VERIFY_WITH_TIMEOUT(v->atRest(), 5000);

@@ -1,4 +1,4 @@
-#include "views/player/paint.h"
+#include "app/kit/paint.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,10 +1,10 @@
-// Animator: a real or colour value that follows its target by a motion: a
+// MotionValue: a real or colour value that follows its target by a motion: a
 // tween (duration, Bézier ease, delay) or a spring (response duration,
 // bounce, delay). It ticks on its window's frame clock only while it moves.
 // Under reduced motion it jumps to its target, except for tweens marked as
 // not being motion (fades), which still run.
 //
-//   Animator { id: v; spring: 240; bounce: 0.18; target: playing ? 1 : 0 }
+//   MotionValue { id: v; spring: 240; bounce: 0.18; target: playing ? 1 : 0 }
 //   opacity: v.value
 #pragma once
 
@@ -22,7 +22,7 @@
 
 namespace vozo::app::kit {
 
-class Animator : public QQuickItem {
+class MotionValue : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariant target READ target WRITE setTarget NOTIFY targetChanged)
@@ -43,7 +43,7 @@ class Animator : public QQuickItem {
  public:
   using clock = std::function<std::chrono::nanoseconds()>;
 
-  explicit Animator(QQuickItem* parent = nullptr);
+  explicit MotionValue(QQuickItem* parent = nullptr);
 
   QVariant target() const { return target_; }
   void setTarget(const QVariant& target);

@@ -1,10 +1,10 @@
-#include "views/player/volume_item.h"
+#include "app/kit/volume_item.h"
 
 #include <QPainter>
 
 #include <algorithm>
 
-#include "views/player/paint.h"
+#include "app/kit/paint.h"
 
 namespace vozo::app {
 

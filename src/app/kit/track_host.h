@@ -1,0 +1,47 @@
+// What a song list needs from the application around it: the loaded song,
+// the likes, the player's levels and a way to play a list. The kit knows no
+// application; the application sets one host at start-up and clears it
+// before the host goes. Lists made while no host is set show plain rows and
+// play nothing. UI thread only.
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "music/music.h"
+
+namespace vozo::app::kit {
+
+class TrackHost : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // The host every list asks; nullptr while none is set.
+  static TrackHost* get();
+  static void set(TrackHost* host);
+
+  // The loaded song, or nullptr.
+  virtual const music::Track* current() const = 0;
+  // Whether any library exists: without one a list shows no likes.
+  virtual bool libraries() const = 0;
+  virtual bool liked(const music::Track& t) const = 0;
+  // Plays `list` from row i (a valid, available row).
+  virtual void play(const std::vector<music::Track>& list, int i) = 0;
+  // The output's level bands (up to 24 used) and whether they are live.
+  virtual std::pair<std::vector<float>, bool> levels() const = 0;
+
+ Q_SIGNALS:
+  void trackChanged();
+  void playingChanged();
+  // Libraries came or went.
+  void librariesChanged();
+  // A song's liked mark changed in some library.
+  void likesChanged();
+};
+
+}  // namespace vozo::app::kit

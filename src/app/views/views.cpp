@@ -1,0 +1,14 @@
+#include "app/views/views.h"
+
+namespace vozo::app {
+
+void registerViews(Router& router) {
+  registerMainViews(router);
+  registerHomeViews(router);
+  registerSearchViews(router);
+  registerPlaylistsViews(router);
+  registerPagesViews(router);
+  registerNowPlayingViews(router);
+}
+
+}  // namespace vozo::app
