@@ -3,11 +3,14 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/core/player_state.h"
 #include "player/player_fixture.h"
+#include "support/fake_source.h"
 
 namespace vozo::app::testing {
 
@@ -106,6 +109,40 @@ TEST_F(PlayerMirror, DurationFallsBackToTheOutputsLength) {
   sync();
   EXPECT_EQ(ps.dur(), 0ns);
   EXPECT_FALSE(ps.err().empty());
+}
+
+// Songs whose lyrics have the same number of lines: only the lines tell them
+// apart, also when two songs load between syncs.
+TEST_F(PlayerMirror, LyricsOfTheSameLengthAreToldByTheirLines) {
+  auto src = std::make_shared<vozo::testing::FakeSource>("src", std::set<std::string>{"lyrics"});
+  for (const char* word : {"one", "two", "three", "one"}) {
+    music::Lyrics l;
+    l.LRC = std::string("[00:01.00]") + word + "\n[00:02.00]" + word + " again\n";
+    src->lyrics(l);
+  }
+  p->Source = [src](const std::string&) { return src; };
+  const auto playAt = [&](int64_t at) {
+    p->PlayQueue(tracks(4), at);
+    ASSERT_TRUE(ui.until([&] { return p->Lyrics().second && !p->Loading(); }));
+  };
+  QSignalSpy told(&ps, &PlayerState::lyricsRevChanged);
+  playAt(0);
+  sync();
+  ASSERT_EQ(told.count(), 1);
+  ASSERT_EQ(p->Lyrics().first.size(), 2u);
+  sync();
+  EXPECT_EQ(told.count(), 1) << "nothing new";
+  playAt(1);
+  sync();
+  EXPECT_EQ(told.count(), 2) << "the next song's lines";
+  EXPECT_EQ(p->Lyrics().first[0].Text, "two");
+  // Two songs between syncs: the second's lines may lie where the first
+  // seen ones did.
+  playAt(2);
+  playAt(3);
+  sync();
+  EXPECT_EQ(told.count(), 3);
+  EXPECT_EQ(p->Lyrics().first[0].Text, "one");
 }
 
 TEST(SameTrack, ComparesIdAndSource) {

@@ -14,11 +14,6 @@ void store(PlayerState* owner, T& field, T value, Signal changed) {
   (owner->*changed)();
 }
 
-template <class T>
-const void* firstOf(const std::vector<T>& list) {
-  return list.empty() ? nullptr : static_cast<const void*>(list.data());
-}
-
 }  // namespace
 
 bool sameTrack(const std::optional<music::Track>& a, const std::optional<music::Track>& b) {
@@ -62,11 +57,12 @@ void PlayerState::sync(const player::Player* p) {
     bump(this, seekRev_, &PlayerState::seekRevChanged);
   }
 
+  // The lines themselves, not their storage: the next song's lines may come
+  // to lie where the last ones were freed.
   const auto [lines, loaded] = p->Lyrics();
-  if (lines.size() != lastLyricsLen_ || loaded != lastLyricsLoaded_ || firstOf(lines) != lastLyricsPtr_) {
-    lastLyricsLen_ = lines.size();
+  if (loaded != lastLyricsLoaded_ || lines != lastLyrics_) {
+    lastLyrics_ = lines;
     lastLyricsLoaded_ = loaded;
-    lastLyricsPtr_ = firstOf(lines);
     bump(this, lyricsRev_, &PlayerState::lyricsRevChanged);
   }
 

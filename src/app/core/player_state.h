@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "lyrics/lyrics.h"
 #include "music/music.h"
 
 namespace vozo::player {
@@ -111,9 +113,8 @@ class PlayerState : public QObject {
   int rev_ = 0;
 
   // The last values seen, so that revisions move only on change.
-  size_t lastLyricsLen_ = 0;
+  std::vector<lyrics::Line> lastLyrics_;
   bool lastLyricsLoaded_ = false;
-  const void* lastLyricsPtr_ = nullptr;
   uint64_t lastQueueGen_ = 0;
   int64_t lastAt_ = 0;
   bool lastShuffle_ = false;
