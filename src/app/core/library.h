@@ -42,7 +42,7 @@ struct searchData {
 // A place in the window, compared field by field.
 struct route {
   Q_GADGET
-  Q_PROPERTY(vozo::app::Page page MEMBER page)
+  Q_PROPERTY(vozo::app::pages::Page page MEMBER page)
   Q_PROPERTY(std::string src MEMBER src)
   Q_PROPERTY(std::string id MEMBER id)
   Q_PROPERTY(std::string query MEMBER query)

@@ -26,7 +26,7 @@ class Router : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The App owns the router")
-  Q_PROPERTY(vozo::app::Page page READ page NOTIFY routeChanged)
+  Q_PROPERTY(vozo::app::pages::Page page READ page NOTIFY routeChanged)
   // The page's scroll offset, kept while the main box is rebuilt.
   Q_PROPERTY(double pageScroll READ pageScroll WRITE setPageScroll NOTIFY pageScrollChanged)
 
@@ -73,8 +73,8 @@ class Router : public QObject {
 
   // What a page kind is built from, as each view registers its own; an
   // empty address builds nothing.
-  Q_INVOKABLE void registerPage(vozo::app::Page kind, const QUrl& page) { pages_[kind] = page; }
-  Q_INVOKABLE QUrl pageOf(vozo::app::Page kind) const;
+  Q_INVOKABLE void registerPage(vozo::app::pages::Page kind, const QUrl& page) { pages_[kind] = page; }
+  Q_INVOKABLE QUrl pageOf(vozo::app::pages::Page kind) const;
   // The same for the window's layers and dialogs ("playerBar", "peek",
   // "nowPlaying", "search", "signIn", "pluginDetail", "install", "naming",
   // "deleting", "accountButton"), each filled by its own view.

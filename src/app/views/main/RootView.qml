@@ -125,7 +125,11 @@ ThemeRoot {
             transform: Translate { x: -18 * main.look }
 
             // Room left below the page, for the player bar.
-            readonly property real margin: [Pages.Home, Pages.Playlists, Pages.Stations, Pages.Shows, Pages.Plugins].indexOf(App.router.page) >= 0 ? 48 : 32
+            readonly property real margin: {
+                const page = App.router.page
+                return page === Pages.Home || page === Pages.Playlists || page === Pages.Stations
+                    || page === Pages.Shows || page === Pages.Plugins ? 48 : 32
+            }
             readonly property bool under: pageScroll.contentHeight - pageScroll.height - pageScroll.contentY > margin + 0.5
             onUnderChanged: App.shell.underBottom = under
 
