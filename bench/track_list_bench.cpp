@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
       t.ID = "t" + std::to_string(i);
       t.Source = "local";
       t.Name = "Song number " + std::to_string(i);
-      t.Artists = {{"a" + std::to_string(i % 500), "Artist " + std::to_string(i % 500)}};
+      t.Artists = {{"a" + std::to_string(i % 500), "Artist " + std::to_string(i % 500), ""}};
       t.Album.Name = "Album " + std::to_string(i / 12);
       t.Duration = 150'000 + static_cast<int64_t>(i % 120'000);
       t.Unavailable = i % 41 == 7;

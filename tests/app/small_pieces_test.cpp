@@ -70,7 +70,9 @@ TEST(LevelBars, BarsFillTheirBox) {
     EXPECT_NEAR(bars[i].width(), 2.86, 0.001);
     EXPECT_EQ(bars[i].height(), 3);
     EXPECT_EQ(bars[i].y(), 20 + (14 - 3) / 2.0);
-    if (i > 0) EXPECT_NEAR(bars[i].x() - bars[i - 1].right(), 1.52, 0.001);
+    if (i > 0) {
+      EXPECT_NEAR(bars[i].x() - bars[i - 1].right(), 1.52, 0.001);
+    }
   }
   EXPECT_EQ(bars[0].x(), 10);
 

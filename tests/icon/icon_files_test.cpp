@@ -46,7 +46,9 @@ TEST(IconFiles, KeepTheSetsDrawingRules) {
     bool outline = name.starts_with("outline/");
     // Outline variants fill nothing; the solid ones fill their closed shapes.
     bool fills = Must(name)->source().contains("fill=\"currentColor\"");
-    if (outline && name != "outline/repeat" && name != "outline/shuffle") EXPECT_FALSE(fills);
+    if (outline && name != "outline/repeat" && name != "outline/shuffle") {
+      EXPECT_FALSE(fills);
+    }
   }
 }
 

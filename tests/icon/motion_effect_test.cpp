@@ -76,7 +76,9 @@ TEST(MotionEffect, GroupingFollowsKindAndBy) {
   for (const groupCase& c : cases) {
     effect e = compiled(c.json);
     EXPECT_EQ(e.groups, c.groups) << c.json;
-    if (c.secondOffsetX >= 0) EXPECT_EQ(e.at(1, 70)[vX], 0) << c.json;
+    if (c.secondOffsetX >= 0) {
+      EXPECT_EQ(e.at(1, 70)[vX], 0) << c.json;
+    }
   }
   // Keys by group start 70 ms apart and, with three groups, last until the
   // third has played: 420 + 190 + 2 · 70.

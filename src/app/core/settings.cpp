@@ -33,7 +33,9 @@ std::string formatTimeStamp(const timeStamp& t) {
   }
   const long off = local.tm_gmtoff;
   if (off == 0) return out + "Z";
-  char zone[8];
+  // Offsets lie within a day, so the hours take two digits; the buffer
+  // holds any long the compiler might fear.
+  char zone[48];
   std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", off < 0 ? '-' : '+', std::labs(off) / 3600, (std::labs(off) % 3600) / 60);
   return out + zone;
 }
