@@ -172,7 +172,7 @@ TEST_F(HeaderViewTest, HomeHeaderFloatsOverTheScrolledPageWithABlurredBackdrop) 
 
   // In Chinese the table's labels are translated; the source's own are not.
   i18n::SetLanguage("zh-CN");
-  app->bumpSettings();
+  Q_EMIT app->settingsChanged();
   QTest::qWait(200);
   EXPECT_EQ(buttons(), (std::vector<std::string>{"首页", "Charts", "我喜欢的音乐", "歌单"}));
   EXPECT_EQ(find("search-trigger")->property("label").toString(), "搜索");

@@ -151,13 +151,13 @@ TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
   // A cancelled chooser changes nothing.
   int asked = 0;
   pickFolders = [&](App&, std::function<void(std::vector<std::string>)>) { ++asked; };
-  const int rev = app->localRev();
+  QSignalSpy told(app.get(), &App::localMusicChanged);
   QQuickItem* button = find("add-folder");
   QTest::mouseClick(app->win(), Qt::LeftButton, {},
                     button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
   ASSERT_TRUE(until([&] { return asked == 1; }));
   QTest::qWait(100);
-  EXPECT_EQ(app->localRev(), rev);
+  EXPECT_EQ(told.count(), 0);
   EXPECT_EQ(text("emptyTitle"), "Add a music folder");
 
   const fs::path music = root / "music";
@@ -260,7 +260,7 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
     return n;
   };
   ASSERT_TRUE(until([&] { return shownRows() == 1; }, 15000)) << shownRows();
-  app->bumpLocal();
+  Q_EMIT app->localMusicChanged();
   EXPECT_EQ(shownRows(), 1);
   for (const bool dark : {false, true}) {
     kit::Kit::instance()->setDark(dark);

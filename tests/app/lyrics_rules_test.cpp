@@ -346,7 +346,7 @@ TEST_F(QuietWatch, ArmsAtTheNextSlotAndKeepsItsTimerForTheSameResult) {
   EXPECT_EQ(view.commentKey(), "text:No id here") << "a comment without an id is told by its text";
 
   app->settings.hotComments = false;
-  app->bumpSettings();
+  Q_EMIT app->settingsChanged();
   EXPECT_FALSE(view.quiet());
   EXPECT_EQ(view.comment()["text"].toString(), "No id here") << "kept for the fade-out";
   EXPECT_FALSE(view.armed());

@@ -305,20 +305,20 @@ TEST_F(NowPlayingWindow, ChoosingLyricsOrStageSavesOnlyAChange) {
   NpViews* views = NpViews::of(*app);
   const auto file = data / "settings.json";
   std::filesystem::remove(file);
-  const int rev = app->settingsRev();
+  QSignalSpy edits(app.get(), &App::settingsChanged);
   views->choosePane(0);  // already lyrics
   views->choosePane(1);
   views->choosePane(3);
-  EXPECT_EQ(app->settingsRev(), rev);
+  EXPECT_EQ(edits.count(), 0);
   EXPECT_FALSE(std::filesystem::exists(file));
   views->choosePane(2);
-  EXPECT_EQ(app->settingsRev(), rev + 1);
+  EXPECT_EQ(edits.count(), 1);
   EXPECT_TRUE(app->settings.lyricsStage);
   EXPECT_NE(read(file).find("\"lyricsStage\": true"), std::string::npos) << read(file);
   views->choosePane(2);
-  EXPECT_EQ(app->settingsRev(), rev + 1);
+  EXPECT_EQ(edits.count(), 1);
   views->choosePane(0);
-  EXPECT_EQ(app->settingsRev(), rev + 2);
+  EXPECT_EQ(edits.count(), 2);
   EXPECT_FALSE(app->settings.lyricsStage);
 }
 
@@ -519,7 +519,7 @@ TEST_F(NowPlayingWindow, TheCaptionStripIsDarkWhileNowPlayingIsShown) {
 TEST_F(NowPlayingWindow, Screenshots) {
   play({track("t1", "First Light")});
   app->settings.growFromCover = true;
-  app->bumpSettings();
+  Q_EMIT app->settingsChanged();
   open();
   ASSERT_TRUE(until([&] { return find("nowPlaying") != nullptr; }));
   QTest::qWait(300);  // the artwork arrives
@@ -533,7 +533,7 @@ TEST_F(NowPlayingWindow, Screenshots) {
   layer()->shift()->jumpTo(0.0);
 
   app->settings.growFromCover = false;
-  app->bumpSettings();
+  Q_EMIT app->settingsChanged();
   EXPECT_TRUE(app->npStill());
   progress()->jumpTo(0.5);
   shot("slide.png");

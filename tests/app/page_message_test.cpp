@@ -57,9 +57,8 @@ TEST_F(PageMessageTest, RemedyFollowsTheSourcesState) {
     l.needsSetup = c.needsSetup;
     l.accountAsked = c.asked;
     if (c.account) l.account = music::Account{};
-    EXPECT_EQ(app->remedy(&l).toStdString(), c.remedy) << c.name;
+    EXPECT_EQ(l.remedy().toStdString(), c.remedy) << c.name;
   }
-  EXPECT_EQ(app->remedy(nullptr).toStdString(), "");
 }
 
 TEST_F(PageMessageTest, MessageWithSignInAndRetry) {

@@ -196,7 +196,7 @@ TEST_F(PlaylistsPageTest, BodyIsRebuiltOnlyWhenItsKeyChanges) {
   QPointer<QQuickItem> first = body();
   ASSERT_NE(first, nullptr);
   // A revision of the sources that changes nothing here keeps the body.
-  app->bumpLibs();
+  Q_EMIT app->librariesChanged();
   QTest::qWait(20);
   EXPECT_EQ(body(), first.data());
   // A changed list rebuilds it.

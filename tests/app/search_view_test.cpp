@@ -92,7 +92,7 @@ class SearchViewTest : public AppFixture {
 
 TEST_F(SearchViewTest, TypingShowsQuickResultsChipsAndAClickPlaysTheSong) {
   app->settings.searchHistory = {"h0", "h1", "h2", "h3", "h4", "h5", "h6", "h7", "h8", "h9"};
-  app->bumpSettings();
+  Q_EMIT app->settingsChanged();
   app->search()->openSpotlight();
   QQuickItem* input = wait("search-input");
   ASSERT_NE(input, nullptr);

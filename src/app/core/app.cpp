@@ -125,9 +125,6 @@ VOZO_SETTER(setQueueIndex, queueIndex_, queueIndexChanged)
 VOZO_SETTER(setNpStill, npStill_, npStillChanged)
 #undef VOZO_SETTER
 
-void App::bumpLibs() { ++libsRev_; Q_EMIT libsRevChanged(); }
-void App::bumpSettings() { ++settingsRev_; Q_EMIT settingsRevChanged(); }
-void App::bumpLocal() { ++localRev_; Q_EMIT localRevChanged(); }
 
 void App::syncPlayer() {
   // The desktop's media controls may set the player's volume.

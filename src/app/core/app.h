@@ -85,10 +85,7 @@ class App : public QObject {
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
   Q_PROPERTY(vozo::app::Library* library READ library NOTIFY librarySwitched)
   Q_PROPERTY(vozo::app::PlayerState* ps READ ps CONSTANT)
-  Q_PROPERTY(int libsRev READ libsRev NOTIFY libsRevChanged)
-  Q_PROPERTY(int settingsRev READ settingsRev NOTIFY settingsRevChanged)
   Q_PROPERTY(int updaterRev READ updaterRev NOTIFY updaterRevChanged)
-  Q_PROPERTY(int localRev READ localRev NOTIFY localRevChanged)
   Q_PROPERTY(qint64 cacheUsed READ cacheUsed NOTIFY cacheUsedChanged)
   Q_PROPERTY(QString cacheUsage READ cacheUsage NOTIFY cacheUsedChanged)
   Q_PROPERTY(bool nowPlaying READ nowPlaying WRITE setNowPlaying NOTIFY nowPlayingChanged)
@@ -281,9 +278,7 @@ class App : public QObject {
   Q_INVOKABLE void stepPlaylistsCarousel(int delta);
   // Asks for music folders and adds them to the local library.
   Q_INVOKABLE void addMusicFolder();
-  // The button that fixes why a page of lib cannot show: none, "sign-in"
-  // or "setup"; and what clicking it does.
-  Q_INVOKABLE QString remedy(vozo::app::Library* lib) const;
+  // Does what lib's remedy offers: the sign-in, or the plug-in's setup.
   Q_INVOKABLE void applyRemedy(vozo::app::Library* lib);
   std::function<void(Library*)> openPluginDetail = [](Library*) {};
 
@@ -400,10 +395,7 @@ class App : public QObject {
   void setVolume(double v);
   Library* library() const { return current_; }
   PlayerState* ps() { return &ps_; }
-  int libsRev() const { return libsRev_; }
-  int settingsRev() const { return settingsRev_; }
   int updaterRev() const { return updaterRev_; }
-  int localRev() const { return localRev_; }
   qint64 cacheUsed() const { return cacheUsed_; }
   bool nowPlaying() const { return nowPlaying_; }
   void setNowPlaying(bool on);
@@ -474,18 +466,17 @@ class App : public QObject {
   std::shared_ptr<headerPlugins> headers() const { return headers_; }
   // The bytes of session.json last written or read.
   const std::string& savedSession() const { return savedSession_; }
-  // Bumps a revision of the record (settingsRev and the others).
-  void bumpLibs();
-  void bumpSettings();
-  void bumpLocal();
 
  Q_SIGNALS:
   void volumeChanged();
   void librarySwitched();
-  void libsRevChanged();
-  void settingsRevChanged();
+  // The sources were made, enabled or disabled.
+  void librariesChanged();
+  // The settings record was edited (and saved).
+  void settingsChanged();
   void updaterRevChanged();
-  void localRevChanged();
+  // The local library's folders or songs changed.
+  void localMusicChanged();
   void cacheUsedChanged();
   void nowPlayingChanged();
   void npOpenChanged();
@@ -538,7 +529,7 @@ class App : public QObject {
   // A child of the record, gone with it.
   Router* router_;
   double volume_ = 0.8;
-  int libsRev_ = 0, settingsRev_ = 0, updaterRev_ = 0, localRev_ = 0;
+  int updaterRev_ = 0;
   qint64 cacheUsed_ = -1;
   bool nowPlaying_ = false;
   int npPane_ = 0;

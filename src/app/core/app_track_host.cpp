@@ -10,7 +10,7 @@ namespace vozo::app {
 AppTrackHost::AppTrackHost(App& app) : app_(app) {
   connect(app.ps(), &PlayerState::trackChanged, this, &TrackHost::trackChanged);
   connect(app.ps(), &PlayerState::playingChanged, this, &TrackHost::playingChanged);
-  connect(&app, &App::libsRevChanged, this, [this] {
+  connect(&app, &App::librariesChanged, this, [this] {
     watchLikes();
     Q_EMIT librariesChanged();
   });

@@ -33,6 +33,12 @@ void Library::cachePlaylist(const std::string& pid, music::Playlist p, std::chro
   bumpPl();
 }
 
+QString Library::remedy() const {
+  if (signedOut()) return QStringLiteral("sign-in");
+  if (needsSetup) return QStringLiteral("setup");
+  return {};
+}
+
 void Library::bumpAccount() { ++accountRev_; Q_EMIT accountRevChanged(); }
 void Library::bumpMine() { ++mineRev_; Q_EMIT mineRevChanged(); }
 void Library::bumpHome() { ++homeRev_; Q_EMIT homeRevChanged(); }

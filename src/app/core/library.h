@@ -104,12 +104,9 @@ class Library : public QObject {
   QML_UNCREATABLE("made by the application")
   Q_PROPERTY(QString id READ qid CONSTANT)
   Q_PROPERTY(QString name READ qname NOTIFY accountRevChanged)
-  Q_PROPERTY(int accountRev READ accountRev NOTIFY accountRevChanged)
-  Q_PROPERTY(int mineRev READ mineRev NOTIFY mineRevChanged)
-  Q_PROPERTY(int homeRev READ homeRev NOTIFY homeRevChanged)
-  Q_PROPERTY(int likedRev READ likedRev NOTIFY likedRevChanged)
-  Q_PROPERTY(int plRev READ plRev NOTIFY plRevChanged)
-  Q_PROPERTY(int pageRev READ pageRev NOTIFY pageRevChanged)
+  // What would let its pages show: "sign-in" while signed out, else
+  // "setup" while its plug-in needs setting up, else "".
+  Q_PROPERTY(QString remedy READ remedy NOTIFY accountRevChanged)
 
  public:
   Library(std::shared_ptr<music::Source> src, QObject* parent = nullptr);
@@ -121,6 +118,7 @@ class Library : public QObject {
   bool signedOut() const {
     return needsSignIn && can("signIn") && !account && (!can("account") || accountAsked);
   }
+  QString remedy() const;
   // "Local Files" in the current language for the local library, else the
   // source's own name in the current language.
   std::string name() const;

@@ -60,7 +60,7 @@ void addMusicFolder(App& app) {
     if (!local) return;
     // A failed save is logged by the library and leaves its folders as they were.
     (void)local->AddFolders(folders);
-    app.bumpLocal();
+    Q_EMIT app.localMusicChanged();
   });
 }
 

@@ -56,15 +56,9 @@ void App::chooseTab(int n) {
   if (n >= 1 && n <= static_cast<int>(tabs.size())) choosePane(tabs[n - 1]);
 }
 
-QString App::remedy(Library* lib) const {
-  if (!lib) return {};
-  if (lib->signedOut()) return QStringLiteral("sign-in");
-  if (lib->needsSetup) return QStringLiteral("setup");
-  return {};
-}
-
 void App::applyRemedy(Library* lib) {
-  const QString what = remedy(lib);
+  if (!lib) return;
+  const QString what = lib->remedy();
   if (what == QLatin1String("sign-in")) {
     promptSignIn(lib);
   } else if (what == QLatin1String("setup")) {

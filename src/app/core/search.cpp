@@ -58,7 +58,7 @@ Search::Search(App& app) : QObject(&app), app_(app) {
   connect(&quickTimer_, &QTimer::timeout, this, &Search::quickFired);
   suggestTimer_.setSingleShot(true);
   connect(&suggestTimer_, &QTimer::timeout, this, &Search::suggestFired);
-  connect(&app, &App::settingsRevChanged, this, &Search::recentChanged);
+  connect(&app, &App::settingsChanged, this, &Search::recentChanged);
   connect(&app, &App::librarySwitched, this, &Search::sourceNameChanged);
 }
 
@@ -367,13 +367,13 @@ void Search::rememberSearch(const std::string& text) {
   }
   app_.settings.searchHistory = std::move(history);
   if (Error err = app_.settings.save()) log::Printf("app: saving settings: %v", err);
-  app_.bumpSettings();
+  Q_EMIT app_.settingsChanged();
 }
 
 void Search::clearSearchHistory() {
   app_.settings.searchHistory.clear();
   if (Error err = app_.settings.save()) log::Printf("app: saving settings: %v", err);
-  app_.bumpSettings();
+  Q_EMIT app_.settingsChanged();
 }
 
 }  // namespace vozo::app

@@ -109,7 +109,7 @@ void App::makeSources() {
 
   localSrc->OnChange([this] {
     post([this] {
-      bumpLocal();
+      Q_EMIT localMusicChanged();
       if (!allLibs_.empty()) libraryChanged(allLibs_.front());
     });
   });
@@ -127,7 +127,7 @@ void App::enabledChanged() {
     if (auto p = std::dynamic_pointer_cast<plugin::Plugin>(l->src)) on.push_back(p);
   }
   headers_->store(std::move(on));
-  bumpLibs();
+  Q_EMIT librariesChanged();
 }
 
 void App::setPluginEnabled(Library* lib, bool on) {
@@ -217,7 +217,7 @@ void App::createWindow() {
   // goes back once the window shows and again once the local library has
   // loaded, usually after it.
   connect(window, &QQuickWindow::frameSwapped, tidy, qOverload<>(&QTimer::start), Qt::SingleShotConnection);
-  connect(this, &App::localRevChanged, tidy, qOverload<>(&QTimer::start));
+  connect(this, &App::localMusicChanged, tidy, qOverload<>(&QTimer::start));
   connect(window, &QWindow::activeChanged, this, [this] {
     if (win_ && win_->isActive()) freshenHome();
   });

@@ -136,7 +136,7 @@ void App::keepCheckingPlugins() {
 void App::changed() {
   if (Error err = settings.save()) log::Printf("app: saving settings: %v", err);
   applyAppearance();
-  bumpSettings();
+  Q_EMIT settingsChanged();
 }
 
 }  // namespace vozo::app

@@ -32,7 +32,7 @@ std::string emptyHomeState(const Library* lib, bool localScanning) {
 HomeModel::HomeModel(QObject* parent) : QObject(parent), now_(QDateTime::currentDateTime()) {
   if (App* app = App::instance()) {
     connect(app, &App::librarySwitched, this, &HomeModel::follow);
-    connect(app, &App::localRevChanged, this, &HomeModel::refresh);
+    connect(app, &App::localMusicChanged, this, &HomeModel::refresh);
   }
   follow();
 }

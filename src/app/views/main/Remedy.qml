@@ -11,10 +11,7 @@ PillButton {
     property Library lib: null
     Component.onCompleted: lib = App.library
 
-    readonly property string kind: {
-        // Read the revision so the button follows the account.
-        return lib && lib.accountRev >= 0 ? App.remedy(lib) : ""
-    }
+    readonly property string kind: lib ? lib.remedy : ""
     objectName: kind
     visible: kind !== ""
     // The primary look: the accent.

@@ -15,17 +15,17 @@ bool isCollectionRoute(const route& r) { return r.page == Page::Playlist || r.pa
 HeaderViews::HeaderViews(App& app) : app_(app) {
   connect(&app.router(), &Router::routeChanged, this, &HeaderViews::routeMoved);
   connect(&app, &App::librarySwitched, this, &HeaderViews::sourceMoved);
-  connect(&app, &App::libsRevChanged, this, [this] {
+  connect(&app, &App::librariesChanged, this, [this] {
     rebuildItems();
     retitle();
   });
-  connect(&app, &App::settingsRevChanged, this, [this] {
+  connect(&app, &App::settingsChanged, this, [this] {
     rebuildItems();
     retitle();
     Q_EMIT textsChanged();
   });
   connect(&app, &App::nowPlayingChanged, this, &HeaderViews::activesChanged);
-  connect(&app, &App::localRevChanged, this, &HeaderViews::retitle);
+  connect(&app, &App::localMusicChanged, this, &HeaderViews::retitle);
   home_ = app.router().shown().page == Page::Home;
   collection_ = isCollectionRoute(app.router().shown());
   sourceMoved();

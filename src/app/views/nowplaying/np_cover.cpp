@@ -58,7 +58,7 @@ NpCoverState::NpCoverState(App& app) : app_(app), swipeEnd_([this] {
   if (swipe_ != 0) endSwipe();
 }) {
   connect(app.ps(), &PlayerState::trackChanged, this, &NpCoverState::remember);
-  connect(&app, &App::settingsRevChanged, this, &NpCoverState::playerStyleChanged);
+  connect(&app, &App::settingsChanged, this, &NpCoverState::playerStyleChanged);
   remember();
 }
 

@@ -22,7 +22,7 @@ kit::motionSpec fade() {
 
 NpLayerState::NpLayerState(QObject* parent) : QObject(parent), app_(*App::instance()) {
   connect(kit::Kit::instance(), &kit::Kit::reduceMotionChanged, this, &NpLayerState::updateStill);
-  connect(&app_, &App::settingsRevChanged, this, &NpLayerState::updateStill);
+  connect(&app_, &App::settingsChanged, this, &NpLayerState::updateStill);
   connect(app_.ps(), &PlayerState::trackChanged, this, &NpLayerState::updateMounted);
   updateStill();
 }

@@ -19,7 +19,7 @@ NpViewState::NpViewState(QObject* parent) : QObject(parent), app_(*App::instance
     syncPane();
   });
   connect(&app_, &App::npPaneChanged, this, &NpViewState::syncPane);
-  connect(&app_, &App::settingsRevChanged, this, &NpViewState::syncPane);
+  connect(&app_, &App::settingsChanged, this, &NpViewState::syncPane);
   connect(views, &NpViews::captionsRevChanged, this, &NpViewState::syncPane);
   updateArt();
   syncPane();

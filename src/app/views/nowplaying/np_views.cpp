@@ -21,9 +21,9 @@ NpViews::NpViews(App& app) : app_(app) {
     updatePane();
   });
   connect(&app, &App::npPaneChanged, this, &NpViews::updatePane);
-  connect(&app, &App::settingsRevChanged, this, &NpViews::updatePane);
+  connect(&app, &App::settingsChanged, this, &NpViews::updatePane);
   // A source's capabilities can change under the same track.
-  connect(&app, &App::libsRevChanged, this, [this] {
+  connect(&app, &App::librariesChanged, this, [this] {
     updateTabs();
     updatePane();
   });

@@ -14,7 +14,7 @@ QuietView::QuietView(QObject* parent) : QObject(parent), position(playerPosition
   App* app = App::instance();
   if (!app) return;
   track = app->ps()->track();
-  connect(app, &App::settingsRevChanged, this, &QuietView::evaluate);
+  connect(app, &App::settingsChanged, this, &QuietView::evaluate);
   connect(app->ps(), &PlayerState::playingChanged, this, &QuietView::evaluate);
   connect(app->ps(), &PlayerState::seekRevChanged, this, &QuietView::evaluate);
   connect(NpViews::of(*app), &NpViews::commentsRevChanged, this, &QuietView::evaluate);

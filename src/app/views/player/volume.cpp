@@ -52,7 +52,7 @@ PlayerViews::PlayerViews(App& app)
     : app_(app), barScrub_(new ScrubState(this)), npScrub_(new ScrubState(this)) {
   barScrub_->watch(*app.ps());
   npScrub_->watch(*app.ps());
-  connect(&app, &App::settingsRevChanged, this, &PlayerViews::smokeChanged);
+  connect(&app, &App::settingsChanged, this, &PlayerViews::smokeChanged);
   connect(app.shell(), &Shell::playbarVisibleChanged, this, &PlayerViews::playbarChanged);
   for (auto signal : {&PlayerState::queueRevChanged, &PlayerState::repeatChanged, &PlayerState::trackChanged})
     connect(app.ps(), signal, this, &PlayerViews::transportChanged);

@@ -101,14 +101,19 @@ Item {
             width: parent.width
 
             // Built again whenever the tab, the playlists or the menus the
-            // source offers change.
-            Repeater {
-                model: [view.bodyRev]
-                delegate: Loader {
-                    width: body.width
-                    height: body.height
-                    // Chosen once: a new body comes with the next key.
-                    Component.onCompleted: sourceComponent = view.items.length === 0 ? nothing : cards
+            // source offers change: the cards keep no state across those.
+            Loader {
+                id: bodyLoader
+                width: body.width
+                height: body.height
+                function build() {
+                    sourceComponent = null
+                    sourceComponent = view.items.length === 0 ? nothing : cards
+                }
+                Component.onCompleted: build()
+                Connections {
+                    target: view
+                    function onBodyChanged() { bodyLoader.build() }
                 }
             }
         }

@@ -42,7 +42,7 @@ int frontOf(int position, int count) {
 PlaylistsView::PlaylistsView(QObject* parent) : QObject(parent) {
   if (App* a = App::instance()) {
     connect(a, &App::librarySwitched, this, &PlaylistsView::follow);
-    connect(a, &App::libsRevChanged, this, &PlaylistsView::refresh);
+    connect(a, &App::librariesChanged, this, &PlaylistsView::refresh);
     connect(a, &App::playlistsTabChanged, this, [this] {
       Q_EMIT tabChanged();
       refresh();
@@ -102,7 +102,6 @@ void PlaylistsView::refresh() {
       items_.push_back(item);
     }
   }
-  ++bodyRev_;
   Q_EMIT bodyChanged();
   Q_EMIT positionChanged();
 }

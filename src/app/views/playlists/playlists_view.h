@@ -54,8 +54,6 @@ class PlaylistsView : public QObject {
   Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
   // The source can create playlists: the button and its balancing space.
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged)
-  // Raised whenever the body must be built again.
-  Q_PROPERTY(int bodyRev READ bodyRev NOTIFY bodyChanged)
   // The tab's playlists as records (see playlistRecord), each with its
   // extra menu under "extra" (maps of text and act).
   Q_PROPERTY(QVariantList items READ items NOTIFY bodyChanged)
@@ -69,7 +67,6 @@ class PlaylistsView : public QObject {
   int tab() const;
   void setTab(int tab);
   bool canCreate() const { return canCreate_; }
-  int bodyRev() const { return bodyRev_; }
   QVariantList items() const { return items_; }
   int position() const;
   int front() const { return frontOf(position(), static_cast<int>(items_.size())); }
@@ -82,6 +79,7 @@ class PlaylistsView : public QObject {
  Q_SIGNALS:
   void tabChanged();
   void canCreateChanged();
+  // The tab, its playlists or their menus changed: the body is built again.
   void bodyChanged();
   void positionChanged();
 
@@ -95,7 +93,6 @@ class PlaylistsView : public QObject {
   bool built_ = false;
   playlistsKey key_;
   bool canCreate_ = false;
-  int bodyRev_ = 0;
   QVariantList items_;
 };
 
