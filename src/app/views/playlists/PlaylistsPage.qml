@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vozo
 
 // The current source's playlists in two tabs, the user's own and the saved
@@ -104,12 +103,17 @@ Item {
             // source offers change.
             Repeater {
                 model: [view.bodyRev]
+                // Qt 6.4's Loader refuses a bound component, so this file's
+                // components, this delegate and the bodies it loads, read
+                // ids unbound.
+                // qmllint disable unqualified
                 delegate: Loader {
                     width: body.width
                     height: body.height
                     // Chosen once: a new body comes with the next key.
                     Component.onCompleted: sourceComponent = view.items.length === 0 ? nothing : cards
                 }
+                // qmllint enable unqualified
             }
         }
     }
@@ -131,6 +135,8 @@ Item {
 
     // Until the carousel and the compact gallery come: the cards in the home
     // page's grid, centred, scrolled when they outgrow the stage.
+    // Loaded: reads ids unbound, as above.
+    // qmllint disable unqualified
     Component {
         id: cards
         Flickable {
@@ -154,4 +160,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }
