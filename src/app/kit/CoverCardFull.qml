@@ -87,6 +87,9 @@ Column {
                 Loader {
                     anchors.fill: parent
                     active: lift.value > 0
+                    // Qt 6.4's Loader refuses a bound component: this one
+                    // reads the card's ids unbound.
+                    // qmllint disable unqualified
                     sourceComponent: DropShadow {
                         source: caster
                         verticalOffset: 6
@@ -95,6 +98,7 @@ Column {
                         color: Kit.pal.cardShade
                         opacity: lift.value
                     }
+                    // qmllint enable unqualified
                 }
             }
             contentItem: Item {
@@ -115,6 +119,9 @@ Column {
             anchors.fill: parent
             active: !!card.actions.play
             z: 1
+            // Qt 6.4's Loader refuses a bound component: this one reads the
+            // card unbound.
+            // qmllint disable unqualified
             sourceComponent: Item {
                 property alias hovered: playButton.hovered
                 CoverPlayButton {
@@ -125,6 +132,7 @@ Column {
                     onPlay: card.actions.play()
                 }
             }
+            // qmllint enable unqualified
         }
     }
 

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vozo.Kit
 
 // A menu filled afresh each time it opens by `filler`, a function given the
 // menu; fillers add to it with addEntry and addSeparator.

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Vozo.Kit
 
 // A round glyph button of the header: its fill, hover fill and edge are the

@@ -15,6 +15,9 @@ ListView {
     height: contentHeight
     spacing: 0
 
+    // Qt 6.4's Loader refuses a bound component, and each row loads its
+    // own: they read the list and the row by id, unbound.
+    // qmllint disable unqualified
     delegate: Loader {
         id: row
         required property var modelData
@@ -85,6 +88,7 @@ ListView {
             }
         }
     }
+    // qmllint enable unqualified
 
     signal openItem(string kind, string id)
 }

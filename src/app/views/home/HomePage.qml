@@ -23,6 +23,9 @@ Item {
                        : scroll
     }
 
+    // The bodies below are loaded, and Qt 6.4's Loader refuses a bound
+    // component: they read the page's ids unbound.
+    // qmllint disable unqualified
     Component {
         id: feed
         Item {
@@ -146,4 +149,5 @@ Item {
             home: homeModel
         }
     }
+    // qmllint enable unqualified
 }

@@ -26,6 +26,9 @@ Item {
         sourceComponent: HeaderViews.home ? homeHeader : detailControls
     }
 
+    // Loaded: Qt 6.4's Loader refuses a bound component, so these read the
+    // header's ids unbound.
+    // qmllint disable unqualified
     Component {
         id: homeHeader
         Item {
@@ -48,4 +51,5 @@ Item {
             reservedRight: root.reservedRight
         }
     }
+    // qmllint enable unqualified
 }

@@ -214,7 +214,8 @@ ThemeRoot {
             Loader {
                 objectName: "playerBarSlot"
                 anchors.fill: parent
-                sourceComponent: PlayerBar { covered: root.atRest; npT: App.npT; backdrop: pageScroll }
+                // Qt 6.4's Loader refuses a bound component: the bar reads ids unbound.
+                sourceComponent: PlayerBar { covered: root.atRest; npT: App.npT; backdrop: pageScroll }  // qmllint disable unqualified
                 onLoaded: App.timelineMark("player-bar")
             }
         }

@@ -24,6 +24,9 @@ Item {
             target: App.router
             function onRouteChanged() { list.live = false }
         }
+        // The list's footer: Qt 6.4's ListView refuses a bound one, so it reads
+        // the page's ids unbound.
+        // qmllint disable unqualified
         footer: PageFoot {
             width: list.width - list.leftMargin - list.rightMargin
             loading: view.loading
@@ -34,6 +37,7 @@ Item {
             // Qt 6.4's qmllint takes Qt.callLater for a property.
             onLoadMore: Qt.callLater(view.loadMore)  // qmllint disable
         }
+        // qmllint enable unqualified
     }
     TrackSkeleton {
         anchors.fill: parent

@@ -14,6 +14,9 @@ Item {
     Loader {
         anchors.fill: parent
         active: playlist.state === 0
+        // Qt 6.4's Loader refuses a bound component: the body reads the page's
+        // ids unbound.
+        // qmllint disable unqualified
         sourceComponent: Item {
             // The artwork behind the page: a tiny decode stretched over it
             // reads as a blur.
@@ -60,6 +63,7 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
     TrackSkeleton {
         anchors.fill: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vozo
 
 // The current source's playlists in two tabs, the user's own and the saved
@@ -136,6 +135,8 @@ Item {
 
     // Until the carousel and the compact gallery come: the cards in the home
     // page's grid, centred, scrolled when they outgrow the stage.
+    // Loaded: reads ids unbound, as above.
+    // qmllint disable unqualified
     Component {
         id: cards
         Flickable {
@@ -159,4 +160,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -75,6 +75,8 @@ Item {
             dialog.close()
     }
 
+    // The box is loaded, and Qt 6.4's Loader refuses a bound component:
+    // the lines marked read ids unbound.
     Component {
         id: boxComponent
 
@@ -196,7 +198,7 @@ Item {
                         height: 22
                         width: badgeText.implicitWidth + 18
                         radius: 11
-                        color: host.badgeFill
+                        color: host.badgeFill  // qmllint disable unqualified
                         Text {
                             id: badgeText
                             anchors.centerIn: parent
@@ -248,7 +250,7 @@ Item {
                                 height: 24
                                 width: chipText.implicitWidth + 20
                                 radius: 12
-                                color: chipHover.hovered ? Kit.pal.hover : host.badgeFill
+                                color: chipHover.hovered ? Kit.pal.hover : host.badgeFill  // qmllint disable unqualified
                                 Accessible.role: Accessible.Button
                                 Accessible.name: modelData
                                 HoverHandler { id: chipHover }
@@ -284,7 +286,7 @@ Item {
                     Repeater {
                         model: results.tracks
                         delegate: QuickRow {
-                            width: results.width - 16
+                            width: results.width - 16  // qmllint disable unqualified
                             kind: "track"
                             prefix: "qtr-"
                         }
@@ -305,7 +307,7 @@ Item {
                     Repeater {
                         model: results.albums
                         delegate: QuickRow {
-                            width: results.width - 16
+                            width: results.width - 16  // qmllint disable unqualified
                             kind: "album"
                             prefix: "qal-"
                         }
@@ -313,7 +315,7 @@ Item {
                     Repeater {
                         model: results.playlists
                         delegate: QuickRow {
-                            width: results.width - 16
+                            width: results.width - 16  // qmllint disable unqualified
                             kind: "playlist"
                             prefix: "qpl-"
                         }
@@ -325,7 +327,7 @@ Item {
                     visible: box.q !== ""
                     width: parent.width
                     height: 34
-                    color: host.badgeFill
+                    color: host.badgeFill  // qmllint disable unqualified
                     Rectangle { width: parent.width; height: 1; color: Kit.pal.barLine }
                     Rectangle {
                         objectName: "show-all"
@@ -407,7 +409,7 @@ Item {
                             id: entry
                             required property string modelData
                             objectName: "hist-" + modelData
-                            width: recentColumn.width - 16
+                            width: recentColumn.width - 16  // qmllint disable unqualified
                             height: 34
                             radius: 8
                             color: entryHover.hovered ? Kit.pal.hover : "transparent"

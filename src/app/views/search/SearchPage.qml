@@ -13,6 +13,10 @@ Item {
 
     readonly property var pad: Kit.trackListPadding(false, Window.width > 0 ? Window.width : width, 52, 84)
 
+    // Every component below is loaded (by a Loader here, the song list's
+    // header and footer, or the skeleton's Loader), and Qt 6.4 refuses those
+    // a bound component: they read the page's ids unbound.
+    // qmllint disable unqualified
     Component {
         id: headerComp
         Column {
@@ -45,6 +49,8 @@ Item {
                     visible: results.kinds.length > 1
                     // Qt 6.4's qmllint tells a string list from a list of strings.
                     labels: results.kinds  // qmllint disable
+                    // The line's own disable above ended the block's.
+                    // qmllint disable unqualified
                     value: results.kindIndex
                     onActivated: i => results.chooseKind(i)
                 }
@@ -162,6 +168,8 @@ Item {
             name: parent ? parent.card.name : ""  // qmllint disable
             // Read off an item whose own type qmllint cannot see.
             cover: parent ? parent.card.cover : ""  // qmllint disable
+            // The line's own disable above ended the block's.
+            // qmllint disable unqualified
             onClicked: results.openCard(artistId)
         }
     }
@@ -170,6 +178,8 @@ Item {
         CoverCard {
             // Read off an item whose own type qmllint cannot see.
             readonly property var card: parent ? parent.card : ({})  // qmllint disable
+            // The line's own disable above ended the block's.
+            // qmllint disable unqualified
             width: parent ? parent.width : 0
             objectName: "card-" + (card.id || "")
             title: card.name || ""
@@ -187,4 +197,5 @@ Item {
             BoneText { size: 13; width: parent.width * 0.7 }
         }
     }
+    // qmllint enable unqualified
 }
