@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "music/hash.h"
 #include "player/null_output.h"
 #include "player/player.h"
@@ -72,15 +73,15 @@ int main(int argc, char** argv) {
   spin([&] { return !app->ps()->playing(); });
 
   // The cover is cached before measuring.
-  app->setNowPlaying(true);
-  spin([&] { return app->npT() >= 1; });
+  app->nowPlaying()->setOpen(true);
+  spin([&] { return app->nowPlaying()->t() >= 1; });
   spinFor(500);
   auto* layer = win->findChild<app::NpLayerState*>();
   if (!layer) {
     std::fprintf(stderr, "no now-playing layer\n");
     return 1;
   }
-  app->setNowPlaying(false);
+  app->nowPlaying()->setOpen(false);
   spin([&] { return !layer->mounted(); });
 
   bool measuring = false;
@@ -104,12 +105,12 @@ int main(int argc, char** argv) {
   };
 
   for (int i = 0; i < 20; ++i) {
-    motion([&] { app->setNowPlaying(true); }, [&] { return app->npT() >= 1 && layer->progress()->atRest(); });
-    motion([&] { app->setNowPlaying(false); }, [&] { return !layer->mounted(); });
+    motion([&] { app->nowPlaying()->setOpen(true); }, [&] { return app->nowPlaying()->t() >= 1 && layer->progress()->atRest(); });
+    motion([&] { app->nowPlaying()->setOpen(false); }, [&] { return !layer->mounted(); });
   }
   for (int i = 0; i < 20; ++i) {
-    app->setNowPlaying(true);
-    spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
+    app->nowPlaying()->setOpen(true);
+    spin([&] { return app->nowPlaying()->t() >= 1 && layer->progress()->atRest(); });
     motion(
         [&] {
           layer->press(Qt::LeftButton, 200);
@@ -123,8 +124,8 @@ int main(int argc, char** argv) {
   }
 
   // Open, paused and still: nothing should be drawn.
-  app->setNowPlaying(true);
-  spin([&] { return app->npT() >= 1 && layer->progress()->atRest(); });
+  app->nowPlaying()->setOpen(true);
+  spin([&] { return app->nowPlaying()->t() >= 1 && layer->progress()->atRest(); });
   spinFor(500);
   const int before = frames;
   spinFor(3000);

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/shell.h"
 #include "app/core/player_state.h"
 #include "app/views/player/mini_cover.h"
@@ -140,9 +141,9 @@ int main(int argc, char** argv) {
         // The queue wall open over the window, its own bar along the bottom.
         {"wall_playing", [&] {
            if (QQuickItem* bar = find<QQuickItem>(win, "playerBar")) bar->setProperty("covered", false);
-           a.setNpPane(6);
-           a.setNowPlaying(true);
-           waitFor([&] { return a.npT() >= 1; }, 5000);
+           a.nowPlaying()->setPane(6);
+           a.nowPlaying()->setOpen(true);
+           waitFor([&] { return a.nowPlaying()->t() >= 1; }, 5000);
          }, true},
     };
     for (const state& s : states) {

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "music/hash.h"
 #include "player/null_output.h"
 #include "player/player.h"
@@ -131,9 +132,9 @@ int main(int argc, char** argv) {
   }
   app->pl()->PlayQueue(queue, 0);
   spin([&] { return app->ps()->hasTrack() && app->ps()->playing(); });
-  app->setNpPane(6);
-  app->setNowPlaying(true);
-  spin([&] { return app->npT() >= 1 && findPlane(win->contentItem()) != nullptr; });
+  app->nowPlaying()->setPane(6);
+  app->nowPlaying()->setOpen(true);
+  spin([&] { return app->nowPlaying()->t() >= 1 && findPlane(win->contentItem()) != nullptr; });
   spinFor(500);
   auto* plane = findPlane(win->contentItem());
   if (!plane) {

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "i18n/i18n.h"
 #include "app/kit/kit.h"
 #include "quick_view.h"
@@ -230,11 +231,11 @@ TEST_F(HeaderViewTest, ActiveButtonsFollowTheRouteAndTheNowPlayingView) {
   std::string active;
   buttons(&active);
   EXPECT_EQ(active, "Home;");
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   active.clear();
   buttons(&active);
   EXPECT_EQ(active, "");
-  app->setNowPlaying(false);
+  app->nowPlaying()->setOpen(false);
   active.clear();
   buttons(&active);
   EXPECT_EQ(active, "Home;");

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/core/shell.h"
 
 namespace vozo::app::testing {
@@ -52,16 +53,16 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
   const step steps[] = {
       {"search", [this] { app->shell()->setSearchOpen(true); }, "SearchDialog"},
       {"playlists", [this] { route r; r.page = Page::Playlists; app->router().open(r); }, "PlaylistsPage"},
-      {"now playing", [this] { app->setNowPlaying(true); }, "NowPlayingLayer"},
+      {"now playing", [this] { app->nowPlaying()->setOpen(true); }, "NowPlayingLayer"},
   };
   ASSERT_TRUE(until([&] { return app->ps()->hasTrack(); }));
   for (const step& s : steps) {
     s.ask();
     EXPECT_TRUE(until([&] { return viewsBuilt(win).count(s.built) == 1; })) << s.what;
   }
-  app->setNowPlaying(false);
+  app->nowPlaying()->setOpen(false);
   app->shell()->setSearchOpen(false);
-  EXPECT_TRUE(until([&] { return !app->npOpen(); }));
+  EXPECT_TRUE(until([&] { return !app->nowPlaying()->shown(); }));
   const std::set<std::string> later = viewsBuilt(win);
   EXPECT_EQ(later.count("SearchDialog"), 1u);
   EXPECT_EQ(later.count("NowPlayingLayer"), 1u);

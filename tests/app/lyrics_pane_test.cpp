@@ -11,6 +11,7 @@
 
 #include "app/kit/motion_value.h"
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
@@ -90,8 +91,8 @@ struct LyricsWindow : AppFixture {
     ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == id; }));
   }
   void open() {
-    app->setNowPlaying(true);
-    ASSERT_TRUE(until([&] { return app->npT() >= 1 && find("lyricsContent") != nullptr; }));
+    app->nowPlaying()->setOpen(true);
+    ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1 && find("lyricsContent") != nullptr; }));
   }
   void seek(std::chrono::nanoseconds to) {
     app->pl()->Seek(to);
@@ -270,7 +271,7 @@ TEST_F(LyricsWindow, TheTopCommentCardSitsOverTheDimmedList) {
   shoot("quiet-card");
 
   QTest::mouseClick(win, Qt::LeftButton, {}, card->mapToScene(QPointF(40, 20)).toPoint());
-  EXPECT_TRUE(until([&] { return app->npPane() == 3; }));
+  EXPECT_TRUE(until([&] { return app->nowPlaying()->pane() == 3; }));
 }
 
 TEST_F(LyricsWindow, ATrackWithoutLyricsSaysSo) {

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "quick_view.h"
 #include "app/core/menu.h"
 #include "app/core/updater.h"
@@ -137,11 +138,11 @@ TEST_F(MenuTest, NowPlayingWithNoTrackShowsTheWindowButStaysClosed) {
   app->win()->hide();
   click(3, "Now Playing");
   EXPECT_TRUE(app->win()->isVisible());
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
   // Open, it closes.
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   click(3, "Now Playing");
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
 }
 
 TEST_F(MenuTest, AnAcceleratorRunsItsItem) {
@@ -174,10 +175,10 @@ TEST_F(MenuTest, TheTitleBarOpensAMenuAndRunsItsItem) {
   QQuickItem* nowPlaying =
       shownItem(win, [](QQuickItem* it) { return it->property("text").toString() == "Now Playing"; });
   ASSERT_NE(nowPlaying, nullptr);
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   QTest::mouseClick(win, Qt::LeftButton, {},
                     nowPlaying->mapToScene(QPointF(nowPlaying->width() / 2, nowPlaying->height() / 2)).toPoint());
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
 }
 
 TEST_F(MenuTest, UpdatesShowOnlyWithAnUpdater) {

@@ -13,6 +13,7 @@
 #include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/core/shell.h"
 #include "artwork_fixtures.h"
 #include "support/fake_source.h"
@@ -91,8 +92,8 @@ struct NowPlayingWindow : AppFixture {
   kit::MotionValue* progress() { return layer() ? layer()->progress() : nullptr; }
 
   void open() {
-    app->setNowPlaying(true);
-    ASSERT_TRUE(until([&] { return app->npT() >= 1 && find("nowPlaying") != nullptr; }));
+    app->nowPlaying()->setOpen(true);
+    ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1 && find("nowPlaying") != nullptr; }));
     QTest::qWait(30);
   }
 
@@ -147,16 +148,16 @@ TEST_F(NowPlayingWindow, APullClosesPastAFifthOrOnAQuickFlick) {
     ASSERT_NO_FATAL_FAILURE(open());
     press(200);
     for (const auto& [y, at] : c.moves) moveTo(y, at);
-    EXPECT_TRUE(app->npHeld());
+    EXPECT_TRUE(app->nowPlaying()->held());
     if (c.moves.back().first < 200) {
-      EXPECT_LT(app->npShift(), 0);
+      EXPECT_LT(app->nowPlaying()->shift(), 0);
     }
     releaseAt(c.moves.back().first, c.releaseAt);
-    EXPECT_FALSE(app->npHeld());
-    EXPECT_EQ(app->npPull, 0);
-    EXPECT_EQ(app->nowPlaying(), !c.closes);
+    EXPECT_FALSE(app->nowPlaying()->held());
+    EXPECT_EQ(app->nowPlaying()->pull, 0);
+    EXPECT_EQ(app->nowPlaying()->isOpen(), !c.closes);
     // The shift springs back either way; a closed view goes away.
-    EXPECT_TRUE(until([&] { return app->npShift() == 0; }));
+    EXPECT_TRUE(until([&] { return app->nowPlaying()->shift() == 0; }));
     if (c.closes) {
       EXPECT_TRUE(until([&] { return !layer()->mounted(); }));
     }
@@ -168,12 +169,12 @@ TEST_F(NowPlayingWindow, ATapIsNoPullAndAClosedLayerLetsClicksThrough) {
   ASSERT_NO_FATAL_FAILURE(open());
   press(300);
   moveTo(302, 10ms);
-  EXPECT_FALSE(app->npHeld());
-  EXPECT_EQ(app->npShift(), 0);
+  EXPECT_FALSE(app->nowPlaying()->held());
+  EXPECT_EQ(app->nowPlaying()->shift(), 0);
   releaseAt(302, 20ms);
-  EXPECT_TRUE(app->nowPlaying());
+  EXPECT_TRUE(app->nowPlaying()->isOpen());
 
-  app->setNowPlaying(false);
+  app->nowPlaying()->setOpen(false);
   ASSERT_TRUE(until([&] { return !layer()->mounted(); }));
   auto* npLayer = find("nowPlayingLayer");
   ASSERT_NE(npLayer, nullptr);
@@ -182,7 +183,7 @@ TEST_F(NowPlayingWindow, ATapIsNoPullAndAClosedLayerLetsClicksThrough) {
   // A drag over the page below starts no pull.
   press(300);
   moveTo(400, 10ms);
-  EXPECT_FALSE(app->npHeld());
+  EXPECT_FALSE(app->nowPlaying()->held());
   releaseAt(400, 20ms);
 }
 
@@ -193,10 +194,10 @@ TEST_F(NowPlayingWindow, ReopeningWhileClosingTurnsAroundAndAPullCloseRunsOnce) 
   press(200);
   moveTo(500, 30ms);
   releaseAt(500, 40ms);
-  ASSERT_FALSE(app->nowPlaying());
-  ASSERT_TRUE(until([&] { return app->npT() < 0.9; }));
-  app->setNowPlaying(true);
-  ASSERT_TRUE(until([&] { return app->npT() >= 1 && progress()->atRest(); }));
+  ASSERT_FALSE(app->nowPlaying()->isOpen());
+  ASSERT_TRUE(until([&] { return app->nowPlaying()->t() < 0.9; }));
+  app->nowPlaying()->setOpen(true);
+  ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1 && progress()->atRest(); }));
   EXPECT_EQ(mounted.count(), 0) << "the layer stayed mounted throughout";
 
   // The pull's close was taken once: the next close by the button animates.
@@ -205,8 +206,8 @@ TEST_F(NowPlayingWindow, ReopeningWhileClosingTurnsAroundAndAPullCloseRunsOnce) 
   const QPoint at = close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint();
   QTest::mouseMove(win, at);
   QTest::mouseClick(win, Qt::LeftButton, {}, at);
-  EXPECT_FALSE(app->nowPlaying());
-  EXPECT_TRUE(until([&] { return !layer()->mounted() && app->npT() == 0; }));
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
+  EXPECT_TRUE(until([&] { return !layer()->mounted() && app->nowPlaying()->t() == 0; }));
 }
 
 struct layoutCase {
@@ -333,9 +334,9 @@ TEST_F(NowPlayingWindow, TabsFollowSpeechAndCapabilitiesWithoutATrackChange) {
     return out;
   };
   EXPECT_EQ(panes(), (std::vector<int>{4, 1, 3}));
-  app->setNpPane(5);
+  app->nowPlaying()->setPane(5);
   open();
-  EXPECT_EQ(app->npPane(), 4) << "captions fall back to about without speech";
+  EXPECT_EQ(app->nowPlaying()->pane(), 4) << "captions fall back to about without speech";
 
   QSignalSpy told(views, &NpViews::tabsChanged);
   views->speechAvailable = [] { return true; };
@@ -347,7 +348,7 @@ TEST_F(NowPlayingWindow, TabsFollowSpeechAndCapabilitiesWithoutATrackChange) {
   EXPECT_EQ(views->pane(), 5);
   views->speechAvailable = [] { return false; };
   views->bumpCaptions();
-  EXPECT_EQ(app->npPane(), 4);
+  EXPECT_EQ(app->nowPlaying()->pane(), 4);
   EXPECT_EQ(panes(), (std::vector<int>{4, 1, 3}));
 }
 
@@ -395,7 +396,7 @@ TEST_F(NowPlayingWindow, SyncWindowsStoresOnlyAChangedSignature) {
   EXPECT_EQ(storesAfter([&] { app->setVolume(0.3); }), 1);
   EXPECT_EQ(storesAfter([&] { app->pl()->ToggleShuffle(); }), 1);
   EXPECT_EQ(storesAfter([&] { app->pl()->CycleRepeat(); }), 1);
-  EXPECT_EQ(storesAfter([&] { app->setNowPlaying(true); }), 1);
+  EXPECT_EQ(storesAfter([&] { app->nowPlaying()->setOpen(true); }), 1);
   EXPECT_GT(storesAfter([&] {
     app->pl()->PlayQueue({track("bad1", "Broken")}, 0);
     until([&] { return !app->pl()->Err().empty(); });
@@ -485,17 +486,17 @@ TEST_F(NowPlayingWindow, TheCaptionStripIsDarkWhileNowPlayingIsShown) {
   ASSERT_FALSE(app->dark());
   QQuickItem* menus = find("appMenuBar");
   ASSERT_NE(menus, nullptr);
-  QSignalSpy switched(app.get(), &App::npOpenChanged);
+  QSignalSpy switched(app->nowPlaying(), &NowPlaying::shownChanged);
   EXPECT_FALSE(menus->property("dark").toBool());
   open();
-  EXPECT_TRUE(app->npOpen());
+  EXPECT_TRUE(app->nowPlaying()->shown());
   EXPECT_TRUE(menus->property("dark").toBool());
   shot("caption-strip.png");
   // Asked again with the same state: no switch.
-  app->syncNPButtons(true);
+  app->nowPlaying()->setShown(true);
   EXPECT_EQ(switched.count(), 1);
-  app->setNowPlaying(false);
-  EXPECT_FALSE(app->npOpen());
+  app->nowPlaying()->setOpen(false);
+  EXPECT_FALSE(app->nowPlaying()->shown());
   EXPECT_FALSE(menus->property("dark").toBool());
   EXPECT_EQ(switched.count(), 2);
 
@@ -534,7 +535,7 @@ TEST_F(NowPlayingWindow, Screenshots) {
 
   app->settings.growFromCover = false;
   Q_EMIT app->settingsChanged();
-  EXPECT_TRUE(app->npStill());
+  EXPECT_TRUE(app->nowPlaying()->still());
   progress()->jumpTo(0.5);
   shot("slide.png");
   kit::Kit::instance()->setReduceMotion(true);

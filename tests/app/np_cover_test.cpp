@@ -12,6 +12,7 @@
 #include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "root_view_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/views/nowplaying/np_cover.h"
 
 namespace vozo::app::testing {
@@ -111,8 +112,8 @@ struct CoverTest : RootViewTest {
     app->pl()->PlayQueue(list, at);
     const std::string id = list[at].ID;
     ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == id; }));
-    app->setNowPlaying(true);
-    ASSERT_TRUE(until([&] { return app->npT() >= 1 && card() != nullptr; }));
+    app->nowPlaying()->setOpen(true);
+    ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1 && card() != nullptr; }));
     QTest::qWait(50);
   }
   NpCoverState* state() { return NpCoverState::of(*app); }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/kit/kit.h"
 #include "player/player.h"
 #include "quick_view.h"
@@ -267,10 +268,10 @@ TEST_F(PagesTest, TheSongListKeepsItsOffsetWhileTheNowPlayingViewCoversIt) {
 
   app->pl()->PlayTrack({many[0]}, 0);
   ASSERT_TRUE(until([&] { return app->ps()->property("hasTrack").toBool(); }));
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   find("rootView")->setProperty("npT", 1.0);
   ASSERT_TRUE(until([&] { return find("main") == nullptr; }));
-  app->setNowPlaying(false);
+  app->nowPlaying()->setOpen(false);
   ASSERT_TRUE(placed());
   EXPECT_DOUBLE_EQ(find("list")->property("contentY").toDouble(), 1500 + top);
 

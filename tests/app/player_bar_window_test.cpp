@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/core/frame_clock.h"
 #include "app/core/player_state.h"
 #include "app/kit/motion_value.h"
@@ -159,8 +160,8 @@ TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
     QQuickItem* info = find("info");
     ASSERT_NE(info, nullptr);
     QTest::mouseClick(win, Qt::LeftButton, {}, info->mapToScene(QPointF(22, 22)).toPoint());
-    EXPECT_TRUE(until([&] { return app->nowPlaying(); }));
-    app->setNowPlaying(false);
+    EXPECT_TRUE(until([&] { return app->nowPlaying()->isOpen(); }));
+    app->nowPlaying()->setOpen(false);
   }
 }
 

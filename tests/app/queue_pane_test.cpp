@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "root_view_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/views/nowplaying/np_queue.h"
 #include "app/views/nowplaying/np_views.h"
 
@@ -42,8 +43,8 @@ struct QueuePaneTest : RootViewTest {
     const std::string id = list[at].ID;
     ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == id; }));
     NpViews::of(*app)->choosePane(1);
-    app->setNowPlaying(true);
-    ASSERT_TRUE(until([&] { return app->npT() >= 1 && list_() != nullptr && list_()->height() > 0; }));
+    app->nowPlaying()->setOpen(true);
+    ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1 && list_() != nullptr && list_()->height() > 0; }));
     QTest::qWait(50);
   }
   QQuickItem* list_() { return find("queue"); }
@@ -88,7 +89,7 @@ TEST_F(QueuePaneTest, OpensWithThePlayingRowOnTopAndFollowsItMinimally) {
   // Lyrics and back: a new list that jumps to the playing row again.
   NpViews::of(*app)->choosePane(0);
   ASSERT_TRUE(until([&] { return list_() == nullptr; }));
-  EXPECT_EQ(app->queueAt, -1);
+  EXPECT_EQ(app->nowPlaying()->queueAt, -1);
   NpViews::of(*app)->choosePane(1);
   ASSERT_TRUE(until([&] { return list_() != nullptr && std::fabs(top(41)) < 0.5; }));
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/shell.h"
 #include "root_view_fixture.h"
+#include "app/core/now_playing.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -26,11 +27,11 @@ TEST_F(RootViewTest, NewRouteScrollsToTopAndTheNowPlayingRoundTripKeepsTheScroll
   scroll = find("pageScroll");
   scroll->setProperty("contentY", 400);
   ASSERT_TRUE(loadTrack());
-  app->setNowPlaying(true);
-  app->setNpT(1.0);
+  app->nowPlaying()->setOpen(true);
+  app->nowPlaying()->setT(1.0);
   ASSERT_TRUE(until([&] { return find("main") == nullptr; }));
 
-  app->setNowPlaying(false);
+  app->nowPlaying()->setOpen(false);
   ASSERT_TRUE(until([&] { return find("main") != nullptr; }));
   ASSERT_NE(page(), nullptr);
   EXPECT_EQ(find("pageScroll")->property("contentY").toDouble(), 400);
@@ -109,12 +110,12 @@ TEST_F(RootViewTest, ClosingNowPlayingWithGrowFromCoverSnapsTheBarIn) {
     if (c.track && !app->ps()->hasTrack()) {
       ASSERT_TRUE(loadTrack());
     }
-    app->setNowPlaying(true);
+    app->nowPlaying()->setOpen(true);
     app->shell()->setPlaybarVisible(false);
     app->shell()->setPlaybarSnap(false);
     // The bar takes the snap as it shows, so the wish is seen going by.
     QSignalSpy snaps(app->shell(), &Shell::playbarSnapChanged);
-    app->setNowPlaying(false);
+    app->nowPlaying()->setOpen(false);
     EXPECT_EQ(app->shell()->playbarVisible(), c.snapped);
     EXPECT_EQ(!snaps.isEmpty(), c.snapped);
   }

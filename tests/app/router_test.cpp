@@ -3,6 +3,7 @@
 #include <QMetaEnum>
 
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/core/shell.h"
 #include "app/core/search.h"
 #include "support/fake_source.h"
@@ -73,10 +74,10 @@ TEST_F(RouterTest, OpenRecordsHistoryAndOpeningTheShownRouteOnlyClosesOverlays) 
 
   app->router().open(at(Page::Artist, "a1"));  // the source is the shown route's
   EXPECT_EQ(app->router().shown(), at(Page::Artist, "a1", "fake"));
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   app->shell()->setPeekOpen(true);
   app->router().open(at(Page::Artist, "a1"));
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
   EXPECT_FALSE(app->shell()->peekOpen());
   EXPECT_EQ(ids(app->router().history(), base), (std::vector<std::string>{"Home:"}));
   EXPECT_TRUE(app->router().forwardList().empty());
@@ -94,12 +95,12 @@ TEST_F(RouterTest, OpenRecordsHistoryAndOpeningTheShownRouteOnlyClosesOverlays) 
 
 TEST_F(RouterTest, BackClosesNowPlayingThenPeekThenWalksHistory) {
   app->router().open(at(Page::Artist, "a1"));
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   app->shell()->setPeekOpen(true);
   const route shown = app->router().shown();
 
   app->router().back();
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
   EXPECT_TRUE(app->shell()->peekOpen());
   EXPECT_EQ(app->router().shown(), shown);
   app->router().back();
@@ -142,9 +143,9 @@ TEST_F(RouterTest, DetailCloseJumpsToTheNearestCategoryPage) {
 
   // Like back, it closes the now-playing view first.
   app->router().open(at(Page::Album, "al9"));
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   app->router().detailClose();
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
   EXPECT_EQ(app->router().shown(), at(Page::Album, "al9", "fake"));
 }
 

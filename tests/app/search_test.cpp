@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/core/search_state.h"
 #include "app/core/shell.h"
 #include "app/core/search.h"
@@ -218,10 +219,10 @@ TEST_F(SearchTest, SpotlightOpensOnlyForASourceThatSearchesAndASwitchClearsAndCl
   Library* first = add({"search", "suggest"});
   fake(1).search("tracks", songs({"s1"}));
   fake(1).suggest(std::vector<std::string>{"blue moon"});
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   app->search()->openSpotlight();
   EXPECT_TRUE(app->shell()->searchOpen());
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
   app->search()->runQuickSearch("blue");
   app->search()->suggest(std::string("blue"));
   ASSERT_TRUE(answered());

@@ -7,6 +7,7 @@
 #include "app/kit/kit.h"
 #include "app/core/shell.h"
 #include "root_view_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/views/main/playback_clock.h"
 #include "app/views/nowplaying/np_views.h"
 #include "app/views/player/volume.h"
@@ -85,20 +86,20 @@ TEST_F(ShortcutsTest, EscapeClosesWhatOpenedLastThenGoesBack) {
 
   openArtist("a1");
   // Peek over now playing: the peek goes first.
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   app->shell()->setPeekOpen(true);
   key(Qt::Key_Escape);
   EXPECT_FALSE(app->shell()->peekOpen());
-  EXPECT_TRUE(app->nowPlaying());
+  EXPECT_TRUE(app->nowPlaying()->isOpen());
   key(Qt::Key_Escape);
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
   EXPECT_EQ(shownId(), "a1");
 
   // Now playing over the peek: now playing goes first.
   app->shell()->setPeekOpen(true);
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   key(Qt::Key_Escape);
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
   EXPECT_TRUE(app->shell()->peekOpen());
   key(Qt::Key_Escape);
   EXPECT_FALSE(app->shell()->peekOpen());
@@ -176,11 +177,11 @@ TEST_F(ShortcutsTest, CtrlWithADigitPicksANowPlayingTab) {
   // these stand-ins replace them.
   NpViews::of(*app);
   std::vector<int> chosen;
-  app->npTabs = [] { return std::vector<int>{3, 5}; };
-  app->choosePane = [&](int pane) { chosen.push_back(pane); };
+  app->nowPlaying()->tabs = [] { return std::vector<int>{3, 5}; };
+  app->nowPlaying()->choosePane = [&](int pane) { chosen.push_back(pane); };
   // Closed, or open without a track: the digits do nothing.
   key(Qt::Key_1, Qt::ControlModifier);
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   key(Qt::Key_1, Qt::ControlModifier);
   EXPECT_TRUE(chosen.empty());
 
@@ -196,7 +197,7 @@ TEST_F(ShortcutsTest, CtrlWithADigitPicksANowPlayingTab) {
 // with Ctrl and the keypad modifier.
 TEST_F(ShortcutsTest, CtrlWithADigitFromTheWindowSystemPicksTheViewsOwnTabs) {
   ASSERT_TRUE(loadTrack());
-  app->setNowPlaying(true);
+  app->nowPlaying()->setOpen(true);
   ASSERT_TRUE(until([&] { return QGuiApplication::focusWindow() == win; }));
   struct press {
     Qt::Key key;
@@ -213,7 +214,7 @@ TEST_F(ShortcutsTest, CtrlWithADigitFromTheWindowSystemPicksTheViewsOwnTabs) {
   for (const press& p : presses) {
     SCOPED_TRACE(p.key - Qt::Key_0);
     QTest::keyClick(QGuiApplication::focusWindow(), p.key, p.mods);
-    EXPECT_EQ(app->npPane(), p.pane);
+    EXPECT_EQ(app->nowPlaying()->pane(), p.pane);
   }
   QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_3, Qt::ControlModifier);
   for (const bool dark : {false, true}) {

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/core/shots.h"
 
 namespace vozo::app::testing {
@@ -55,8 +56,8 @@ TEST_F(Shots, FourScenesWithARecentTrackAndTheSettingsLeftAlone) {
   t.Name = "Blue";
   run({t});
   EXPECT_EQ(pictures(), (std::vector<std::string>{"1-home.png", "2-playing.png", "3-now-playing.png", "4-queue.png"}));
-  EXPECT_TRUE(app->nowPlaying());
-  EXPECT_EQ(app->npPane(), 1);
+  EXPECT_TRUE(app->nowPlaying()->isOpen());
+  EXPECT_EQ(app->nowPlaying()->pane(), 1);
   EXPECT_DOUBLE_EQ(app->volume(), 0.15);
   EXPECT_EQ(read(data / "settings.json"), "{\n  \"volume\": 0.5\n}\n");
   // The session is saved as usual.
@@ -70,7 +71,7 @@ TEST_F(Shots, FourScenesWithARecentTrackAndTheSettingsLeftAlone) {
 TEST_F(Shots, TwoScenesWithoutRecentTracks) {
   run({});
   EXPECT_EQ(pictures(), (std::vector<std::string>{"1-home.png", "2-playing.png"}));
-  EXPECT_FALSE(app->nowPlaying());
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
   EXPECT_EQ(read(data / "settings.json"), "{\n  \"volume\": 0.5\n}\n");
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "app/core/shell.h"
 #include "app/core/search.h"
 #include "i18n/i18n.h"
@@ -158,8 +159,8 @@ class ViewsWalk : public AppFixture {
 
     NpViews* np = NpViews::of(*app);
     np->choosePane(0);
-    app->setNowPlaying(true);
-    ASSERT_TRUE(until([&] { return app->npT() >= 1 && shows("standardLayout"); }));
+    app->nowPlaying()->setOpen(true);
+    ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1 && shows("standardLayout"); }));
     at("now-playing");
     np->choosePane(1);
     ASSERT_TRUE(until([&] { return shows("queue") && item(find("queue"), "queueRow0") != nullptr; }));
@@ -230,7 +231,7 @@ TEST_F(ViewsWalk, MarkupInSongNamesShowsAsTypedAndFetchesNothing) {
   ASSERT_TRUE(shows("radio-chip"));
   EXPECT_EQ(tipFormat(find("radio-chip"), "Leave " + mark), Qt::PlainText);
   shoot(win, shotsArea, "radio-tip");
-  app->setNowPlaying(false);
+  app->nowPlaying()->setOpen(false);
   open(Page::Home);
   ASSERT_TRUE(shows(mark.c_str()));
   EXPECT_EQ(tipFormat(find(mark.c_str()), mark), Qt::PlainText);

@@ -17,6 +17,7 @@
 #include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
+#include "app/core/now_playing.h"
 #include "view_timers.h"
 #include "player/player.h"
 #include "quick_view.h"
@@ -276,9 +277,9 @@ struct WallWindow : AppFixture, viewTimers {
     if (q.empty()) q = queue();
     app->pl()->PlayQueue(q, at);
     ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == q[at].ID; }));
-    app->setNpPane(6);
-    app->setNowPlaying(true);
-    ASSERT_TRUE(until([&] { return app->npT() >= 1 && plane() != nullptr && plane()->current() == at; }));
+    app->nowPlaying()->setPane(6);
+    app->nowPlaying()->setOpen(true);
+    ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1 && plane() != nullptr && plane()->current() == at; }));
   }
   void jump(int index) {
     app->pl()->Jump(index);
@@ -365,7 +366,7 @@ TEST_F(WallWindow, EnteringCentresAtOnceAndOnlyAHiddenSongGlides) {
   EXPECT_GT(between, 0);
 
   // Leaving the pane forgets the song, so coming back centres afresh.
-  app->setNpPane(1);
+  app->nowPlaying()->setPane(1);
   ASSERT_TRUE(until([&] { return plane() == nullptr; }));
   EXPECT_TRUE(st()->track().isEmpty());
 }

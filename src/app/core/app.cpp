@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QThread>
 
+#include "app/core/now_playing.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 #include "app/artwork/art_cache.h"
@@ -36,8 +37,13 @@ App::App(options opts)
   runLater = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
     QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer, this, std::move(f));
   };
+  nowPlaying_ = std::make_unique<NowPlaying>(ps_, this);
   search_ = std::make_unique<Search>(*this);
   shell_ = std::make_unique<Shell>(*this);
+  // The view shrinks back into the player bar as it stops covering the window.
+  connect(nowPlaying_.get(), &NowPlaying::shownChanged, this, [this] {
+    if (!nowPlaying_->shown()) shell_->snapPlaybar();
+  });
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
   }
@@ -112,20 +118,6 @@ void App::setVolume(double v) {
   Q_EMIT volumeChanged();
 }
 
-#define VOZO_SETTER(name, field, signal) \
-  void App::name(decltype(field) v) {    \
-    if (field == v) return;              \
-    field = v;                           \
-    Q_EMIT signal();                     \
-  }
-VOZO_SETTER(setNowPlaying, nowPlaying_, nowPlayingChanged)
-VOZO_SETTER(setNpPane, npPane_, npPaneChanged)
-VOZO_SETTER(setLyricIndex, lyricIndex_, lyricIndexChanged)
-VOZO_SETTER(setQueueIndex, queueIndex_, queueIndexChanged)
-VOZO_SETTER(setNpStill, npStill_, npStillChanged)
-#undef VOZO_SETTER
-
-
 void App::syncPlayer() {
   // The desktop's media controls may set the player's volume.
   if (pl_ && volume_ >= 0 && pl_->Volume() != volume_) setVolume(pl_->Volume());
@@ -138,12 +130,6 @@ void App::timelineMark(const QString& name) const {
 
 QObject* App::artCacheObject() const { return art_.get(); }
 
-void App::setNpFrom(const QRectF& r) {
-  if (r == npFrom_) return;
-  npFrom_ = r;
-  Q_EMIT npFromChanged();
-}
-
 void App::syncWindows() {
   playerSig now;
   if (pl_) {
@@ -154,7 +140,7 @@ void App::syncWindows() {
     now.repeat = static_cast<int>(pl_->Repeat());
   }
   now.volume = volume_;
-  now.nowPlaying = nowPlaying_;
+  now.nowPlaying = nowPlaying_->isOpen();
   if (pl_) now.err = pl_->Err();
   if (now == sig) return;
   sig = std::move(now);

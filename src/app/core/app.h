@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QQuickWindow>
-#include <QRectF>
 #include <QString>
 #include <QUrl>
 #include <QTimer>
@@ -49,7 +48,6 @@ class QQuickItem;
 namespace vozo::app {
 class ArtCache;
 class AppTrackHost;
-struct Artwork;
 }
 class QJSEngine;
 
@@ -69,6 +67,7 @@ class NowPlaying;
 namespace vozo::app {
 
 class updater;
+class NowPlaying;
 class Search;
 class Shell;
 using kit::playlistLine;
@@ -78,6 +77,7 @@ QVariantMap playlistRecord(const music::Playlist& p);
 
 class App : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("app/core/now_playing.h")
   Q_MOC_INCLUDE("app/core/search.h")
   Q_MOC_INCLUDE("app/core/shell.h")
   QML_ELEMENT
@@ -88,29 +88,16 @@ class App : public QObject {
   Q_PROPERTY(int updaterRev READ updaterRev NOTIFY updaterRevChanged)
   Q_PROPERTY(qint64 cacheUsed READ cacheUsed NOTIFY cacheUsedChanged)
   Q_PROPERTY(QString cacheUsage READ cacheUsage NOTIFY cacheUsedChanged)
-  Q_PROPERTY(bool nowPlaying READ nowPlaying WRITE setNowPlaying NOTIFY nowPlayingChanged)
-  Q_PROPERTY(int npPane READ npPane WRITE setNpPane NOTIFY npPaneChanged)
-  // The now-playing layer's mirrors: open progress, pull shift, a pull under
-  // way, plain mode (no morph from the bar cover).
-  Q_PROPERTY(bool npStill READ npStill NOTIFY npStillChanged)
-  // The player bar cover's last rectangle in the window; no width when unknown.
-  Q_PROPERTY(QRectF npFrom READ npFrom WRITE setNpFrom NOTIFY npFromChanged)
+  // The now-playing view's state (now_playing.h).
+  Q_PROPERTY(vozo::app::NowPlaying* nowPlaying READ nowPlaying CONSTANT)
   // The artwork cache, for the painters that draw from it.
   Q_PROPERTY(QObject* artCache READ artCacheObject CONSTANT)
   // Where the window is and has been (router.h).
   Q_PROPERTY(vozo::app::Router* router READ routerObject CONSTANT)
-  Q_PROPERTY(int lyricIndex READ lyricIndex WRITE setLyricIndex NOTIFY lyricIndexChanged)
-  Q_PROPERTY(int queueIndex READ queueIndex WRITE setQueueIndex NOTIFY queueIndexChanged)
   Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
-  // The caption strip (window buttons and menu titles) wears the dark theme
-  // while now playing covers the window, whatever the system's.
-  Q_PROPERTY(bool npOpen READ npOpen NOTIFY npOpenChanged)
   Q_PROPERTY(QVariantList menus READ menus NOTIFY menuChanged)
   Q_PROPERTY(QVariantList accelerators READ accelerators NOTIFY acceleratorsChanged)
   Q_PROPERTY(bool updates READ updates NOTIFY updaterRevChanged)
-  Q_PROPERTY(double npT READ npT WRITE setNpT NOTIFY npTChanged)
-  Q_PROPERTY(double npShift READ npShift WRITE setNpShift NOTIFY npShiftChanged)
-  Q_PROPERTY(bool npHeld READ npHeld WRITE setNpHeld NOTIFY npHeldChanged)
   // The search dialog and page (search.h).
   Q_PROPERTY(vozo::app::Search* search READ search CONSTANT)
   // The toast, overlays and dialogs, the player bar's shown state (shell.h).
@@ -253,12 +240,6 @@ class App : public QObject {
   Q_INVOKABLE void timelineMark(const QString& name) const;
 
   // The root view's watches and the window's keys (root_view.cpp).
-  // The shown memo (now playing asked for over a loaded track) moved.
-  Q_INVOKABLE void shownChanged(bool shown);
-  // Switches the caption strip to the dark theme while open, back to the
-  // system's when closed; nothing when the value is unchanged.
-  void syncNPButtons(bool open);
-  bool npOpen() const { return npOpen_; }
   // Hands every library's queue of songs whose like is unknown to askLiked
   // in one batch, and empties the queues.
   Q_INVOKABLE void askLikes();
@@ -267,11 +248,6 @@ class App : public QObject {
   // Whether the item takes typed text, so window keys must leave it alone.
   Q_INVOKABLE bool takesText(QQuickItem* item) const;
   Q_INVOKABLE void togglePlay();
-  // Ctrl with a digit: the n-th tab of now playing (from 1).
-  Q_INVOKABLE void chooseTab(int n);
-  // The tabs' panes and the choice of one, until now playing lands.
-  std::function<std::vector<int>()> npTabs = [] { return std::vector<int>{}; };
-  std::function<void(int pane)> choosePane = [this](int pane) { setNpPane(pane); };
   // Left and Right on the playlists page: moves the chosen tab's carousel
   // by delta, without bounds; nothing with no library or when the tab holds
   // fewer than three playlists (no carousel then).
@@ -326,6 +302,8 @@ class App : public QObject {
   // Secondary windows would be told here; this platform has none.
   Q_INVOKABLE void syncWindows();
 
+  // The now-playing view's state.
+  NowPlaying* nowPlaying() const { return nowPlaying_.get(); }
   // The search dialog and page.
   Search* search() const { return search_.get(); }
   // The toast, overlays and dialogs, the player bar's shown state.
@@ -397,27 +375,9 @@ class App : public QObject {
   PlayerState* ps() { return &ps_; }
   int updaterRev() const { return updaterRev_; }
   qint64 cacheUsed() const { return cacheUsed_; }
-  bool nowPlaying() const { return nowPlaying_; }
-  void setNowPlaying(bool on);
-  int npPane() const { return npPane_; }
-  void setNpPane(int pane);
-  int lyricIndex() const { return lyricIndex_; }
-  void setLyricIndex(int i);
-  int queueIndex() const { return queueIndex_; }
-  void setQueueIndex(int i);
-  bool npStill() const { return npStill_; }
-  void setNpStill(bool on);
-  QRectF npFrom() const { return npFrom_; }
-  void setNpFrom(const QRectF& r);
   ArtCache* artCache() const { return art_.get(); }
   QObject* artCacheObject() const;
   bool dark() const { return dark_; }
-  double npT() const { return npT_; }
-  void setNpT(double t);
-  double npShift() const { return npShift_; }
-  void setNpShift(double px);
-  bool npHeld() const { return npHeld_; }
-  void setNpHeld(bool on);
   int playlistsTab() const { return playlistsTab_; }
   void setPlaylistsTab(int tab);
   int mineCarouselAt() const { return mineCarouselAt_; }
@@ -437,13 +397,6 @@ class App : public QObject {
   const std::vector<std::shared_ptr<plugin::Plugin>>& plugins() const { return plugins_; }
   const std::shared_ptr<local::Source>& localSource() const { return local_; }
   const std::vector<std::string>& queuedLinks() const { return links_; }
-  // The finger's pull on the now-playing view in pixels; 0 without a pull.
-  double npPull = 0;
-  // The up-next list's scroll row; -1 scrolls afresh.
-  int queueAt = -1;
-  // The now-playing artwork last shown and its key, kept while the next loads.
-  std::shared_ptr<const Artwork> npArt;
-  std::string npArtKey;
   // The player's state as secondary windows would see it.
   struct playerSig {
     std::string track;
@@ -478,19 +431,9 @@ class App : public QObject {
   // The local library's folders or songs changed.
   void localMusicChanged();
   void cacheUsedChanged();
-  void nowPlayingChanged();
-  void npOpenChanged();
-  void npPaneChanged();
-  void npStillChanged();
-  void npFromChanged();
-  void lyricIndexChanged();
-  void queueIndexChanged();
   void appearanceChanged();
   void menuChanged();
   void acceleratorsChanged();
-  void npTChanged();
-  void npShiftChanged();
-  void npHeldChanged();
   // The settings window should open (it measures the song cache first).
   void settingsRequested();
   // The new-playlist dialog should open, with the track to add.
@@ -531,16 +474,7 @@ class App : public QObject {
   double volume_ = 0.8;
   int updaterRev_ = 0;
   qint64 cacheUsed_ = -1;
-  bool nowPlaying_ = false;
-  int npPane_ = 0;
-  bool npStill_ = false;
-  QRectF npFrom_;
-  int lyricIndex_ = -1;
-  int queueIndex_ = -1;
   bool dark_ = false;
-  bool npOpen_ = false;
-  double npT_ = 0, npShift_ = 0;
-  bool npHeld_ = false;
   int playlistsTab_ = 0, mineCarouselAt_ = 0, savedCarouselAt_ = 0;
   bool quitting_ = false;
   bool booted_ = false;
@@ -550,6 +484,7 @@ class App : public QObject {
   std::atomic<bool> loopStopped_{false};
   QTimer pluginCheck_;
   std::unique_ptr<class workers> workers_;
+  std::unique_ptr<NowPlaying> nowPlaying_;
   std::unique_ptr<Search> search_;
   std::unique_ptr<Shell> shell_;
   menu menuBar_;

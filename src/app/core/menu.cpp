@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 
@@ -79,7 +80,7 @@ menu appMenu(App& app) {
 
   menu file{item(app, T("New Playlist…"), [&app] {
     app.showMain();
-    app.setNowPlaying(false);
+    app.nowPlaying()->setOpen(false);
     app.newPlaylist(std::nullopt);
   }, "CmdOrCtrl+N")};
 
@@ -100,7 +101,7 @@ menu appMenu(App& app) {
       item(app, T("Now Playing"), [&app] {
         app.showMain();
         const bool hasTrack = app.pl() && app.pl()->Current().has_value();
-        app.setNowPlaying(!app.nowPlaying() && hasTrack);
+        app.nowPlaying()->setOpen(!app.nowPlaying()->isOpen() && hasTrack);
       }, "CmdOrCtrl+L"),
   };
 

@@ -1,6 +1,7 @@
 #include "app/core/router.h"
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 
@@ -21,7 +22,7 @@ route homeOf(Library* lib) {
 Router::Router(App& app) : QObject(&app), app_(app) {}
 
 void Router::open(route r) {
-  app_.setNowPlaying(false);
+  app_.nowPlaying()->setOpen(false);
   app_.shell()->closePeek();
   if (r.src.empty()) r.src = route_.src;
   if (r == route_) return;
@@ -88,8 +89,8 @@ void Router::load(const route& r) {
 }
 
 void Router::back() {
-  if (app_.nowPlaying()) {
-    app_.setNowPlaying(false);
+  if (app_.nowPlaying()->isOpen()) {
+    app_.nowPlaying()->setOpen(false);
     return;
   }
   if (app_.shell()->peekOpen()) {
@@ -108,7 +109,7 @@ void Router::goForward() {
   history_.push_back(route_);
   route r = forward_.back();
   forward_.pop_back();
-  app_.setNowPlaying(false);
+  app_.nowPlaying()->setOpen(false);
   show(std::move(r));
 }
 

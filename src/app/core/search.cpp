@@ -4,6 +4,7 @@
 
 #include "app/core/shell.h"
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/kit/small_pieces.h"
 #include "i18n/i18n.h"
 #include "music/log.h"
@@ -79,7 +80,7 @@ void Search::publishSuggestions() { Q_EMIT chipsChanged(); }
 void Search::openSpotlight() {
   Library* lib = app_.library();
   if (!lib || !lib->can("search")) return;
-  app_.setNowPlaying(false);
+  app_.nowPlaying()->setOpen(false);
   app_.shell()->closePeek();
   app_.shell()->setAccountOpen(false);
   app_.shell()->setSearchOpen(true);
@@ -284,7 +285,7 @@ void Search::clear() {
   setQuery({});
   dismissSuggestions();
   cancelQuickSearch();
-  if (app_.router().shown().page == Page::Search && !app_.nowPlaying()) app_.router().open(route{});
+  if (app_.router().shown().page == Page::Search && !app_.nowPlaying()->isOpen()) app_.router().open(route{});
 }
 
 void Search::search(const std::string& text) {
@@ -305,7 +306,7 @@ void Search::searchFor(route r) {
   dismissSuggestions();
   cancelQuickSearch();
   if (r == app_.router().shown()) {
-    app_.setNowPlaying(false);
+    app_.nowPlaying()->setOpen(false);
     loadSearch(true, r);
     return;
   }

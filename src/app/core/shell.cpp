@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/player_state.h"
 
 namespace vozo::app {
@@ -21,8 +22,8 @@ void store(Shell* shell, T& field, T value, Signal changed) {
 Shell::Shell(App& app) : QObject(&app), app_(app) {
   // Connected before any view binds, so the stamps are there when views
   // read them.
-  connect(&app, &App::nowPlayingChanged, this, [this] {
-    if (app_.nowPlaying()) npOpenedAt_ = ++openCount_;
+  connect(app.nowPlaying(), &NowPlaying::openChanged, this, [this] {
+    if (app_.nowPlaying()->isOpen()) npOpenedAt_ = ++openCount_;
     Q_EMIT overlayChanged();
   });
   connect(this, &Shell::peekOpenChanged, this, [this] {
@@ -44,17 +45,17 @@ void Shell::setPlaybarVisible(bool on) { store(this, playbarVisible_, on, &Shell
 void Shell::setPlaybarSnap(bool on) { store(this, playbarSnap_, on, &Shell::playbarSnapChanged); }
 
 bool Shell::hasOverlayOpen() const {
-  return app_.nowPlaying() || peekOpen_ || searchOpen_ || accountOpen_ ||
+  return app_.nowPlaying()->isOpen() || peekOpen_ || searchOpen_ || accountOpen_ ||
          std::any_of(dialogs_.begin(), dialogs_.end(), [](const auto& d) { return d(); });
 }
 
 void Shell::escape() {
-  if (peekOpen_ && (!app_.nowPlaying() || peekOpenedAt_ > npOpenedAt_)) {
+  if (peekOpen_ && (!app_.nowPlaying()->isOpen() || peekOpenedAt_ > npOpenedAt_)) {
     closePeek();
     return;
   }
-  if (app_.nowPlaying()) {
-    app_.setNowPlaying(false);
+  if (app_.nowPlaying()->isOpen()) {
+    app_.nowPlaying()->setOpen(false);
     return;
   }
   if (app_.router().shown().page != Page::Home && !hasOverlayOpen()) app_.router().detailBack();

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "music/file_handle.h"
 #include "player/player.h"
 
@@ -86,10 +87,10 @@ void App::takeShots(const fs::path& dir, std::chrono::milliseconds settle, std::
     bool playing = false;
     runOnMain([this, &playing] { playing = pl_ && pl_->Current().has_value(); });
     if (playing) {
-      step([this] { setNowPlaying(true); });
+      step([this] { nowPlaying_->setOpen(true); });
       std::this_thread::sleep_for(settle);
       capture("3-now-playing");
-      step([this] { setNpPane(1); });
+      step([this] { nowPlaying_->setPane(1); });
       std::this_thread::sleep_for(queueSettle);
       capture("4-queue");
     }

@@ -18,6 +18,7 @@
 #include "app/artwork/art_image_provider.h"
 #include "app/kit/art_image.h"
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/deep_link.h"
 #include "app/core/downloads.h"
 #include "app/core/shots.h"
@@ -59,7 +60,7 @@ void App::ready() {
   const std::vector<std::string> langs = languagesOf(opts_);
   i18n::SetLanguage(i18n::Resolve(settings.language, langs));
   useUpdater(std::string(i18n::Language()));
-  setNpPane(settings.lyricsStage ? 2 : 0);
+  nowPlaying_->setPane(settings.lyricsStage ? 2 : 0);
   timeline::mark("settings");
   // 5: sources; 7-8: the player with the saved volume.
   makeSources();
@@ -211,7 +212,7 @@ void App::createWindow() {
     runWorker([] { ::malloc_trim(0); });
   });
   connect(router_, &Router::routeChanged, tidy, qOverload<>(&QTimer::start));
-  connect(this, &App::nowPlayingChanged, tidy, qOverload<>(&QTimer::start));
+  connect(nowPlaying_.get(), &NowPlaying::openChanged, tidy, qOverload<>(&QTimer::start));
   connect(shell_.get(), &Shell::searchOpenChanged, tidy, qOverload<>(&QTimer::start));
   // Start-up's own garbage (the index read, the first page's building)
   // goes back once the window shows and again once the local library has

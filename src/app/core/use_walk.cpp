@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 #include "local/local.h"
@@ -59,10 +60,10 @@ void App::walkForBenchmark() {
       step([this] { shell_->setSearchOpen(false); search_->setQuery(""); }, 200ms);
       step([this, &songs, round] {
         if (pl_ && !songs.empty()) pl_->PlayQueue(songs, static_cast<size_t>(round * 7) % songs.size());
-        setNowPlaying(true);
+        nowPlaying_->setOpen(true);
       }, 600ms);
-      for (int pane : {0, 1, 2, 6, 0}) step([this, pane] { choosePane(pane); }, 400ms);
-      step([this] { setNowPlaying(false); }, 500ms);
+      for (int pane : {0, 1, 2, 6, 0}) step([this, pane] { nowPlaying_->choosePane(pane); }, 400ms);
+      step([this] { nowPlaying_->setOpen(false); }, 500ms);
       step([this] { router_->open(route{}); }, 200ms);
     }
     step([this] { if (pl_ && pl_->Playing()) pl_->TogglePlay(); }, 0ms);

@@ -12,7 +12,7 @@ Row {
     spacing: 2
 
     // Dark with the theme, and over the now-playing view whatever the theme.
-    property bool dark: Kit.dark || App.npOpen
+    property bool dark: Kit.dark || App.nowPlaying.shown
     readonly property Pal pal: bar.dark ? Kit.darkPal : Kit.pal
 
     // The accelerators work while the main window has the focus.

@@ -11,10 +11,10 @@ ThemeRoot {
     background: Rectangle { color: Kit.pal.sidebar }
 
     // The now-playing view is asked to be open over a loaded track.
-    readonly property bool shown: App.nowPlaying && App.ps.hasTrack
-    onShownChanged: App.shownChanged(shown)
+    readonly property bool shown: App.nowPlaying.open && App.ps.hasTrack
+    onShownChanged: App.nowPlaying.shown = shown
     // The layer covers the window and rests: the main box costs nothing then.
-    readonly property bool atRest: shown && App.npT >= 1 && App.npShift === 0 && !App.npHeld
+    readonly property bool atRest: shown && App.nowPlaying.t >= 1 && App.nowPlaying.shift === 0 && !App.nowPlaying.held
 
     // Space reaching the root, when no shortcut took it.
     focus: true
@@ -50,11 +50,11 @@ ThemeRoot {
         id: nowPlayingSlot
         objectName: "nowPlayingSlot"
         anchors.fill: parent
-        active: App.nowPlaying
+        active: App.nowPlaying.open
         source: App.router.layerOf("nowPlaying")
         Connections {
-            target: App
-            function onNowPlayingChanged() { if (App.nowPlaying) nowPlayingSlot.active = true }
+            target: App.nowPlaying
+            function onOpenChanged() { if (App.nowPlaying.open) nowPlayingSlot.active = true }
         }
         onLoaded: {
             App.timelineMark("layer-nowPlaying")
@@ -215,7 +215,7 @@ ThemeRoot {
                 objectName: "playerBarSlot"
                 anchors.fill: parent
                 // Qt 6.4's Loader refuses a bound component: the bar reads ids unbound.
-                sourceComponent: PlayerBar { covered: root.atRest; npT: App.npT; backdrop: pageScroll }  // qmllint disable unqualified
+                sourceComponent: PlayerBar { covered: root.atRest; npT: App.nowPlaying.t; backdrop: pageScroll }  // qmllint disable unqualified
                 onLoaded: App.timelineMark("player-bar")
             }
         }

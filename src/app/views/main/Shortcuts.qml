@@ -56,7 +56,7 @@ MouseArea {
     Shortcut {
         objectName: "escapeKey"
         sequence: "Esc"
-        enabled: App.shell.peekOpen || App.nowPlaying || (App.router.page !== Pages.Home && !keys.covered)
+        enabled: App.shell.peekOpen || App.nowPlaying.open || (App.router.page !== Pages.Home && !keys.covered)
         onActivated: App.shell.escape()
     }
     Shortcut {
@@ -85,8 +85,8 @@ MouseArea {
             required property int index
             Shortcut {
                 sequences: ["Ctrl+" + (digit.index + 1), "Ctrl+Num+" + (digit.index + 1)]
-                enabled: App.nowPlaying && App.ps.hasTrack
-                onActivated: App.chooseTab(digit.index + 1)
+                enabled: App.nowPlaying.open && App.ps.hasTrack
+                onActivated: App.nowPlaying.chooseTab(digit.index + 1)
             }
         }
     }

@@ -14,7 +14,7 @@ Item {
     height: 36
     // The now-playing view's own title row takes over moving the window; these
     // handlers would swallow the clicks meant for its close button.
-    readonly property bool covered: App.nowPlaying && App.ps.hasTrack
+    readonly property bool covered: App.nowPlaying.open && App.ps.hasTrack
 
     Item {
         width: parent.width - bar.clearRight

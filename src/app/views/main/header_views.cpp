@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/search.h"
 #include "i18n/i18n.h"
 #include "app/views/main/source_names.h"
@@ -24,7 +25,7 @@ HeaderViews::HeaderViews(App& app) : app_(app) {
     retitle();
     Q_EMIT textsChanged();
   });
-  connect(&app, &App::nowPlayingChanged, this, &HeaderViews::activesChanged);
+  connect(app.nowPlaying(), &NowPlaying::openChanged, this, &HeaderViews::activesChanged);
   connect(&app, &App::localMusicChanged, this, &HeaderViews::retitle);
   home_ = app.router().shown().page == Page::Home;
   collection_ = isCollectionRoute(app.router().shown());
@@ -102,7 +103,7 @@ QVariantList HeaderViews::items() const {
 
 QVariantList HeaderViews::actives() const {
   QVariantList out;
-  for (const navItem& item : items_) out.push_back(navActive(item, app_.router().shown(), app_.nowPlaying()));
+  for (const navItem& item : items_) out.push_back(navActive(item, app_.router().shown(), app_.nowPlaying()->isOpen()));
   return out;
 }
 

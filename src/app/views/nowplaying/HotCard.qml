@@ -62,7 +62,7 @@ Item {
             id: pointer
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: App.npPane = 3
+            onClicked: App.nowPlaying.pane = 3
         }
         Column {
             id: box

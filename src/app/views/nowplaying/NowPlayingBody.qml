@@ -28,8 +28,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         height: 46
-        opacity: NpViews.riseOpacity(0, App.npT, App.npStill)
-        transform: Translate { y: NpViews.riseDrop(0, App.npT, App.npStill) }
+        opacity: NpViews.riseOpacity(0, App.nowPlaying.t, App.nowPlaying.still)
+        transform: Translate { y: NpViews.riseDrop(0, App.nowPlaying.t, App.nowPlaying.still) }
 
         // The window has no title bar of its own here: this row moves it.
         DragHandler {
@@ -49,7 +49,7 @@ Item {
                 size: 22
                 color: Kit.pal.darkText
                 Component.onCompleted: label = Kit.T("Close")
-                onClicked: App.nowPlaying = false
+                onClicked: App.nowPlaying.open = false
             }
         }
     }

@@ -10,16 +10,16 @@ Item {
     id: npLayer
     objectName: "nowPlayingLayer"
 
-    readonly property bool open: App.nowPlaying && App.ps.hasTrack
+    readonly property bool open: App.nowPlaying.open && App.ps.hasTrack
     readonly property bool reduced: Kit.reduceMotion
-    readonly property real t: Math.max(0, Math.min(1, App.npT))
-    readonly property rect from: NpViews.fromRect(App.npFrom, width, height)
-    readonly property var cut: App.npStill ? ({ on: false }) : NpViews.clip(from, width, height, App.npT, App.npShift)
+    readonly property real t: Math.max(0, Math.min(1, App.nowPlaying.t))
+    readonly property rect from: NpViews.fromRect(App.nowPlaying.from, width, height)
+    readonly property var cut: App.nowPlaying.still ? ({ on: false }) : NpViews.clip(from, width, height, App.nowPlaying.t, App.nowPlaying.shift)
     readonly property real h: Math.max(height, 1)
 
     visible: layerState.mounted
     enabled: open
-    opacity: reduced && App.npT < 1 ? t : 1
+    opacity: reduced && App.nowPlaying.t < 1 ? t : 1
     transform: [
         Scale {
             origin.x: npLayer.width / 2
@@ -29,9 +29,9 @@ Item {
         },
         Translate { y: npLayer.poseY }
     ]
-    readonly property real poseY: reduced ? 0 : App.npStill ? (1 - t) * height + App.npShift : App.npShift
-    readonly property real poseScale: reduced || App.npStill ? 1
-                                      : 1 - 0.12 * Math.max(0, Math.min(1, App.npShift / h))
+    readonly property real poseY: reduced ? 0 : App.nowPlaying.still ? (1 - t) * height + App.nowPlaying.shift : App.nowPlaying.shift
+    readonly property real poseScale: reduced || App.nowPlaying.still ? 1
+                                      : 1 - 0.12 * Math.max(0, Math.min(1, App.nowPlaying.shift / h))
 
     MotionValue { id: progress; spring: 340; bounce: 0 }
     MotionValue { id: shift; spring: 340; bounce: 0 }

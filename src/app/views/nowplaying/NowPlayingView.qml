@@ -8,10 +8,10 @@ Rectangle {
     id: view
     objectName: "nowPlaying"
 
-    readonly property bool morphing: App.npT < 1 && !App.npStill
-    readonly property rect from: NpViews.fromRect(App.npFrom, width, height)
+    readonly property bool morphing: App.nowPlaying.t < 1 && !App.nowPlaying.still
+    readonly property rect from: NpViews.fromRect(App.nowPlaying.from, width, height)
 
-    color: Qt.rgba(Kit.pal.nowPlayingGround.r, Kit.pal.nowPlayingGround.g, Kit.pal.nowPlayingGround.b, morphing ? NpViews.smooth(App.npT / 0.35) : 1)
+    color: Qt.rgba(Kit.pal.nowPlayingGround.r, Kit.pal.nowPlayingGround.g, Kit.pal.nowPlayingGround.b, morphing ? NpViews.smooth(App.nowPlaying.t / 0.35) : 1)
 
     NpViewState { id: viewState; objectName: "viewState" }
     HoverHandler { id: hover }
@@ -25,8 +25,8 @@ Rectangle {
         tint: viewState.tint
         playing: App.ps.playing
         reducedMotion: Kit.reduceMotion
-        opacity: view.morphing ? NpViews.smooth(2 * (App.npT - 0.05)) : 1
-        readonly property real grow: view.morphing ? 1 + 0.3 * (1 - Math.max(0, Math.min(1, App.npT))) : 1
+        opacity: view.morphing ? NpViews.smooth(2 * (App.nowPlaying.t - 0.05)) : 1
+        readonly property real grow: view.morphing ? 1 + 0.3 * (1 - Math.max(0, Math.min(1, App.nowPlaying.t))) : 1
         transform: Scale {
             origin.x: view.width * Math.max(0, Math.min(1, (view.from.x + view.from.width / 2) / Math.max(view.width, 1)))
             origin.y: view.height * Math.max(0, Math.min(1, (view.from.y + view.from.height / 2) / Math.max(view.height, 1)))

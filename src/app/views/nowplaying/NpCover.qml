@@ -81,7 +81,7 @@ Item {
             property bool dragging: false
             property real grabX: 0
             property int throwPending: 0
-            readonly property bool interactive: mouse.containsMouse && App.npT >= 1 && !leaving
+            readonly property bool interactive: mouse.containsMouse && App.nowPlaying.t >= 1 && !leaving
             readonly property real s: root.size
             readonly property bool retro: NpCoverState.retro
             readonly property real p: presence.value
@@ -214,8 +214,8 @@ Item {
                 id: posed
                 objectName: "pose"
                 anchors.fill: parent
-                readonly property real poseScale: App.npT < 1 && !App.npStill
-                        ? 1 + Math.max(0, Math.min(1, App.npT)) * (scale.value - 1) : scale.value
+                readonly property real poseScale: App.nowPlaying.t < 1 && !App.nowPlaying.still
+                        ? 1 + Math.max(0, Math.min(1, App.nowPlaying.t)) * (scale.value - 1) : scale.value
                 transform: Matrix4x4 {
                     matrix: NpCoverState.pose(posed.width, posed.height, posed.poseScale, tiltX.value, tiltY.value)
                 }
@@ -237,7 +237,7 @@ Item {
                     objectName: "artBox"
                     anchors.fill: parent
                     visible: !card.retro
-                    readonly property real radius: NpViews.radius(16, root.size, App.npT, App.npStill, App.npFrom)
+                    readonly property real radius: NpViews.radius(16, root.size, App.nowPlaying.t, App.nowPlaying.still, App.nowPlaying.from)
                     readonly property bool noArt: root.art.address.length === 0 || picture.failed
 
                     ShaderEffect {
@@ -305,7 +305,7 @@ Item {
                 anchors.fill: parent
                 hoverEnabled: true
                 preventStealing: true
-                cursorShape: (App.npT >= 1 && containsMouse) || card.dragging ? Qt.ClosedHandCursor : Qt.PointingHandCursor
+                cursorShape: (App.nowPlaying.t >= 1 && containsMouse) || card.dragging ? Qt.ClosedHandCursor : Qt.PointingHandCursor
                 onPressed: m => {
                     if (card.throwPending !== 0) {
                         m.accepted = false

@@ -8,10 +8,10 @@ Item {
     id: root
 
     readonly property var pose: {
-        App.npT; App.npStill; x; y; width; height
+        App.nowPlaying.t; App.nowPlaying.still; x; y; width; height
         const at = parent ? parent.mapToItem(null, x, y) : Qt.point(x, y)
-        const from = NpViews.fromRect(App.npFrom, root.Window.width, root.Window.height)
-        return NpViews.morph(Qt.rect(at.x, at.y, width, height), from, App.npT, App.npStill)
+        const from = NpViews.fromRect(App.nowPlaying.from, root.Window.width, root.Window.height)
+        return NpViews.morph(Qt.rect(at.x, at.y, width, height), from, App.nowPlaying.t, App.nowPlaying.still)
     }
     transform: [
         Scale { xScale: root.pose.scale; yScale: root.pose.scale },

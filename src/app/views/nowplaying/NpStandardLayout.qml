@@ -55,8 +55,8 @@ Item {
                 Layout.topMargin: 36
                 Layout.bottomMargin: 18
                 spacing: 8
-                opacity: NpViews.riseOpacity(1, App.npT, App.npStill)
-                transform: Translate { y: NpViews.riseDrop(1, App.npT, App.npStill) }
+                opacity: NpViews.riseOpacity(1, App.nowPlaying.t, App.nowPlaying.still)
+                transform: Translate { y: NpViews.riseDrop(1, App.nowPlaying.t, App.nowPlaying.still) }
 
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -119,15 +119,15 @@ Item {
                 implicitHeight: 16
                 state: PlayerViews.npScrub
                 glowColor: NpViews.towardWhite(root.art.lightTint, 0.35)
-                opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
-                transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+                opacity: NpViews.riseOpacity(2, App.nowPlaying.t, App.nowPlaying.still)
+                transform: Translate { y: NpViews.riseDrop(2, App.nowPlaying.t, App.nowPlaying.still) }
             }
             Item {
                 objectName: "timeRow"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 16
-                opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
-                transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+                opacity: NpViews.riseOpacity(2, App.nowPlaying.t, App.nowPlaying.still)
+                transform: Translate { y: NpViews.riseDrop(2, App.nowPlaying.t, App.nowPlaying.still) }
                 Text {
                     objectName: "position"
                     anchors.verticalCenter: parent.verticalCenter
@@ -160,14 +160,14 @@ Item {
                 colorFn: () => root.art.lightTint
                 color: "white"
                 dimColor: Kit.pal.darkTextDim
-                opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
-                transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
+                opacity: NpViews.riseOpacity(3, App.nowPlaying.t, App.nowPlaying.still)
+                transform: Translate { y: NpViews.riseDrop(3, App.nowPlaying.t, App.nowPlaying.still) }
             }
             Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: volume.implicitHeight
-                opacity: NpViews.riseOpacity(4, App.npT, App.npStill)
-                transform: Translate { y: NpViews.riseDrop(4, App.npT, App.npStill) }
+                opacity: NpViews.riseOpacity(4, App.nowPlaying.t, App.nowPlaying.still)
+                transform: Translate { y: NpViews.riseDrop(4, App.nowPlaying.t, App.nowPlaying.still) }
                 NpVolumeRow {
                     id: volume
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -190,8 +190,8 @@ Item {
             Layout.fillHeight: true
             Layout.minimumWidth: 0
             Layout.preferredWidth: 0
-            opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
-            transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+            opacity: NpViews.riseOpacity(2, App.nowPlaying.t, App.nowPlaying.still)
+            transform: Translate { y: NpViews.riseDrop(2, App.nowPlaying.t, App.nowPlaying.still) }
 
             readonly property string key: NpViews.paneKey + (App.ps.hasTrack ? "" : "|none")
             onKeyChanged: build()

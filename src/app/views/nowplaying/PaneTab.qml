@@ -10,7 +10,7 @@ T.AbstractButton {
 
     required property int pane
     required property string label
-    readonly property bool active: App.npPane === pane
+    readonly property bool active: App.nowPlaying.pane === pane
 
     objectName: "tab" + pane
     padding: 0

@@ -16,8 +16,8 @@ Row {
     y: 46
     height: 28
     spacing: 6
-    opacity: reveal * NpViews.riseOpacity(0, App.npT, App.npStill)
-    transform: Translate { y: NpViews.riseDrop(0, App.npT, App.npStill) }
+    opacity: reveal * NpViews.riseOpacity(0, App.nowPlaying.t, App.nowPlaying.still)
+    transform: Translate { y: NpViews.riseDrop(0, App.nowPlaying.t, App.nowPlaying.still) }
 
     Repeater {
         model: NpViews.tabs

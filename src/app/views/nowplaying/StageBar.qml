@@ -23,8 +23,8 @@ ColumnLayout {
         implicitHeight: 14
         state: PlayerViews.npScrub
         glowColor: NpViews.towardWhite(root.art.lightTint, 0.35)
-        opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
-        transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+        opacity: NpViews.riseOpacity(2, App.nowPlaying.t, App.nowPlaying.still)
+        transform: Translate { y: NpViews.riseDrop(2, App.nowPlaying.t, App.nowPlaying.still) }
     }
     RowLayout {
         Layout.fillWidth: true
@@ -47,7 +47,7 @@ ColumnLayout {
                     anchors.fill: parent
                     source: root.art.address
                     px: 600
-                    radius: NpViews.radius(8, width, App.npT, App.npStill, App.npFrom)
+                    radius: NpViews.radius(8, width, App.nowPlaying.t, App.nowPlaying.still, App.nowPlaying.from)
                     fillColor: root.art.tint
                 }
             }
@@ -57,8 +57,8 @@ ColumnLayout {
                 Layout.maximumWidth: implicitWidth
                 Layout.minimumWidth: 0
                 spacing: 12
-                opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
-                transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
+                opacity: NpViews.riseOpacity(3, App.nowPlaying.t, App.nowPlaying.still)
+                transform: Translate { y: NpViews.riseDrop(3, App.nowPlaying.t, App.nowPlaying.still) }
                 ColumnLayout {
                     // As wide as the longer line, so the heart follows the
                     // text; it shrinks (and elides) when the row is short.
@@ -124,16 +124,16 @@ ColumnLayout {
             size: 22
             color: "white"
             dimColor: Kit.pal.darkTextDim
-            opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
-            transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
+            opacity: NpViews.riseOpacity(3, App.nowPlaying.t, App.nowPlaying.still)
+            transform: Translate { y: NpViews.riseDrop(3, App.nowPlaying.t, App.nowPlaying.still) }
         }
         Item {
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             Layout.minimumWidth: 0
             implicitHeight: times.implicitHeight
-            opacity: NpViews.riseOpacity(4, App.npT, App.npStill)
-            transform: Translate { y: NpViews.riseDrop(4, App.npT, App.npStill) }
+            opacity: NpViews.riseOpacity(4, App.nowPlaying.t, App.nowPlaying.still)
+            transform: Translate { y: NpViews.riseDrop(4, App.nowPlaying.t, App.nowPlaying.still) }
             Text {
                 id: times
                 anchors.right: parent.right

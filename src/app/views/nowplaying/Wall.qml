@@ -16,8 +16,8 @@ Item {
     readonly property alias plane: plane
 
     clip: true
-    opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
-    transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+    opacity: NpViews.riseOpacity(2, App.nowPlaying.t, App.nowPlaying.still)
+    transform: Translate { y: NpViews.riseDrop(2, App.nowPlaying.t, App.nowPlaying.still) }
 
     // Every wheel step over the wall moves it, never the page.
     WheelHandler {

@@ -18,8 +18,8 @@ ColumnLayout {
     anchors.rightMargin: 48
     anchors.bottomMargin: 24
     spacing: 10
-    opacity: NpViews.riseOpacity(3, App.npT, App.npStill)
-    transform: Translate { y: NpViews.riseDrop(3, App.npT, App.npStill) }
+    opacity: NpViews.riseOpacity(3, App.nowPlaying.t, App.nowPlaying.still)
+    transform: Translate { y: NpViews.riseDrop(3, App.nowPlaying.t, App.nowPlaying.still) }
 
     Scrubber {
         objectName: "wallScrubber"

@@ -29,8 +29,8 @@ Item {
         y: root.wallTop
         width: root.width
         height: 72
-        opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
-        transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+        opacity: NpViews.riseOpacity(2, App.nowPlaying.t, App.nowPlaying.still)
+        transform: Translate { y: NpViews.riseDrop(2, App.nowPlaying.t, App.nowPlaying.still) }
         BackdropBlur {
             anchors.fill: parent
             source: wall
@@ -52,8 +52,8 @@ Item {
         anchors.bottom: parent.bottom
         width: root.width
         height: 112
-        opacity: NpViews.riseOpacity(2, App.npT, App.npStill)
-        transform: Translate { y: NpViews.riseDrop(2, App.npT, App.npStill) }
+        opacity: NpViews.riseOpacity(2, App.nowPlaying.t, App.nowPlaying.still)
+        transform: Translate { y: NpViews.riseDrop(2, App.nowPlaying.t, App.nowPlaying.still) }
         BackdropBlur {
             anchors.fill: parent
             source: wall

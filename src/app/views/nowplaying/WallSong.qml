@@ -22,7 +22,7 @@ Item {
     property string lang: ""
 
     readonly property real coverSide: cardHeight - 48
-    readonly property bool morphing: App.npT < 1 && !App.npStill
+    readonly property bool morphing: App.nowPlaying.t < 1 && !App.nowPlaying.still
 
     y: 74
     height: cardHeight
@@ -67,8 +67,8 @@ Item {
             Layout.minimumWidth: 0
             Layout.alignment: Qt.AlignVCenter
             spacing: 4
-            opacity: NpViews.riseOpacity(1, App.npT, App.npStill)
-            transform: Translate { y: NpViews.riseDrop(1, App.npT, App.npStill) }
+            opacity: NpViews.riseOpacity(1, App.nowPlaying.t, App.nowPlaying.still)
+            transform: Translate { y: NpViews.riseDrop(1, App.nowPlaying.t, App.nowPlaying.still) }
 
             RadioChip {
                 visible: App.ps.radio.length > 0
@@ -168,9 +168,9 @@ Item {
         NpMorph {
             id: morph
             readonly property real side: root.coverSide
-            readonly property real corner: NpViews.radius(16, side, App.npT, App.npStill, App.npFrom)
+            readonly property real corner: NpViews.radius(16, side, App.nowPlaying.t, App.nowPlaying.still, App.nowPlaying.from)
             // The pause shrink grows in with the opening.
-            readonly property real s: root.morphing ? 1 + Math.max(0, Math.min(1, App.npT)) * (pause.value - 1)
+            readonly property real s: root.morphing ? 1 + Math.max(0, Math.min(1, App.nowPlaying.t)) * (pause.value - 1)
                                                     : pause.value
             Item {
                 objectName: "wallCover"

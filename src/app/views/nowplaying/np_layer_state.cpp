@@ -4,6 +4,7 @@
 
 #include "app/kit/kit.h"
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/shell.h"
 
 namespace vozo::app {
@@ -40,7 +41,7 @@ void NpLayerState::setProgress(kit::MotionValue* a) {
   progress_ = a;
   if (a) {
     connect(a, &kit::MotionValue::valueChanged, this, [this] {
-      app_.setNpT(progress_->value().toDouble());
+      app_.nowPlaying()->setT(progress_->value().toDouble());
       updateMounted();
     });
     connect(a, &kit::MotionValue::atRestChanged, this, &NpLayerState::updateMounted);
@@ -51,7 +52,7 @@ void NpLayerState::setProgress(kit::MotionValue* a) {
 void NpLayerState::setShift(kit::MotionValue* a) {
   if (shift_) disconnect(shift_, nullptr, this, nullptr);
   shift_ = a;
-  if (a) connect(a, &kit::MotionValue::valueChanged, this, [this] { app_.setNpShift(shift_->value().toDouble()); });
+  if (a) connect(a, &kit::MotionValue::valueChanged, this, [this] { app_.nowPlaying()->setShift(shift_->value().toDouble()); });
   Q_EMIT animatorsChanged();
 }
 
@@ -81,8 +82,8 @@ void NpLayerState::setOpen(bool open) {
     } else {
       animateProgress(0, 0);
       app_.shell()->snapPlaybar();
-      app_.setNpHeld(false);
-      app_.npPull = 0;
+      app_.nowPlaying()->setHeld(false);
+      app_.nowPlaying()->pull = 0;
       springShiftBack();
     }
   }
@@ -102,7 +103,7 @@ void NpLayerState::springShiftBack() {
 }
 
 void NpLayerState::updateStill() {
-  app_.setNpStill(kit::Kit::instance()->reduceMotion() || !app_.settings.growFromCover);
+  app_.nowPlaying()->setStill(kit::Kit::instance()->reduceMotion() || !app_.settings.growFromCover);
 }
 
 void NpLayerState::updateMounted() {
@@ -112,7 +113,7 @@ void NpLayerState::updateMounted() {
   mounted_ = now;
   if (!mounted_) {
     // The next opening starts afresh; the backdrop goes with the view.
-    app_.queueAt = -1;
+    app_.nowPlaying()->queueAt = -1;
   }
   Q_EMIT mountedChanged();
 }
@@ -126,19 +127,19 @@ void NpLayerState::move(double y) {
   if (!open_) return;
   const std::optional<double> d = pull_.move(app_.clock(), static_cast<float>(y));
   if (!d) return;
-  app_.setNpHeld(true);
-  app_.npPull = *d;
+  app_.nowPlaying()->setHeld(true);
+  app_.nowPlaying()->pull = *d;
   if (shift_) shift_->jumpTo(rubberBand(*d, 0, h(), h()));
 }
 
 void NpLayerState::release() {
   const std::optional<pullGesture::released> r = pull_.release(app_.clock());
   if (!r) return;
-  app_.setNpHeld(false);
-  app_.npPull = 0;
+  app_.nowPlaying()->setHeld(false);
+  app_.nowPlaying()->pull = 0;
   if (r->held && open_ && pullCloses(r->pull, r->velocity, h())) {
     closingByPull_ = true;
-    app_.setNowPlaying(false);
+    app_.nowPlaying()->setOpen(false);
     animateProgress(0, -std::max(r->velocity, 0.0) / h());
   }
   springShiftBack();

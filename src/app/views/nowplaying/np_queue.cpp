@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "player/player.h"
 
 namespace vozo::app {
@@ -62,10 +63,10 @@ int NpQueueModel::currentQ() const {
   return static_cast<int>(order_[at_]);
 }
 
-int NpQueueModel::queueAt() const { return app_ ? app_->queueAt : -1; }
+int NpQueueModel::queueAt() const { return app_ ? app_->nowPlaying()->queueAt : -1; }
 
 void NpQueueModel::setQueueAt(int at) {
-  if (app_) app_->queueAt = at;
+  if (app_) app_->nowPlaying()->queueAt = at;
 }
 
 void NpQueueModel::updateOrder() {

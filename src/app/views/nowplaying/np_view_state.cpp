@@ -2,6 +2,7 @@
 
 #include "app/artwork/art_cache.h"
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/views/nowplaying/np_views.h"
 
 namespace vozo::app {
@@ -18,7 +19,7 @@ NpViewState::NpViewState(QObject* parent) : QObject(parent), app_(*App::instance
     updateArt();
     syncPane();
   });
-  connect(&app_, &App::npPaneChanged, this, &NpViewState::syncPane);
+  connect(app_.nowPlaying(), &NowPlaying::paneChanged, this, &NpViewState::syncPane);
   connect(&app_, &App::settingsChanged, this, &NpViewState::syncPane);
   connect(views, &NpViews::captionsRevChanged, this, &NpViewState::syncPane);
   updateArt();
@@ -39,11 +40,11 @@ void NpViewState::updateArt() {
   art_ = art;
   // The previous picture stays while the new one loads.
   if (art_) {
-    app_.npArt = art_;
-    app_.npArtKey = key_;
+    app_.nowPlaying()->art = art_;
+    app_.nowPlaying()->artKey = key_;
   } else if (address_.empty()) {
-    app_.npArt = nullptr;
-    app_.npArtKey.clear();
+    app_.nowPlaying()->art = nullptr;
+    app_.nowPlaying()->artKey.clear();
   }
   Q_EMIT artChanged();
 }
@@ -51,11 +52,11 @@ void NpViewState::updateArt() {
 bool NpViewState::hasBitmap() const { return art_ && art_->bmp; }
 
 QString NpViewState::backdropKey() const {
-  return app_.npArt ? QString::fromStdString(app_.npArtKey) : QString();
+  return app_.nowPlaying()->art ? QString::fromStdString(app_.nowPlaying()->artKey) : QString();
 }
 
 QColor NpViewState::tint() const {
-  const auto& sticky = app_.npArt;
+  const auto& sticky = app_.nowPlaying()->art;
   if (!sticky || sticky->failed) return QColor(120, 120, 130);
   return sticky->tint;
 }
@@ -67,9 +68,9 @@ void NpViewState::syncPane() {
   if (!track) return;
   NpViews* views = NpViews::of(app_);
   views->commentsFor(*track);
-  const int p = views->normalize(app_.npPane());
-  if (p != app_.npPane()) app_.setNpPane(p);
-  if (p != 1) app_.queueAt = -1;
+  const int p = views->normalize(app_.nowPlaying()->pane());
+  if (p != app_.nowPlaying()->pane()) app_.nowPlaying()->setPane(p);
+  if (p != 1) app_.nowPlaying()->queueAt = -1;
 }
 
 }  // namespace vozo::app

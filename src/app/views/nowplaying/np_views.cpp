@@ -7,6 +7,7 @@
 
 #include "app/kit/small_pieces.h"
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/shell.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
@@ -20,7 +21,7 @@ NpViews::NpViews(App& app) : app_(app) {
     updateTabs();
     updatePane();
   });
-  connect(&app, &App::npPaneChanged, this, &NpViews::updatePane);
+  connect(app.nowPlaying(), &NowPlaying::paneChanged, this, &NpViews::updatePane);
   connect(&app, &App::settingsChanged, this, &NpViews::updatePane);
   // A source's capabilities can change under the same track.
   connect(&app, &App::librariesChanged, this, [this] {
@@ -35,14 +36,14 @@ NpViews::NpViews(App& app) : app_(app) {
   updateRadio();
   // Ctrl with a digit picks among these tabs, as a click on one would. The
   // record outlives this object's end, so it holds it weakly.
-  app.npTabs = [views = QPointer<NpViews>(this)] {
+  app.nowPlaying()->tabs = [views = QPointer<NpViews>(this)] {
     std::vector<int> panes;
     if (views) {
       for (const npTab& t : views->tabs_) panes.push_back(t.pane);
     }
     return panes;
   };
-  app.choosePane = [&app](int pane) { app::choosePane(app, pane); };
+  app.nowPlaying()->choosePane = [&app](int pane) { app::choosePane(app, pane); };
 }
 
 NpViews* NpViews::of(App& app) {
@@ -88,7 +89,7 @@ void NpViews::bumpComments() {
 
 void NpViews::updatePane() {
   const int before = layoutKind();
-  const int p = normalize(app_.npPane());
+  const int p = normalize(app_.nowPlaying()->pane());
   const QString key = paneKeyOf(p, app_.ps()->track());
   if (p != pane_) {
     pane_ = p;

@@ -1,6 +1,7 @@
 #include "app/views/nowplaying/panes.h"
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app {
@@ -67,7 +68,7 @@ bool offersComments(const App& app, const std::optional<music::Track>& track) {
 }
 
 void choosePane(App& app, int pane) {
-  app.setNpPane(pane);
+  app.nowPlaying()->setPane(pane);
   if (pane != 0 && pane != 2) return;
   const bool stage = pane == 2;
   if (stage == app.settings.lyricsStage) return;

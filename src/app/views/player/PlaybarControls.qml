@@ -12,7 +12,7 @@ Row {
     spacing: 4
 
     function paneOpen(pane: int): bool {
-        return App.nowPlaying && App.npPane === pane
+        return App.nowPlaying.open && App.nowPlaying.pane === pane
     }
 
     LikeButtonTinted {

@@ -26,7 +26,7 @@ T.AbstractButton {
     scale: pressed ? 0.98 : 1
     Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
     Behavior on scale { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
-    onClicked: App.nowPlaying = true
+    onClicked: App.nowPlaying.open = true
     background: Item {}
 
     contentItem: Row {
@@ -41,7 +41,7 @@ T.AbstractButton {
             art: PlayerViews.albumArt
             hovered: root.hovered
             covered: root.covered
-            property var deps: [App.ps.playing, App.nowPlaying]
+            property var deps: [App.ps.playing, App.nowPlaying.open]
             onDepsChanged: update()
         }
         Column {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/library.h"
 #include "app/core/player_state.h"
 #include "app/kit/kit.h"
@@ -83,7 +84,7 @@ void PlayerBarState::recompute() {
     shown_ = shown;
     if (shown) revealHover_ = false;
     const bool snap = views->takeSnap();
-    jump_ = kit::Kit::instance()->reduceMotion() || (shown && (snap || app_->nowPlaying() || npT_ > 0));
+    jump_ = kit::Kit::instance()->reduceMotion() || (shown && (snap || app_->nowPlaying()->isOpen() || npT_ > 0));
     Q_EMIT shownChanged();
   }
   Q_EMIT changed();

@@ -10,6 +10,7 @@
 
 #include "app/artwork/art_image_provider.h"
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/kit/cover_gradient.h"
 #include "app/kit/kit.h"
 #include "player/player.h"
@@ -25,7 +26,7 @@ MiniCoverItem::MiniCoverItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   spinning = [this] {
     App* a = App::instance();
-    return a && a->pl() && a->pl()->Playing() && !covered_ && !a->nowPlaying();
+    return a && a->pl() && a->pl()->Playing() && !covered_ && !a->nowPlaying()->isOpen();
   };
   requestFrame = [this](nanoseconds d) { askFrame(this, next_, d); };
   connect(this, &MiniCoverItem::changed, this, [this] { update(); });

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "i18n/i18n.h"
 #include "app/kit/kit.h"
 #include "player/player.h"
@@ -110,7 +111,7 @@ void EqualiserItem::paintBox(QPainter& p, const QRectF& box) {
   const bool on = playing && playing();
   const bool reduced = kit::Kit::instance()->reduceMotion();
   App* a = App::instance();
-  const bool moving = on && !expanded_ && !covered_ && !(a && a->nowPlaying()) && !reduced;
+  const bool moving = on && !expanded_ && !covered_ && !(a && a->nowPlaying()->isOpen()) && !reduced;
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xf5, 0xd0, 0x33));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/player_state.h"
 #include "app/core/shell.h"
 #include "player/player.h"
@@ -159,14 +160,14 @@ void PlayerViews::cycleRepeat() {
 
 void PlayerViews::openQueue() {
   if (!app_.pl() || !app_.pl()->Current()) return;
-  app_.setNpPane(1);
-  app_.setNowPlaying(true);
+  app_.nowPlaying()->setPane(1);
+  app_.nowPlaying()->setOpen(true);
 }
 
 void PlayerViews::openEpisode() {
   if (!app_.pl() || !app_.pl()->Current()) return;
-  app_.setNpPane(app_.settings.lyricsStage ? 2 : 0);
-  app_.setNowPlaying(true);
+  app_.nowPlaying()->setPane(app_.settings.lyricsStage ? 2 : 0);
+  app_.nowPlaying()->setOpen(true);
 }
 
 void PlayerViews::collapse() {
