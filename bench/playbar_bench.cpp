@@ -1,9 +1,10 @@
 // Runs the main window at 1180 × 780 with the player on its null output
 // playing ten minutes of silence, and holds the player bar 20 s in each
 // state: expanded playing (on the home page), compact playing, paused
-// (settled), hidden, covered, and playing with the queue wall open. For each it prints frames a second, paints a second of the
-// waveform strip, the mini cover and the equaliser, and the process's CPU
-// %, as lines `name value`; then `paused_fps` (frames a second while paused
+// (settled), hidden, covered, and playing with the queue wall open. For each
+// it prints frames a second, ticks a second of the views' frame clock, paints
+// a second of the waveform strip, the mini cover and the equaliser, and the
+// process's CPU %, as lines `name value`; then `paused_fps` (frames a second while paused
 // and settled) and `max_paints_per_s` (the busiest painter while playing).
 // `--seconds N` shortens each state.
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <string>
 
 #include "app/core/app.h"
+#include "app/core/frame_clock.h"
 #include "app/core/now_playing.h"
 #include "app/core/shell.h"
 #include "app/core/player_state.h"
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
       auto* cover = find<app::MiniCoverItem>(win, "mini-cover");
       auto* eq = find<app::EqualiserItem>(win, "compact-eq");
       const int w0 = wave ? wave->paints : 0, c0 = cover ? cover->paints : 0, e0 = eq ? eq->paints : 0;
+      const int t0ticks = app::FrameClock::of(a).ticks;
       frames = 0;
       const double cpu0 = bench::cpuSeconds();
       const auto t0 = std::chrono::steady_clock::now();
@@ -165,9 +168,10 @@ int main(int argc, char** argv) {
       const double fps = frames / wall;
       const double wp = wave ? (wave->paints - w0) / wall : 0, cp = cover ? (cover->paints - c0) / wall : 0,
                    ep = eq ? (eq->paints - e0) / wall : 0;
-      std::printf("%s_fps %.1f\n%s_strip_paints_per_s %.1f\n%s_cover_paints_per_s %.1f\n"
+      const double ticks = (app::FrameClock::of(a).ticks - t0ticks) / wall;
+      std::printf("%s_fps %.1f\n%s_clock_ticks_per_s %.1f\n%s_strip_paints_per_s %.1f\n%s_cover_paints_per_s %.1f\n"
                   "%s_eq_paints_per_s %.1f\n%s_cpu_pct %.1f\n",
-                  s.name, fps, s.name, wp, s.name, cp, s.name, ep, s.name, 100 * cpu / wall);
+                  s.name, fps, s.name, ticks, s.name, wp, s.name, cp, s.name, ep, s.name, 100 * cpu / wall);
       std::fflush(stdout);
       if (std::string(s.name) == "paused") pausedFps = fps;
       if (s.playing && std::string(s.name) != "covered" && std::string(s.name) != "wall_playing") maxPaints = std::max({maxPaints, wp, cp, ep});

@@ -299,3 +299,63 @@ TEST_F(HomeFirstRun, EightRecentSongsPlayAsTheirOwnList) {
 
 }  // namespace
 }  // namespace vozo::app::testing
+
+namespace vozo::app::testing {
+namespace {
+
+// Scrolled so that song rows pass beneath it, the home header frosts them,
+// light and dark: a title under its band shows no sharp edge, though the page
+// layer it blurs is clear between the rows.
+TEST_F(HomeFirstRun, TheHeaderFrostsTheRowsScrolledBeneathIt) {
+  const fs::path music = root / "music";
+  fs::create_directories(music);
+  for (int i = 0; i < 12; ++i) writeWav(music / ("Song Number " + std::to_string(i) + ".wav"));
+  app = std::make_unique<App>(toneOptions());
+  app->ready();
+  QQuickWindow* win = app->win();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  win->resize(1180, 780);
+  ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
+  app->localSource()->Rescan();
+  ASSERT_TRUE(until([&] { return find("browseRows") && item(find("browseRows"), "row8"); }, 15000));
+  QQuickItem* scroll = find("pageScroll");
+  QQuickItem* row = item(find("browseRows"), "row1");
+  ASSERT_TRUE(scroll && row);
+  QTest::mouseMove(win, QPoint(4, win->height() - 4));
+  // The second row's title about 52 down, under the opaque part of the blur.
+  scroll->setProperty("contentY", scroll->property("contentY").toDouble() + row->mapToScene({0, 0}).y() - 25);
+  // The widest step between neighbours along the rows of the box.
+  auto roughness = [](const QImage& img, QRect box) {
+    int most = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left() + 1; x <= box.right(); ++x)
+        most = std::max(most, std::abs(qGray(img.pixel(x, y)) - qGray(img.pixel(x - 1, y))));
+    return most;
+  };
+  QQuickItem* wash = find("headerWash");
+  QQuickItem* header = find("categoryHeader");
+  ASSERT_TRUE(wash && header);
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    kit::Kit::instance()->setDark(dark);
+    shoot(dark ? "header-over-rows-dark.png" : "header-over-rows-light.png");
+    // The blur alone, the header's own buttons and wash put aside.
+    wash->setVisible(false);
+    header->setVisible(false);
+    QImage shot;
+    EXPECT_TRUE(until([&] {
+      shot = win->grabWindow();
+      return roughness(shot, QRect(215, 44, 130, 16)) < 40;
+    })) << roughness(shot, QRect(215, 44, 130, 16));
+    // A title further down stays sharp.
+    QQuickItem* below = item(find("browseRows"), "row5");
+    const int y = int(below->mapToScene({0, 27}).y());
+    EXPECT_GT(roughness(shot, QRect(215, y - 8, 130, 16)), 100);
+    wash->setVisible(true);
+    header->setVisible(true);
+  }
+  kit::Kit::instance()->setDark(false);
+}
+
+}  // namespace
+}  // namespace vozo::app::testing

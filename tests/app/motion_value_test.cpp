@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <cmath>
+
 #include "app/kit/kit.h"
 #include "quick_view.h"
 
@@ -149,6 +151,47 @@ Rectangle {
   QTRY_VERIFY_WITH_TIMEOUT(v->atRest(), 5000);
   EXPECT_EQ(v->value().toDouble(), 1.0);
   EXPECT_GT(frames.count(), 3);
+}
+
+// A paced value moves only when its pacer advances it, never at the window's
+// other frames, and tells the pacer how fast it went: not known at the start,
+// then units a second.
+TEST(MotionValue, APacedValueMovesOnlyWhenAdvanced) {
+  auto view = testing::showQml(R"~(
+Rectangle {
+  property real goal: 0
+  color: "white"
+  MotionValue { objectName: "v"; duration: 1000; target: parent.goal }
+})~");
+  auto* v = testing::child<MotionValue>(*view, "v");
+  ASSERT_NE(v, nullptr);
+  std::chrono::nanoseconds now = 1s;
+  v->setClock([&] { return now; });
+  std::vector<double> speeds;
+  v->setPace([&](double speed) { speeds.push_back(speed); });
+  view->rootObject()->setProperty("goal", 100.0);
+  ASSERT_EQ(speeds.size(), 1u);
+  EXPECT_TRUE(std::isinf(speeds[0]));
+  // The window's frames come and go; the value stands.
+  now += 500ms;
+  for (int i = 0; i < 3; ++i) {
+    view->update();
+    QTest::qWait(30);
+  }
+  EXPECT_EQ(v->value().toDouble(), 0);
+  v->advance();
+  const double at = v->value().toDouble();
+  EXPECT_GT(at, 0);
+  now += 100ms;
+  v->advance();
+  ASSERT_EQ(speeds.size(), 3u);
+  EXPECT_NEAR(speeds[2], (v->value().toDouble() - at) / 0.1, 1e-6);
+  // Done, it asks for nothing more.
+  now += 1s;
+  v->advance();
+  EXPECT_TRUE(v->atRest());
+  EXPECT_EQ(v->value().toDouble(), 100);
+  EXPECT_EQ(speeds.size(), 3u);
 }
 
 }  // namespace

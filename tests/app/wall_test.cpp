@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QQuickItem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/frame_clock.h"
 #include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
@@ -324,9 +326,11 @@ struct WallWindow : AppFixture, viewTimers {
       if (auto* s = qobject_cast<kit::MotionValue*>(a)) out.push_back(s);
     return out;
   }
-  // Waits for the row sways to rest at 0 (paused).
+  // Waits for the row sways to rest at 0 (paused); they move at the ticks of
+  // the frame clock, which runs on the test's clock.
   bool still() {
     return until([&] {
+      advance(FrameClock::kFrame);
       for (kit::MotionValue* a : sways())
         if (!a->atRest() || a->value().toDouble() != 0) return false;
       return true;
@@ -503,6 +507,49 @@ TEST_F(WallWindow, RowsSwayWhilePlayingAndComeBackOnPause) {
   ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
   EXPECT_FALSE(plane()->swaying());
   for (kit::MotionValue* a : sways()) EXPECT_EQ(a->value().toDouble(), 0);
+}
+
+// The rows sway at the ticks of the views' one frame clock and only then:
+// while it stands the playing wall comes to rest and stays so, the window
+// drawing no frame but for the time played turning over.
+TEST_F(WallWindow, RowsSwayOnlyAtTheFrameClocksTicks) {
+  ASSERT_NO_FATAL_FAILURE(openAt(14));
+  ASSERT_TRUE(plane()->swaying());
+  // At the turn of the period every row sets off the other way.
+  advance(5s);
+  std::vector<kit::MotionValue*> rows;
+  for (QQuickItem* row : items("wallRow"))
+    if (row->isVisible()) rows.push_back(item<kit::MotionValue>(row, "sway"));
+  ASSERT_GE(rows.size(), 3u);
+  for (kit::MotionValue* a : rows) ASSERT_TRUE(a->paced() && !a->atRest());
+  const auto values = [&] {
+    std::vector<double> v;
+    for (kit::MotionValue* a : rows) v.push_back(a->value().toDouble());
+    return v;
+  };
+  int frames = 0;
+  QElapsedTimer sinceFrame;
+  sinceFrame.start();
+  QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] {
+    frames++;
+    sinceFrame.restart();
+  });
+  // The entrance and the covers settle; then nothing moves.
+  ASSERT_TRUE(until([&] { return sinceFrame.elapsed() > 300; }, 10000)) << frames << " frames and no rest";
+  frames = 0;
+  const std::vector<double> before = values();
+  const auto from = app->pl()->Position();
+  QTest::qWait(1000);
+  const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(app->pl()->Position() - from).count()) + 1;
+  EXPECT_EQ(values(), before);
+  EXPECT_LE(frames, seconds + 1);
+
+  // Its ticks move them on.
+  FrameClock& clock = FrameClock::of(*app);
+  const int ticks = clock.ticks;
+  advance(250ms);
+  EXPECT_GT(clock.ticks, ticks);
+  EXPECT_TRUE(until([&] { return values() != before; }));
 }
 
 TEST_F(WallWindow, OnlyTilesInViewShowAndOneThatLeavesIsKeptHidden) {

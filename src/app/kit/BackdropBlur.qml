@@ -16,6 +16,11 @@ Item {
     // Where the blur shows: opaque stops show it, clear ones let it fade.
     // None shows it evenly.
     property Gradient mask: null
+    // What lies under the source where it is clear, as a layer of a page
+    // over its window's background: the source is blurred over it. Without
+    // it, a source of text on nothing blurs into a faint haze through which
+    // the sharp text beneath shows.
+    property color fill: "transparent"
 
     readonly property bool masked: mask !== null || cornerRadius > 0
 
@@ -81,6 +86,7 @@ Item {
         property var mask: shapePicture
         property point delta: Qt.point(root.width > 0 ? root.tap / root.width : 0, 0)
         property real masking: 0
+        property color fill: "transparent"
         fragmentShader: "qrc:/vozo/kit/backdrop_blur.frag.qsb"
     }
     ShaderEffectSource {
@@ -98,6 +104,7 @@ Item {
         property var mask: shapePicture
         property point delta: Qt.point(0, root.height > 0 ? root.tap / root.height : 0)
         property real masking: root.masked ? 1 : 0
+        property color fill: root.fill
         fragmentShader: "qrc:/vozo/kit/backdrop_blur.frag.qsb"
     }
 }

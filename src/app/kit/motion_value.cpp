@@ -171,7 +171,40 @@ void MotionValue::setMoving(bool moving) {
   moving_ = moving;
   lastFrame_ = std::chrono::nanoseconds(-1);
   Q_EMIT atRestChanged();
-  if (moving_ && window_) window_->update();
+  if (!moving_) return;
+  if (pace_) {
+    pace_(std::numeric_limits<double>::infinity());
+  } else if (window_) {
+    window_->update();
+  }
+}
+
+void MotionValue::setPace(Pace pace) {
+  const bool was = bool(pace_);
+  pace_ = std::move(pace);
+  lastFrame_ = std::chrono::nanoseconds(-1);
+  if (!moving_) return;
+  if (pace_ && !was) {
+    pace_(std::numeric_limits<double>::infinity());
+  } else if (!pace_ && window_) {
+    window_->update();
+  }
+}
+
+void MotionValue::advance() {
+  if (!moving_ || !pace_) return;
+  const vec before = current_;
+  tick();
+  if (!moving_ || !pace_) return;
+  const std::chrono::nanoseconds now = clock_();
+  double speed = std::numeric_limits<double>::infinity();
+  if (lastFrame_.count() >= 0 && now > lastFrame_) {
+    speed = 0;
+    for (size_t i = 0; i < 4; ++i) speed = std::max(speed, std::fabs(current_[i] - before[i]));
+    speed /= seconds(now - lastFrame_);
+  }
+  lastFrame_ = now;
+  pace_(speed);
 }
 
 void MotionValue::itemChange(ItemChange change, const ItemChangeData& data) {
@@ -188,27 +221,14 @@ void MotionValue::watchWindow(QQuickWindow* window) {
   disconnect(frame_);
   window_ = window;
   if (!window) return;
-  // Ticks only while moving; each moving frame asks for the next one.
+  // Ticks only while moving and unpaced; each moving frame asks for the
+  // next one.
   frame_ = connect(window, &QQuickWindow::afterAnimating, this, [this] {
-    if (!moving_) return;
-    const vec before = current_;
+    if (!moving_ || pace_) return;
     tick();
-    if (!moving_ || !window_) return;
-    if (!pace) {
-      window_->update();
-      return;
-    }
-    const std::chrono::nanoseconds now = clock_();
-    double speed = std::numeric_limits<double>::infinity();
-    if (lastFrame_.count() >= 0 && now > lastFrame_) {
-      speed = 0;
-      for (size_t i = 0; i < 4; ++i) speed = std::max(speed, std::fabs(current_[i] - before[i]));
-      speed /= seconds(now - lastFrame_);
-    }
-    lastFrame_ = now;
-    pace(speed);
+    if (moving_ && window_) window_->update();
   });
-  if (moving_) window->update();
+  if (moving_ && !pace_) window->update();
 }
 
 void MotionValue::setCurve(const motionSpec& m) {

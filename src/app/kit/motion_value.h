@@ -78,11 +78,19 @@ class MotionValue : public QQuickItem {
 
   // Replaces the frame clock (tests); tick() then advances by it.
   void setClock(clock c) { clock_ = std::move(c); }
-  // How a moving animator asks for its next frame: unset, the window's very
-  // next one; a view pacing a slow, steady motion is told how fast the value
-  // moved over the last frame (units a second, the fastest of its parts)
-  // and asks for the frame itself.
-  std::function<void(double speed)> pace;
+  // How a moving animator is paced. Unpaced, it moves at each frame of its
+  // window and asks for the very next one. A view pacing a slow, steady
+  // motion on a clock of its own is told when the value starts moving and,
+  // after each advance(), how fast it moved (units a second, the fastest of
+  // its parts; infinite when not known yet); it calls advance() when the
+  // next step is due. A paced value never moves at the window's other
+  // frames: each move changes what is drawn, so a value moving at every
+  // frame would ask for one frame after another.
+  using Pace = std::function<void(double speed)>;
+  void setPace(Pace pace);
+  bool paced() const { return bool(pace_); }
+  // Moves a paced value to the present and tells the pacer its speed.
+  void advance();
   // Moves the value to the clock's present.
   void tick();
 
@@ -123,6 +131,7 @@ class MotionValue : public QQuickItem {
   clock clock_;
   QPointer<QQuickWindow> window_;
   QMetaObject::Connection frame_;
+  Pace pace_;
 };
 
 }  // namespace vozo::app::kit

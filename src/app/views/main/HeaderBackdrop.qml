@@ -18,6 +18,9 @@ Item {
         objectName: "headerBlur"
         anchors.fill: parent
         source: root.page
+        // The page layer is clear between its rows: the main box's colour
+        // lies under it.
+        fill: Kit.pal.bg
         radius: 20
         mask: Gradient {
             GradientStop { position: 0.68; color: "black" }

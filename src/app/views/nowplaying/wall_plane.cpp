@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QStyleHints>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +129,7 @@ WallPlane::WallPlane(QQuickItem* parent)
 
 WallPlane::~WallPlane() {
   for (auto& [row, a] : sways_)
-    if (a) a->pace = nullptr;
+    if (a) a->setPace(nullptr);
   // Leaving the pane (or closing the view) starts the next visit centred.
   if (st_) st_->setTrack({});
 }
@@ -277,35 +278,36 @@ int WallPlane::hit(QPointF p) const {
 void WallPlane::addRow(int row, kit::MotionValue* sway) {
   if (!sway) return;
   sways_[row] = sway;
-  sway->pace = [this, sway](double speed) { paceSway(sway, speed); };
+  sway->setPace([this, sway](double speed) { paceSway(sway, speed); });
   sway->jumpTo(0.0);
   driveRow(row, sway);
 }
 
-// A row sways a few pixels a second: its next frame is due when it has moved
-// a device pixel, on the views' one frame clock.
+// A row sways a few pixels a second: it moves again when it will have moved
+// a device pixel, on the views' one frame clock, and only then, so that the
+// window draws no frame for it in between.
 void WallPlane::paceSway(kit::MotionValue* sway, double speed) {
   QQuickWindow* w = window();
-  if (!w) return;
-  if (!app_) {
-    w->update();
-    return;
-  }
-  const double pixels = speed * w->effectiveDevicePixelRatio();
+  const double pixels = speed * (w ? w->effectiveDevicePixelRatio() : 1);
   std::chrono::nanoseconds wait = FrameClock::kFrame;
   if (std::isfinite(pixels))
     wait = pixels > 0 ? std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(1 / pixels))
                       : std::chrono::nanoseconds(250ms);
   wait = std::clamp<std::chrono::nanoseconds>(wait, FrameClock::kFrame, 250ms);
-  FrameClock::of(*app_).want(sway, wait, [w = QPointer<QQuickWindow>(w)] {
-    if (w) w->update();
-  });
+  auto step = [s = QPointer<kit::MotionValue>(sway)] {
+    if (s) s->advance();
+  };
+  if (!app_) {
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(wait), sway, step);
+    return;
+  }
+  FrameClock::of(*app_).want(sway, wait, step);
 }
 
 void WallPlane::removeRow(int row, kit::MotionValue* sway) {
   const auto it = sways_.find(row);
   if (it != sways_.end() && it->second == sway) sways_.erase(it);
-  if (sway) sway->pace = nullptr;
+  if (sway) sway->setPace(nullptr);
 }
 
 void WallPlane::updateSway() {
