@@ -243,7 +243,7 @@ TEST_F(RuntimeTest, HugeAllocationStopsTheScriptNotTheProgram) {
     export function small() { return kept.length; }
   )");
   Limits l = fast();
-  l.call = 10s;
+  l.call = 60s;  // only ends a hang: the memory limit is what ends the script
   l.memory = 64 << 20;
   p->SetLimitsForTest(l);
   captureLog();
