@@ -212,8 +212,11 @@ TEST_F(WebTest, JsonHeadersAndBodies) {
 
 TEST_F(WebTest, AbortRejects) {
   LoopbackServer server;
+  // Answers only when the server stops: an aborted fetch that still waited
+  // for it would keep the call far past the bound below, whatever the
+  // machine's speed.
   server.Handle("/slow", [&server](const httplib::Request&, httplib::Response& res) {
-    server.Pause(5s);
+    server.Pause(120s);
     res.set_content("late", "text/plain");
   });
   server.Trickle("/trickle", std::string(64, 't'), 8, 100ms);
@@ -240,7 +243,7 @@ TEST_F(WebTest, AbortRejects) {
   )", R"({"network":["127.0.0.1"]})");
   const auto start = std::chrono::steady_clock::now();
   json::Value got = run(*p, "abort", server.Url(""));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
   EXPECT_EQ(got, json::Value::parse(R"({"aborted":"AbortError","before":"AbortError","timeout":"TimeoutError","body":"AbortError"})"));
 }
 
