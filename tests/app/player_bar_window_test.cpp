@@ -9,6 +9,7 @@
 #include "app/core/player_state.h"
 #include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
+#include "app/kit/tables.h"
 #include "app/core/shell.h"
 #include "quick_view.h"
 #include "app/views/player/bar.h"
@@ -73,6 +74,11 @@ TEST_F(PlayerBarWindow, ShowsExpandedWhilePlayingCollapsesHidesAndComesBack) {
     ASSERT_TRUE(until([&] { return showing("bottom-add"); }));
     EXPECT_FALSE(find("playbar-surface") && find("playbar-surface")->isVisible());
     shot("bar-add-pill");
+    // The title-bar menu follows a theme switched while the window is open.
+    QQuickItem* label = find("menuLabel0");
+    ASSERT_NE(label, nullptr);
+    const kit::lightDark text = kit::packageTables().colors.menuText;
+    EXPECT_EQ(label->property("color").value<QColor>(), dark ? text.dark : text.light);
 
     play();
     ASSERT_TRUE(until([&] { return showing("playbar-dock") && showing("playbar-content"); }));
