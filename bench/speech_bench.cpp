@@ -106,7 +106,7 @@ void pipeline() {
     table.push_back({name, static_cast<int64_t>(fs::file_size(dir / name)), digest(dir / name)});
   }
   SetNativesForTest(table, dir);
-  Result<const sherpaApi*> api = loadLibs(dir);
+  Result<std::unique_ptr<const sherpaApi>> api = loadLibs(dir);
   SetNativesForTest(std::nullopt, std::nullopt);
   if (!api) {
     std::printf("pipeline_rtf skipped (%s)\n", api.error().Message().c_str());
@@ -116,7 +116,7 @@ void pipeline() {
   auto periodic = reinterpret_cast<void (*)(int64_t, int64_t)>(::dlsym(lib, "standin_periodic"));
   periodic(16000 * 10, 16000 * 5);  // five seconds of speech in every ten
   recognizerOptions o;
-  o.api = *api;
+  o.api = api->get();
   o.modelDir = "/nonexistent";
   o.libDir = dir;
   o.files = {};

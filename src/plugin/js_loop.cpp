@@ -20,6 +20,10 @@ namespace {
 
 constexpr auto kMeasureEvery = std::chrono::milliseconds(50);
 
+// The loop whose thread this is, if any: its own end callbacks may
+// terminate it, and must not wait for a thread that is joining them.
+thread_local const void* ownLoop = nullptr;
+
 // Asks every live runtime to check its memory at its next safe point. The
 // check runs on the runtime's own thread, inside the interrupt callback.
 class Watchdog {
@@ -100,6 +104,7 @@ struct Loop::State {
 };
 
 void Loop::State::run() {
+  ownLoop = this;
   Error endReason;
   {
     detail::Context context(options.heapLimit);
@@ -265,8 +270,12 @@ void Loop::State::end() {
     if (rt) rt->RequestStop();
   }
   cv.notify_all();
+  // The loop's own thread only asks: another thread may hold joinMu while
+  // it joins this one, as when a runtime ending by itself is closed from
+  // its end callback while the process exits.
+  if (ownLoop == this) return;
   std::lock_guard join(joinMu);
-  if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+  if (thread.joinable()) thread.join();
 }
 
 void Loop::Terminate() { state_->end(); }

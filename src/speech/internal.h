@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,8 +28,9 @@ void SetNativesForTest(std::optional<std::vector<NativeFile>> natives, std::opti
 
 // Checks the natives' digests (skipped under SHERPA_ONNX_DIR), opens the
 // two libraries by full path and binds the eighteen functions. Not cached:
-// `load` is the once-per-process form.
-Result<const sherpaApi*> loadLibs(const fs::path& dir);
+// `load` is the once-per-process form. The table goes to the caller, who
+// keeps it while anything made with it lives (the libraries stay loaded).
+Result<std::unique_ptr<const sherpaApi>> loadLibs(const fs::path& dir);
 Result<const sherpaApi*> load(const fs::path& dir);
 
 // The SHA-256 of a file as lower-case hex; empty when it cannot be read.

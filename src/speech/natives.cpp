@@ -126,7 +126,7 @@ std::string digest(const fs::path& path) {
   return sum.Hex();
 }
 
-Result<const sherpaApi*> loadLibs(const fs::path& dir) {
+Result<std::unique_ptr<const sherpaApi>> loadLibs(const fs::path& dir) {
   const bool fromEnv = !envDir().empty();
   const std::vector<NativeFile> natives = Natives();
   if (natives.empty() && !fromEnv) return ErrNoLibrary();
@@ -149,8 +149,8 @@ Result<const sherpaApi*> loadLibs(const fs::path& dir) {
     const char* why = ::dlerror();
     return Errorf("speech: loading %s: %s", kSherpaLib, why ? why : "unknown error");
   }
-  // Loaded libraries stay for the life of the process, and so does the table.
-  auto* api = new sherpaApi{};
+  // Loaded libraries stay for the life of the process.
+  auto api = std::make_unique<sherpaApi>();
   bool missing = false;
   std::string missingName;
   auto bind = [&](auto& slot, const char* name) {
@@ -183,11 +183,8 @@ Result<const sherpaApi*> loadLibs(const fs::path& dir) {
   VOZO_BIND(SherpaOnnxVoiceActivityDetectorReset);
   VOZO_BIND(SherpaOnnxDestroySpeechSegment);
 #undef VOZO_BIND
-  if (missing) {
-    delete api;
-    return Errorf("speech: %s has no %s", kSherpaLib, missingName);
-  }
-  return static_cast<const sherpaApi*>(api);
+  if (missing) return Errorf("speech: %s has no %s", kSherpaLib, missingName);
+  return std::unique_ptr<const sherpaApi>(std::move(api));
 }
 
 Result<const sherpaApi*> load(const fs::path& dir) {
@@ -197,8 +194,9 @@ Result<const sherpaApi*> load(const fs::path& dir) {
   static const sherpaApi* api = nullptr;
   static Error failure;
   std::call_once(once, [&] {
-    Result<const sherpaApi*> r = loadLibs(dir);
-    if (r) api = *r;
+    Result<std::unique_ptr<const sherpaApi>> r = loadLibs(dir);
+    // Kept for the life of the process, like the libraries it points into.
+    if (r) api = r->release();
     else failure = r.error();
   });
   if (!api) return failure;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -121,11 +122,25 @@ TEST_F(EngineLoop, Timers) {
         }, 2);
       });
     }
+    // How the interval's ticks, the immediate and the 40 ms timeout fall
+    // among each other depends on how fast the machine runs the loop: each
+    // is checked against the job, which always runs first. The timeout is
+    // due before the timer that ends the run, so it is always in.
+    export function order() {
+      const after = (all, keep) => all.filter((e) => e === "job" || keep(e));
+      return run().then((all) => ({
+        all: all.length,
+        intervals: after(all, (e) => e.startsWith("interval")),
+        immediate: after(all, (e) => e === "immediate"),
+        timeout: after(all, (e) => e.startsWith("timeout")),
+      }));
+    }
     export function bad() { setTimeout(() => { throw new Error("escaped"); }, 1); }
   )");
-  auto r = call("run");
+  auto r = call("order");
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->json, R"(["job","immediate","interval 1","interval 2","interval 3","timeout xy"])") << r->json;
+  EXPECT_EQ(r->json, R"({"all":6,"intervals":["job","interval 1","interval 2","interval 3"],)"
+                     R"("immediate":["job","immediate"],"timeout":["job","timeout xy"]})");
   call("bad");
   for (int i = 0; i < 200; i++) {
     {
@@ -219,6 +234,38 @@ TEST_F(EngineLoop, MemoryPastTheLimitEndsTheLoop) {
   }
   std::lock_guard lock(mu);
   EXPECT_EQ(endReason, "the script used more than its 64 MiB of memory");
+}
+
+// A runtime that ends by itself calls its end callback on its own thread,
+// which may terminate the loop (closing the plug-in's runtime does) while
+// another thread terminates it too and waits for that thread to end.
+TEST(EngineLoopEnd, TheEndCallbackTerminatesItsLoopWhileAnotherThreadJoinsIt) {
+  auto m = Compile("index.js", R"(
+    const kept = [];
+    export function grow() { for (;;) { const b = new ArrayBuffer(16 << 20); new Uint8Array(b).fill(1); kept.push(b); } }
+  )", Language::JavaScript);
+  ASSERT_TRUE(m.ok()) << m.error().Message();
+  std::shared_ptr<const Module> module = *m;
+  std::promise<void> ending, joining;
+  std::shared_future<void> joiningNow = joining.get_future().share();
+  std::atomic<Loop*> self{nullptr};
+  Loop::Options options;
+  options.heapLimit = 64 << 20;
+  options.onEnd = [&](const Error&) {
+    ending.set_value();
+    joiningNow.wait();
+    self.load()->Terminate();
+  };
+  auto l = Loop::Start(options, [&](Runtime& rt) { return rt.EvaluateModule(*module); }, 5s);
+  ASSERT_TRUE(l.ok()) << l.error().Message();
+  self = l->get();
+  ASSERT_TRUE((*l)->Post([](Runtime& rt) {
+    (void)rt.CallExport("grow", std::nullopt, [](Result<std::string>) {}, [](std::string, std::string) {});
+  }));
+  ending.get_future().wait();
+  joining.set_value();
+  (*l)->Terminate();  // used to hang: each thread waited for the other
+  EXPECT_TRUE((*l)->Ended());
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ class HostObjectTest : public testing::PluginFolder {
     EXPECT_TRUE(p.ok()) << p.error().Message();
     if (!p) return nullptr;
     Limits l;
-    l.call = 10s;
+    // No test here is about the time limit: it only ends a test that hangs.
+    // Storing megabytes takes seconds in a sanitizer build.
+    l.call = 60s;
     l.ping = 500ms;
     (*p)->SetLimitsForTest(l);
     loaded.push_back(*p);
@@ -53,7 +55,7 @@ class HostObjectTest : public testing::PluginFolder {
   // Runs `code` in the plug-in; the answer's JSON, or "error: <message>".
   static std::string run(Plugin& p, const std::string& code) {
     const std::string arg = json::Marshal(std::map<std::string, std::string>{{"code", code}});
-    auto r = p.callJSON(10s, "run", arg);
+    auto r = p.callJSON(60s, "run", arg);
     return r ? *r : "error: " + r.error().Message();
   }
 

@@ -24,9 +24,12 @@ class RuntimeTest : public testing::PluginFolder {
   }
   static Limits fast() {
     Limits l;
-    l.call = 2s;
-    l.signIn = 2s;
-    l.ping = 500ms;  // generous: the suite runs on a busy machine
+    // The limits bound the start as well as the calls: room for a busy
+    // machine and a sanitizer build, which start a runtime several times
+    // slower.
+    l.call = 5s;
+    l.signIn = 5s;
+    l.ping = 500ms;
     return l;
   }
 };
@@ -122,7 +125,7 @@ TEST_F(RuntimeTest, ScriptSpinningOutsideAnyCallIsStopped) {
     EXPECT_EQ(*p->callJSON(2s, "count", std::nullopt), "1") << name;
     EXPECT_EQ(*p->callJSON(2s, name, std::nullopt), "\"answered\"");
     // Stopped once it has run past the call limit and the ping's grace.
-    for (int i = 0; i < 800 && since().find("stuck") == std::string::npos; i++) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 3000 && since().find("stuck") == std::string::npos; i++) std::this_thread::sleep_for(10ms);
     const std::string line = "plugin x: stuck; restarting it";
     ASSERT_NE(since().find(line), std::string::npos) << name << ": " << since();
     std::this_thread::sleep_for(100ms);
@@ -240,7 +243,7 @@ TEST_F(RuntimeTest, HugeAllocationStopsTheScriptNotTheProgram) {
     export function small() { return kept.length; }
   )");
   Limits l = fast();
-  l.call = 10s;
+  l.call = 60s;  // only ends a hang: the memory limit is what ends the script
   l.memory = 64 << 20;
   p->SetLimitsForTest(l);
   captureLog();

@@ -25,14 +25,16 @@ class WebTest : public testing::PluginFolder {
     EXPECT_TRUE(p.ok()) << p.error().Message();
     if (!p) return nullptr;
     Limits l;
-    l.call = 10s;
+    // No test here is about the time limit: it only ends a test that hangs.
+    // Thousands of fetches take seconds in a sanitizer build.
+    l.call = 60s;
     l.ping = 1s;
     (*p)->SetLimitsForTest(l);
     return *p;
   }
   // The answer of export `name` called with `arg`, parsed.
   static json::Value run(Plugin& p, const std::string& name, const json::Value& arg = nullptr) {
-    auto r = p.callJSON(10s, name, arg.dump());
+    auto r = p.callJSON(60s, name, arg.dump());
     EXPECT_TRUE(r.ok()) << name << ": " << r.error().Message();
     if (!r) return nullptr;
     return *json::Parse(*r);
@@ -210,8 +212,11 @@ TEST_F(WebTest, JsonHeadersAndBodies) {
 
 TEST_F(WebTest, AbortRejects) {
   LoopbackServer server;
+  // Answers only when the server stops: an aborted fetch that still waited
+  // for it would keep the call far past the bound below, whatever the
+  // machine's speed.
   server.Handle("/slow", [&server](const httplib::Request&, httplib::Response& res) {
-    server.Pause(5s);
+    server.Pause(120s);
     res.set_content("late", "text/plain");
   });
   server.Trickle("/trickle", std::string(64, 't'), 8, 100ms);
@@ -238,7 +243,7 @@ TEST_F(WebTest, AbortRejects) {
   )", R"({"network":["127.0.0.1"]})");
   const auto start = std::chrono::steady_clock::now();
   json::Value got = run(*p, "abort", server.Url(""));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
   EXPECT_EQ(got, json::Value::parse(R"({"aborted":"AbortError","before":"AbortError","timeout":"TimeoutError","body":"AbortError"})"));
 }
 
@@ -365,8 +370,10 @@ TEST_F(WebTest, UnreadBodiesPastTheMemoryLimitRestartTheScript) {
   const int before = threadCount();
   // On a busy machine the bodies can arrive before the export returns, and
   // the call then ends with the memory error itself: either is right.
-  auto hoarded = p->callJSON(10s, "hoard", json::Value(server.Url("/big")).dump());
-  if (!hoarded) EXPECT_NE(hoarded.error().Message().find("more than its 48 MiB"), std::string::npos);
+  auto hoarded = p->callJSON(60s, "hoard", json::Value(server.Url("/big")).dump());
+  if (!hoarded) {
+    EXPECT_NE(hoarded.error().Message().find("more than its 48 MiB"), std::string::npos);
+  }
   for (int i = 0; i < 1000 && log().find("more than its 48 MiB") == std::string::npos; i++) {
     std::this_thread::sleep_for(20ms);
   }

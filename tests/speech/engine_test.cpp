@@ -97,12 +97,12 @@ TEST(EngineLoad, DamagedModelFilesAreCaughtBeforeTheEngineSeesThem) {
   const int code = inChild(
       [&] {
         SetNativesForTest(tableOf(kStandin), kStandin);
-        Result<const sherpaApi*> api = loadLibs(kStandin);
+        Result<std::unique_ptr<const sherpaApi>> api = loadLibs(kStandin);
         if (!api) return 2;
         void* lib = ::dlopen((kStandin / kEngine).c_str(), RTLD_NOW | RTLD_NOLOAD);
         auto threads = reinterpret_cast<int32_t (*)()>(::dlsym(lib, "standin_threads"));
         recognizerOptions o;
-        o.api = *api;
+        o.api = api->get();
         o.modelDir = model;
         o.libDir = kStandin;
         o.files = files;

@@ -33,8 +33,9 @@ class Transcribe : public ::testing::Test {
       natives.push_back({name, static_cast<int64_t>(fs::file_size(dir / name)), digest(dir / name)});
     }
     SetNativesForTest(natives, dir);
-    Result<const sherpaApi*> api = loadLibs(dir);
+    Result<std::unique_ptr<const sherpaApi>> api = loadLibs(dir);
     ASSERT_TRUE(api.ok()) << api.error().Message();
+    table = std::move(*api);
     void* lib = ::dlopen((dir / "libsherpa-onnx-c-api.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
     ctl.script = reinterpret_cast<decltype(ctl.script)>(::dlsym(lib, "standin_script"));
@@ -42,7 +43,7 @@ class Transcribe : public ::testing::Test {
     ctl.largest = reinterpret_cast<decltype(ctl.largest)>(::dlsym(lib, "standin_largest_block"));
     ctl.threads = reinterpret_cast<decltype(ctl.threads)>(::dlsym(lib, "standin_threads"));
     recognizerOptions o;
-    o.api = *api;
+    o.api = table.get();
     o.modelDir = models.path;
     o.libDir = dir;
     o.files = {};
@@ -71,6 +72,7 @@ class Transcribe : public ::testing::Test {
   }
 
   tempDir models;
+  std::unique_ptr<const sherpaApi> table;  // outlives the recogniser made with it
   standin ctl;
   Recognizer rec;
   http::CancelToken cancel;

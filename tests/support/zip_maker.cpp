@@ -41,6 +41,12 @@ void MakeZip(const std::filesystem::path& path, const std::vector<ZipEntry>& ent
         fail("adding " + e.name);
       }
       if (e.kind == ZipEntry::Kind::Link) type = S_IFLNK;
+      // An empty file is stored, as zip programs do: deflating nothing
+      // still sets up a compressor per entry, which makes archives of tens
+      // of thousands of empty files crawl under the sanitizers.
+      if (e.content.empty() && zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) {
+        fail("storing " + e.name);
+      }
     }
     if (index < 0) fail("adding " + e.name);
     const uint32_t attributes = (type | (e.mode & 07777)) << 16;
