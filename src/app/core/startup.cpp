@@ -229,7 +229,7 @@ void App::createWindow() {
 
 bool App::closeRequested() {
   if (quitting_) return true;
-  if (tray_) {
+  if (tray_->icon()) {
     win_->hide();
     return false;
   }
