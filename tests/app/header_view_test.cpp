@@ -5,6 +5,7 @@
 
 #include "app_fixture.h"
 #include "app/core/now_playing.h"
+#include "app/core/menus.h"
 #include "i18n/i18n.h"
 #include "app/kit/kit.h"
 #include "quick_view.h"
@@ -178,7 +179,7 @@ TEST_F(HeaderViewTest, HomeHeaderFloatsOverTheScrolledPageWithABlurredBackdrop) 
   EXPECT_EQ(buttons(), (std::vector<std::string>{"首页", "Charts", "我喜欢的音乐", "歌单"}));
   EXPECT_EQ(find("search-trigger")->property("label").toString(), "搜索");
   // The menus and a button's tooltip show the Chinese in its own font.
-  app->setMenu();
+  app->menus()->rebuild();
   QQuickItem* liked = find("我喜欢的音乐");
   ASSERT_NE(liked, nullptr);
   QTest::mouseMove(win, liked->mapToScene(QPointF(15, 15)).toPoint());

@@ -7,7 +7,10 @@
 #include "app/core/now_playing.h"
 #include "quick_view.h"
 #include "app/core/menu.h"
+#include "app/core/menus.h"
+#include "app/core/tray.h"
 #include "app/core/updater.h"
+#include "app/core/updates.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app::testing {
@@ -62,9 +65,9 @@ class MenuTest : public AppFixture {
   }
   // Runs the item with that label in menu `top` as a click would.
   void click(int top, const std::string& label) {
-    const menu& items = app->menuBar()[size_t(top)].Submenu;
+    const menu& items = app->menus()->bar()[size_t(top)].Submenu;
     for (size_t i = 0; i < items.size(); i++) {
-      if (items[i].Label == label) return app->menuClicked(top, int(i));
+      if (items[i].Label == label) return app->menus()->activate(top, int(i));
     }
     FAIL() << "no item " << label;
   }
@@ -75,7 +78,7 @@ class MenuTest : public AppFixture {
 TEST_F(MenuTest, MenusInChineseKeepTheNameInEnglish) {
   write(data / "settings.json", R"({"language":"zh-CN"})");
   start();
-  const menu& bar = app->menuBar();
+  const menu& bar = app->menus()->bar();
   std::vector<std::string> tops;
   for (const menuItem& m : bar) tops.push_back(m.Label);
   EXPECT_EQ(tops, (std::vector<std::string>{"Vozo Music", "文件", "编辑", "控制", "窗口"}));
@@ -88,7 +91,7 @@ TEST_F(MenuTest, MenusInChineseKeepTheNameInEnglish) {
   // The application's name has no translation and stays as it is.
   EXPECT_EQ(labels(bar[4].Submenu),
             (std::vector<std::string>{"最小化", "缩放", "关闭", "-", "Vozo Music", "前置全部窗口"}));
-  EXPECT_EQ(labels(app->trayMenu()), (std::vector<std::string>{"打开 Vozo Music", "-", "播放/暂停", "下一首", "上一首",
+  EXPECT_EQ(labels(app->tray().items()), (std::vector<std::string>{"打开 Vozo Music", "-", "播放/暂停", "下一首", "上一首",
                                                                "喜欢/取消喜欢", "-", "设置…", "-", "退出 Vozo Music"}));
 
   // Roles and accelerators are the same in every language.
@@ -112,7 +115,7 @@ TEST_F(MenuTest, MenusInChineseKeepTheNameInEnglish) {
     EXPECT_EQ(bool(m->Click), c.role.empty()) << c.label;
   }
   // The title bar shows the same menus.
-  const QVariantList shown = app->menus();
+  const QVariantList shown = app->menus()->items();
   ASSERT_EQ(shown.size(), 5);
   EXPECT_EQ(shown[1].toMap()["label"].toString(), QString("文件"));
   EXPECT_EQ(shown[1].toMap()["items"].toList()[0].toMap()["shortcut"].toString(), QString("Ctrl+N"));
@@ -154,7 +157,7 @@ TEST_F(MenuTest, AnAcceleratorRunsItsItem) {
   QTest::keyClick(app->win(), Qt::Key_Comma, Qt::ControlModifier);
   EXPECT_EQ(opened, 1);
   // Rebuilding the menus (a language change) leaves one shortcut per item.
-  app->setMenu();
+  app->menus()->rebuild();
   QTest::keyClick(app->win(), Qt::Key_Comma, Qt::ControlModifier);
   EXPECT_EQ(opened, 2);
 }
@@ -186,22 +189,23 @@ TEST_F(MenuTest, UpdatesShowOnlyWithAnUpdater) {
   std::vector<std::string> asked;
   write(data / "settings.json", R"({"language":"zh-CN"})");
   app = std::make_unique<App>(options());
-  app->registerUpdater = [&](const std::string& language) -> Result<std::shared_ptr<updater>> {
+  app->updates()->registerUpdater = [&](const std::string& language) -> Result<std::shared_ptr<updater>> {
     asked.push_back(language);
     return std::shared_ptr<updater>(fake);
   };
   app->ready();
   EXPECT_EQ(asked, (std::vector<std::string>{"zh-Hans"}));
-  EXPECT_TRUE(app->updates());
-  EXPECT_EQ(labels(app->menuBar()[0].Submenu)[1], "检查更新…");
-  EXPECT_EQ(app->trayMenu().size(), 11u);
+  EXPECT_TRUE(app->updates()->available());
+  EXPECT_EQ(labels(app->menus()->bar()[0].Submenu)[1], "检查更新…");
+  EXPECT_EQ(app->tray().items().size(), 11u);
   click(0, "检查更新…");
   EXPECT_EQ(fake->checks, 1);
-  const int rev = app->updaterRev();
+  int changes = 0;
+  QObject::connect(app->updates(), &Updates::changed, [&] { changes++; });
   fake->onChange();
-  EXPECT_EQ(app->updaterRev(), rev + 1);
+  EXPECT_EQ(changes, 1);
   // Installed once for the run.
-  app->useUpdater("en");
+  app->updates()->use("en");
   EXPECT_EQ(asked.size(), 1u);
 }
 
@@ -209,16 +213,16 @@ TEST_F(MenuTest, AFailedUpdaterLeavesTheProgramRunningWithoutUpdates) {
   captureLog();
   std::vector<std::string> asked;
   app = std::make_unique<App>(options());
-  app->registerUpdater = [&](const std::string& language) -> Result<std::shared_ptr<updater>> {
+  app->updates()->registerUpdater = [&](const std::string& language) -> Result<std::shared_ptr<updater>> {
     asked.push_back(language);
     return Error::New("no feed");
   };
   app->ready();
   EXPECT_EQ(asked, (std::vector<std::string>{"en"}));
-  EXPECT_FALSE(app->updates());
+  EXPECT_FALSE(app->updates()->available());
   EXPECT_NE(app->win(), nullptr);
   EXPECT_NE(log().find("updater: no feed"), std::string::npos) << log();
-  EXPECT_EQ(app->trayMenu().size(), 10u);
+  EXPECT_EQ(app->tray().items().size(), 10u);
 }
 
 }  // namespace vozo::app::testing

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "app/core/tray.h"
 
 namespace vozo::app::testing {
 
@@ -14,7 +15,7 @@ class TrayTest : public AppFixture {
  protected:
   App& startWithTray(bool available) {
     app = std::make_unique<App>(options());
-    app->trayAvailable = [available] { return available; };
+    app->tray().available = [available] { return available; };
     app->ready();
     return *app;
   }
@@ -22,10 +23,10 @@ class TrayTest : public AppFixture {
 
 }  // namespace
 
-TEST_F(TrayTest, ASecondApplyTrayChangesNothing) {
+TEST_F(TrayTest, ASecondApplyChangesNothing) {
   QGuiApplication::setApplicationDisplayName("Vozo Music");
   startWithTray(true);
-  QSystemTrayIcon* tray = app->tray();
+  QSystemTrayIcon* tray = app->tray().icon();
   ASSERT_NE(tray, nullptr);
   QMenu* menu = tray->contextMenu();
   ASSERT_NE(menu, nullptr);
@@ -37,9 +38,9 @@ TEST_F(TrayTest, ASecondApplyTrayChangesNothing) {
   EXPECT_EQ(entries, (QStringList{"Open Vozo Music", "-", "Play/Pause", "Next", "Previous", "Like/Unlike", "-",
                                   "Settings…", "-", "Quit Vozo Music"}));
 
-  app->applyTray();
-  EXPECT_EQ(app->tray(), tray);
-  EXPECT_EQ(app->tray()->contextMenu(), menu);
+  app->tray().apply();
+  EXPECT_EQ(app->tray().icon(), tray);
+  EXPECT_EQ(app->tray().icon()->contextMenu(), menu);
 }
 
 TEST_F(TrayTest, WithATrayClosingHidesAndOpenBringsTheWindowBack) {
@@ -50,10 +51,10 @@ TEST_F(TrayTest, WithATrayClosingHidesAndOpenBringsTheWindowBack) {
   EXPECT_FALSE(app->win()->isVisible());
   EXPECT_FALSE(app->quitting());
   // "Open" in the tray's menu.
-  app->tray()->contextMenu()->actions().front()->trigger();
+  app->tray().icon()->contextMenu()->actions().front()->trigger();
   EXPECT_TRUE(app->win()->isVisible());
   // "Quit" waits for the main loop, then quits the usual way.
-  app->tray()->contextMenu()->actions().back()->trigger();
+  app->tray().icon()->contextMenu()->actions().back()->trigger();
   EXPECT_FALSE(app->quitting());
   EXPECT_TRUE(until([&] { return app->quitting(); }));
   EXPECT_TRUE(fs::exists(data / "settings.json"));
@@ -62,10 +63,10 @@ TEST_F(TrayTest, WithATrayClosingHidesAndOpenBringsTheWindowBack) {
 TEST_F(TrayTest, WithoutATrayClosingTheWindowQuits) {
   captureLog();
   startWithTray(false);
-  EXPECT_EQ(app->tray(), nullptr);
+  EXPECT_EQ(app->tray().icon(), nullptr);
   EXPECT_NE(log().find("tray: "), std::string::npos) << log();
-  app->refreshTray();
-  EXPECT_EQ(app->tray(), nullptr);
+  app->tray().refresh();
+  EXPECT_EQ(app->tray().icon(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
   app->win()->close();
   EXPECT_TRUE(until([&] { return app->quitting(); }));

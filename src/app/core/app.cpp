@@ -1,7 +1,5 @@
 #include "app/core/app.h"
 
-#include <QMenu>
-#include <QSystemTrayIcon>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -11,8 +9,12 @@
 #include <QThread>
 
 #include "app/core/now_playing.h"
+#include "app/core/menus.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
+#include "app/core/sign_in_window.h"
+#include "app/core/tray.h"
+#include "app/core/updates.h"
 #include "app/artwork/art_cache.h"
 #include "app/kit/art_image.h"
 #include "app/core/app_track_host.h"
@@ -44,6 +46,13 @@ App::App(options opts)
   connect(nowPlaying_.get(), &NowPlaying::shownChanged, this, [this] {
     if (!nowPlaying_->shown()) shell_->snapPlaybar();
   });
+  updates_ = std::make_unique<Updates>(this);
+  menus_ = std::make_unique<Menus>([this] { return appMenu(*this); },
+                                   [this](std::string_view role) { performRole(*this, role); }, this);
+  tray_ = std::make_unique<Tray>([this] { return trayMenuOf(*this); }, this);
+  connect(tray_.get(), &Tray::clicked, this, &App::showMain);
+  signIn_ = std::make_unique<SignIn>([this](const std::function<void()>& f) { runOnMain(f); },
+                                     [this]() -> QWindow* { return win_; }, this);
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
   }

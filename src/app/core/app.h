@@ -31,16 +31,12 @@
 #include "app/core/folders.h"
 #include "app/core/header_plugins.h"
 #include "app/core/library.h"
-#include "app/core/menu.h"
 #include "app/core/player_state.h"
 #include "app/core/search_state.h"
 #include "app/core/settings.h"
 #include "app/core/router.h"
 #include "music/error.h"
 #include "music/result.h"
-
-class QMenu;
-class QSystemTrayIcon;
 
 class QQmlEngine;
 class QQuickItem;
@@ -66,10 +62,13 @@ class NowPlaying;
 
 namespace vozo::app {
 
-class updater;
+class Menus;
 class NowPlaying;
 class Search;
 class Shell;
+class SignIn;
+class Tray;
+class Updates;
 using kit::playlistLine;
 // A playlist as the views read it: id, name, imageUrl, owner, trackCount,
 // mine, saved, fixed, description.
@@ -78,14 +77,15 @@ QVariantMap playlistRecord(const music::Playlist& p);
 class App : public QObject {
   Q_OBJECT
   Q_MOC_INCLUDE("app/core/now_playing.h")
+  Q_MOC_INCLUDE("app/core/menus.h")
   Q_MOC_INCLUDE("app/core/search.h")
   Q_MOC_INCLUDE("app/core/shell.h")
+  Q_MOC_INCLUDE("app/core/updates.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
   Q_PROPERTY(vozo::app::Library* library READ library NOTIFY librarySwitched)
   Q_PROPERTY(vozo::app::PlayerState* ps READ ps CONSTANT)
-  Q_PROPERTY(int updaterRev READ updaterRev NOTIFY updaterRevChanged)
   Q_PROPERTY(qint64 cacheUsed READ cacheUsed NOTIFY cacheUsedChanged)
   Q_PROPERTY(QString cacheUsage READ cacheUsage NOTIFY cacheUsedChanged)
   // The now-playing view's state (now_playing.h).
@@ -95,13 +95,14 @@ class App : public QObject {
   // Where the window is and has been (router.h).
   Q_PROPERTY(vozo::app::Router* router READ routerObject CONSTANT)
   Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
-  Q_PROPERTY(QVariantList menus READ menus NOTIFY menuChanged)
-  Q_PROPERTY(QVariantList accelerators READ accelerators NOTIFY acceleratorsChanged)
-  Q_PROPERTY(bool updates READ updates NOTIFY updaterRevChanged)
   // The search dialog and page (search.h).
   Q_PROPERTY(vozo::app::Search* search READ search CONSTANT)
   // The toast, overlays and dialogs, the player bar's shown state (shell.h).
   Q_PROPERTY(vozo::app::Shell* shell READ shell CONSTANT)
+  // The menu bar of the title bar (menus.h).
+  Q_PROPERTY(vozo::app::Menus* menus READ menus CONSTANT)
+  // The updater, when the platform has one (updates.h).
+  Q_PROPERTY(vozo::app::Updates* updates READ updates CONSTANT)
   // The playlists page: its tab (0 own, 1 saved) and each tab's carousel
   // position, any integer, mapped onto the playlists with wrap-around.
   Q_PROPERTY(int playlistsTab READ playlistsTab WRITE setPlaylistsTab NOTIFY playlistsTabChanged)
@@ -313,67 +314,26 @@ class App : public QObject {
   // The wording problem gives a failure, without logging or prompting.
   static std::string problemText(const Library* lib, const Error& err, const std::string& message);
 
-  // The menu bar and the tray (menu_bar.cpp, tray.cpp). UI thread.
-  // Builds the five menus in the current language and installs them in the
-  // main window's title bar, replacing the previous ones.
-  void setMenu();
-  const menu& menuBar() const { return menuBar_; }
-  // The menu bar for the title bar: one map per menu (label, items), each
-  // item a map (label, separator, shortcut).
-  QVariantList menus() const;
-  // The menu items' shortcuts: maps of top, index and keys.
-  QVariantList accelerators() const { return accelerators_; }
-  // Runs item `index` of menu `top` of the menu bar.
-  Q_INVOKABLE void menuClicked(int top, int index);
-  // Creates the tray icon once; without a tray on the desktop, logs and
-  // leaves none, so that closing the window quits.
-  void applyTray();
-  // Gives the tray a fresh menu in the current language.
-  void refreshTray();
-  menu trayMenu() { return trayMenuOf(*this); }
-  QSystemTrayIcon* tray() const { return tray_.get(); }
-  // Whether the desktop shows tray icons; replaceable for tests.
-  std::function<bool()> trayAvailable;
+  // The menu bar, the tray, the updater and web sign-in.
+  Menus* menus() const { return menus_.get(); }
+  Tray& tray() const { return *tray_; }
+  Updates* updates() const { return updates_.get(); }
+  SignIn& signIn() const { return *signIn_; }
   // Nothing to do here: every posted function already redraws.
   void redraw() {}
-  // What the menus ask of the views, in its least form until they exist.
+  // What the menus ask of the views, in its least form until they exist
+  // (menu_bar.cpp).
   void openSettings();
   void newPlaylist(std::optional<music::Track> add);
   // The track the new-playlist dialog adds once the playlist is made.
   std::optional<music::Track> addToNewPlaylist;
   void likeCurrent();
 
-  // The updater (updater.cpp). Installs it once, with the texts of the
-  // language; a failed registration leaves the program without updates.
-  void useUpdater(const std::string& language);
-  // Whether an updater is installed; "Check for Updates…" shows only then.
-  bool updates() const { return updates_; }
-  // Asks the updater to check now.
-  void checkForUpdates();
-  // Registers the updater for a language ("en" or "zh-Hans"); none when
-  // this platform has none. Replaceable for tests.
-  std::function<Result<std::shared_ptr<updater>>(const std::string& language)> registerUpdater;
-
-  // Web sign-in (sign_in_window.cpp). Shows the plug-in's sign-in page and
-  // blocks until the cookies named in `Until` are set, the window closes or
-  // the time limit passes. Never on the UI thread.
-  Result<std::string> webSignIn(const plugin::WebSignIn& request);
-  // Closes the plug-in's sign-in window, if one is open. UI thread.
-  void closeSignInPage(const std::string& pluginId);
-  // Open sign-in windows by plug-in id. UI thread.
-  std::vector<std::string> signInPages() const;
-  // The window the sign-in dialog was opened from; the sign-in window's
-  // parent, else the main window.
-  std::atomic<QWindow*> signInOver{nullptr};
-  // How long a sign-in may take; shorter in tests.
-  std::chrono::milliseconds signInLimit{std::chrono::minutes(5)};
-
   // Property reads and writes.
   double volume() const { return volume_; }
   void setVolume(double v);
   Library* library() const { return current_; }
   PlayerState* ps() { return &ps_; }
-  int updaterRev() const { return updaterRev_; }
   qint64 cacheUsed() const { return cacheUsed_; }
   ArtCache* artCache() const { return art_.get(); }
   QObject* artCacheObject() const;
@@ -427,13 +387,10 @@ class App : public QObject {
   void librariesChanged();
   // The settings record was edited (and saved).
   void settingsChanged();
-  void updaterRevChanged();
   // The local library's folders or songs changed.
   void localMusicChanged();
   void cacheUsedChanged();
   void appearanceChanged();
-  void menuChanged();
-  void acceleratorsChanged();
   // The settings window should open (it measures the song cache first).
   void settingsRequested();
   // The new-playlist dialog should open, with the track to add.
@@ -472,7 +429,6 @@ class App : public QObject {
   // A child of the record, gone with it.
   Router* router_;
   double volume_ = 0.8;
-  int updaterRev_ = 0;
   qint64 cacheUsed_ = -1;
   bool dark_ = false;
   int playlistsTab_ = 0, mineCarouselAt_ = 0, savedCarouselAt_ = 0;
@@ -487,13 +443,10 @@ class App : public QObject {
   std::unique_ptr<NowPlaying> nowPlaying_;
   std::unique_ptr<Search> search_;
   std::unique_ptr<Shell> shell_;
-  menu menuBar_;
-  QVariantList accelerators_;
-  std::unique_ptr<QMenu> trayMenu_;
-  std::unique_ptr<QSystemTrayIcon> tray_;
-  std::shared_ptr<updater> updater_;
-  bool updates_ = false;
-  std::map<std::string, QPointer<QObject>> signInPages_;
+  std::unique_ptr<Menus> menus_;
+  std::unique_ptr<Tray> tray_;
+  std::unique_ptr<Updates> updates_;
+  std::unique_ptr<SignIn> signIn_;
 };
 
 }  // namespace vozo::app

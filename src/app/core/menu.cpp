@@ -9,6 +9,7 @@
 
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
+#include "app/core/updates.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 
@@ -72,7 +73,9 @@ menu appMenu(App& app) {
 
   menu first;
   first.push_back(role(Tf("About %s", name), "about"));
-  if (app.updates()) first.push_back(item(app, T("Check for Updates…"), [&app] { app.checkForUpdates(); }));
+  if (app.updates()->available()) {
+    first.push_back(item(app, T("Check for Updates…"), [&app] { app.updates()->check(); }));
+  }
   first.push_back(separator());
   first.push_back(item(app, T("Settings…"), [&app] { app.openSettings(); }, "CmdOrCtrl+,"));
   first.push_back(separator());
@@ -131,10 +134,10 @@ menu trayMenuOf(App& app) {
         app.openSettings();
       }),
   };
-  if (app.updates()) {
+  if (app.updates()->available()) {
     m.push_back(item(app, T("Check for Updates…"), [&app] {
       focusApp(app);
-      app.checkForUpdates();
+      app.updates()->check();
     }));
   }
   m.push_back(separator());

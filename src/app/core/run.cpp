@@ -19,6 +19,7 @@
 #include "app/core/deep_link.h"
 #include "app/core/mpris.h"
 #include "app/core/quit_signals.h"
+#include "app/core/sign_in_window.h"
 #include "app/core/single_instance.h"
 #include "app/core/startup_timeline.h"
 #include "app/kit/kit.h"
@@ -109,7 +110,7 @@ Error Run(int argc, char** argv, std::function<void(Router&)> views) {
   App app(std::move(opts));
   timeline::mark("record");
   record = &app;
-  plugin::SetWebSignIn([&app](const plugin::WebSignIn& request) { return app.webSignIn(request); });
+  plugin::SetWebSignIn([&app](const plugin::WebSignIn& request) { return app.signIn().signIn(request); });
 
   // A link given to the first launch waits for the window like any other.
   app.secondInstance(args, cwd);

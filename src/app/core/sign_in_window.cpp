@@ -14,7 +14,6 @@
 #include <chrono>
 #include <mutex>
 
-#include "app/core/app.h"
 #include "i18n/i18n.h"
 #include "music/log.h"
 #include "plugin/sign_in.h"
@@ -128,7 +127,10 @@ void signInPage::close() {
   if (window_) window_->close();
 }
 
-Result<std::string> App::webSignIn(const plugin::WebSignIn& request) {
+SignIn::SignIn(onMainFn onMain, std::function<QWindow*()> mainWindow, QObject* parent)
+    : QObject(parent), onMain_(std::move(onMain)), mainWindow_(std::move(mainWindow)) {}
+
+Result<std::string> SignIn::signIn(const plugin::WebSignIn& request) {
   const QUrl page(QString::fromStdString(request.URL), QUrl::StrictMode);
   const QString scheme = page.scheme().toLower();
   if (!page.isValid() || page.host().isEmpty() || (scheme != "http" && scheme != "https")) {
@@ -139,7 +141,7 @@ Result<std::string> App::webSignIn(const plugin::WebSignIn& request) {
   auto state = std::make_shared<signInState>();
   Error failed;
   QPointer<signInPage> shown;
-  runOnMain([&] {
+  onMain_([&] {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
       failed = Error::New(i18n::T("This computer can't show the page to sign in on"));
       return;
@@ -157,8 +159,8 @@ Result<std::string> App::webSignIn(const plugin::WebSignIn& request) {
     // The address comes from a plug-in: the host beside the title tells the
     // user whose page takes their password.
     r.title = QString::fromStdString(i18n::Tf("Sign in to %s", request.Name)) + QStringLiteral(" — ") + page.host();
-    r.parent = signInOver.load();
-    if (!r.parent) r.parent = win();
+    r.parent = over.load();
+    if (!r.parent) r.parent = mainWindow_();
     r.hooks.cookieAdded = [s = state](const QNetworkCookie& c) {
       std::lock_guard lock(s->mu);
       auto same = std::find_if(s->cookies.begin(), s->cookies.end(), [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); });
@@ -176,13 +178,13 @@ Result<std::string> App::webSignIn(const plugin::WebSignIn& request) {
     };
     shown = new signInPage(std::unique_ptr<webWindow>((*open)(r)));
     shown->setParent(this);
-    signInPages_[request.Plugin] = shown.data();
+    pages_[request.Plugin] = shown.data();
   });
   if (failed) return failed;
   if (!shown) return Error::New(i18n::T("The sign-in window was closed before you finished signing in"));
 
   Result<std::string> out = std::string();
-  const auto deadline = std::chrono::steady_clock::now() + signInLimit;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   {
     std::unique_lock lock(state->mu);
     for (;;) {
@@ -207,9 +209,9 @@ Result<std::string> App::webSignIn(const plugin::WebSignIn& request) {
       }
     }
   }
-  runOnMain([&] {
-    auto it = signInPages_.find(request.Plugin);
-    if (it != signInPages_.end() && it->second == shown.data()) signInPages_.erase(it);
+  onMain_([&] {
+    auto it = pages_.find(request.Plugin);
+    if (it != pages_.end() && it->second == shown.data()) pages_.erase(it);
     if (shown) {
       shown->close();
       shown->deleteLater();
@@ -218,15 +220,19 @@ Result<std::string> App::webSignIn(const plugin::WebSignIn& request) {
   return out;
 }
 
-void App::closeSignInPage(const std::string& pluginId) {
-  auto it = signInPages_.find(pluginId);
-  if (it == signInPages_.end() || !it->second) return;
+void SignIn::close(const std::string& pluginId) {
+  auto it = pages_.find(pluginId);
+  if (it == pages_.end() || !it->second) return;
   if (auto* page = dynamic_cast<signInPage*>(it->second.data())) page->close();
 }
 
-std::vector<std::string> App::signInPages() const {
+void SignIn::closeAll() {
+  for (const std::string& id : pages()) close(id);
+}
+
+std::vector<std::string> SignIn::pages() const {
   std::vector<std::string> out;
-  for (const auto& [id, page] : signInPages_) {
+  for (const auto& [id, page] : pages_) {
     if (page) out.push_back(id);
   }
   return out;

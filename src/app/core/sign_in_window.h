@@ -5,23 +5,29 @@
 
 #include <QNetworkCookie>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "music/result.h"
+
+class QWindow;
 
 namespace vozo::plugin {
 struct WebSignIn;
 }
 
 namespace vozo::app {
-
-class App;
 
 struct cookie {
   std::string name;
@@ -56,6 +62,40 @@ class signInPage : public QObject {
 
  private:
   std::unique_ptr<webWindow> window_;
+};
+
+// Web sign-in: the plug-ins' sign-in windows, one per plug-in, and the wait
+// for their cookies. Owned by the App.
+class SignIn : public QObject {
+ public:
+  // Runs a function on the UI thread and waits for it (App::runOnMain).
+  using onMainFn = std::function<void(const std::function<void()>&)>;
+
+  // onMain reaches the UI thread; mainWindow is the parent of a sign-in
+  // window when no other is given.
+  SignIn(onMainFn onMain, std::function<QWindow*()> mainWindow, QObject* parent);
+
+  // Shows the plug-in's sign-in page and blocks until the cookies named in
+  // `Until` are set, the window closes or the time limit passes; returns
+  // the Cookie header. Never on the UI thread.
+  Result<std::string> signIn(const plugin::WebSignIn& request);
+  // Closes the plug-in's sign-in window, if one is open. UI thread.
+  void close(const std::string& pluginId);
+  // Closes every open sign-in window. UI thread.
+  void closeAll();
+  // Open sign-in windows by plug-in id. UI thread.
+  std::vector<std::string> pages() const;
+
+  // The window the sign-in dialog was opened from; the sign-in window's
+  // parent, else the main window.
+  std::atomic<QWindow*> over{nullptr};
+  // How long a sign-in may take; shorter in tests.
+  std::chrono::milliseconds limit{std::chrono::minutes(5)};
+
+ private:
+  onMainFn onMain_;
+  std::function<QWindow*()> mainWindow_;
+  std::map<std::string, QPointer<QObject>> pages_;
 };
 
 }  // namespace vozo::app

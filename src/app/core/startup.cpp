@@ -1,6 +1,4 @@
 // The ready step, the set of sources and the order of shutdown.
-#include <QMenu>
-#include <QSystemTrayIcon>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
@@ -13,7 +11,11 @@
 
 #include <algorithm>
 
+#include "app/core/menus.h"
 #include "app/core/shell.h"
+#include "app/core/sign_in_window.h"
+#include "app/core/tray.h"
+#include "app/core/updates.h"
 #include "app/artwork/art_cache.h"
 #include "app/artwork/art_image_provider.h"
 #include "app/kit/art_image.h"
@@ -59,7 +61,7 @@ void App::ready() {
   applyAppearance();
   const std::vector<std::string> langs = languagesOf(opts_);
   i18n::SetLanguage(i18n::Resolve(settings.language, langs));
-  useUpdater(std::string(i18n::Language()));
+  updates_->use(std::string(i18n::Language()));
   nowPlaying_->setPane(settings.lyricsStage ? 2 : 0);
   timeline::mark("settings");
   // 5: sources; 7-8: the player with the saved volume.
@@ -71,11 +73,11 @@ void App::ready() {
   setVolume(settings.volume);
   // 9: the main window.
   createWindow();
-  setMenu();
+  menus_->rebuild();
   // 11: first loads, session, rescan.
   boot();
   timeline::mark("boot");
-  applyTray();
+  tray_->apply();
   // 14: links that came before the window.
   std::vector<std::string> queued;
   queued.swap(links_);
@@ -228,7 +230,7 @@ void App::createWindow() {
 
 bool App::closeRequested() {
   if (quitting_) return true;
-  if (tray_) {
+  if (tray_->icon()) {
     win_->hide();
     return false;
   }
@@ -252,8 +254,8 @@ void App::beforeQuit() {
 
 void App::willQuit() {
   // A plug-in waiting on its sign-in window lets go before it is closed.
-  for (const std::string& id : signInPages()) closeSignInPage(id);
-  tray_.reset();
+  signIn_->closeAll();
+  tray_->remove();
   for (const auto& p : plugins_) p->Close();
 }
 

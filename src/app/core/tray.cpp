@@ -1,4 +1,5 @@
-// The tray icon: its picture, its menu and its click.
+#include "app/core/tray.h"
+
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/core/app.h"
 #include "music/log.h"
 
 namespace vozo::app {
@@ -56,10 +56,14 @@ std::unique_ptr<QMenu> desktopMenu(const menu& items) {
 
 }  // namespace
 
-void App::applyTray() {
-  if (tray_) return;
-  const bool available = trayAvailable ? trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-  if (!available) {
+Tray::Tray(std::function<menu()> build, QObject* parent) : QObject(parent), build_(std::move(build)) {}
+
+Tray::~Tray() = default;
+
+void Tray::apply() {
+  if (icon_) return;
+  const bool shows = available ? available() : QSystemTrayIcon::isSystemTrayAvailable();
+  if (!shows) {
     log::Printf("tray: %s", "the desktop shows no tray icons");
     return;
   }
@@ -70,20 +74,24 @@ void App::applyTray() {
   auto icon = std::make_unique<QSystemTrayIcon>(trayPicture());
   icon->setObjectName("vozo-music");
   icon->setToolTip(QGuiApplication::applicationDisplayName());
-  trayMenu_ = desktopMenu(trayMenu());
-  icon->setContextMenu(trayMenu_.get());
+  menu_ = desktopMenu(build_());
+  icon->setContextMenu(menu_.get());
   connect(icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-    if (why == QSystemTrayIcon::Trigger) showMain();
+    if (why == QSystemTrayIcon::Trigger) Q_EMIT clicked();
   });
   icon->show();
-  tray_ = std::move(icon);
+  icon_ = std::move(icon);
 }
 
-void App::refreshTray() {
-  if (!tray_) return;
-  std::unique_ptr<QMenu> fresh = desktopMenu(trayMenu());
-  tray_->setContextMenu(fresh.get());
-  trayMenu_ = std::move(fresh);
+void Tray::refresh() {
+  if (!icon_) return;
+  std::unique_ptr<QMenu> fresh = desktopMenu(build_());
+  icon_->setContextMenu(fresh.get());
+  menu_ = std::move(fresh);
 }
+
+void Tray::remove() { icon_.reset(); }
 
 }  // namespace vozo::app
+
+#include "moc_tray.cpp"

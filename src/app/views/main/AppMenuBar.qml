@@ -5,7 +5,7 @@ import QtQml.Models
 import Vozo
 
 // The application menu in the hidden title bar: one title per menu, each
-// opening its items below it. The items and their actions live in App.
+// opening its items below it. The items and their actions live in App.menus.
 Row {
     id: bar
     height: 24
@@ -17,16 +17,16 @@ Row {
 
     // The accelerators work while the main window has the focus.
     Instantiator {
-        model: App.accelerators
+        model: App.menus.accelerators
         delegate: Shortcut {
             required property var modelData
             sequence: modelData.keys
-            onActivated: App.menuClicked(modelData.top, modelData.index)
+            onActivated: App.menus.activate(modelData.top, modelData.index)
         }
     }
 
     Repeater {
-        model: App.menus
+        model: App.menus.items
         delegate: Item {
             id: title
             required property var modelData
@@ -115,7 +115,7 @@ Row {
                                 hoverEnabled: true
                                 onClicked: {
                                     popup.close()
-                                    App.menuClicked(title.index, row.index)
+                                    App.menus.activate(title.index, row.index)
                                 }
                             }
                         }
