@@ -104,7 +104,7 @@ class PlaylistsPageTest : public RootViewTest {
     QQuickItem* b = find("playlists-body");
     if (!b) return nullptr;
     for (QQuickItem* c : b->childItems()) {
-      if (QString(c->metaObject()->className()).startsWith("QQuickLoader")) return c;
+      if (QString(c->metaObject()->className()).startsWith("QQuickLoader")) return c->property("item").value<QQuickItem*>();
     }
     return nullptr;
   }

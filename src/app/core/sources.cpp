@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "app/core/app.h"
+#include "app/core/now_playing.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 #include "i18n/i18n.h"
@@ -70,7 +71,7 @@ void App::switchSource(const std::string& id) {
 void App::leaveSource() {
   if (libs_.empty()) return;
   Library* first = libs_.front();
-  if (router_->shown().page != Page::Plugins || nowPlaying_) {
+  if (router_->shown().page != Page::Plugins || nowPlaying_->isOpen()) {
     switchSource(first->id);
     return;
   }
