@@ -3,6 +3,9 @@ import QtQuick.Window
 import Vozo
 import Vozo.Kit
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound; qmllint is told so on each such line.
+
 // The lyrics pane of the loaded track: a skeleton while the lyrics load, a
 // short message when there are none, else the timed lines; in a quiet part
 // of the song the top-comment card, 18 % of the window's height from the
@@ -37,8 +40,8 @@ Item {
         id: loading
         Item {
             objectName: "lyricsLoading"
-            visible: quietView.underShown(pane.dim)
-            opacity: quietView.underOpacity(pane.dim)
+            visible: quietView.underShown(pane.dim)  // qmllint disable unqualified
+            opacity: quietView.underOpacity(pane.dim)  // qmllint disable unqualified
             LyricsSkeleton { width: parent.width }
         }
     }
@@ -46,8 +49,8 @@ Item {
         id: missing
         Item {
             objectName: "noLyrics"
-            visible: quietView.underShown(pane.dim)
-            opacity: quietView.underOpacity(pane.dim)
+            visible: quietView.underShown(pane.dim)  // qmllint disable unqualified
+            opacity: quietView.underOpacity(pane.dim)  // qmllint disable unqualified
             Text {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width)
@@ -66,17 +69,17 @@ Item {
             id: flick
             objectName: "lyrics"
             clip: true
-            visible: quietView.underShown(pane.dim)
+            visible: quietView.underShown(pane.dim)  // qmllint disable unqualified
             contentWidth: width
             contentHeight: timedLines.height
             // Room below the last line, so that it too can reach its place.
-            bottomMargin: pane.windowHeight / 2
+            bottomMargin: pane.windowHeight / 2  // qmllint disable unqualified
             boundsBehavior: Flickable.StopAtBounds
 
             TimedIndex {
                 id: at
                 objectName: "timedIndex"
-                lines: lyricLines
+                lines: lyricLines  // qmllint disable unqualified
                 playing: App.ps.playing
                 seek: App.ps.seekRev
             }
@@ -84,9 +87,9 @@ Item {
                 id: timedLines
                 view: flick
                 width: flick.width - 8
-                lines: lyricLines
+                lines: lyricLines  // qmllint disable unqualified
                 current: at.index
-                quiet: quietView.quiet
+                quiet: quietView.quiet  // qmllint disable unqualified
                 size: 30
                 weight: 800
                 lineHeight: 1.25

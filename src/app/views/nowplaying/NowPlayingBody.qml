@@ -3,6 +3,9 @@ import QtQuick.Window
 import Vozo
 import Vozo.Kit
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound; qmllint is told so on each such line.
+
 // The body: the 46 px title-bar row with the close button, then the layout
 // of the pane's kind (standard, stage or wall), rebuilt only when the kind
 // changes. Every size follows the window live.
@@ -63,14 +66,14 @@ Item {
 
     Component {
         id: standard
-        NpStandardLayout { art: body.art; reveal: revealFade.value }
+        NpStandardLayout { art: body.art; reveal: revealFade.value }  // qmllint disable unqualified
     }
     Component {
         id: stage
-        NpStageLayout { art: body.art; reveal: revealFade.value }
+        NpStageLayout { art: body.art; reveal: revealFade.value }  // qmllint disable unqualified
     }
     Component {
         id: wall
-        WallPane { art: body.art; backdrop: body.backdrop; reveal: revealFade.value }
+        WallPane { art: body.art; backdrop: body.backdrop; reveal: revealFade.value }  // qmllint disable unqualified
     }
 }

@@ -2,6 +2,9 @@ import QtQuick
 import Vozo
 import Vozo.Kit
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound; qmllint is told so on each such line.
+
 // The big cover: dragged or swiped sideways past its threshold it flies off
 // and the player moves on, short of it it springs back; a new track slides
 // its cover in from the side the change went. Under the pointer in the open
@@ -82,12 +85,12 @@ Item {
             property real grabX: 0
             property int throwPending: 0
             readonly property bool interactive: mouse.containsMouse && App.nowPlaying.t >= 1 && !leaving
-            readonly property real s: root.size
+            readonly property real s: root.size  // qmllint disable unqualified
             readonly property bool retro: NpCoverState.retro
             readonly property real p: presence.value
 
-            width: root.width
-            height: root.height
+            width: root.width  // qmllint disable unqualified
+            height: root.height  // qmllint disable unqualified
             enabled: !leaving
             opacity: {
                 const f = Math.abs(shownX) / Math.max(root.travel, 1)
@@ -117,7 +120,7 @@ Item {
             function leave(dir) {
                 leaving = true
                 dragging = false
-                styleX = dir !== 0 ? -dir * root.size / 2 : 0
+                styleX = dir !== 0 ? -dir * root.size / 2 : 0  // qmllint disable unqualified
                 styleScale = dir !== 0 ? 0.92 : 1
                 styleOpacity = 0
                 presence.target = 0
@@ -139,7 +142,7 @@ Item {
                 settle()
             }
             function settle() {
-                if (throwPending === 0 || Math.abs(shownX) < 0.97 * root.travel)
+                if (throwPending === 0 || Math.abs(shownX) < 0.97 * root.travel)  // qmllint disable unqualified
                     return
                 const d = throwPending
                 throwPending = 0
@@ -237,8 +240,8 @@ Item {
                     objectName: "artBox"
                     anchors.fill: parent
                     visible: !card.retro
-                    readonly property real radius: NpViews.radius(16, root.size, App.nowPlaying.t, App.nowPlaying.still, App.nowPlaying.from)
-                    readonly property bool noArt: root.art.address.length === 0 || picture.failed
+                    readonly property real radius: NpViews.radius(16, root.size, App.nowPlaying.t, App.nowPlaying.still, App.nowPlaying.from)  // qmllint disable unqualified
+                    readonly property bool noArt: root.art.address.length === 0 || picture.failed  // qmllint disable unqualified
 
                     ShaderEffect {
                         // The box's shadow: 30 px down, blur 60, spread -12.
@@ -262,7 +265,7 @@ Item {
                         objectName: "picture"
                         anchors.fill: parent
                         visible: !box.noArt
-                        source: root.art.address
+                        source: root.art.address  // qmllint disable unqualified
                         px: 600
                         radius: box.radius
                         fillColor: Kit.pal.darkFill
@@ -274,7 +277,7 @@ Item {
                         radius: box.radius
                         Icon {
                             anchors.centerIn: parent
-                            width: 0.3 * root.size
+                            width: 0.3 * root.size  // qmllint disable unqualified
                             height: width
                             name: "music-2"
                             color: Kit.pal.darkTextGhost
@@ -285,13 +288,13 @@ Item {
                         anchors.fill: parent
                         active: lift.value > 0.01
                         sourceComponent: ShaderEffect {
-                            property point center: Qt.point(pointerX.value, pointerY.value)
+                            property point center: Qt.point(pointerX.value, pointerY.value)  // qmllint disable unqualified
                             property real core: 0.16 * width
                             property real sigma: 0.225 * width
-                            property real alpha: 0.26 * lift.value
+                            property real alpha: 0.26 * lift.value  // qmllint disable unqualified
                             property color ink: "white"
                             property rect frame: Qt.rect(0, 0, width, height)
-                            property real radius: box.radius
+                            property real radius: box.radius  // qmllint disable unqualified
                             vertexShader: "qrc:/vozo/nowplaying/glow.vert.qsb"
                             fragmentShader: "qrc:/vozo/nowplaying/glow.frag.qsb"
                         }
@@ -332,7 +335,7 @@ Item {
                 if (!dragging)
                     return
                 dragging = false
-                const d = NpCoverState.dragThrow(shownX, root.size)
+                const d = NpCoverState.dragThrow(shownX, root.size)  // qmllint disable unqualified
                 if (d !== 0) {
                     fling(d, v)
                     return

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Vozo
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound; qmllint is told so on each such line.
+
 // The up-next pane: the whole queue in play order, one 60 px row per track,
 // the playing row lit. Shown afresh it jumps to put the playing row on top;
 // while open it scrolls just enough to keep the playing row in view.
@@ -60,7 +63,7 @@ Item {
             required property string image
             required property real durationMs
             required property bool unavailable
-            readonly property bool current: q === queue.currentQ
+            readonly property bool current: q === queue.currentQ  // qmllint disable unqualified
 
             objectName: "queueRow" + q
             width: ListView.view.width
@@ -72,10 +75,10 @@ Item {
                 active: row.valid
                 sourceComponent: Rectangle {
                     radius: 12
-                    color: row.current ? Kit.pal.darkFillStrong : hover.containsMouse ? Kit.pal.darkFill : "transparent"
-                    opacity: row.unavailable ? 0.4 : 1
+                    color: row.current ? Kit.pal.darkFillStrong : hover.containsMouse ? Kit.pal.darkFill : "transparent"  // qmllint disable unqualified
+                    opacity: row.unavailable ? 0.4 : 1  // qmllint disable unqualified
                     Accessible.role: Accessible.Button
-                    Accessible.name: row.name
+                    Accessible.name: row.name  // qmllint disable unqualified
 
                     MouseArea {
                         id: hover
@@ -104,7 +107,7 @@ Item {
                             size: 42
                             px: 96
                             radius: 7
-                            source: row.image
+                            source: row.image  // qmllint disable unqualified
                         }
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
@@ -112,7 +115,7 @@ Item {
                             spacing: 3
                             Text {
                                 width: parent.width
-                                text: row.name
+                                text: row.name  // qmllint disable unqualified
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -122,7 +125,7 @@ Item {
                             }
                             Text {
                                 width: parent.width
-                                text: row.artists
+                                text: row.artists  // qmllint disable unqualified
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -133,7 +136,7 @@ Item {
                         Text {
                             id: duration
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Kit.clock(row.durationMs / 1000)
+                            text: Kit.clock(row.durationMs / 1000)  // qmllint disable unqualified
                             textFormat: Text.PlainText
                             color: Kit.pal.darkTextQuiet
                             font.pixelSize: Kit.type.small

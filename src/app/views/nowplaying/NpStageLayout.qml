@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Vozo
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound; qmllint is told so on each such line.
+
 // The stage layout: the tabs with the stage style button, then, for the
 // loaded track, the full-width lyrics stage over the stage bar.
 Item {
@@ -52,7 +55,7 @@ Item {
             }
             StageBar {
                 Layout.fillWidth: true
-                art: root.art
+                art: root.art  // qmllint disable unqualified
             }
         }
     }

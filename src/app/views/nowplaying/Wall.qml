@@ -3,6 +3,9 @@ import QtQuick.Controls
 import Vozo
 import Vozo.Kit
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound; qmllint is told so on each such line.
+
 // The queue wall's area: from its top edge to the window's bottom across
 // the full width, clipping the plane of covers that moves inside it. Only
 // the rows and columns in view are built; each row sways as a whole.
@@ -55,35 +58,35 @@ Item {
                 objectName: "wallRow"
                 visible: shown
                 y: n * 126
-                width: plane.cols * 126
+                width: plane.cols * 126  // qmllint disable unqualified
                 height: 112
                 transform: Translate { x: sway.value }
 
                 function drive() {
                     if (swayed === n)
                         return
-                    plane.removeRow(swayed, sway)
+                    plane.removeRow(swayed, sway)  // qmllint disable unqualified
                     swayed = n
                     plane.addRow(n, sway)
                 }
                 onNChanged: drive()
                 MotionValue { id: sway; objectName: "sway" }
                 Component.onCompleted: drive()
-                Component.onDestruction: plane.removeRow(swayed, sway)
+                Component.onDestruction: plane.removeRow(swayed, sway)  // qmllint disable unqualified
 
                 Repeater {
-                    model: plane.colModel
+                    model: plane.colModel  // qmllint disable unqualified
                     delegate: Loader {
                         id: cell
                         required property int n
                         required property bool shown
-                        readonly property int queueIndex: cell.n + row.n * plane.cols
+                        readonly property int queueIndex: cell.n + row.n * plane.cols  // qmllint disable unqualified
                         visible: shown
                         x: cell.n * 126
-                        active: cell.n < plane.cols && queueIndex < plane.count
+                        active: cell.n < plane.cols && queueIndex < plane.count  // qmllint disable unqualified
                         sourceComponent: WallTile {
-                            queueIndex: cell.queueIndex
-                            plane: root.plane
+                            queueIndex: cell.queueIndex  // qmllint disable unqualified
+                            plane: root.plane  // qmllint disable unqualified
                         }
                     }
                 }

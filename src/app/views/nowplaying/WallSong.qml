@@ -5,6 +5,9 @@ import QtQuick.Layouts
 import Vozo
 import Vozo.Kit
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound; qmllint is told so on each such line.
+
 // The wall pane's song card: the current song's cover (grown from the bar
 // cover while the view opens, a little smaller while paused), its title
 // with the heart and the menu, its artists and album, and the lyric line
@@ -167,10 +170,10 @@ Item {
         id: cover
         NpMorph {
             id: morph
-            readonly property real side: root.coverSide
+            readonly property real side: root.coverSide  // qmllint disable unqualified
             readonly property real corner: NpViews.radius(16, side, App.nowPlaying.t, App.nowPlaying.still, App.nowPlaying.from)
             // The pause shrink grows in with the opening.
-            readonly property real s: root.morphing ? 1 + Math.max(0, Math.min(1, App.nowPlaying.t)) * (pause.value - 1)
+            readonly property real s: root.morphing ? 1 + Math.max(0, Math.min(1, App.nowPlaying.t)) * (pause.value - 1)  // qmllint disable unqualified
                                                     : pause.value
             Item {
                 objectName: "wallCover"
@@ -187,7 +190,7 @@ Item {
                 }
                 Cover {
                     size: morph.side
-                    source: root.art.address
+                    source: root.art.address  // qmllint disable unqualified
                     px: 600
                     radius: morph.corner
                     fillColor: Kit.pal.darkFill

@@ -3,6 +3,9 @@ import Qt5Compat.GraphicalEffects
 import Vozo
 import Vozo.Kit
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound; qmllint is told so on each such line.
+
 // One cover of the queue wall: larger with a shadow and a ring when it is
 // the current song, a little larger with its title under the pointer,
 // smaller while pressed, faint when the song cannot be played. The plane
@@ -69,7 +72,7 @@ Item {
                 spacing: 1
                 Text {
                     width: parent.width
-                    text: root.track.name || ""
+                    text: root.track.name || ""  // qmllint disable unqualified
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -80,7 +83,7 @@ Item {
                 Text {
                     width: parent.width
                     visible: text.length > 0
-                    text: root.track.artists || ""
+                    text: root.track.artists || ""  // qmllint disable unqualified
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1

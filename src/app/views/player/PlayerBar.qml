@@ -103,6 +103,8 @@ Item {
             anchors.fill: parent
             source: bar.backdrop
             radius: 12
+            // The page is see-through between its rows; its colour lies beneath.
+            fill: Kit.pal.bg
             mask: Gradient {
                 GradientStop { position: 0; color: "transparent" }
                 GradientStop { position: 1; color: "black" }
@@ -129,6 +131,8 @@ Item {
             anchors.fill: parent
             source: parent.visible ? bar.backdrop : null
             radius: 12
+            // The page is see-through between its rows; its colour lies beneath.
+            fill: Kit.pal.bg
             mask: Gradient {
                 GradientStop { position: 0; color: "transparent" }
                 GradientStop { position: 1; color: "black" }
@@ -289,6 +293,8 @@ Item {
                     anchors.fill: parent
                     source: bar.backdrop
                     radius: 24
+                    // The page is see-through between its rows; its colour lies beneath.
+                    fill: Kit.pal.bg
                     cornerRadius: surface.radius
                 }
                 FrostedCapsuleItem {
