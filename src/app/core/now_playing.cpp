@@ -1,19 +1,9 @@
 #include "app/core/now_playing.h"
 
 #include "app/core/player_state.h"
+#include "app/core/store.h"
 
 namespace vozo::app {
-
-namespace {
-
-template <class T, class Signal>
-void store(NowPlaying* np, T& field, T value, Signal changed) {
-  if (field == value) return;
-  field = value;
-  (np->*changed)();
-}
-
-}  // namespace
 
 NowPlaying::NowPlaying(const PlayerState& ps, QObject* parent) : QObject(parent), ps_(ps) {}
 

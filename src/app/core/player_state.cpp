@@ -1,20 +1,9 @@
 #include "app/core/player_state.h"
 
+#include "app/core/store.h"
 #include "player/player.h"
 
 namespace vozo::app {
-
-namespace {
-
-// Sets a field and tells its readers only when the value differs.
-template <class T, class Signal>
-void store(PlayerState* owner, T& field, T value, Signal changed) {
-  if (field == value) return;
-  field = std::move(value);
-  (owner->*changed)();
-}
-
-}  // namespace
 
 bool sameTrack(const std::optional<music::Track>& a, const std::optional<music::Track>& b) {
   if (!a || !b) return !a && !b;

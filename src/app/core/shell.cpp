@@ -5,19 +5,9 @@
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
 #include "app/core/player_state.h"
+#include "app/core/store.h"
 
 namespace vozo::app {
-
-namespace {
-
-template <class T, class Signal>
-void store(Shell* shell, T& field, T value, Signal changed) {
-  if (field == value) return;
-  field = value;
-  (shell->*changed)();
-}
-
-}  // namespace
 
 Shell::Shell(App& app) : QObject(&app), app_(app) {
   // Connected before any view binds, so the stamps are there when views
