@@ -1,13 +1,14 @@
 // The saved-albums page at 1180×780 over a scripted source whose first page
-// holds 3,000 albums, their covers on disk and read once before the run:
-// the page is opened from the home page, then scrolled top to bottom 60 px
-// a frame. Prints, each as `name value`:
+// holds 3,000 albums over 120 covers on disk (each read once, in the first
+// rows): the page is opened from the home page, then scrolled top to bottom
+// 60 px a frame. Prints, each as `name value`:
 //   open_ms       route change to the first frame that shows cards
+//   open_build_ms of which the route change itself (the page and its rows)
 //   live_cards    most album cards alive at once while scrolling
 //   frame_p95_ms  95th percentile of the time between frames while scrolling
 //   ui_p95_ms     95th percentile of the UI thread's own time per frame: the
 //                 scroll step with the list's layout, and the scene's sync
-//   cards_in_view the cards a full view shows, for comparison
+//   cards_in_view the cards at least partly in view at the top, for comparison
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -42,6 +43,18 @@ QQuickItem* findNamed(QQuickItem* root, const QString& name) {
     if (QQuickItem* found = findNamed(c, name)) return found;
   }
   return nullptr;
+}
+
+// The cards whose box meets the list's visible part.
+int cardsSeen(QQuickItem* root, QQuickItem* list) {
+  if (!root) return 0;
+  int n = 0;
+  if (root->objectName().startsWith(QLatin1String("album-")) && root->isVisible()) {
+    const QRectF box = root->mapRectToItem(list, QRectF(0, 0, root->width(), root->height()));
+    if (box.bottom() > 0 && box.top() < list->height()) n = 1;
+  }
+  for (QQuickItem* c : root->childItems()) n += cardsSeen(c, list);
+  return n;
 }
 
 int cardsIn(QQuickItem* root) {
@@ -109,6 +122,7 @@ int main(int argc, char** argv) {
   });
   openedAt = clock.nsecsElapsed();
   app->router().open(saved);
+  const double builtMs = (clock.nsecsElapsed() - openedAt) / 1e6;
   bench::spin([&] { return shownAt >= 0; });
   QObject::disconnect(frames);
   const double openMs = shownAt < 0 ? -1 : (shownAt - openedAt) / 1e6;
@@ -118,19 +132,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no saved-albums page\n");
     return 1;
   }
-  // Covers read once: a first pass through the grid, unmeasured.
   const auto bottom = [&] {
     return list->property("contentHeight").toDouble() + list->property("originY").toDouble() +
            list->property("bottomMargin").toDouble() - list->height();
   };
-  const auto top = [&] { return list->property("originY").toDouble() - list->property("topMargin").toDouble(); };
-  for (double y = top(); y < bottom(); y += 700) {
-    list->setProperty("contentY", y);
-    bench::spinFor(20);
-  }
-  list->setProperty("contentY", top());
   bench::spinFor(800);
-  const int inView = cardsIn(win->contentItem());
+  const int inView = cardsSeen(list, list);
+  if (qEnvironmentVariableIsSet("GRID_BENCH_DEBUG")) {
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    for (QQuickItem* c : content->childItems())
+      std::fprintf(stderr, "row y %.0f h %.0f visible %d cards %d\n", c->y(), c->height(), c->isVisible(), cardsIn(c));
+    std::fprintf(stderr, "contentY %.0f height %.0f\n", list->property("contentY").toDouble(), list->height());
+  }
 
   std::vector<double> gaps, ui;
   int liveMax = 0;
@@ -171,6 +184,7 @@ int main(int argc, char** argv) {
   bench::spin([&] { return done; }, 300000);
 
   std::printf("open_ms %.1f\n", openMs);
+  std::printf("open_build_ms %.1f\n", builtMs);
   std::printf("live_cards %d\n", liveMax);
   std::printf("cards_in_view %d\n", inView);
   std::printf("frame_p95_ms %.2f\n", bench::at(gaps, 0.95));

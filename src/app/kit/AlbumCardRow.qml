@@ -3,7 +3,8 @@ import QtQuick
 import Vozo.Kit
 
 // One row of an album grid: up to `columns` equal cards, 20 px apart, with
-// 24 px below before the next row.
+// 24 px below before the next row. The cards stay when the row is given
+// other albums (a list reusing its rows), so scrolling makes no cards.
 Item {
     id: row
     required property var cards
@@ -18,11 +19,13 @@ Item {
         id: cardsRow
         spacing: 20
         Repeater {
-            model: row.cards
+            model: row.columns
             AlbumCard {
-                required property var modelData
+                required property int index
+                readonly property bool used: index < row.cards.length
+                visible: used
                 width: row.cardWidth
-                album: modelData
+                album: used ? row.cards[index] : ({})
                 onPlayAsked: (id, shuffle) => row.playAsked(id, shuffle)
                 onOpenAsked: id => row.openAsked(id)
             }

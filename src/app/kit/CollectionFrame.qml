@@ -42,7 +42,8 @@ Item {
                 id: heroLoader
                 x: 12
                 width: parent.width - 24
-                sourceComponent: root.hero
+                // The header is made by the list, outside this file's scope.
+                sourceComponent: root.hero  // qmllint disable unqualified
             }
         }
     }

@@ -50,6 +50,7 @@ Item {
             id: grid
             objectName: "albumGrid"
             model: artist.albums
+            cacheBuffer: 0
             scroll: App.router.pageScroll
             onScrolled: offset => App.router.pageScroll = offset
             Connections {

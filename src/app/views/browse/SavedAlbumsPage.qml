@@ -11,6 +11,9 @@ ScrollPage {
     SavedAlbumsView { id: saved }
 
     model: saved.albums
+    // Rows are made as they come into view: thousands of albums cost only
+    // the rows shown.
+    cacheBuffer: 0
     scroll: App.router.pageScroll
     onScrolled: offset => App.router.pageScroll = offset
     Connections {

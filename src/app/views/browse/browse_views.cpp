@@ -18,6 +18,15 @@ Library* shownLibrary(App& a) {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// Whether the page of that kind and id in lib is still the one shown: a page
+// on its way out must not load into the cache.
+bool stillShown(const Library* lib, Page kind, const std::string& id) {
+  App* a = App::instance();
+  if (a == nullptr || lib == nullptr) return false;
+  const route& r = a->router().shown();
+  return r.page == kind && r.id == id && r.src == lib->id;
+}
+
 void share(kit::TrackListModel& model, SongButtons& buttons, const std::vector<music::Track>& tracks) {
   if (model.tracks() && *model.tracks() == tracks) return;
   auto shared = std::make_shared<const std::vector<music::Track>>(tracks);
@@ -120,7 +129,7 @@ void AlbumView::refresh() {
     err_ = q(it->second.err);
   } else {
     state_ = 1;
-    if (it == lib_->albums.end()) {
+    if (it == lib_->albums.end() && stillShown(lib_, Page::Album, id_)) {
       // The cache forgot it while shown: load rather than wait for nothing.
       Q_EMIT changed();
       if (App* a = App::instance()) a->libraryPages()->loadAlbum(lib_, id_);
@@ -183,7 +192,7 @@ void ArtistView::refresh() {
     err_ = q(it->second.err);
   } else {
     state_ = 1;
-    if (it == lib_->artists.end()) {
+    if (it == lib_->artists.end() && stillShown(lib_, Page::Artist, id_)) {
       Q_EMIT changed();
       if (App* a = App::instance()) a->libraryPages()->loadArtist(lib_, id_);
       return;
