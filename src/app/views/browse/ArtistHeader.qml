@@ -41,6 +41,8 @@ Column {
                 source: header.view.image
                 px: 600
                 radius: 106
+                // Without a picture, the gradient an empty title picks.
+                fill: ArtImage.AlwaysGradient
             }
         }
         Column {
