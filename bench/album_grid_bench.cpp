@@ -4,6 +4,9 @@
 // 60 px a frame. Prints, each as `name value`:
 //   open_ms       route change to the first frame that shows cards
 //   open_build_ms of which the route change itself (the page and its rows)
+//   open_warm_ms  the same for a second open, after going home (the first
+//                 also makes the covers' shaders for the process)
+//   open_warm_build_ms
 //   live_cards    most album cards alive at once while scrolling
 //   frame_p95_ms  95th percentile of the time between frames while scrolling
 //   ui_p95_ms     95th percentile of the UI thread's own time per frame: the
@@ -116,16 +119,28 @@ int main(int argc, char** argv) {
   app::route saved;
   saved.page = app::Page::SavedAlbums;
   saved.src = lib->id;
-  qint64 openedAt = -1, shownAt = -1;
-  auto frames = QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] {
-    if (openedAt >= 0 && shownAt < 0 && cardsIn(win->contentItem()) > 0) shownAt = clock.nsecsElapsed();
-  });
-  openedAt = clock.nsecsElapsed();
-  app->router().open(saved);
-  const double builtMs = (clock.nsecsElapsed() - openedAt) / 1e6;
-  bench::spin([&] { return shownAt >= 0; });
-  QObject::disconnect(frames);
-  const double openMs = shownAt < 0 ? -1 : (shownAt - openedAt) / 1e6;
+  // Returns the time from the route change to the first frame with cards,
+  // and the route change's own time.
+  const auto openOnce = [&]() -> std::pair<double, double> {
+    qint64 openedAt = -1, shownAt = -1;
+    auto frames = QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] {
+      if (openedAt >= 0 && shownAt < 0 && cardsIn(win->contentItem()) > 0) shownAt = clock.nsecsElapsed();
+    });
+    openedAt = clock.nsecsElapsed();
+    app->router().open(saved);
+    const double built = (clock.nsecsElapsed() - openedAt) / 1e6;
+    bench::spin([&] { return shownAt >= 0; });
+    QObject::disconnect(frames);
+    return {shownAt < 0 ? -1 : (shownAt - openedAt) / 1e6, built};
+  };
+  // The first open also makes the covers' shaders for the process; the
+  // second, after going home, is what every later open costs.
+  const auto [openMs, builtMs] = openOnce();
+  bench::spinFor(500);
+  app->router().open(home);
+  bench::spinFor(800);
+  const auto [openWarmMs, builtWarmMs] = openOnce();
+  bench::spinFor(300);
 
   auto* list = qobject_cast<QQuickItem*>(findNamed(win->contentItem(), QStringLiteral("savedAlbumsPage")));
   if (!list) {
@@ -185,6 +200,8 @@ int main(int argc, char** argv) {
 
   std::printf("open_ms %.1f\n", openMs);
   std::printf("open_build_ms %.1f\n", builtMs);
+  std::printf("open_warm_ms %.1f\n", openWarmMs);
+  std::printf("open_warm_build_ms %.1f\n", builtWarmMs);
   std::printf("live_cards %d\n", liveMax);
   std::printf("cards_in_view %d\n", inView);
   std::printf("frame_p95_ms %.2f\n", bench::at(gaps, 0.95));
