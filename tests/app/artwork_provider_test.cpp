@@ -1,9 +1,12 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickImageResponse>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "app/artwork/art_cache.h"
 #include "app/artwork/art_image_provider.h"
@@ -63,6 +66,53 @@ TEST(ArtImageProvider, AnImageShowsTheShrunkCoverAndAFailureEndsInAnError) {
   const std::string key = server.Url("/cover.jpg") + "#300";
   ASSERT_TRUE(cache.get(key, false));
   EXPECT_EQ(cache.get(key, false)->bmp->size(), QSize(300, 300));
+}
+
+// The image loader deletes a response only after its `finished`, so one it
+// gives up on (an image that went, or the loader stopping) still ends; the
+// cache's answer arriving later neither ends it twice nor touches it once
+// the loader has deleted it.
+TEST(ArtImageProvider, ACancelledResponseEndsOnceAndALaterAnswerLeavesItBe) {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool asked = false;
+  bool release = false;
+  const std::string jpeg = encode(plain(64, 64, QColor(200, 40, 40)), "JPG");
+  ArtCache cache(testing::postToUi, [&](std::string_view) -> Result<std::string> {
+    std::unique_lock hold(lock);
+    asked = true;
+    changed.notify_all();
+    changed.wait(hold, [&] { return release; });
+    return jpeg;
+  });
+  ArtImageProvider provider(&cache);
+  auto answer = [&] {
+    std::lock_guard hold(lock);
+    release = true;
+    changed.notify_all();
+  };
+  // The cache waits for its fetches when it goes, also after a failed check.
+  const std::shared_ptr<void> answerAtEnd(nullptr, [&](void*) { answer(); });
+
+  std::unique_ptr<QQuickImageResponse> kept(provider.requestImageResponse("http%3A%2F%2Fh%2Fa.jpg", QSize(64, 64)));
+  QQuickImageResponse* dropped = provider.requestImageResponse("http%3A%2F%2Fh%2Fa.jpg", QSize(64, 64));
+  int keptEnds = 0;
+  QObject::connect(kept.get(), &QQuickImageResponse::finished, [&] { keptEnds++; });
+  ASSERT_TRUE(waitUntil([&] {
+    std::lock_guard hold(lock);
+    return asked;
+  }));
+
+  kept->cancel();
+  EXPECT_EQ(keptEnds, 1);
+  dropped->cancel();
+  delete dropped;
+
+  answer();
+  ASSERT_TRUE(waitUntil([&] { return cache.get("http://h/a.jpg#64", false) != nullptr; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(keptEnds, 1);
+  EXPECT_FALSE(kept->textureFactory());
 }
 
 }  // namespace
