@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vozo.Kit
+
+// One section's box: a heading in search results, else a dashed rule, then
+// its rows and blocks with a rule between each two.
+Column {
+    id: root
+    required property var group
+    property bool first: true
+
+    objectName: "group-" + root.group.id
+
+    // Search results part their sections with a dashed rule.
+    DashedDivider {
+        visible: root.group.heading !== "" && !root.first
+        width: root.width
+        colour: "line"
+    }
+    Text {
+        visible: root.group.heading !== ""
+        topPadding: 10
+        bottomPadding: 4
+        leftPadding: 16
+        text: root.group.heading
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        font.weight: 600
+        color: Kit.pal.muted
+    }
+    DashedDivider {
+        visible: root.group.heading === ""
+        width: root.width
+        colour: "line"
+    }
+    Rectangle {
+        width: root.width
+        height: box.height
+        color: Kit.pal.bg
+        Column {
+            id: box
+            width: parent.width
+            Repeater {
+                model: root.group.rows
+                Column {
+                    id: entryBox
+                    required property var modelData
+                    required property int index
+                    width: box.width
+                    Rectangle {
+                        visible: entryBox.index > 0
+                        width: parent.width
+                        height: 1
+                        color: Kit.pal.line
+                    }
+                    Loader {
+                        width: parent.width
+                        sourceComponent: entryBox.modelData.block ? about : row
+                    }
+                    Component {
+                        id: row
+                        SettingsRow {
+                            entry: entryBox.modelData
+                        }
+                    }
+                    Component {
+                        id: about
+                        SettingsAbout {}
+                    }
+                }
+            }
+        }
+    }
+}
