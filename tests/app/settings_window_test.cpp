@@ -147,8 +147,8 @@ TEST_F(SettingsWindowTest, TheSearchFiltersTheSections) {
       {"CACHE", true, "Search Results", {"cache: Song Cache", "cache: Clear the Cache"}},
       {"loudness", true, "Search Results", {"playback: Even Out Loudness"}},
       {"playback", true, "Search Results", {"playback: Quality", "playback: Even Out Loudness"}},
-      // The About card is found by its own title, the program's name.
-      {"plugins", true, "Search Results", {"about: Plugins"}},
+      // Help texts count: Quality's speaks of plugins.
+      {"plugins", true, "Search Results", {"playback: Quality", "about: Plugins"}},
       {"notch", true, "Search Results", {}},
       {"updates", true, "Search Results", {}},
       {"qqqq", true, "Search Results", {}},

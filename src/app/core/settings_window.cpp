@@ -128,9 +128,11 @@ SettingsWindow::SettingsWindow(App& app, std::function<std::vector<std::string>(
 }
 
 SettingsWindow::~SettingsWindow() {
-  if (window_) {
-    window_->disconnect(this);
-    delete window_.data();
+  if (window_) closed_.push_back(window_);
+  for (const QPointer<QQuickWindow>& w : closed_) {
+    if (!w) continue;
+    w->disconnect(this);
+    delete w.data();
   }
 }
 
@@ -516,6 +518,7 @@ void SettingsWindow::open() {
     if (window->isVisible()) return;
     savePlace();
     window_ = nullptr;
+    closed_.push_back(window);
     window->deleteLater();
     Q_EMIT windowChanged();
   });

@@ -135,6 +135,9 @@ class SettingsWindow : public QObject {
   App& app_;
   std::function<std::vector<std::string>()> systemLanguages_;
   QPointer<QQuickWindow> window_;
+  // Closed windows waiting to be deleted; they go with this object at the
+  // latest, as their bindings read it.
+  std::vector<QPointer<QQuickWindow>> closed_;
   QPointer<CaptionsFacts> captions_;
   std::string page_, query_;
   int rev_ = 0;

@@ -21,7 +21,7 @@ Rectangle {
     border.color: Kit.pal.line
     scale: area.pressed ? 0.96 : 1
     Accessible.role: Accessible.Button
-    Accessible.name: label
+    Accessible.name: button.label
 
     Row {
         id: content
@@ -34,10 +34,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: button.icon
             button: button
-            color: label.color
+            color: caption.color
         }
         Text {
-            id: label
+            id: caption
             anchors.verticalCenter: parent.verticalCenter
             text: button.label
             textFormat: Text.PlainText

@@ -53,19 +53,12 @@ Column {
                         height: 1
                         color: Kit.pal.line
                     }
-                    Loader {
-                        width: parent.width
-                        sourceComponent: entryBox.modelData.block ? about : row
+                    SettingsRow {
+                        visible: !entryBox.modelData.block
+                        entry: entryBox.modelData
                     }
-                    Component {
-                        id: row
-                        SettingsRow {
-                            entry: entryBox.modelData
-                        }
-                    }
-                    Component {
-                        id: about
-                        SettingsAbout {}
+                    SettingsAbout {
+                        visible: entryBox.modelData.block
                     }
                 }
             }

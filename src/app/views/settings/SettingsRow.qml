@@ -1,9 +1,10 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vozo.Kit
 import Vozo.Core
 
+// Not bound: its controls are made by a Loader, which Qt 6.4 refuses for
+// bound components.
 // One row: its label and help, and its control at the right end. The control
 // reads what it shows from the settings window's model again on every change
 // of the settings.
@@ -11,7 +12,7 @@ Item {
     id: row
     required property var entry
     readonly property SettingsWindow sw: App.settingsWindow
-    readonly property string key: entry.key
+    readonly property string key: entry.key ?? ""
     readonly property bool off: { sw.rev; return sw.isDisabled(key) }
 
     objectName: "row-" + key
@@ -47,6 +48,7 @@ Item {
 
     Loader {
         id: control
+        active: !row.entry.block
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
