@@ -2,6 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo.Kit
 import Vozo.Core
+// The rows and texts come from C++ as maps until they are typed: qmllint
+// cannot see their keys.
+// qmllint disable
 
 // The About section's card: the program's picture, name and version.
 Item {

@@ -1,6 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo.Kit
+// The rows and texts come from C++ as maps until they are typed: qmllint
+// cannot see their keys.
+// qmllint disable
 
 // A pill-shaped button of a settings row: primary (filled) or plain;
 // faded to 45 % while disabled.

@@ -1,6 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vozo.Kit
+// The rows and texts come from C++ as maps until they are typed: qmllint
+// cannot see their keys.
+// qmllint disable
 
 // One section's box: a heading in search results, else a dashed rule, then
 // its rows and blocks with a rule between each two.

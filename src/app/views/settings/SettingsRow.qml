@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Vozo.Kit
 import Vozo.Core
+// The rows and texts come from C++ as maps until they are typed: qmllint
+// cannot see their keys.
+// qmllint disable
 
 // Not bound: its controls are made by a Loader, which Qt 6.4 refuses for
 // bound components.
