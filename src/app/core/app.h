@@ -62,6 +62,7 @@ class NowPlaying;
 
 namespace vozo::app {
 
+class LibraryPages;
 class Menus;
 class NowPlaying;
 class Search;
@@ -83,6 +84,7 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/shell.h")
   Q_MOC_INCLUDE("app/core/settings_window.h")
   Q_MOC_INCLUDE("app/core/updates.h")
+  Q_MOC_INCLUDE("app/core/library_pages.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -103,6 +105,8 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::Shell* shell READ shell CONSTANT)
   // The settings window, its section and search (settings_window.h).
   Q_PROPERTY(vozo::app::SettingsWindow* settingsWindow READ settingsWindow CONSTANT)
+  // The album, artist and saved-albums pages (library_pages.h).
+  Q_PROPERTY(vozo::app::LibraryPages* libraryPages READ libraryPages CONSTANT)
   // The menu bar of the title bar (menus.h).
   Q_PROPERTY(vozo::app::Menus* menus READ menus CONSTANT)
   // The updater, when the platform has one (updates.h).
@@ -320,6 +324,8 @@ class App : public QObject {
   // The wording problem gives a failure, without logging or prompting.
   static std::string problemText(const Library* lib, const Error& err, const std::string& message);
 
+  // The album, artist and saved-albums pages.
+  LibraryPages* libraryPages() const { return libraryPages_.get(); }
   // The menu bar, the tray, the updater and web sign-in.
   Menus* menus() const { return menus_.get(); }
   Tray& tray() const { return *tray_; }
@@ -447,6 +453,7 @@ class App : public QObject {
   std::unique_ptr<Search> search_;
   std::unique_ptr<Shell> shell_;
   std::unique_ptr<SettingsWindow> settingsWindow_;
+  std::unique_ptr<LibraryPages> libraryPages_;
   std::unique_ptr<Menus> menus_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Updates> updates_;
