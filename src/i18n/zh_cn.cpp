@@ -171,6 +171,7 @@ constexpr Pair kChinese[] = {
     {"Looking for music…", "正在查找音乐…"},
     {"Lossless", "无损"},
     {"Lyrics", "歌词"},
+    {"Maximize", "最大化"},
     {"Measuring the space used…", "正在计算占用空间…"},
     {"Menu Bar Only", "仅菜单栏"},
     {"Minimize", "最小化"},

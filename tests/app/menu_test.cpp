@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "app/core/settings_window.h"
 #include "app/core/now_playing.h"
 #include "quick_view.h"
 #include "app/core/menu.h"
@@ -152,14 +153,16 @@ TEST_F(MenuTest, AnAcceleratorRunsItsItem) {
   start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
   ASSERT_TRUE(activate(app->win()));
-  int opened = 0;
-  QObject::connect(app.get(), &App::settingsRequested, [&] { opened++; });
+  SettingsWindow* settings = app->settingsWindow();
   QTest::keyClick(app->win(), Qt::Key_Comma, Qt::ControlModifier);
-  EXPECT_EQ(opened, 1);
+  ASSERT_NE(settings->window(), nullptr);
+  settings->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settings->window() == nullptr; }));
   // Rebuilding the menus (a language change) leaves one shortcut per item.
   app->menus()->rebuild();
+  ASSERT_TRUE(activate(app->win()));
   QTest::keyClick(app->win(), Qt::Key_Comma, Qt::ControlModifier);
-  EXPECT_EQ(opened, 2);
+  EXPECT_NE(settings->window(), nullptr);
 }
 
 TEST_F(MenuTest, TheTitleBarOpensAMenuAndRunsItsItem) {

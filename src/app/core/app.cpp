@@ -13,6 +13,7 @@
 #include "app/core/menus.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
+#include "app/core/settings_window.h"
 #include "app/core/sign_in_window.h"
 #include "app/core/tray.h"
 #include "app/core/updates.h"
@@ -43,6 +44,7 @@ App::App(options opts)
   nowPlaying_ = std::make_unique<NowPlaying>(ps_, this);
   search_ = std::make_unique<Search>(*this);
   shell_ = std::make_unique<Shell>(*this);
+  settingsWindow_ = std::make_unique<SettingsWindow>(*this, opts_.systemLanguages);
   libraryPages_ = std::make_unique<LibraryPages>(*this);
   // The view shrinks back into the player bar as it stops covering the window.
   connect(nowPlaying_.get(), &NowPlaying::shownChanged, this, [this] {
@@ -70,6 +72,8 @@ App::~App() {
     win_->disconnect(this);
     delete win_.data();
   }
+  // The settings window was made by the engine; it goes before it.
+  settingsWindow_.reset();
   // Worker tasks may still post; they finish before the record goes.
   workers_.reset();
   // The image fetcher's hook outlives the record; it must not keep plug-ins

@@ -67,6 +67,7 @@ class Menus;
 class NowPlaying;
 class Search;
 class Shell;
+class SettingsWindow;
 class SignIn;
 class Tray;
 class Updates;
@@ -81,6 +82,7 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/menus.h")
   Q_MOC_INCLUDE("app/core/search.h")
   Q_MOC_INCLUDE("app/core/shell.h")
+  Q_MOC_INCLUDE("app/core/settings_window.h")
   Q_MOC_INCLUDE("app/core/updates.h")
   Q_MOC_INCLUDE("app/core/library_pages.h")
   QML_ELEMENT
@@ -101,6 +103,8 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::Search* search READ search CONSTANT)
   // The toast, overlays and dialogs, the player bar's shown state (shell.h).
   Q_PROPERTY(vozo::app::Shell* shell READ shell CONSTANT)
+  // The settings window, its section and search (settings_window.h).
+  Q_PROPERTY(vozo::app::SettingsWindow* settingsWindow READ settingsWindow CONSTANT)
   // The album, artist and saved-albums pages (library_pages.h).
   Q_PROPERTY(vozo::app::LibraryPages* libraryPages READ libraryPages CONSTANT)
   // The menu bar of the title bar (menus.h).
@@ -313,6 +317,8 @@ class App : public QObject {
   Search* search() const { return search_.get(); }
   // The toast, overlays and dialogs, the player bar's shown state.
   Shell* shell() const { return shell_.get(); }
+  // The settings window, its section and search.
+  SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
   // Runs task on a worker; the record waits for it before it goes.
   void runWorker(std::function<void()> task);
   // The wording problem gives a failure, without logging or prompting.
@@ -329,7 +335,6 @@ class App : public QObject {
   void redraw() {}
   // What the menus ask of the views, in its least form until they exist
   // (menu_bar.cpp).
-  void openSettings();
   void newPlaylist(std::optional<music::Track> add);
   // The track the new-playlist dialog adds once the playlist is made.
   std::optional<music::Track> addToNewPlaylist;
@@ -397,8 +402,6 @@ class App : public QObject {
   void localMusicChanged();
   void cacheUsedChanged();
   void appearanceChanged();
-  // The settings window should open (it measures the song cache first).
-  void settingsRequested();
   // The new-playlist dialog should open, with the track to add.
   void newPlaylistRequested();
   // The current track's like should be toggled.
@@ -449,6 +452,7 @@ class App : public QObject {
   std::unique_ptr<NowPlaying> nowPlaying_;
   std::unique_ptr<Search> search_;
   std::unique_ptr<Shell> shell_;
+  std::unique_ptr<SettingsWindow> settingsWindow_;
   std::unique_ptr<LibraryPages> libraryPages_;
   std::unique_ptr<Menus> menus_;
   std::unique_ptr<Tray> tray_;

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 
 #include "app/core/app.h"
+#include "app/core/settings_window.h"
 #include "app/core/now_playing.h"
 #include "app/core/updates.h"
 #include "i18n/i18n.h"
@@ -77,7 +78,7 @@ menu appMenu(App& app) {
     first.push_back(item(app, T("Check for Updates…"), [&app] { app.updates()->check(); }));
   }
   first.push_back(separator());
-  first.push_back(item(app, T("Settings…"), [&app] { app.openSettings(); }, "CmdOrCtrl+,"));
+  first.push_back(item(app, T("Settings…"), [&app] { app.settingsWindow()->open(); }, "CmdOrCtrl+,"));
   first.push_back(separator());
   first.push_back(role(Tf("Quit %s", name), "quit"));
 
@@ -131,7 +132,7 @@ menu trayMenuOf(App& app) {
       separator(),
       item(app, T("Settings…"), [&app] {
         focusApp(app);
-        app.openSettings();
+        app.settingsWindow()->open();
       }),
   };
   if (app.updates()->available()) {

@@ -4,11 +4,6 @@
 
 namespace vozo::app {
 
-void App::openSettings() {
-  if (!win_) return;
-  Q_EMIT settingsRequested();
-}
-
 void App::newPlaylist(std::optional<music::Track> add) {
   Library* lib = current_;
   if (!lib) return;

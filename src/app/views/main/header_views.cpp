@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "app/core/app.h"
+#include "app/core/settings_window.h"
 #include "app/core/now_playing.h"
 #include "app/core/search.h"
 #include "i18n/i18n.h"
@@ -127,7 +128,7 @@ void HeaderViews::openPlugins() {
   app_.router().open(r);
 }
 
-void HeaderViews::openSettings() { app_.openSettings(); }
+void HeaderViews::openSettings() { app_.settingsWindow()->open(); }
 
 void HeaderViews::close() { app_.router().detailClose(); }
 

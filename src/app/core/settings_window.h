@@ -1,0 +1,157 @@
+// The settings window: its one window, the section chosen and the search
+// (both outlive the window), the sections' description and what their rows
+// do. Owned by the App, reached from QML as `App.settingsWindow`; the window
+// itself is the view SettingsView.
+//
+// Threads: UI thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/core/captions_facts.h"
+#include "app/core/settings_sections.h"
+
+namespace vozo::app {
+
+class App;
+
+// Creates the folder with its missing parents (0755; a failure is ignored)
+// and asks the desktop to show it.
+void openFolder(const std::filesystem::path& path);
+// How openFolder asks the desktop; replaceable for tests.
+extern std::function<bool(const QUrl&)> openDesktopUrl;
+
+class SettingsWindow : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the application")
+  // The section chosen in the sidebar ("" for the first) and the search text.
+  Q_PROPERTY(QString page READ page WRITE setPage NOTIFY pageChanged)
+  Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+  // Moves with every change of the settings or of the captions facts: the
+  // controls read their getters again on it.
+  Q_PROPERTY(int rev READ rev NOTIFY revChanged)
+  // The sidebar: maps of id, title, icon.
+  Q_PROPERTY(QVariantList sections READ sectionList NOTIFY sectionsChanged)
+  // The content, rebuilt only when what it shows changed: the id of the
+  // section shown, the header's title, whether this is a search, and the
+  // groups (maps of id, heading, rows).
+  Q_PROPERTY(QString shown READ shown NOTIFY contentChanged)
+  Q_PROPERTY(QString heading READ heading NOTIFY contentChanged)
+  Q_PROPERTY(bool searching READ searching NOTIFY contentChanged)
+  Q_PROPERTY(QVariantList content READ content NOTIFY contentChanged)
+  // The window's fixed texts in the current language: title, search,
+  // searchLabel, none, name, version.
+  Q_PROPERTY(QVariantMap texts READ texts NOTIFY sectionsChanged)
+  Q_PROPERTY(QQuickWindow* window READ window NOTIFY windowChanged)
+
+ public:
+  SettingsWindow(App& app, std::function<std::vector<std::string>()> systemLanguages);
+  ~SettingsWindow() override;
+
+  // Opens the window, or shows, raises and activates the open one; measures
+  // the song cache either way. Nothing before the main window exists.
+  Q_INVOKABLE void open();
+  // Closes the window (Ctrl+W).
+  Q_INVOKABLE void close();
+  QQuickWindow* window() const { return window_; }
+
+  QString page() const { return QString::fromStdString(page_); }
+  void setPage(const QString& id);
+  QString query() const { return QString::fromStdString(query_); }
+  void setQuery(const QString& text);
+  // A sidebar click: shows the section and ends the search.
+  Q_INVOKABLE void choose(const QString& id);
+  int rev() const { return rev_; }
+
+  // The sections present now, in order, titles in the current language.
+  std::vector<settingsSection> sections();
+  QVariantList sectionList() const { return sectionList_; }
+  QString shown() const { return QString::fromStdString(shown_); }
+  QString heading() const { return QString::fromStdString(heading_); }
+  bool searching() const { return searching_; }
+  QVariantList content() const { return content_; }
+  QVariantMap texts() const;
+  // How many times the content was rebuilt.
+  int contentBuilds() const { return contentBuilds_; }
+
+  // The drawn rows' controls, by key: what they show and what they do.
+  Q_INVOKABLE int indexOf(const QString& key) const;
+  Q_INVOKABLE bool isOn(const QString& key) const;
+  Q_INVOKABLE bool isDisabled(const QString& key) const;
+  Q_INVOKABLE QString liveText(const QString& key) const;
+  Q_INVOKABLE void pick(const QString& key, int index);
+  Q_INVOKABLE void flip(const QString& key, bool on);
+  Q_INVOKABLE void press(const QString& key);
+
+  // Stores and applies a language ("system", "en" or "zh-CN"): menus, tray,
+  // window title, and the local and a current plug-in library reload.
+  void setLanguage(const std::string& language);
+  // The captions facts; none (the default) offers no captions.
+  void setCaptions(CaptionsFacts* facts);
+  CaptionsFacts* captions() const { return captions_; }
+  // Renders a retro player's art ("vinyl" or "cassette") on a worker; at most
+  // once per style and run. Replaceable for tests.
+  std::function<void(const std::string& style)> renderArt;
+
+ Q_SIGNALS:
+  void pageChanged();
+  void queryChanged();
+  void revChanged();
+  void sectionsChanged();
+  void contentChanged();
+  void windowChanged();
+
+ private:
+  struct contentKey {
+    std::string page, query, lang;
+    int libsRev = 0;
+    qint64 cacheUsed = -1;
+    bool podcasts = false;
+    captionFacts captions;
+    friend bool operator==(const contentKey&, const contentKey&) = default;
+  };
+  // Works out the sections and, when its key moved, the content.
+  void refresh();
+  void bump();
+  void startArt(const std::string& style);
+  void savePlace();
+  const settingsControl* control(const QString& key) const;
+
+  App& app_;
+  std::function<std::vector<std::string>()> systemLanguages_;
+  QPointer<QQuickWindow> window_;
+  // Closed windows waiting to be deleted; they go with this object at the
+  // latest, as their bindings read it.
+  std::vector<QPointer<QQuickWindow>> closed_;
+  QPointer<CaptionsFacts> captions_;
+  std::string page_, query_;
+  int rev_ = 0;
+  int libsRev_ = 0;
+  std::string navKey_;
+  bool built_ = false;
+  contentKey key_;
+  QVariantList sectionList_;
+  std::string shown_, heading_;
+  bool searching_ = false;
+  QVariantList content_;
+  int contentBuilds_ = 0;
+  std::map<QString, settingsControl> controls_;
+  std::set<std::string> artStarted_;
+};
+
+}  // namespace vozo::app
