@@ -107,8 +107,10 @@ class AppFixture : public ::testing::Test {
     return logged;
   }
 
-  // Runs the event loop until pred holds (or a generous limit passes).
-  static bool until(const std::function<bool()>& pred, int ms = 5000) { return QTest::qWaitFor(pred, ms); }
+  // Runs the event loop until pred holds. The limit only ends a test that
+  // hangs: a loaded machine or a sanitizer build can take many seconds for
+  // what is quick otherwise, and a passing wait returns as soon as it holds.
+  static bool until(const std::function<bool()>& pred, int ms = 30000) { return QTest::qWaitFor(pred, ms); }
 
   fs::path root, data;
   std::unique_ptr<App> app;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/core/frame_clock.h"
+#include "app/kit/art_image.h"
 #include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
@@ -536,7 +537,16 @@ TEST_F(WallWindow, RowsSwayOnlyAtTheFrameClocksTicks) {
     frames++;
     sinceFrame.restart();
   });
-  // The entrance and the covers settle; then nothing moves.
+  // The entrance and the covers settle; then nothing moves. A loaded
+  // machine can leave a gap between two covers' arrivals, so the covers
+  // are waited for before the quiet.
+  ASSERT_TRUE(until([&] {
+    for (QQuickItem* t : items("wall-tile-")) {
+      auto* cover = t->isVisible() ? item<kit::ArtImage>(t, "cover") : nullptr;
+      if (cover && (!cover->loaded() || cover->fading())) return false;
+    }
+    return app->nowPlaying()->t() >= 1;
+  }));
   ASSERT_TRUE(until([&] { return sinceFrame.elapsed() > 300; }, 10000)) << frames << " frames and no rest";
   frames = 0;
   const std::vector<double> before = values();
