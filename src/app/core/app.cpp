@@ -10,6 +10,7 @@
 
 #include "app/core/now_playing.h"
 #include "app/core/menus.h"
+#include "app/core/page_loads.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 #include "app/core/sign_in_window.h"
@@ -40,6 +41,16 @@ App::App(options opts)
     QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer, this, std::move(f));
   };
   nowPlaying_ = std::make_unique<NowPlaying>(ps_, this);
+  pageLoads_ = std::make_unique<PageLoads>(
+      PageLoads::hooks{
+          .runWorker = [this](std::function<void()> task) { runWorker(std::move(task)); },
+          .post = [this](std::function<void()> f) { post(std::move(f)); },
+          .problem = [this](Library* lib, const Error& err, const std::string& message) { return problem(lib, err, message); },
+          .current = [this] { return current_; },
+          .player = [this] { return pl_.get(); },
+          .clock = [this] { return clock(); },
+      },
+      *router_, this);
   search_ = std::make_unique<Search>(*this);
   shell_ = std::make_unique<Shell>(*this);
   // The view shrinks back into the player bar as it stops covering the window.

@@ -64,6 +64,7 @@ namespace vozo::app {
 
 class Menus;
 class NowPlaying;
+class PageLoads;
 class Search;
 class Shell;
 class SignIn;
@@ -78,6 +79,7 @@ class App : public QObject {
   Q_OBJECT
   Q_MOC_INCLUDE("app/core/now_playing.h")
   Q_MOC_INCLUDE("app/core/menus.h")
+  Q_MOC_INCLUDE("app/core/page_loads.h")
   Q_MOC_INCLUDE("app/core/search.h")
   Q_MOC_INCLUDE("app/core/shell.h")
   Q_MOC_INCLUDE("app/core/updates.h")
@@ -95,6 +97,8 @@ class App : public QObject {
   // Where the window is and has been (router.h).
   Q_PROPERTY(vozo::app::Router* router READ routerObject CONSTANT)
   Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
+  // The page loaders and the playlist cards' actions (page_loads.h).
+  Q_PROPERTY(vozo::app::PageLoads* pageLoads READ pageLoads CONSTANT)
   // The search dialog and page (search.h).
   Q_PROPERTY(vozo::app::Search* search READ search CONSTANT)
   // The toast, overlays and dialogs, the player bar's shown state (shell.h).
@@ -259,33 +263,7 @@ class App : public QObject {
   Q_INVOKABLE void applyRemedy(vozo::app::Library* lib);
   std::function<void(Library*)> openPluginDetail = [](Library*) {};
 
-  // The page loaders (loaders.cpp).
-  void loadHome(Library* lib);
-  void freshenHome();
-  void loadPlaylist(Library* lib, const std::string& id, bool play);
-  void freshenPlaylist(Library* lib, const std::string& id);
-  void freshen();
-  void loadMine(Library* lib);
-  // The next page of liked songs, at the offset of the songs held; a no-op
-  // while one is on its way.
-  void loadLikedPage(Library* lib);
-  // Re-reads the first page of liked songs when the list is older than 30 s.
-  void freshenLiked(Library* lib);
-  // Plays a playlist shuffled, fetching it first when it is not cached. A
-  // second shuffle while its fetch runs is ignored; an answer that comes
-  // after another play was asked for is cached but not played.
-  void shufflePlaylist(Library* lib, const std::string& id);
-  // Counts the plays the user asked for (lists, shuffles, rows), so that a
-  // fetch answering late knows a newer request overtook it.
-  int playSeq = 0;
-  // The actions of a playlist card: play, shuffle, open its page.
-  Q_INVOKABLE void playlistPlay(vozo::app::Library* lib, const QString& id);
-  Q_INVOKABLE void playlistShuffle(vozo::app::Library* lib, const QString& id);
-  Q_INVOKABLE void playlistOpen(const QString& id);
-  // A card's subtitle for a playlist record (see playlistRecord).
-  // The id of the playlist shown, when the shown page is one of lib's.
-  std::string playlistOnScreen(Library* lib) const;
-  // The time loads are stamped with; tests give their own clock.
+  // The time loads and the views are stamped with; tests give their own clock.
   std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
   // Adds a source as an enabled library; for sources made outside start-up.
   Library* addSource(std::shared_ptr<music::Source> src);
@@ -305,6 +283,8 @@ class App : public QObject {
 
   // The now-playing view's state.
   NowPlaying* nowPlaying() const { return nowPlaying_.get(); }
+  // The page loaders.
+  PageLoads* pageLoads() const { return pageLoads_.get(); }
   // The search dialog and page.
   Search* search() const { return search_.get(); }
   // The toast, overlays and dialogs, the player bar's shown state.
@@ -441,6 +421,7 @@ class App : public QObject {
   QTimer pluginCheck_;
   std::unique_ptr<class workers> workers_;
   std::unique_ptr<NowPlaying> nowPlaying_;
+  std::unique_ptr<PageLoads> pageLoads_;
   std::unique_ptr<Search> search_;
   std::unique_ptr<Shell> shell_;
   std::unique_ptr<Menus> menus_;

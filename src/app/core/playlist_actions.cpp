@@ -1,5 +1,5 @@
-// What a playlist card offers: its subtitle line and its play, shuffle and
-// open actions, for the views.
+// A playlist as the views read it, and the playlists page's tab and
+// carousels.
 #include "app/core/app.h"
 #include "i18n/i18n.h"
 
@@ -17,19 +17,6 @@ QVariantMap playlistRecord(const music::Playlist& p) {
       {"saved", p.Saved},
       {"fixed", p.Fixed},
   };
-}
-
-void App::playlistPlay(Library* lib, const QString& id) {
-  if (lib) loadPlaylist(lib, id.toStdString(), true);
-}
-
-void App::playlistShuffle(Library* lib, const QString& id) { shufflePlaylist(lib, id.toStdString()); }
-
-void App::playlistOpen(const QString& id) {
-  route r;
-  r.page = Page::Playlist;
-  r.id = id.toStdString();
-  router_->open(std::move(r));
 }
 
 void App::setPlaylistsTab(int tab) {

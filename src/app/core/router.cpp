@@ -2,6 +2,7 @@
 
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
+#include "app/core/page_loads.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 
@@ -58,20 +59,20 @@ void Router::load(const route& r) {
   if (!lib) return;
   switch (r.page) {
     case Page::Home:
-      app_.freshenHome();
+      app_.pageLoads()->freshenHome();
       break;
     case Page::Playlists: {
       if (app_.playlistsTab() == 0 && lib->mine.empty() && !lib->saved.empty()) app_.setPlaylistsTab(1);
       const auto never = std::chrono::steady_clock::time_point{};
-      if (lib->mineAt != never && app_.clock() - lib->mineAt > 30s) app_.loadMine(lib);
+      if (lib->mineAt != never && app_.clock() - lib->mineAt > 30s) app_.pageLoads()->loadMine(lib);
       break;
     }
     case Page::Playlist:
-      app_.loadPlaylist(lib, r.id, false);
+      app_.pageLoads()->loadPlaylist(lib, r.id, false);
       break;
     case Page::Liked:
-      if (lib->likedPaged.loaded) app_.freshenLiked(lib);
-      else app_.loadLikedPage(lib);
+      if (lib->likedPaged.loaded) app_.pageLoads()->freshenLiked(lib);
+      else app_.pageLoads()->loadLikedPage(lib);
       break;
     case Page::Search:
       app_.search()->loadSearch(false, r);

@@ -4,6 +4,7 @@
 
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
+#include "app/core/page_loads.h"
 #include "app/core/player_state.h"
 #include "app/core/store.h"
 
@@ -52,7 +53,7 @@ void Shell::escape() {
 }
 
 void Shell::windowActive(bool active) {
-  if (active && wasBehind_) app_.freshen();
+  if (active && wasBehind_) app_.pageLoads()->freshen();
   wasBehind_ = !active;
 }
 

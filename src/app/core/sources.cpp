@@ -4,6 +4,7 @@
 
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
+#include "app/core/page_loads.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 #include "i18n/i18n.h"
@@ -43,8 +44,8 @@ void App::startLibrary(Library* lib) {
   if (!lib || lib->started) return;
   lib->started = true;
   loadAccount(lib);
-  loadMine(lib);
-  loadHome(lib);
+  pageLoads_->loadMine(lib);
+  pageLoads_->loadHome(lib);
 }
 
 void App::activate(Library* lib) {
@@ -185,8 +186,8 @@ void App::libraryChanged(Library* lib) {
     const bool shownPage = shown && router_->shown().page == Page::Browse && router_->shown().id == it->first;
     it = shownPage ? std::next(it) : lib->browses.erase(it);
   }
-  loadMine(lib);
-  loadHome(lib);
+  pageLoads_->loadMine(lib);
+  pageLoads_->loadHome(lib);
   if (shown) reload(router_->shown());
 }
 

@@ -21,6 +21,7 @@
 #include "app/kit/art_image.h"
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
+#include "app/core/page_loads.h"
 #include "app/core/deep_link.h"
 #include "app/core/downloads.h"
 #include "app/core/shots.h"
@@ -87,6 +88,13 @@ void App::ready() {
 }
 
 Library* App::makeLibrary(std::shared_ptr<music::Source> src) { return new Library(std::move(src), this); }
+
+Library* App::addSource(std::shared_ptr<music::Source> src) {
+  Library* lib = makeLibrary(std::move(src));
+  allLibs_.push_back(lib);
+  enabledChanged();
+  return lib;
+}
 
 void App::makeSources() {
   std::shared_ptr<local::Source> localSrc = local::Source::NewDeferred(opts_.folders.userDataDir("local"));
@@ -222,7 +230,7 @@ void App::createWindow() {
   connect(window, &QQuickWindow::frameSwapped, tidy, qOverload<>(&QTimer::start), Qt::SingleShotConnection);
   connect(this, &App::localMusicChanged, tidy, qOverload<>(&QTimer::start));
   connect(window, &QWindow::activeChanged, this, [this] {
-    if (win_ && win_->isActive()) freshenHome();
+    if (win_ && win_->isActive()) pageLoads_->freshenHome();
   });
   if (opts_.show) window->show();
   timeline::mark("window-shown");

@@ -1,7 +1,7 @@
 // What start-up and the source handling ask of the views, in the least form
 // that start-up needs: the account and browse loads, the sign-in and
 // plug-ins hand-offs, deep links and the daily plug-in check. Routes live in
-// router.cpp, the page loaders in loaders.cpp.
+// router.cpp, the page loaders in page_loads.cpp.
 // The views' own issues fill these in.
 #include <QUrl>
 #include <QUrlQuery>

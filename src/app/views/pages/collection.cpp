@@ -9,6 +9,7 @@
 #include "app/kit/small_pieces.h"
 #include "app/core/app.h"
 #include "app/core/library.h"
+#include "app/core/page_loads.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 
@@ -130,7 +131,7 @@ void PlaylistView::refresh() {
     // show an empty failure.
     state_ = 1;
     Q_EMIT changed();
-    a->loadPlaylist(&lib, id_, false);
+    a->pageLoads()->loadPlaylist(&lib, id_, false);
     return;
   }
   Q_EMIT changed();
@@ -138,7 +139,7 @@ void PlaylistView::refresh() {
 
 void PlaylistView::retry() {
   App* a = App::instance();
-  if (a != nullptr && lib_) a->loadPlaylist(lib_, id_, false);
+  if (a != nullptr && lib_) a->pageLoads()->loadPlaylist(lib_, id_, false);
 }
 
 void PlaylistView::toggleSave() {
@@ -187,7 +188,7 @@ void LikedView::refresh() {
 
 void LikedView::loadMore() {
   App* a = App::instance();
-  if (a != nullptr && lib_) a->loadLikedPage(lib_);
+  if (a != nullptr && lib_) a->pageLoads()->loadLikedPage(lib_);
 }
 
 }  // namespace vozo::app::pages
