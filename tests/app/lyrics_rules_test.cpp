@@ -38,10 +38,10 @@ struct FakeClock : AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     app = std::make_unique<App>(options());
-    app->runLater = [this](nanoseconds d, std::function<void()> f) {
+    app->setRunLater([this](nanoseconds d, std::function<void()> f) {
       asked.push_back(d);
       timers.emplace(now + d, std::move(f));
-    };
+    });
   }
   // Runs the timers due up to now + d, moving the clock to each.
   int advance(nanoseconds d) {
@@ -308,10 +308,10 @@ struct QuietWatch : FakeClock {
   void SetUp() override {
     AppFixture::SetUp();
     app = std::make_unique<App>(toneOptions(60));
-    app->runLater = [this](nanoseconds d, std::function<void()> f) {
+    app->setRunLater([this](nanoseconds d, std::function<void()> f) {
       asked.push_back(d);
       timers.emplace(now + d, std::move(f));
-    };
+    });
     app->ready();
   }
 };
@@ -320,7 +320,7 @@ TEST_F(QuietWatch, ArmsAtTheNextSlotAndKeepsItsTimerForTheSameResult) {
   music::Track t = song(30s, "s1", "local");
   app->pl()->PlayTrack({t}, 0);
   ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
-  app->settings.hotComments = true;
+  app->editSettings().hotComments = true;
   NpViews::of(*app)->comments = commentsOf(t, {comment("", 4, "No id here")});
 
   LyricLines lines;
@@ -345,7 +345,7 @@ TEST_F(QuietWatch, ArmsAtTheNextSlotAndKeepsItsTimerForTheSameResult) {
   EXPECT_EQ(view.comment()["text"].toString(), "No id here");
   EXPECT_EQ(view.commentKey(), "text:No id here") << "a comment without an id is told by its text";
 
-  app->settings.hotComments = false;
+  app->editSettings().hotComments = false;
   Q_EMIT app->settingsChanged();
   EXPECT_FALSE(view.quiet());
   EXPECT_EQ(view.comment()["text"].toString(), "No id here") << "kept for the fade-out";

@@ -39,7 +39,7 @@ class PageLoadsTest : public AppFixture {
     AppFixture::SetUp();
     start();
     now = std::chrono::steady_clock::now();
-    app->clock = [this] { return now; };
+    app->setClock([this] { return now; });
   }
   void TearDown() override {
     for (auto& s : fakes) s->releaseAll();

@@ -6,6 +6,7 @@
 #include "app/core/library.h"
 #include "app/core/router.h"
 #include "i18n/i18n.h"
+#include "music/log.h"
 #include "player/player.h"
 
 namespace vozo::app {
@@ -283,6 +284,65 @@ void PageLoads::freshen() {
   if (!lib || !lib->started) return;
   if (lib->mineAt == std::chrono::steady_clock::time_point{} || now() - lib->mineAt > 30s) loadMine(lib);
   if (router_.shown().src == lib->id && (router_.shown().page == Page::Playlist || router_.shown().page == Page::Liked)) router_.load(router_.shown());
+}
+
+void PageLoads::loadAccount(Library* lib) {
+  if (!lib->can("account") || lib->accountBusy) return;
+  lib->accountBusy = true;
+  lib->bumpAccount();
+  std::shared_ptr<music::Source> src = lib->src;
+  h_.runWorker([this, lib, src] {
+    Result<std::optional<music::Account>> got = src->Account();
+    h_.post([this, lib, got = std::move(got)] {
+      lib->accountBusy = false;
+      lib->accountAsked = true;
+      if (got) lib->account = *got;
+      else log::Printf("source %s: %s: %v", lib->id, "account", got.error());
+      lib->bumpAccount();
+    });
+  });
+}
+
+void PageLoads::loadBrowse(Library* lib, const std::string& pageId, bool forced) {
+  if (!lib) return;
+  auto it = lib->browses.find(pageId);
+  if (it == lib->browses.end()) {
+    if (lib->browses.size() >= 24) {
+      // Room for the new page: drop others until 24 remain with it.
+      for (auto drop = lib->browses.begin(); drop != lib->browses.end() && lib->browses.size() >= 24;) {
+        drop = lib->browses.erase(drop);
+      }
+    }
+    it = lib->browses.emplace(pageId, browseEntry{}).first;
+  }
+  browseEntry& e = it->second;
+  if (e.loading) return;
+  if (!forced && e.page && std::chrono::steady_clock::now() - e.at < 30s) return;
+  e.loading = true;
+  e.err.clear();
+  lib->bumpPage();
+  std::shared_ptr<music::Source> src = lib->src;
+  h_.runWorker([this, lib, src, pageId] {
+    Result<music::Browse> got = src->Browse(pageId);
+    h_.post([this, lib, pageId, got = std::move(got)] {
+      browseEntry& e = lib->browses[pageId];
+      e.loading = false;
+      e.at = std::chrono::steady_clock::now();
+      if (got) e.page = *got;
+      else e.err = h_.problem(lib, got.error(), i18n::T("Couldn't load this page"));
+      lib->bumpPage();
+    });
+  });
+}
+
+void PageLoads::askLikes() {
+  likesQueued_ = false;
+  for (Library* lib : h_.libs()) {
+    if (lib->wantLikes.empty()) continue;
+    std::vector<std::string> ids;
+    ids.swap(lib->wantLikes);
+    Q_EMIT likesAsked(lib, std::move(ids));
+  }
 }
 
 void PageLoads::playlistPlay(Library* lib, const QString& id) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "music/error.h"
 
@@ -44,6 +45,8 @@ class PageLoads : public QObject {
     std::function<std::string(Library*, const Error&, const std::string&)> problem;
     // The library shown; none before the first.
     std::function<Library*()> current;
+    // The enabled libraries.
+    std::function<const std::vector<Library*>&()> libs;
     // The player; none before it is made.
     std::function<player::Player*()> player;
     // The time loads are stamped with.
@@ -63,6 +66,11 @@ class PageLoads : public QObject {
   void loadLikedPage(Library* lib);
   // Re-reads the first page of liked songs when the list is older than 30 s.
   void freshenLiked(Library* lib);
+  // The account of lib's source, once at a time.
+  void loadAccount(Library* lib);
+  // A browse page of lib's source: fetched unless held for under 30 s or
+  // forced; at most 24 pages are held.
+  void loadBrowse(Library* lib, const std::string& pageId, bool forced);
   // Plays a playlist shuffled, fetching it first when it is not cached. A
   // second shuffle while its fetch runs is ignored; an answer that comes
   // after another play was asked for is cached but not played.
@@ -79,12 +87,25 @@ class PageLoads : public QObject {
   // The id of the playlist shown, when the shown page is one of lib's.
   std::string playlistOnScreen(Library* lib) const;
 
+  // Hands every library's queue of songs whose like is unknown to
+  // likesAsked in one batch, and empties the queues. The root view calls it
+  // once it is built.
+  Q_INVOKABLE void askLikes();
+  // Whether a batch waits for askLikes.
+  bool likesQueued() const { return likesQueued_; }
+  void queueLikes() { likesQueued_ = true; }
+
+ Q_SIGNALS:
+  // The likes of these songs of lib are wanted, until the likes load lands.
+  void likesAsked(vozo::app::Library* lib, std::vector<std::string> ids);
+
  private:
   std::chrono::steady_clock::time_point now() const { return h_.clock(); }
 
   hooks h_;
   Router& router_;
   int playSeq_ = 0;
+  bool likesQueued_ = false;
 };
 
 }  // namespace vozo::app

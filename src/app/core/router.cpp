@@ -3,6 +3,8 @@
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
+#include "app/core/playlists.h"
+#include "app/core/plugin_page.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 
@@ -34,10 +36,7 @@ void Router::open(route r) {
 
 void Router::show(route r) {
   if (r.src.empty()) r.src = route_.src;
-  if (!app_.installMarked.empty()) {
-    app_.installMarked.clear();
-    ++app_.installRev;
-  }
+  app_.pluginPage()->setMarked({});
   Library* lib = app_.libOf(r.src);
   if (!lib) {
     // With no enabled library at all the home route keeps an empty source.
@@ -62,7 +61,7 @@ void Router::load(const route& r) {
       app_.pageLoads()->freshenHome();
       break;
     case Page::Playlists: {
-      if (app_.playlistsTab() == 0 && lib->mine.empty() && !lib->saved.empty()) app_.setPlaylistsTab(1);
+      if (app_.playlists()->tab() == 0 && lib->mine.empty() && !lib->saved.empty()) app_.playlists()->setTab(1);
       const auto never = std::chrono::steady_clock::time_point{};
       if (lib->mineAt != never && app_.clock() - lib->mineAt > 30s) app_.pageLoads()->loadMine(lib);
       break;
@@ -78,10 +77,10 @@ void Router::load(const route& r) {
       app_.search()->loadSearch(false, r);
       break;
     case Page::Browse:
-      app_.loadBrowse(lib, r.id, false);
+      app_.pageLoads()->loadBrowse(lib, r.id, false);
       break;
     case Page::Section:
-      if (!r.id.empty()) app_.loadBrowse(lib, r.id, false);
+      if (!r.id.empty()) app_.pageLoads()->loadBrowse(lib, r.id, false);
       break;
     default:
       // The other pages' loaders come with their pages.

@@ -59,7 +59,7 @@ void Shell::windowActive(bool active) {
 
 void Shell::snapPlaybar() {
   // The view shrinks back into the bar: the bar must be there at once.
-  if (!app_.settings.growFromCover || !app_.ps()->hasTrack()) return;
+  if (!app_.settings().growFromCover || !app_.ps()->hasTrack()) return;
   setPlaybarSnap(true);
   setPlaybarVisible(true);
 }

@@ -5,6 +5,7 @@
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
+#include "app/core/session.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 #include "i18n/i18n.h"
@@ -36,14 +37,14 @@ void App::boot() {
   booted_ = true;
   keepCheckingPlugins();
   startLibrary(current_);
-  restoreSession();
+  session_->restore();
   if (local_) local_->Rescan();
 }
 
 void App::startLibrary(Library* lib) {
   if (!lib || lib->started) return;
   lib->started = true;
-  loadAccount(lib);
+  pageLoads_->loadAccount(lib);
   pageLoads_->loadMine(lib);
   pageLoads_->loadHome(lib);
 }
@@ -52,8 +53,8 @@ void App::activate(Library* lib) {
   if (!lib || lib == current_) return;
   current_ = lib;
   Q_EMIT librarySwitched();
-  settings.source = lib->id;
-  (void)settings.save();
+  settings_.source = lib->id;
+  (void)settings_.save();
   search_->dismissSuggestions();
   search_->cancelQuickSearch();
   shell_->setAccountOpen(false);
@@ -193,7 +194,7 @@ void App::libraryChanged(Library* lib) {
 
 void App::reload(const route& r) {
   if (r.page == Page::Browse) {
-    if (Library* lib = libOf(r.src)) loadBrowse(lib, r.id, true);
+    if (Library* lib = libOf(r.src)) pageLoads_->loadBrowse(lib, r.id, true);
     return;
   }
   router_->load(r);

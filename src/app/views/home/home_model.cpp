@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/core/app.h"
+#include "app/core/playlists.h"
 #include "app/core/music_folders.h"
 #include "app/core/page_loads.h"
 #include "app/kit/small_pieces.h"

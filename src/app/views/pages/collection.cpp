@@ -10,6 +10,7 @@
 #include "app/core/app.h"
 #include "app/core/library.h"
 #include "app/core/page_loads.h"
+#include "app/core/playlists.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 
@@ -144,13 +145,13 @@ void PlaylistView::retry() {
 
 void PlaylistView::toggleSave() {
   App* a = App::instance();
-  if (a != nullptr && lib_ && state_ == 0) a->toggleSaved(lib_, p_);
+  if (a != nullptr && lib_ && state_ == 0) Q_EMIT a->playlists()->saveToggleAsked(lib_, p_);
 }
 
 void PlaylistView::more() {
   App* a = App::instance();
   if (a == nullptr || !lib_) return;
-  if (const music::Playlist* own = editable(*lib_, id_)) a->playlistMenu(lib_, *own);
+  if (const music::Playlist* own = editable(*lib_, id_)) Q_EMIT a->playlists()->menuAsked(lib_, *own);
 }
 
 LikedView::LikedView(QObject* parent) : QObject(parent) {

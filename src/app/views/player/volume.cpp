@@ -59,7 +59,7 @@ PlayerViews::PlayerViews(App& app)
     connect(app.ps(), signal, this, &PlayerViews::transportChanged);
 }
 
-bool PlayerViews::smoke() const { return app_.settings.smoke; }
+bool PlayerViews::smoke() const { return app_.settings().smoke; }
 
 PlayerViews::~PlayerViews() = default;
 
@@ -166,7 +166,7 @@ void PlayerViews::openQueue() {
 
 void PlayerViews::openEpisode() {
   if (!app_.pl() || !app_.pl()->Current()) return;
-  app_.nowPlaying()->setPane(app_.settings.lyricsStage ? 2 : 0);
+  app_.nowPlaying()->setPane(app_.settings().lyricsStage ? 2 : 0);
   app_.nowPlaying()->setOpen(true);
 }
 
