@@ -89,6 +89,8 @@ TEST_F(FakeClock, TheIndexMovesByOneTimerPerLineAndAtOnceOnASeek) {
   lines.setLines({line(2s, 4s), line(5s, 8s), line(9s, 12s)}, true);
   nanoseconds position = 1s;
   TimedIndex at;
+  PlayerState mirror;
+  at.setPlayer(&mirror);
   at.position = [&] { return position + now; };
   at.setLines(&lines);
   EXPECT_EQ(at.index(), -1);
@@ -106,12 +108,12 @@ TEST_F(FakeClock, TheIndexMovesByOneTimerPerLineAndAtOnceOnASeek) {
 
   // A seek moves it at once, without waiting for a timer.
   position = 9500ms - now;
-  at.setSeek(1);
+  Q_EMIT mirror.seeked();
   EXPECT_EQ(at.index(), 2);
   EXPECT_FALSE(at.armed()) << "after the last start";
 
   position = 3s - now;
-  at.setSeek(2);
+  Q_EMIT mirror.seeked();
   EXPECT_EQ(at.index(), 0);
   EXPECT_TRUE(at.armed());
   at.setPlaying(false);

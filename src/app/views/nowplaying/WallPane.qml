@@ -75,7 +75,7 @@ Item {
         id: wallAt
         lines: wallLines
         playing: App.ps.playing
-        seek: App.ps.seekRev
+        player: App.ps
     }
 
     WallSong {

@@ -16,7 +16,7 @@ QuietView::QuietView(QObject* parent) : QObject(parent), position(playerPosition
   track = app->ps()->track();
   connect(app, &App::settingsChanged, this, &QuietView::evaluate);
   connect(app->ps(), &PlayerState::playingChanged, this, &QuietView::evaluate);
-  connect(app->ps(), &PlayerState::seekRevChanged, this, &QuietView::evaluate);
+  connect(app->ps(), &PlayerState::seeked, this, &QuietView::evaluate);
   connect(NpViews::of(*app), &NpViews::commentsRevChanged, this, &QuietView::evaluate);
 }
 

@@ -55,7 +55,7 @@ PlayerViews::PlayerViews(App& app)
   npScrub_->watch(*app.ps());
   connect(&app, &App::settingsChanged, this, &PlayerViews::smokeChanged);
   connect(app.shell(), &Shell::playbarVisibleChanged, this, &PlayerViews::playbarChanged);
-  for (auto signal : {&PlayerState::queueRevChanged, &PlayerState::repeatChanged, &PlayerState::trackChanged})
+  for (auto signal : {&PlayerState::queueChanged, &PlayerState::repeatChanged, &PlayerState::trackChanged})
     connect(app.ps(), signal, this, &PlayerViews::transportChanged);
 }
 
