@@ -515,6 +515,8 @@ TEST_F(WallWindow, RowsSwayWhilePlayingAndComeBackOnPause) {
 TEST_F(WallWindow, RowsSwayOnlyAtTheFrameClocksTicks) {
   ASSERT_NO_FATAL_FAILURE(openAt(14));
   ASSERT_TRUE(plane()->swaying());
+  // The pointer rests off the wall, so no tile grows under it as rows pass.
+  QTest::mouseMove(win, QPoint(5, 5));
   // At the turn of the period every row sets off the other way.
   advance(5s);
   std::vector<kit::MotionValue*> rows;
@@ -550,6 +552,26 @@ TEST_F(WallWindow, RowsSwayOnlyAtTheFrameClocksTicks) {
   advance(250ms);
   EXPECT_GT(clock.ticks, ticks);
   EXPECT_TRUE(until([&] { return values() != before; }));
+
+  // Each step of the clock draws one frame. The frost over the rows retakes
+  // its blurred picture of them only every few steps, since each picture
+  // costs a second frame; a frost that followed every move drew two a step.
+  ASSERT_TRUE(until([&] { return sinceFrame.elapsed() > 300; }, 10000));
+  frames = 0;
+  const auto playedFrom = app->pl()->Position();
+  const int steps = 16;
+  const nanoseconds step = 125ms;
+  for (int i = 0; i < steps; ++i) {
+    const int drawn = frames;
+    advance(step);
+    ASSERT_TRUE(until([&] { return frames > drawn; }));
+    QTest::qWait(120);
+    EXPECT_EQ(plane()->hoverIndex(), -1);
+  }
+  const int turns =
+      int(std::chrono::duration_cast<std::chrono::seconds>(app->pl()->Position() - playedFrom).count()) + 1;
+  const int retakes = int((steps * step) / WallPlane::kRetake) + 1;
+  EXPECT_LE(frames, steps + retakes + turns);
 }
 
 TEST_F(WallWindow, OnlyTilesInViewShowAndOneThatLeavesIsKeptHidden) {

@@ -21,6 +21,15 @@ Item {
     // it, a source of text on nothing blurs into a faint haze through which
     // the sharp text beneath shows.
     property color fill: "transparent"
+    // Whether the picture follows every change of the source by itself. A
+    // live picture notices a change only while the window draws it, and then
+    // asks for another frame: a source that moves on a beat of its own turns
+    // this off and calls refresh() on each beat, so each beat draws once.
+    property bool live: true
+    function refresh() {
+        picture.scheduleUpdate()
+        acrossPicture.scheduleUpdate()
+    }
 
     readonly property bool masked: mask !== null || cornerRadius > 0
 
@@ -60,7 +69,7 @@ Item {
         textureSize.width: Math.max(1, Math.ceil(root.width / root.shrink))
         textureSize.height: Math.max(1, Math.ceil(root.height / root.shrink))
         smooth: true
-        live: true
+        live: root.live
         visible: false
     }
     Rectangle {
@@ -95,6 +104,7 @@ Item {
         height: across.height
         sourceItem: across
         smooth: true
+        live: root.live
         visible: false
     }
     ShaderEffect {

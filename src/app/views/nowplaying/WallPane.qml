@@ -32,8 +32,10 @@ Item {
         opacity: NpViews.riseOpacity(2, App.nowPlaying.t, App.nowPlaying.still)
         transform: Translate { y: NpViews.riseDrop(2, App.nowPlaying.t, App.nowPlaying.still) }
         BackdropBlur {
+            id: frostBlur
             anchors.fill: parent
             source: wall
+            live: !wall.plane.swaying
             radius: 16
             mask: Gradient {
                 GradientStop { position: 0; color: "black" }
@@ -55,8 +57,10 @@ Item {
         opacity: NpViews.riseOpacity(2, App.nowPlaying.t, App.nowPlaying.still)
         transform: Translate { y: NpViews.riseDrop(2, App.nowPlaying.t, App.nowPlaying.still) }
         BackdropBlur {
+            id: footBlur
             anchors.fill: parent
             source: wall
+            live: !wall.plane.swaying
             radius: 14
             mask: Gradient {
                 GradientStop { position: 0; color: "transparent" }
@@ -67,6 +71,16 @@ Item {
             anchors.fill: parent
             backdrop: root.backdrop
             profile: WallStrip.Foot
+        }
+    }
+
+    // While the rows sway the frost takes its pictures at their ticks, so
+    // that each tick draws one frame; at rest it follows every change.
+    Connections {
+        target: wall.plane
+        function onSwayed() {
+            frostBlur.refresh()
+            footBlur.refresh()
         }
     }
 

@@ -295,14 +295,27 @@ void WallPlane::paceSway(kit::MotionValue* sway, double speed) {
     wait = pixels > 0 ? std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(1 / pixels))
                       : std::chrono::nanoseconds(250ms);
   wait = std::clamp<std::chrono::nanoseconds>(wait, FrameClock::kFrame, 250ms);
-  auto step = [s = QPointer<kit::MotionValue>(sway)] {
-    if (s) s->advance();
+  auto step = [plane = QPointer<WallPlane>(this), s = QPointer<kit::MotionValue>(sway)] {
+    if (!s) return;
+    s->advance();
+    if (plane) plane->tellSway();
   };
   if (!app_) {
     QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(wait), sway, step);
     return;
   }
   FrameClock::of(*app_).want(sway, wait, step);
+}
+
+void WallPlane::tellSway() {
+  if (!st_ || !st_->unixNow) {
+    Q_EMIT swayed();
+    return;
+  }
+  const std::chrono::nanoseconds now = st_->unixNow();
+  if (now - toldSway_ < kRetake && now >= toldSway_) return;
+  toldSway_ = now;
+  Q_EMIT swayed();
 }
 
 void WallPlane::removeRow(int row, kit::MotionValue* sway) {

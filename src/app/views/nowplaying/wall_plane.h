@@ -83,6 +83,8 @@ class WallPlane : public QQuickItem {
   Q_PROPERTY(QAbstractItemModel* colModel READ colModel CONSTANT)
 
  public:
+  static constexpr std::chrono::milliseconds kRetake{300};
+
   explicit WallPlane(QQuickItem* parent = nullptr);
   ~WallPlane() override;
 
@@ -130,6 +132,11 @@ class WallPlane : public QQuickItem {
   void swayingChanged();
   // The player's queue changed: the tiles read their songs again.
   void queueChanged();
+  // The rows swayed on a tick of the frame clock, told at most every
+  // `kRetake`: what shows them through a picture of its own (the frost)
+  // takes a new one then. Each picture taken costs the window a second
+  // frame, and a blur does not show the pixel a row moves at a tick.
+  void swayed();
   // A secondary click on a tile: its song menu.
   void menuRequested(int index);
 
@@ -163,6 +170,7 @@ class WallPlane : public QQuickItem {
   void updateSway();
   void driveRow(int row, kit::MotionValue* a) const;
   void paceSway(kit::MotionValue* sway, double speed);
+  void tellSway();
   void setPressed(bool on);
   void setDragging(bool on);
   // The pointer in plane coordinates from a position in the scene.
@@ -193,6 +201,7 @@ class WallPlane : public QQuickItem {
   bool swaying_ = false;
   int turn_ = 0;
   ViewTimer swayTimer_;
+  std::chrono::nanoseconds toldSway_{std::chrono::nanoseconds::min() / 2};
   std::map<int, QPointer<kit::MotionValue>> sways_;
 
   WallRange rowRange_;
