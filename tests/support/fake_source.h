@@ -36,6 +36,16 @@ class FakeSource : public music::Source {
   // Lyrics of every track; calls are logged as "Lyrics:<id>".
   void lyrics(Result<music::Lyrics> r) { std::lock_guard l(mu_); lyrics_.push_back(std::move(r)); }
 
+  // Albums and artists by id, logged as "Album:<id>" and "Artist:<id>";
+  // saved albums as "SavedAlbums:<offset>"; saves and follows, answered in
+  // order then by the last (or success), as "SaveAlbum:<id>:<0|1>" and
+  // "FollowArtist:<id>:<0|1>".
+  void album(const std::string& id, Result<music::AlbumPage> r) { std::lock_guard l(mu_); albums_.insert_or_assign(id, std::move(r)); }
+  void artist(const std::string& id, Result<music::ArtistPage> r) { std::lock_guard l(mu_); artists_.insert_or_assign(id, std::move(r)); }
+  void savedAlbums(Result<music::AlbumList> r) { std::lock_guard l(mu_); savedAlbums_.push_back(std::move(r)); }
+  void saveAlbum(Error e) { std::lock_guard l(mu_); saves_.push_back(std::move(e)); }
+  void followArtist(Error e) { std::lock_guard l(mu_); follows_.push_back(std::move(e)); }
+
   // From now on calls wait until released.
   void hold() { std::lock_guard l(mu_); holding_ = true; }
   // Lets call number n (counted from 0 over all calls) go.
@@ -71,13 +81,15 @@ class FakeSource : public music::Source {
 
   Result<std::optional<music::Account>> Account() override { return music::ErrUnsupported; }
   Error AddToPlaylist(const std::string&, const std::vector<std::string>&) override { return music::ErrUnsupported; }
-  Result<music::AlbumPage> Album(const std::string&) override { return music::ErrUnsupported; }
-  Result<music::ArtistPage> Artist(const std::string&) override { return music::ErrUnsupported; }
+  Result<music::AlbumPage> Album(const std::string& id) override { return byId("Album:", id, albums_); }
+  Result<music::ArtistPage> Artist(const std::string& id) override { return byId("Artist:", id, artists_); }
   Result<music::Browse> Browse(const std::string&) override { return music::ErrUnsupported; }
   Result<music::CommentPage> Comments(const std::string&, int64_t) override { return music::ErrUnsupported; }
   Result<music::Playlist> CreatePlaylist(const std::string&) override { return music::ErrUnsupported; }
   Error DeletePlaylist(const std::string&) override { return music::ErrUnsupported; }
-  Error FollowArtist(const std::string&, bool) override { return music::ErrUnsupported; }
+  Error FollowArtist(const std::string& id, bool on) override {
+    return done("FollowArtist:" + id + (on ? ":1" : ":0"), follows_);
+  }
   Result<std::map<std::string, bool>> IsLiked(const std::vector<std::string>&) override { return music::ErrUnsupported; }
   Error Like(const std::string&, bool) override { return music::ErrUnsupported; }
   Error LikeComment(const std::string&, const std::string&, bool) override { return music::ErrUnsupported; }
@@ -97,9 +109,11 @@ class FakeSource : public music::Source {
   Error RemoteVolume(int64_t) override { return music::ErrUnsupported; }
   Error RemoveFromPlaylist(const std::string&, const std::vector<std::string>&) override { return music::ErrUnsupported; }
   Error RenamePlaylist(const std::string&, const std::string&) override { return music::ErrUnsupported; }
-  Error SaveAlbum(const std::string&, bool) override { return music::ErrUnsupported; }
+  Error SaveAlbum(const std::string& id, bool on) override { return done("SaveAlbum:" + id + (on ? ":1" : ":0"), saves_); }
   Error SavePlaylist(const std::string&, bool) override { return music::ErrUnsupported; }
-  Result<music::AlbumList> SavedAlbums(int64_t) override { return music::ErrUnsupported; }
+  Result<music::AlbumList> SavedAlbums(int64_t offset) override {
+    return answer("SavedAlbums:" + std::to_string(offset), savedAlbums_);
+  }
   Result<music::SearchResult> Search(const std::string& q, const music::SearchKind& kind, int64_t offset) override {
     std::unique_lock l(mu_);
     auto& script = searches_[kind];
@@ -135,6 +149,22 @@ class FakeSource : public music::Source {
     return r;
   }
 
+  template <class T>
+  Result<T> byId(const std::string& op, const std::string& id, std::map<std::string, Result<T>>& script) {
+    std::unique_lock l(mu_);
+    auto it = script.find(id);
+    Result<T> r = it == script.end() ? Result<T>(music::ErrUnsupported) : it->second;
+    enter(l, op + id);
+    return r;
+  }
+  Error done(const std::string& name, std::deque<Error>& script) {
+    std::unique_lock l(mu_);
+    Error e = script.empty() ? Error() : script.front();
+    if (script.size() > 1) script.pop_front();
+    enter(l, name);
+    return e;
+  }
+
   std::mutex mu_;
   std::condition_variable cv_;
   std::string id_;
@@ -148,6 +178,10 @@ class FakeSource : public music::Source {
   std::map<std::string, std::deque<Result<music::SearchResult>>> searches_;
   std::deque<Result<std::vector<std::string>>> suggests_;
   std::deque<Result<music::Lyrics>> lyrics_;
+  std::map<std::string, Result<music::AlbumPage>> albums_;
+  std::map<std::string, Result<music::ArtistPage>> artists_;
+  std::deque<Result<music::AlbumList>> savedAlbums_;
+  std::deque<Error> saves_, follows_;
   bool holding_ = false;
   std::set<int> released_;
   std::vector<std::string> calls_;

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "app/core/now_playing.h"
+#include "app/core/library_pages.h"
 #include "app/core/menus.h"
 #include "app/core/page_loads.h"
 #include "app/core/playlists.h"
@@ -76,6 +77,7 @@ App::App(options opts)
                          .radioFeed = [this](const std::string& key) { return radioFeedOf(*this, key); },
                      });
   shell_ = std::make_unique<Shell>(*this);
+  libraryPages_ = std::make_unique<LibraryPages>(*this);
   // The view shrinks back into the player bar as it stops covering the window.
   connect(nowPlaying_.get(), &NowPlaying::shownChanged, this, [this] {
     if (!nowPlaying_->shown()) shell_->snapPlaybar();

@@ -59,6 +59,7 @@ namespace vozo::app {
 
 class AppTrackHost;
 class ArtCache;
+class LibraryPages;
 class Menus;
 class NowPlaying;
 class PageLoads;
@@ -84,6 +85,7 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/shell.h")
   Q_MOC_INCLUDE("app/core/song_cache_use.h")
   Q_MOC_INCLUDE("app/core/updates.h")
+  Q_MOC_INCLUDE("app/core/library_pages.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -104,6 +106,8 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::Search* search READ search CONSTANT)
   // The toast, overlays and dialogs, the player bar's shown state (shell.h).
   Q_PROPERTY(vozo::app::Shell* shell READ shell CONSTANT)
+  // The album, artist and saved-albums pages (library_pages.h).
+  Q_PROPERTY(vozo::app::LibraryPages* libraryPages READ libraryPages CONSTANT)
   // The menu bar of the title bar (menus.h).
   Q_PROPERTY(vozo::app::Menus* menus READ menus CONSTANT)
   // The updater, when the platform has one (updates.h).
@@ -239,6 +243,8 @@ class App : public QObject {
   // The wording problem gives a failure, without logging or prompting.
   static std::string problemText(const Library* lib, const Error& err, const std::string& message);
 
+  // The album, artist and saved-albums pages.
+  LibraryPages* libraryPages() const { return libraryPages_.get(); }
   // The menu bar, the tray, the updater and web sign-in.
   Menus* menus() const { return menus_.get(); }
   Tray& tray() const { return *tray_; }
@@ -343,6 +349,7 @@ class App : public QObject {
   std::unique_ptr<SongCacheUse> songCache_;
   std::unique_ptr<SessionFile> session_;
   std::unique_ptr<Shell> shell_;
+  std::unique_ptr<LibraryPages> libraryPages_;
   std::unique_ptr<Menus> menus_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Updates> updates_;

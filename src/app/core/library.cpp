@@ -65,8 +65,10 @@ void Library::forget() {
   likedPaged.err.clear();
   likedAt = {};
   likedFresh = false;
+  playingAlbums.clear();
   savedAlbums.clear();
   savedAlbumsPaged = {};
+  ++savedAlbumsGen;
   subscribed.clear();
   subscribedOnce = false;
   stations.clear();

@@ -98,6 +98,29 @@ struct browseEntry {
   std::chrono::steady_clock::time_point at{};
 };
 
+// One cached album of a library.
+struct albumData {
+  // Absent until the first load that succeeded.
+  std::optional<music::AlbumPage> album;
+  bool loading = false;
+  // A save or unsave is in flight.
+  bool saving = false;
+  // The last failed load's text; cleared when a load starts.
+  std::string err;
+};
+
+// One cached artist page of a library.
+struct artistData {
+  // Once set, never replaced while the entry lives.
+  std::optional<music::ArtistPage> page;
+  bool loading = false;
+  // A follow or unfollow is in flight (the follow state is the artist's own).
+  bool following = false;
+  std::string err;
+  // 0 songs, 1 albums; lives with the entry.
+  int tab = 0;
+};
+
 class Library : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -118,6 +141,10 @@ class Library : public QObject {
   bool signedOut() const {
     return needsSignIn && can("signIn") && !account && (!can("account") || accountAsked);
   }
+  // Signed out as a user action sees it: offers a sign-in, has no account,
+  // and the account is not still unknown. Unlike signedOut it does not wait
+  // for a failed load to have asked for a sign-in.
+  bool withoutAccount() const { return can("signIn") && !account && (!can("account") || accountAsked); }
   QString remedy() const;
   // "Local Files" in the current language for the local library, else the
   // source's own name in the current language.
@@ -187,8 +214,11 @@ class Library : public QObject {
   // the cache, keeping the playlist on screen.
   void cachePlaylist(const std::string& id, music::Playlist p, std::chrono::steady_clock::time_point at,
                      const std::string& onScreen = {});
-  std::map<std::string, music::ArtistPage> artists;
-  std::map<std::string, music::AlbumPage> albums;
+  std::map<std::string, artistData> artists;
+  std::map<std::string, albumData> albums;
+  // Albums fetched to be played while no page of theirs is cached; a second
+  // play waits for none.
+  std::set<std::string> playingAlbums;
   std::map<std::string, music::ShowPage> shows;
   std::map<std::string, browseEntry> browses;
   // By searchKey of the route; shared, so a page that lands after its entry
@@ -205,6 +235,9 @@ class Library : public QObject {
   std::string stationsErr;
   std::vector<music::Album> savedAlbums;
   paged savedAlbumsPaged;
+  // Raised whenever the saved albums start over: a page asked for before
+  // belongs to the list that was dropped.
+  int savedAlbumsGen = 0;
 
  Q_SIGNALS:
   void accountRevChanged();

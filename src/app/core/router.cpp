@@ -1,6 +1,7 @@
 #include "app/core/router.h"
 
 #include "app/core/app.h"
+#include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
 #include "app/core/playlists.h"
@@ -81,6 +82,15 @@ void Router::load(const route& r) {
       break;
     case Page::Section:
       if (!r.id.empty()) app_.pageLoads()->loadBrowse(lib, r.id, false);
+      break;
+    case Page::Artist:
+      app_.libraryPages()->loadArtist(lib, r.id);
+      break;
+    case Page::Album:
+      app_.libraryPages()->loadAlbum(lib, r.id);
+      break;
+    case Page::SavedAlbums:
+      if (!lib->savedAlbumsPaged.loaded) app_.libraryPages()->loadSavedAlbums(lib);
       break;
     default:
       // The other pages' loaders come with their pages.

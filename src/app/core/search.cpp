@@ -4,6 +4,7 @@
 
 #include "app/core/shell.h"
 #include "app/core/app.h"
+#include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
 #include "app/kit/small_pieces.h"
 #include "i18n/i18n.h"
@@ -18,15 +19,6 @@ namespace {
 
 std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-std::string artistNames(const std::vector<music::Artist>& artists) {
-  std::string out;
-  for (const music::Artist& a : artists) {
-    if (!out.empty()) out += ", ";
-    out += a.Name;
-  }
-  return out;
-}
 
 // The items of one kind a search holds; all of them for a kind not listed.
 size_t heldOfKind(const music::SearchResult& r, const std::string& kind) {
@@ -45,14 +37,7 @@ void append(std::vector<T>& to, std::vector<T>& from) {
 
 }  // namespace
 
-std::string albumLine(const music::Album& a) {
-  std::string line = artistNames(a.Artists);
-  if (a.Released.size() >= 4) {
-    if (!line.empty()) line += " · ";
-    line += a.Released.substr(0, 4);
-  }
-  return line;
-}
+std::string albumLine(const music::Album& a) { return albumSubtitle(a, false); }
 
 Search::Search(App& app) : QObject(&app), app_(app) {
   quickTimer_.setSingleShot(true);

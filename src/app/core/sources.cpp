@@ -147,8 +147,8 @@ void App::libraryChanged(Library* lib) {
   const bool shown = router_->shown().src == lib->id;
   std::optional<music::Playlist> keptPl;
   std::shared_ptr<searchData> keptSearch;
-  std::optional<music::ArtistPage> keptArtist;
-  std::optional<music::AlbumPage> keptAlbum;
+  std::optional<artistData> keptArtist;
+  std::optional<albumData> keptAlbum;
   std::vector<music::Track> keptLiked;
   paged keptLikedPaged;
   if (shown) {
@@ -172,8 +172,15 @@ void App::libraryChanged(Library* lib) {
   lib->liked = std::move(liked);
   if (keptPl) lib->playlists[router_->shown().id] = *keptPl;
   if (keptSearch) lib->searches[searchKey(router_->shown())] = keptSearch;
-  if (keptArtist) lib->artists[router_->shown().id] = *keptArtist;
-  if (keptAlbum) lib->albums[router_->shown().id] = *keptAlbum;
+  // Requests under way belong to the former content; their answers are dropped.
+  if (keptArtist && keptArtist->page) {
+    keptArtist->loading = keptArtist->following = false;
+    lib->artists[router_->shown().id] = *keptArtist;
+  }
+  if (keptAlbum && keptAlbum->album) {
+    keptAlbum->loading = keptAlbum->saving = false;
+    lib->albums[router_->shown().id] = *keptAlbum;
+  }
   if (shown && router_->shown().page == Page::Liked) {
     lib->likedList = std::move(keptLiked);
     lib->likedPaged = keptLikedPaged;

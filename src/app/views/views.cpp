@@ -8,6 +8,7 @@ void registerViews(Router& router) {
   registerSearchViews(router);
   registerPlaylistsViews(router);
   registerPagesViews(router);
+  registerBrowseViews(router);
   registerNowPlayingViews(router);
 }
 

@@ -16,6 +16,7 @@ void registerHomeViews(Router& router);
 void registerSearchViews(Router& router);
 void registerPlaylistsViews(Router& router);
 void registerPagesViews(Router& router);
+void registerBrowseViews(Router& router);
 void registerNowPlayingViews(Router& router);
 
 }  // namespace vozo::app

@@ -60,6 +60,7 @@ Item {
             required property bool valid
             required property string name
             required property string artists
+            required property var links
             required property string image
             required property real durationMs
             required property bool unavailable
@@ -123,14 +124,14 @@ Item {
                                 font.pixelSize: Kit.type.bodyLarge
                                 font.weight: Font.DemiBold
                             }
-                            Text {
+                            LinkText {
                                 width: parent.width
-                                text: row.artists  // qmllint disable unqualified
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
+                                height: implicitHeight
+                                spans: row.links  // qmllint disable unqualified
                                 color: Kit.pal.darkTextMuted
+                                hoverColor: "white"
                                 font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
+                                onActivated: index => App.libraryPages.openSpan(spans[index])
                             }
                         }
                         Text {

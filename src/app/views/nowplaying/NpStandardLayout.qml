@@ -81,15 +81,15 @@ Item {
                         font.weight: Font.Bold
                         font.letterSpacing: -0.3
                     }
-                    Text {
+                    LinkText {
                         objectName: "artistLine"
                         Layout.fillWidth: true
-                        text: App.ps.album.length > 0 ? App.ps.artists + " — " + App.ps.album : App.ps.artists
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        Layout.preferredHeight: implicitHeight
+                        spans: App.libraryPages.nowLinks
                         color: Kit.pal.darkTextSoft
+                        hoverColor: "white"
                         font.pixelSize: Kit.type.lead
+                        onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }
                 IconButton {

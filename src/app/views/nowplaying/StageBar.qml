@@ -87,15 +87,16 @@ ColumnLayout {
                         font.pixelSize: Kit.type.bodyLarge
                         font.weight: Font.Bold
                     }
-                    Text {
+                    LinkText {
                         id: stageArtists
+                        objectName: "stageArtists"
                         Layout.fillWidth: true
-                        text: App.ps.artists
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        Layout.preferredHeight: implicitHeight
+                        spans: App.libraryPages.nowArtistLinks
                         color: Kit.pal.darkTextMuted
+                        hoverColor: "white"
                         font.pixelSize: Kit.type.small
+                        onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }
                 IconButton {

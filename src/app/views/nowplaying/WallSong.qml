@@ -121,15 +121,15 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
             }
-            Text {
+            LinkText {
                 objectName: "wallSongArtists"
                 Layout.fillWidth: true
-                text: App.ps.album.length > 0 ? App.ps.artists + " — " + App.ps.album : App.ps.artists
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                Layout.preferredHeight: implicitHeight
+                spans: App.libraryPages.nowLinks
                 color: Kit.pal.darkTextSoft
+                hoverColor: "white"
                 font.pixelSize: Kit.type.bodyLarge
+                onActivated: index => App.libraryPages.openSpan(spans[index])
             }
             Text {
                 objectName: "wallLyricNow"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
 #include "player/player.h"
 
@@ -27,7 +28,7 @@ int NpQueueModel::rowCount(const QModelIndex& parent) const {
 QHash<int, QByteArray> NpQueueModel::roleNames() const {
   return {{QRole, "q"},          {ValidRole, "valid"},      {NameRole, "name"},
           {ArtistsRole, "artists"}, {ImageRole, "image"}, {DurationRole, "durationMs"},
-          {UnavailableRole, "unavailable"}};
+          {UnavailableRole, "unavailable"}, {LinksRole, "links"}};
 }
 
 QVariant NpQueueModel::data(const QModelIndex& index, int role) const {
@@ -53,6 +54,8 @@ QVariant NpQueueModel::data(const QModelIndex& index, int role) const {
       return static_cast<double>(t.Duration);
     case UnavailableRole:
       return t.Unavailable;
+    case LinksRole:
+      return spanList(artistLinks(App::instance() ? App::instance()->trackLib(t) : nullptr, t, false));
     default:
       return {};
   }

@@ -27,7 +27,7 @@ class NpQueueModel : public QAbstractListModel {
   Q_PROPERTY(int queueAt READ queueAt WRITE setQueueAt)
 
  public:
-  enum Role { QRole = Qt::UserRole + 1, ValidRole, NameRole, ArtistsRole, ImageRole, DurationRole, UnavailableRole };
+  enum Role { QRole = Qt::UserRole + 1, ValidRole, NameRole, ArtistsRole, ImageRole, DurationRole, UnavailableRole, LinksRole };
 
   explicit NpQueueModel(QObject* parent = nullptr);
 

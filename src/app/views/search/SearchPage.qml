@@ -148,7 +148,7 @@ Item {
                         required property int index
                         required property var modelData
                         width: cells.cell
-                        sourceComponent: results.firstLoading ? boneCard : (results.kind === "artists" ? artistCard : plainCard)
+                        sourceComponent: results.firstLoading ? boneCard : (results.kind === "artists" ? artistCard : (results.kind === "albums" ? albumCard : plainCard))
                         property var card: results.firstLoading ? ({}) : modelData
                     }
                 }
@@ -171,6 +171,18 @@ Item {
             // The line's own disable above ended the block's.
             // qmllint disable unqualified
             onClicked: results.openCard(artistId)
+        }
+    }
+    Component {
+        id: albumCard
+        AlbumCard {
+            width: parent ? parent.width : 0
+            // Read off an item whose own type qmllint cannot see.
+            album: parent ? parent.card : ({})  // qmllint disable
+            // The line's own disable above ended the block's.
+            // qmllint disable unqualified
+            onPlayAsked: (id, shuffle) => App.libraryPages.playAlbumCard(id, shuffle)
+            onOpenAsked: id => results.openCard(id)
         }
     }
     Component {

@@ -102,7 +102,15 @@ QVariantList SearchResults::cards() const {
     return QVariantMap{{"id", q(id)}, {"name", q(name)}, {"sub", q(sub)}, {"cover", q(cover)}, {"round", round}};
   };
   if (route_.kind == "albums") {
-    for (const auto& a : r.Albums) out.push_back(card(a.ID, a.Name, albumLine(a), a.ImageURL));
+    // The album card's record: its own keys beside the plain card's.
+    const bool actions = lib_ && lib_->can("album");
+    for (const auto& a : r.Albums) {
+      QVariantMap m = card(a.ID, a.Name, albumLine(a), a.ImageURL);
+      m["image"] = q(a.ImageURL);
+      m["subtitle"] = q(albumLine(a));
+      m["actions"] = actions;
+      out.push_back(m);
+    }
   } else if (route_.kind == "artists") {
     for (const auto& a : r.Artists) out.push_back(card(a.ID, a.Name, {}, a.ImageURL, true));
   } else if (route_.kind == "playlists") {

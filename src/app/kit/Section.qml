@@ -1,0 +1,12 @@
+import QtQuick
+import Vozo.Kit
+
+// A section's title inside a page.
+Text {
+    textFormat: Text.PlainText
+    font.pixelSize: 19
+    font.weight: 700
+    font.letterSpacing: -0.3
+    color: Kit.pal.text
+    elide: Text.ElideRight
+}

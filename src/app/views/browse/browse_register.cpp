@@ -1,0 +1,19 @@
+// What this folder brings to the window, by page kind.
+#include "app/core/router.h"
+#include "app/views/views.h"
+
+namespace vozo::app {
+
+namespace {
+
+QUrl inModule(const char* file) { return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/%1").arg(QLatin1String(file))); }
+
+}  // namespace
+
+void registerBrowseViews(Router& router) {
+  router.registerPage(Page::Album, inModule("AlbumPage.qml"));
+  router.registerPage(Page::Artist, inModule("ArtistPage.qml"));
+  router.registerPage(Page::SavedAlbums, inModule("SavedAlbumsPage.qml"));
+}
+
+}  // namespace vozo::app

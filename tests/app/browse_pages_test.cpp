@@ -1,0 +1,416 @@
+// The album, artist and saved-albums pages in a real window over a fake
+// source: their states, the artist's two views, the album grid, the links
+// that lead between them, and pictures of each.
+#include <QDir>
+#include <QImage>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include "app/core/library_pages.h"
+#include "app/core/now_playing.h"
+#include "app/core/shell.h"
+#include "local/local.h"
+#include "app/kit/kit.h"
+#include "app/kit/link_text.h"
+#include "app_fixture.h"
+#include "i18n/i18n.h"
+#include "player/player.h"
+#include "quick_view.h"
+#include "support/fake_source.h"
+
+namespace vozo::app::testing {
+namespace {
+
+using vozo::testing::FakeSource;
+
+music::Artist person(const std::string& id, const std::string& name) {
+  music::Artist a;
+  a.ID = id;
+  a.Name = name;
+  return a;
+}
+
+music::Album record(const std::string& id, const std::string& name, const std::string& released = "2019-05-01") {
+  music::Album a;
+  a.ID = id;
+  a.Name = name;
+  a.Artists = {person("ann", "Ann Lee")};
+  a.Released = released;
+  return a;
+}
+
+music::Track song(const std::string& id, const std::string& album, int64_t ms = 200'000) {
+  music::Track t;
+  t.ID = id;
+  t.Name = "Song " + id;
+  t.Artists = {person("ann", "Ann Lee")};
+  t.Album = record(album, "Album " + album);
+  t.Duration = ms;
+  return t;
+}
+
+music::AlbumPage albumPage(const std::string& id, int songs) {
+  music::AlbumPage p;
+  p.Album = record(id, "Album " + id);
+  for (int i = 0; i < songs; ++i) p.Tracks.push_back(song(id + std::to_string(i), id));
+  return p;
+}
+
+music::ArtistPage artistPage(const std::string& id, const std::string& name, int songs, int albums) {
+  music::ArtistPage p;
+  p.Artist = person(id, name);
+  for (int i = 0; i < songs; ++i) p.Tracks.push_back(song("s" + std::to_string(i), "x"));
+  for (int i = 0; i < albums; ++i) p.Albums.push_back(record("al" + std::to_string(i), "Record " + std::to_string(i)));
+  return p;
+}
+
+class BrowsePagesTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    startWindowed();
+    ASSERT_FALSE(HasFatalFailure());
+    win->resize(1180, 780);
+    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"album", "artist", "saveAlbum", "followArtist",
+                                                                    "savedAlbums", "signIn"});
+    lib = app->addSource(src);
+    lib->account = music::Account{};
+  }
+  void TearDown() override {
+    src->releaseAll();
+    i18n::SetLanguage("en");
+    kit::Kit::instance()->setDark(false);
+    AppFixture::TearDown();
+  }
+  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+  bool shows(const char* name) {
+    return until([&] {
+      QQuickItem* it = find(name);
+      return it != nullptr && it->isVisible();
+    });
+  }
+  void open(Page page, const std::string& id = {}) {
+    route r;
+    r.page = page;
+    r.src = lib->id;
+    r.id = id;
+    app->router().open(r);
+  }
+  void click(QQuickItem* it, QPointF at = {-1, -1}) {
+    if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
+    QTest::mouseClick(win, Qt::LeftButton, {}, it->mapToScene(at).toPoint());
+  }
+  void shoot(const std::string& name) {
+    QTest::qWait(250);
+    testing::shoot(win, "browse", name);
+  }
+  // Clicks the first link of a link line.
+  void clickLink(kit::LinkText* line) {
+    for (double x = 1; x < line->width(); x += 2) {
+      const int at = line->spanAt(x, line->height() / 2);
+      if (line->isLink(at)) {
+        click(line, QPointF(x + 2, line->height() / 2));
+        return;
+      }
+    }
+    ADD_FAILURE() << "no link in " << line->text().toStdString();
+  }
+
+  std::shared_ptr<FakeSource> src;
+  Library* lib = nullptr;
+};
+
+TEST_F(BrowsePagesTest, AlbumPageStatesInBothThemes) {
+  music::AlbumPage a = albumPage("a", 3);
+  a.Album.Artists.push_back(person("", "<b>x</b>"));
+  a.Tracks[0].Duration = 3903000 - 400'000;
+  src->album("a", a);
+  src->album("bad", Result<music::AlbumPage>(Error::New("the server is down")));
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    kit::Kit::instance()->setDark(dark);
+    const std::string theme = dark ? "_dark" : "_light";
+    lib->forget();
+    src->hold();
+    open(Page::Album, "a");
+    ASSERT_TRUE(shows("albumSkeleton"));
+    shoot("album_skeleton" + theme);
+    src->releaseAll();
+    ASSERT_TRUE(shows("meta"));
+    // The name that looks like markup is shown as typed.
+    EXPECT_EQ(find("meta")->property("text").toString(), "Ann Lee, <b>x</b> · 2019-05-01 · 3 songs · 65:03");
+    EXPECT_EQ(find("save-album")->property("label").toString(), "Save");
+    ASSERT_TRUE(shows("row2"));
+    shoot("album" + theme);
+
+    open(Page::Album, "bad");
+    ASSERT_TRUE(shows("retry"));
+    EXPECT_NE(find("message")->property("text").toString().indexOf("the server is down"), -1);
+    shoot("album_failed" + theme);
+    const int before = src->count("Album:bad");
+    click(find("retry"));
+    ASSERT_TRUE(until([&] { return src->count("Album:bad") == before + 1; }));
+  }
+}
+
+TEST_F(BrowsePagesTest, SaveOnTheAlbumPageFollowsTheAnswer) {
+  src->album("a", albumPage("a", 2));
+  src->saveAlbum(Error::New("refused"));
+  open(Page::Album, "a");
+  ASSERT_TRUE(shows("save-album"));
+  QQuickItem* save = find("save-album");
+  click(save);
+  EXPECT_EQ(save->property("label").toString(), "Saved");
+  ASSERT_TRUE(until([&] { return save->property("label").toString() == "Save"; }));
+  EXPECT_EQ(app->shell()->toastText().toStdString(), "That didn't work. Try again later.");
+}
+
+TEST_F(BrowsePagesTest, ArtistViewChoice) {
+  struct row {
+    const char* name;
+    int songs, albums;
+    const char* title;
+    bool tabs, play, empty;
+  };
+  const std::vector<row> table = {
+      {"songs only", 3, 0, "Songs", false, true, false},
+      {"albums only", 0, 2, "Albums", false, false, false},
+      {"neither", 0, 0, "Albums", false, false, true},
+      {"both", 2, 7, "Songs", true, true, false},
+  };
+  int n = 0;
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    const std::string id = "r" + std::to_string(n++);
+    src->artist(id, artistPage(id, "Artist " + id, r.songs, r.albums));
+    open(Page::Artist, id);
+    ASSERT_TRUE(shows("viewTitle"));
+    EXPECT_EQ(find("viewTitle")->property("text").toString(), r.title);
+    EXPECT_EQ(find("artistTabs")->isVisible(), r.tabs);
+    EXPECT_EQ(item(find("artistHero"), "play")->isVisible(), r.play);
+    if (r.empty) {
+      ASSERT_TRUE(shows("empty"));
+      EXPECT_EQ(find("empty")->property("text").toString(), "No albums");
+    }
+  }
+}
+
+TEST_F(BrowsePagesTest, ArtistPageBothViewsAndTheChoiceSurvivesLeaving) {
+  src->artist("r", artistPage("r", "Ann Lee", 4, 7));
+  src->artist("bad", Result<music::ArtistPage>(Error::New("no such artist")));
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    kit::Kit::instance()->setDark(dark);
+    const std::string theme = dark ? "_dark" : "_light";
+    lib->forget();
+    src->hold();
+    open(Page::Artist, "r");
+    ASSERT_TRUE(shows("artistSkeleton"));
+    shoot("artist_skeleton" + theme);
+    src->releaseAll();
+    ASSERT_TRUE(shows("artistTabs"));
+    EXPECT_EQ(find("counts")->property("text").toString(), "4 songs · 7 albums");
+    ASSERT_TRUE(shows("row3"));
+    shoot("artist_songs" + theme);
+
+    // "Albums", then away and back: still the albums.
+    QQuickItem* tabs = find("artistTabs");
+    click(tabs, QPointF(tabs->width() * 0.75, tabs->height() / 2));
+    ASSERT_TRUE(shows("album-al6"));
+    EXPECT_EQ(find("viewTitle")->property("text").toString(), "Albums");
+    EXPECT_EQ(find("album-al0")->property("subtitle").toString(), "2019");
+    shoot("artist_albums" + theme);
+    open(Page::Artist, "bad");
+    ASSERT_TRUE(shows("retry"));
+    shoot("artist_failed" + theme);
+    app->router().back();
+    ASSERT_TRUE(shows("album-al0"));
+    EXPECT_EQ(lib->artists["r"].tab, 1);
+    EXPECT_EQ(src->count("Artist:r"), dark ? 2 : 1);
+  }
+}
+
+TEST_F(BrowsePagesTest, SavedAlbumsGridPagesAndOpensAnAlbum) {
+  music::AlbumList first;
+  for (int i = 0; i < 12; ++i) first.Albums.push_back(record("s" + std::to_string(i), "Saved " + std::to_string(i)));
+  first.More = true;
+  music::AlbumList second;
+  second.Albums.push_back(record("z", "Last one", "19"));
+  src->savedAlbums(first);
+  src->savedAlbums(second);
+  src->album("s0", albumPage("s0", 2));
+  open(Page::SavedAlbums);
+  ASSERT_TRUE(shows("album-s11"));
+  // The foot is in reach: the next page comes without scrolling.
+  ASSERT_TRUE(shows("album-z"));
+  EXPECT_EQ(find("album-z")->property("subtitle").toString(), "Ann Lee");
+  EXPECT_EQ(find("album-s1")->property("subtitle").toString(), "Ann Lee · 2019");
+  EXPECT_EQ(src->count("SavedAlbums:12"), 1);
+  EXPECT_FALSE(lib->savedAlbumsPaged.more);
+  shoot("saved_albums_light");
+  kit::Kit::instance()->setDark(true);
+  shoot("saved_albums_dark");
+  kit::Kit::instance()->setDark(false);
+
+  // A click on a card's artwork opens its album.
+  QQuickItem* card = find("album-s0");
+  click(card, QPointF(card->width() / 2, card->width() / 3));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Album; }));
+  EXPECT_EQ(app->router().shown().id, "s0");
+  ASSERT_TRUE(shows("meta"));
+}
+
+TEST_F(BrowsePagesTest, EmptySavedAlbumsInChinese) {
+  i18n::SetLanguage("zh-CN");
+  Q_EMIT app->settingsChanged();
+  src->savedAlbums(music::AlbumList{});
+  open(Page::SavedAlbums);
+  ASSERT_TRUE(shows("empty"));
+  EXPECT_EQ(find("empty")->property("text").toString(), "你收藏的专辑会显示在这里");
+  EXPECT_EQ(find("headingTitle")->property("text").toString(), "收藏的专辑");
+  shoot("saved_albums_empty_zh");
+
+  src->artist("r", artistPage("r", "歌手甲", 3, 2));
+  open(Page::Artist, "r");
+  ASSERT_TRUE(shows("artistTabs"));
+  shoot("artist_songs_zh");
+}
+
+TEST_F(BrowsePagesTest, PlayThenTheArtistLinkInNowPlayingOpensTheArtist) {
+  src->album("a", albumPage("a", 2));
+  src->artist("ann", artistPage("ann", "Ann Lee", 2, 1));
+  open(Page::Album, "a");
+  ASSERT_TRUE(shows("play"));
+  click(find("play"));
+  ASSERT_TRUE(until([&] { return app->pl()->Current().has_value(); }));
+  EXPECT_EQ(app->pl()->Current()->ID, "a0");
+
+  app->nowPlaying()->setOpen(true);
+  ASSERT_TRUE(shows("artistLine"));
+  auto* line = qobject_cast<kit::LinkText*>(find("artistLine"));
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(until([&] { return line->text() == "Ann Lee — Album a"; }));
+  ASSERT_TRUE(until([&] { return app->nowPlaying()->isOpen() && line->width() > 0; }));
+  QTest::qWait(700);
+  shoot("now_playing_links");
+  clickLink(line);
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Artist; }));
+  EXPECT_EQ(app->router().shown().id, "ann");
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
+  ASSERT_TRUE(shows("artistName"));
+  app->router().back();
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Album; }));
+}
+
+// One second of silence as 16-bit mono PCM at 8 kHz, tagged with RIFF INFO.
+std::string taggedWav(const std::string& title, const std::string& artist, const std::string& album,
+                      const std::string& track) {
+  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  auto sub = [&](const char* id, std::string text) {
+    text.push_back('\0');
+    if (text.size() % 2) text.push_back('\0');
+    return std::string(id) + le32(static_cast<uint32_t>(text.size())) + text;
+  };
+  const std::string info = "INFO" + sub("INAM", title) + sub("IART", artist) + sub("IPRD", album) + sub("ITRK", track);
+  const std::string data(16000, '\0');
+  const std::string fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
+  const std::string body = "WAVE" + std::string("fmt ") + le32(static_cast<uint32_t>(fmt.size())) + fmt + "LIST" +
+                           le32(static_cast<uint32_t>(info.size())) + info + "data" +
+                           le32(static_cast<uint32_t>(data.size())) + data;
+  return "RIFF" + le32(static_cast<uint32_t>(body.size())) + body;
+}
+
+// The first visible item whose `title` is the text (a card on the home page).
+QQuickItem* titled(QQuickItem* root, const QString& title) {
+  if (!root) return nullptr;
+  if (root->isVisible() && root->property("title").toString() == title && root->objectName() != "heroTitle") return root;
+  for (QQuickItem* c : root->childItems()) {
+    if (QQuickItem* found = titled(c, title)) return found;
+  }
+  return nullptr;
+}
+
+// The whole program over a local folder of two tagged albums by two artists,
+// one of them with a cover, tried the way a new user would.
+class BrowseEndToEnd : public AppFixture {
+ protected:
+  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+  bool shows(const char* name) {
+    return until([&] {
+      QQuickItem* it = find(name);
+      return it != nullptr && it->isVisible();
+    }, 10000);
+  }
+  void click(QQuickItem* it, QPointF at = {-1, -1}) {
+    if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
+    QTest::mouseClick(win, Qt::LeftButton, {}, it->mapToScene(at).toPoint());
+  }
+};
+
+TEST_F(BrowseEndToEnd, AnAlbumCardLeadsToTheAlbumItsArtistAndBack) {
+  const fs::path music = root / "Music";
+  write(music / "Ann" / "Blue" / "01.wav", taggedWav("Morning", "Ann Lee", "Blue Hours", "1"));
+  write(music / "Ann" / "Blue" / "02.wav", taggedWav("Evening", "Ann Lee", "Blue Hours", "2"));
+  write(music / "Bo" / "Red" / "01.wav", taggedWav("Fire", "Bo Chen", "Red Roads", "1"));
+  QImage cover(200, 200, QImage::Format_RGB32);
+  cover.fill(QColor(40, 90, 200));
+  ASSERT_TRUE(cover.save(QString::fromStdString((music / "Ann" / "Blue" / "cover.png").string())));
+  startWindowed();
+  ASSERT_FALSE(HasFatalFailure());
+  win->resize(1180, 780);
+  ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
+  app->localSource()->Rescan();
+  ASSERT_TRUE(until([&] {
+    auto found = app->localSource()->Search("e", "tracks", 0);
+    return found && found->Tracks.size() >= 2;
+  }, 15000));
+  Library* local = app->libOf("local");
+  ASSERT_NE(local, nullptr);
+  app->loadHome(local);
+  route home;
+  home.src = "local";
+  app->router().open(home);
+
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(until([&] { return (card = titled(win->contentItem(), "Blue Hours")) != nullptr; }, 10000));
+  click(card, QPointF(card->width() / 2, card->width() / 3));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Album; }));
+  ASSERT_TRUE(shows("meta"));
+  EXPECT_NE(find("meta")->property("text").toString().indexOf("Ann Lee"), -1);
+  EXPECT_NE(find("meta")->property("text").toString().indexOf("2 songs"), -1);
+  QTest::qWait(300);
+  testing::shoot(win, "browse", "local_album");
+
+  click(find("play"));
+  ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->Name == "Morning"; }, 10000));
+
+  app->nowPlaying()->setOpen(true);
+  ASSERT_TRUE(shows("artistLine"));
+  auto* line = qobject_cast<kit::LinkText*>(find("artistLine"));
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(until([&] { return line->text().startsWith("Ann Lee") && line->isVisible() && line->width() > 0; }));
+  QTest::qWait(700);
+  click(line, QPointF(4, line->height() / 2));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Artist; }));
+  EXPECT_FALSE(app->nowPlaying()->isOpen());
+  ASSERT_TRUE(shows("artistName"));
+  EXPECT_EQ(find("artistName")->property("text").toString(), "Ann Lee");
+
+  // Its albums view, then back to the album.
+  if (find("artistTabs")->isVisible()) {
+    QQuickItem* tabs = find("artistTabs");
+    click(tabs, QPointF(tabs->width() * 0.75, tabs->height() / 2));
+  }
+  ASSERT_TRUE(until([&] { return titled(win->contentItem(), "Blue Hours") != nullptr; }));
+  QTest::qWait(300);
+  testing::shoot(win, "browse", "local_artist_albums");
+  app->router().back();
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Album; }));
+}
+
+}  // namespace
+}  // namespace vozo::app::testing
