@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
 
   auto app = std::make_unique<app::App>(bench::silentOptions(root));
   app->ready();
-  app->settings.growFromCover = true;
+  app->editSettings().growFromCover = true;
   Q_EMIT app->settingsChanged();
   QQuickWindow* win = app->win();
   win->resize(1180, 780);

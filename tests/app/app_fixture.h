@@ -78,7 +78,7 @@ class AppFixture : public ::testing::Test {
     ASSERT_NE(win, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     now = std::chrono::steady_clock::now();
-    app->clock = [this] { return now; };
+    app->setClock([this] { return now; });
   }
 
   static void write(const fs::path& file, const std::string& text) {

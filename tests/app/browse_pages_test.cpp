@@ -11,6 +11,7 @@
 
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
+#include "app/core/page_loads.h"
 #include "app/core/shell.h"
 #include "local/local.h"
 #include "app/kit/kit.h"
@@ -370,7 +371,7 @@ TEST_F(BrowseEndToEnd, AnAlbumCardLeadsToTheAlbumItsArtistAndBack) {
   }, 15000));
   Library* local = app->libOf("local");
   ASSERT_NE(local, nullptr);
-  app->loadHome(local);
+  app->pageLoads()->loadHome(local);
   route home;
   home.src = "local";
   app->router().open(home);

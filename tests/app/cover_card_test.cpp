@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "app/core/page_loads.h"
 #include "app/kit/kit.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
@@ -238,13 +239,13 @@ class ShuffleTest : public AppFixture {
 
 TEST_F(ShuffleTest, CachedPlaysAtOnceOtherwiseOneFetchCachesAndPlays) {
   lib->cachePlaylist("held", list("held", 4), app->clock());
-  app->shufflePlaylist(lib, "held");
+  app->pageLoads()->shufflePlaylist(lib, "held");
   EXPECT_TRUE(app->pl()->Shuffle());
   EXPECT_EQ(app->pl()->Queue().size(), 4u);
   EXPECT_EQ(fake->count("Playlist:held"), 0);
 
   fake->playlist("far", list("far", 3));
-  app->shufflePlaylist(lib, "far");
+  app->pageLoads()->shufflePlaylist(lib, "far");
   ASSERT_TRUE(until([&] { return app->pl()->Queue().size() == 3; }));
   EXPECT_EQ(fake->count("Playlist:far"), 1);
   EXPECT_EQ(lib->playlists.count("far"), 1u);
@@ -254,7 +255,7 @@ TEST_F(ShuffleTest, CachedPlaysAtOnceOtherwiseOneFetchCachesAndPlays) {
 TEST_F(ShuffleTest, AFailureReportsAndPlaysNothing) {
   captureLog();
   fake->playlist("bad", Result<music::Playlist>(Error::New("boom")));
-  app->shufflePlaylist(lib, "bad");
+  app->pageLoads()->shufflePlaylist(lib, "bad");
   ASSERT_TRUE(until([&] { return log().find("Couldn't load this playlist") != std::string::npos; }));
   QTest::qWait(50);
   EXPECT_TRUE(app->pl()->Queue().empty());
@@ -265,15 +266,15 @@ TEST_F(ShuffleTest, AFailureReportsAndPlaysNothing) {
 TEST_F(ShuffleTest, ASecondShuffleWaitsAndALaterPlayWins) {
   fake->playlist("slow", list("slow", 3));
   fake->hold();
-  app->shufflePlaylist(lib, "slow");
-  app->shufflePlaylist(lib, "slow");
+  app->pageLoads()->shufflePlaylist(lib, "slow");
+  app->pageLoads()->shufflePlaylist(lib, "slow");
   ASSERT_TRUE(until([&] { return fake->count("Playlist:slow") >= 1; }));
   QTest::qWait(50);
   EXPECT_EQ(fake->count("Playlist:slow"), 1);
 
   // Meanwhile another playlist is played: the late answer is only cached.
   lib->cachePlaylist("now", list("now", 2), app->clock());
-  app->loadPlaylist(lib, "now", true);
+  app->pageLoads()->loadPlaylist(lib, "now", true);
   fake->releaseAll();
   ASSERT_TRUE(until([&] { return lib->playlists.count("slow") == 1; }));
   QTest::qWait(50);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app_fixture.h"
+#include "app/core/song_cache_use.h"
 #include "app/core/downloads.h"
 #include "app/core/shell.h"
 #include "player/player.h"
@@ -129,27 +130,27 @@ TEST_F(Downloads, CacheControlsMeasureLimitAndClear) {
   song("b-high.flac", 3 << 20, std::chrono::seconds(100));
   song("b-high.json", 1 << 20, std::chrono::seconds(100));  // descriptions are not counted
   start();
-  EXPECT_EQ(app->cacheUsage(), "Measuring the space used…");
+  EXPECT_EQ(app->songCache()->usage(), "Measuring the space used…");
 
-  app->measureCache();
-  ASSERT_TRUE(until([&] { return app->cacheUsed() == 5 << 20; }));
-  EXPECT_EQ(app->cacheUsage(), "5 MB used");
+  app->songCache()->measure();
+  ASSERT_TRUE(until([&] { return app->songCache()->used() == 5 << 20; }));
+  EXPECT_EQ(app->songCache()->usage(), "5 MB used");
 
   // A lower limit evicts the oldest song and measures again.
-  app->settings.cacheMB = 4;
-  app->applyCacheLimit();
-  ASSERT_TRUE(until([&] { return app->cacheUsed() == 3 << 20; }));
+  app->editSettings().cacheMB = 4;
+  app->songCache()->applyLimit();
+  ASSERT_TRUE(until([&] { return app->songCache()->used() == 3 << 20; }));
   EXPECT_FALSE(fs::exists(cacheDir() / "a-high.mp3"));
 
   // Clearing shows nothing used at once, then what the folder holds after.
-  app->clearCache();
-  EXPECT_EQ(app->cacheUsage(), "0 MB used");
+  app->songCache()->clear();
+  EXPECT_EQ(app->songCache()->usage(), "0 MB used");
   ASSERT_TRUE(until([&] { return !fs::exists(cacheDir() / "b-high.flac"); }));
   // A song played since is measured again.
   song("c-high.mp3", 1 << 20, std::chrono::seconds(0));
-  app->measureCache();
-  ASSERT_TRUE(until([&] { return app->cacheUsed() == 1 << 20; }));
-  EXPECT_EQ(app->cacheUsage(), "1 MB used");
+  app->songCache()->measure();
+  ASSERT_TRUE(until([&] { return app->songCache()->used() == 1 << 20; }));
+  EXPECT_EQ(app->songCache()->usage(), "1 MB used");
 }
 
 TEST_F(Downloads, OnlyStreamingSourcesOfferDownloads) {
@@ -168,15 +169,15 @@ TEST_F(Downloads, OnlyStreamingSourcesOfferDownloads) {
   far.Source = "far";
   music::Track mute = track("Blue");
   mute.Source = "mute";
-  EXPECT_FALSE(app->canDownload(local));
-  EXPECT_TRUE(app->canDownload(track("Blue")));
-  EXPECT_FALSE(app->canDownload(gone));
-  EXPECT_FALSE(app->canDownload(far));
-  EXPECT_FALSE(app->canDownload(mute));
+  EXPECT_FALSE(canDownload(*app, local));
+  EXPECT_TRUE(canDownload(*app, track("Blue")));
+  EXPECT_FALSE(canDownload(*app, gone));
+  EXPECT_FALSE(canDownload(*app, far));
+  EXPECT_FALSE(canDownload(*app, mute));
   // A track of a source that is not enabled goes by the current one: local.
   music::Track stray = track("Blue");
   stray.Source = "nowhere";
-  EXPECT_FALSE(app->canDownload(stray));
+  EXPECT_FALSE(canDownload(*app, stray));
 }
 
 TEST_F(Downloads, ASongIsSavedUnderTheChosenName) {
@@ -193,7 +194,7 @@ TEST_F(Downloads, ASongIsSavedUnderTheChosenName) {
   start();
   watchToasts();
 
-  app->download(track("Blue", {"Ann"}));
+  download(*app, track("Blue", {"Ann"}));
   ASSERT_TRUE(until([&] { return toasts.size() == 2; }));
   EXPECT_EQ(asked, "Ann - Blue.mp3");
   EXPECT_EQ(toasts, (std::vector<std::string>{"Downloading…", "Downloaded Blue"}));
@@ -213,7 +214,7 @@ TEST_F(Downloads, AForbiddenStreamLeavesNoFileAndSaysSo) {
   start();
   watchToasts();
 
-  app->download(track("Blue"));
+  download(*app, track("Blue"));
   ASSERT_TRUE(until([&] { return toasts.size() == 2; }));
   EXPECT_EQ(toasts, (std::vector<std::string>{"Downloading…", "Couldn't download this song"}));
   EXPECT_NE(log().find("source tunes: Couldn't download this song: "), std::string::npos) << log();
@@ -235,7 +236,7 @@ TEST_F(Downloads, ACancelledDialogShowsNothing) {
   start();
   watchToasts();
 
-  app->download(track("Blue"));
+  download(*app, track("Blue"));
   ASSERT_TRUE(until([&] { return asked == 1; }));
   QTest::qWait(100);
   EXPECT_TRUE(toasts.empty());

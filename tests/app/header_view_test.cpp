@@ -92,7 +92,7 @@ class HeaderViewTest : public AppFixture {
     QTest::mouseClick(win, Qt::LeftButton, {}, it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint());
   }
   void appearance(const std::string& mode) {
-    app->settings.appearance = mode;
+    app->editSettings().appearance = mode;
     app->applyAppearance();
     QTest::qWait(150);
   }

@@ -180,10 +180,10 @@ TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
   QTest::mouseMove(app->win(), QPoint(4, app->win()->height() - 4));
   shoot("local-feed-light.png");
   // Dark as the user picks it, so the title bar turns too.
-  app->settings.appearance = "dark";
+  app->editSettings().appearance = "dark";
   app->applyAppearance();
   shoot("local-feed-dark.png");
-  app->settings.appearance = "light";
+  app->editSettings().appearance = "light";
   app->applyAppearance();
   RecordProperty("sawScanning", sawScanning);
 }

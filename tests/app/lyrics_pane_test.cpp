@@ -245,7 +245,7 @@ TEST_F(LyricsWindow, APaneShownAfterBeingNoHeightScrolls) {
 TEST_F(LyricsWindow, TheTopCommentCardSitsOverTheDimmedList) {
   lyricsAnswer(lrc(), translation());
   play("s1");
-  app->settings.hotComments = true;
+  app->editSettings().hotComments = true;
   Q_EMIT app->settingsChanged();
   NpViews* views = NpViews::of(*app);
   music::Comment c;

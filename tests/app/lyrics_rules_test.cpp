@@ -38,10 +38,10 @@ struct FakeClock : AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     app = std::make_unique<App>(options());
-    app->runLater = [this](nanoseconds d, std::function<void()> f) {
+    app->setRunLater([this](nanoseconds d, std::function<void()> f) {
       asked.push_back(d);
       timers.emplace(now + d, std::move(f));
-    };
+    });
   }
   // Runs the timers due up to now + d, moving the clock to each.
   int advance(nanoseconds d) {
@@ -89,6 +89,8 @@ TEST_F(FakeClock, TheIndexMovesByOneTimerPerLineAndAtOnceOnASeek) {
   lines.setLines({line(2s, 4s), line(5s, 8s), line(9s, 12s)}, true);
   nanoseconds position = 1s;
   TimedIndex at;
+  PlayerState mirror;
+  at.setPlayer(&mirror);
   at.position = [&] { return position + now; };
   at.setLines(&lines);
   EXPECT_EQ(at.index(), -1);
@@ -106,12 +108,12 @@ TEST_F(FakeClock, TheIndexMovesByOneTimerPerLineAndAtOnceOnASeek) {
 
   // A seek moves it at once, without waiting for a timer.
   position = 9500ms - now;
-  at.setSeek(1);
+  Q_EMIT mirror.seeked();
   EXPECT_EQ(at.index(), 2);
   EXPECT_FALSE(at.armed()) << "after the last start";
 
   position = 3s - now;
-  at.setSeek(2);
+  Q_EMIT mirror.seeked();
   EXPECT_EQ(at.index(), 0);
   EXPECT_TRUE(at.armed());
   at.setPlaying(false);
@@ -308,10 +310,10 @@ struct QuietWatch : FakeClock {
   void SetUp() override {
     AppFixture::SetUp();
     app = std::make_unique<App>(toneOptions(60));
-    app->runLater = [this](nanoseconds d, std::function<void()> f) {
+    app->setRunLater([this](nanoseconds d, std::function<void()> f) {
       asked.push_back(d);
       timers.emplace(now + d, std::move(f));
-    };
+    });
     app->ready();
   }
 };
@@ -320,7 +322,7 @@ TEST_F(QuietWatch, ArmsAtTheNextSlotAndKeepsItsTimerForTheSameResult) {
   music::Track t = song(30s, "s1", "local");
   app->pl()->PlayTrack({t}, 0);
   ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
-  app->settings.hotComments = true;
+  app->editSettings().hotComments = true;
   NpViews::of(*app)->comments = commentsOf(t, {comment("", 4, "No id here")});
 
   LyricLines lines;
@@ -345,7 +347,7 @@ TEST_F(QuietWatch, ArmsAtTheNextSlotAndKeepsItsTimerForTheSameResult) {
   EXPECT_EQ(view.comment()["text"].toString(), "No id here");
   EXPECT_EQ(view.commentKey(), "text:No id here") << "a comment without an id is told by its text";
 
-  app->settings.hotComments = false;
+  app->editSettings().hotComments = false;
   Q_EMIT app->settingsChanged();
   EXPECT_FALSE(view.quiet());
   EXPECT_EQ(view.comment()["text"].toString(), "No id here") << "kept for the fade-out";

@@ -47,7 +47,7 @@ struct NowPlayingWindow : AppFixture {
     app = std::make_unique<App>(o);
     app->ready();
     app->addSource(std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{"comments"}));
-    app->clock = [this] { return now; };
+    app->setClock([this] { return now; });
     win = app->win();
     ASSERT_NE(win, nullptr);
     resize(1180, 780);
@@ -314,13 +314,13 @@ TEST_F(NowPlayingWindow, ChoosingLyricsOrStageSavesOnlyAChange) {
   EXPECT_FALSE(std::filesystem::exists(file));
   views->choosePane(2);
   EXPECT_EQ(edits.count(), 1);
-  EXPECT_TRUE(app->settings.lyricsStage);
+  EXPECT_TRUE(app->settings().lyricsStage);
   EXPECT_NE(read(file).find("\"lyricsStage\": true"), std::string::npos) << read(file);
   views->choosePane(2);
   EXPECT_EQ(edits.count(), 1);
   views->choosePane(0);
   EXPECT_EQ(edits.count(), 2);
-  EXPECT_FALSE(app->settings.lyricsStage);
+  EXPECT_FALSE(app->settings().lyricsStage);
 }
 
 TEST_F(NowPlayingWindow, TabsFollowSpeechAndCapabilitiesWithoutATrackChange) {
@@ -383,13 +383,13 @@ TEST_F(NowPlayingWindow, TheTimeRowShowsLosslessAndTheRadioChipItsStation) {
 TEST_F(NowPlayingWindow, SyncWindowsStoresOnlyAChangedSignature) {
   play({track("t1", "First Light")});
   app->syncWindows();
-  const int stored = app->sigStores;
+  const int stored = app->windowSync().stores();
   const auto storesAfter = [&](const std::function<void()>& act) {
-    const int before = app->sigStores;
+    const int before = app->windowSync().stores();
     act();
     app->syncPlayer();
     app->syncWindows();
-    return app->sigStores - before;
+    return app->windowSync().stores() - before;
   };
   EXPECT_EQ(storesAfter([&] { app->pl()->Seek(std::chrono::seconds(10)); }), 0);
   EXPECT_EQ(storesAfter([] {}), 0);
@@ -401,8 +401,8 @@ TEST_F(NowPlayingWindow, SyncWindowsStoresOnlyAChangedSignature) {
     app->pl()->PlayQueue({track("bad1", "Broken")}, 0);
     until([&] { return !app->pl()->Err().empty(); });
   }), 0);
-  EXPECT_FALSE(app->sig.err.empty());
-  EXPECT_GT(app->sigStores, stored);
+  EXPECT_FALSE(app->windowSync().sig().err.empty());
+  EXPECT_GT(app->windowSync().stores(), stored);
 }
 
 TEST_F(NowPlayingWindow, TheTransportRowDrivesThePlayerAndNeverDimsNext) {
@@ -519,7 +519,7 @@ TEST_F(NowPlayingWindow, TheCaptionStripIsDarkWhileNowPlayingIsShown) {
 
 TEST_F(NowPlayingWindow, Screenshots) {
   play({track("t1", "First Light")});
-  app->settings.growFromCover = true;
+  app->editSettings().growFromCover = true;
   Q_EMIT app->settingsChanged();
   open();
   ASSERT_TRUE(until([&] { return find("nowPlaying") != nullptr; }));
@@ -533,7 +533,7 @@ TEST_F(NowPlayingWindow, Screenshots) {
   shot("pull-200.png");
   layer()->shift()->jumpTo(0.0);
 
-  app->settings.growFromCover = false;
+  app->editSettings().growFromCover = false;
   Q_EMIT app->settingsChanged();
   EXPECT_TRUE(app->nowPlaying()->still());
   progress()->jumpTo(0.5);

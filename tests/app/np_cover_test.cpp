@@ -75,7 +75,7 @@ struct CoverTest : RootViewTest {
 
   void SetUp() override {
     RootViewTest::SetUp();
-    app->runLater = [this](nanoseconds d, std::function<void()> f) { timers.emplace(clockNow + d, std::move(f)); };
+    app->setRunLater([this](nanoseconds d, std::function<void()> f) { timers.emplace(clockNow + d, std::move(f)); });
     win->resize(1180, 780);
     ASSERT_TRUE(until([&] { return win->contentItem()->width() == 1180 && win->contentItem()->height() == 780; }));
     coverFile = (root / "cover.png").string();

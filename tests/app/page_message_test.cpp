@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 
 #include "root_view_fixture.h"
+#include "app/core/plugin_page.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -80,11 +81,11 @@ TEST_F(PageMessageTest, MessageWithSignInAndRetry) {
 
   QTest::qWait(300);
   shoot(win, "page-message-light");
-  app->settings.appearance = "dark";
+  app->editSettings().appearance = "dark";
   app->applyAppearance();
   QTest::qWait(300);
   shoot(win, "page-message-dark");
-  app->settings.appearance = "light";
+  app->editSettings().appearance = "light";
   app->applyAppearance();
 
   const QPoint retryAt = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint();
@@ -106,7 +107,7 @@ TEST_F(PageMessageTest, MessageWithSignInAndRetry) {
 TEST_F(PageMessageTest, HomeMessageSitsLowerAndSetupOpensThePlugins) {
   lib->needsSetup = true;
   Library* detailFor = nullptr;
-  app->openPluginDetail = [&](Library* l) { detailFor = l; };
+  QObject::connect(app->pluginPage(), &PluginPage::detailAsked, [&](Library* l) { detailFor = l; });
   QQuickItem* msg = showMessage(Page::Home);
   ASSERT_NE(msg, nullptr);
   EXPECT_EQ(msg->property("topInset").toInt(), 88);

@@ -79,8 +79,8 @@ TEST_F(PlayerMirror, SyncTellsReadersOnlyOfWhatChanged) {
     sync();
     const auto posBefore = ps.pos();
     QSignalSpy track(&ps, &PlayerState::trackChanged);
-    QSignalSpy seek(&ps, &PlayerState::seekRevChanged);
-    QSignalSpy queue(&ps, &PlayerState::queueRevChanged);
+    QSignalSpy seek(&ps, &PlayerState::seeked);
+    QSignalSpy queue(&ps, &PlayerState::queueChanged);
     const int rev = ps.rev();
     c.act(*this);
     sync();
@@ -125,7 +125,7 @@ TEST_F(PlayerMirror, LyricsOfTheSameLengthAreToldByTheirLines) {
     p->PlayQueue(tracks(4), at);
     ASSERT_TRUE(ui.until([&] { return p->Lyrics().second && !p->Loading(); }));
   };
-  QSignalSpy told(&ps, &PlayerState::lyricsRevChanged);
+  QSignalSpy told(&ps, &PlayerState::lyricsChanged);
   playAt(0);
   sync();
   ASSERT_EQ(told.count(), 1);

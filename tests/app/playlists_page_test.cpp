@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "root_view_fixture.h"
+#include "app/core/playlists.h"
 #include "app/views/playlists/playlists_view.h"
 
 namespace vozo::app::testing {
@@ -73,7 +74,7 @@ class PlaylistsPageTest : public RootViewTest {
   void SetUp() override {}
   void TearDown() override {
     if (app) {
-      app->settings.appearance = "light";
+      app->editSettings().appearance = "light";
       app->applyAppearance();
     }
     if (src) src->releaseAll();
@@ -169,12 +170,12 @@ TEST_F(PlaylistsPageTest, WithCreatePlaylistTheButtonBalancesTheCentredTabs) {
   QSignalSpy asked(app.get(), &App::newPlaylistRequested);
   QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, button->mapToScene(QPointF(16, 16)).toPoint());
   EXPECT_EQ(asked.count(), 1);
-  EXPECT_FALSE(app->addToNewPlaylist.has_value());
+  EXPECT_FALSE(app->addToNewPlaylist().has_value());
 }
 
 TEST_F(PlaylistsPageTest, OnlySavedOpensSavedAndAnEmptyTabSaysSo) {
   enter({}, {playlist("s1", false), playlist("s2", false)});
-  EXPECT_EQ(app->playlistsTab(), 1);
+  EXPECT_EQ(app->playlists()->tab(), 1);
   EXPECT_EQ(find("playlists-tab")->property("value").toInt(), 1);
   EXPECT_TRUE(shown("compact-saved"));
   EXPECT_TRUE(shown("s1") && shown("s2"));
@@ -183,7 +184,7 @@ TEST_F(PlaylistsPageTest, OnlySavedOpensSavedAndAnEmptyTabSaysSo) {
   // Mine holds nothing.
   QQuickItem* mine = find("segment0");
   QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, mine->mapToScene(QPointF(10, 10)).toPoint());
-  EXPECT_EQ(app->playlistsTab(), 0);
+  EXPECT_EQ(app->playlists()->tab(), 0);
   ASSERT_TRUE(until([&] { return shown("empty"); }));
   EXPECT_EQ(find("empty")->property("text").toString(), "Nothing here yet");
   EXPECT_FALSE(shown("s1"));
@@ -191,7 +192,7 @@ TEST_F(PlaylistsPageTest, OnlySavedOpensSavedAndAnEmptyTabSaysSo) {
 
 TEST_F(PlaylistsPageTest, BodyIsRebuiltOnlyWhenItsKeyChanges) {
   enter({"savePlaylist"}, {playlist("m1", true), playlist("m2", true), playlist("m3", true)});
-  EXPECT_EQ(app->playlistsTab(), 0);
+  EXPECT_EQ(app->playlists()->tab(), 0);
   EXPECT_TRUE(shown("carousel-mine"));
   QPointer<QQuickItem> first = body();
   ASSERT_NE(first, nullptr);
@@ -211,9 +212,10 @@ TEST_F(PlaylistsPageTest, FixedPlaylistHasNoExtraMenuOthersDo) {
   enter({"renamePlaylist", "deletePlaylist", "savePlaylist"},
         {playlist("fav", true, true), playlist("m1", true), playlist("s1", false)});
   std::vector<std::string> renamed, deleted, unsaved;
-  app->startRename = [&](Library*, const music::Playlist& p) { renamed.push_back(p.ID); };
-  app->confirmDelete = [&](Library*, const music::Playlist& p) { deleted.push_back(p.ID); };
-  app->toggleSaved = [&](Library*, const music::Playlist& p) { unsaved.push_back(p.ID); };
+  Playlists* actions = app->playlists();
+  QObject::connect(actions, &Playlists::renameAsked, [&](Library*, const music::Playlist& p) { renamed.push_back(p.ID); });
+  QObject::connect(actions, &Playlists::deleteAsked, [&](Library*, const music::Playlist& p) { deleted.push_back(p.ID); });
+  QObject::connect(actions, &Playlists::saveToggleAsked, [&](Library*, const music::Playlist& p) { unsaved.push_back(p.ID); });
 
   EXPECT_EQ(moreMenu("fav"), (QStringList{"Play", "Shuffle", "Open"}));
   EXPECT_EQ(moreMenu("m1"), (QStringList{"Play", "Shuffle", "Open", "|", "Rename…", "|", "Delete Playlist…"}));
@@ -221,7 +223,7 @@ TEST_F(PlaylistsPageTest, FixedPlaylistHasNoExtraMenuOthersDo) {
   EXPECT_EQ(deleted, std::vector<std::string>{"m1"});
   EXPECT_TRUE(renamed.empty());
 
-  app->setPlaylistsTab(1);
+  app->playlists()->setTab(1);
   ASSERT_TRUE(until([&] { return shown("s1"); }));
   EXPECT_EQ(moreMenu("s1"), (QStringList{"Play", "Shuffle", "Open", "|", "Remove from Saved"}));
   pick("s1", "Remove from Saved");
@@ -234,13 +236,13 @@ TEST_F(PlaylistsPageTest, LeftAndRightStepAndWrapWithThreeOrMore) {
   ASSERT_TRUE(activate(win));
   PlaylistsView* v = view();
   // Two own playlists: no carousel, the keys do nothing.
-  EXPECT_EQ(app->playlistsTab(), 0);
+  EXPECT_EQ(app->playlists()->tab(), 0);
   QTest::keyClick(win, Qt::Key_Right);
   QTest::keyClick(win, Qt::Key_Left);
   QTest::keyClick(win, Qt::Key_Left);
-  EXPECT_EQ(app->mineCarouselAt(), 0);
+  EXPECT_EQ(app->playlists()->mineCarouselAt(), 0);
 
-  app->setPlaylistsTab(1);
+  app->playlists()->setTab(1);
   struct step {
     Qt::Key key;
     int at, front;
@@ -250,11 +252,11 @@ TEST_F(PlaylistsPageTest, LeftAndRightStepAndWrapWithThreeOrMore) {
                         {Qt::Key_Left, -1, 2}};
   for (const step& s : steps) {
     QTest::keyClick(win, s.key);
-    EXPECT_EQ(app->savedCarouselAt(), s.at);
+    EXPECT_EQ(app->playlists()->savedCarouselAt(), s.at);
     EXPECT_EQ(v->position(), s.at);
     EXPECT_EQ(v->front(), s.front);
   }
-  EXPECT_EQ(app->mineCarouselAt(), 0);
+  EXPECT_EQ(app->playlists()->mineCarouselAt(), 0);
 
   // The positions outlive the page.
   app->router().back();
@@ -272,14 +274,14 @@ TEST_F(PlaylistsPageTest, EachTabLightAndDark) {
          playlist("s2", false)});
   for (bool dark : {false, true}) {
     // Dark as the user picks it, so the title bar turns too.
-    app->settings.appearance = dark ? "dark" : "light";
+    app->editSettings().appearance = dark ? "dark" : "light";
     app->applyAppearance();
     const std::string look = dark ? "-dark" : "-light";
-    app->setPlaylistsTab(0);
+    app->playlists()->setTab(0);
     ASSERT_TRUE(until([&] { return shown("m1"); }));
     QTest::qWait(300);
     shoot(win, "playlists", "mine" + look);
-    app->setPlaylistsTab(1);
+    app->playlists()->setTab(1);
     ASSERT_TRUE(until([&] { return shown("s1"); }));
     QTest::qWait(300);
     shoot(win, "playlists", "saved" + look);

@@ -32,7 +32,7 @@ class RootViewTest : public AppFixture {
     ASSERT_NE(win, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     now = std::chrono::steady_clock::now();
-    app->clock = [this] { return now; };
+    app->setClock([this] { return now; });
     src = std::make_shared<FakeSource>("fake", std::move(caps));
     lib = app->addSource(src);
     // A tall page, standing in for the real pages.

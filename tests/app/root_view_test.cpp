@@ -2,6 +2,7 @@
 
 #include "app/core/shell.h"
 #include "root_view_fixture.h"
+#include "app/core/page_loads.h"
 #include "app/core/now_playing.h"
 
 namespace vozo::app::testing {
@@ -106,7 +107,7 @@ TEST_F(RootViewTest, ClosingNowPlayingWithGrowFromCoverSnapsTheBarIn) {
   // Without a track first: the track stays loaded once it is.
   for (const Case c : {Case{true, false, false}, Case{true, true, true}, Case{false, true, false}}) {
     SCOPED_TRACE(::testing::Message() << "grow " << c.grow << " track " << c.track);
-    app->settings.growFromCover = c.grow;
+    app->editSettings().growFromCover = c.grow;
     if (c.track && !app->ps()->hasTrack()) {
       ASSERT_TRUE(loadTrack());
     }
@@ -123,22 +124,22 @@ TEST_F(RootViewTest, ClosingNowPlayingWithGrowFromCoverSnapsTheBarIn) {
 
 TEST_F(RootViewTest, LikesAskedForWhileBuildingGoOutInOneBatch) {
   // The view asked once when it was built.
-  EXPECT_FALSE(app->likesQueued);
+  EXPECT_FALSE(app->pageLoads()->likesQueued());
   auto other = std::make_shared<FakeSource>("other");
   Library* second = app->addSource(other);
   std::vector<std::pair<std::string, std::vector<std::string>>> asked;
-  app->askLiked = [&](Library* l, std::vector<std::string> ids) { asked.emplace_back(l->id, std::move(ids)); };
+  QObject::connect(app->pageLoads(), &PageLoads::likesAsked, [&](Library* l, std::vector<std::string> ids) { asked.emplace_back(l->id, std::move(ids)); });
   lib->wantLikes = {"a", "b"};
-  app->likesQueued = true;
-  app->askLikes();
+  app->pageLoads()->queueLikes();
+  app->pageLoads()->askLikes();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].first, "fake");
   EXPECT_EQ(asked[0].second, (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(lib->wantLikes.empty());
-  EXPECT_FALSE(app->likesQueued);
+  EXPECT_FALSE(app->pageLoads()->likesQueued());
 
   second->wantLikes = {"c"};
-  app->askLikes();
+  app->pageLoads()->askLikes();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1].first, "other");
 }

@@ -3,6 +3,7 @@
 #include <QMetaEnum>
 
 #include "app_fixture.h"
+#include "app/core/playlists.h"
 #include "app/core/now_playing.h"
 #include "app/core/shell.h"
 #include "app/core/search.h"
@@ -164,9 +165,9 @@ TEST_F(RouterTest, ShowFallsBackAndStartsThePagesLoads) {
   music::Playlist p;
   p.ID = "sv";
   lib->saved = {p};
-  app->setPlaylistsTab(0);
+  app->playlists()->setTab(0);
   app->router().open(at(Page::Playlists));
-  EXPECT_EQ(app->playlistsTab(), 1);
+  EXPECT_EQ(app->playlists()->tab(), 1);
 
   // A search route keeps its text and is remembered per library.
   route s = at(Page::Search);

@@ -199,10 +199,10 @@ struct ScrubberFrames : Scrub {
     o.folders.cache = home / "cache";
     o.audio = std::make_shared<player::nullAudio>();
     app = std::make_unique<App>(o);
-    app->runLater = [this](nanoseconds d, std::function<void()> f) {
+    app->setRunLater([this](nanoseconds d, std::function<void()> f) {
       requests.push_back(d);
       clock.after(d, std::move(f));
-    };
+    });
     item.setPlayer(p.get());
     item.setState(&state);
     item.setGlow(0);

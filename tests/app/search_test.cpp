@@ -309,7 +309,7 @@ TEST_F(SearchPageTest, ATrimmedQueryIsSearchedRememberedAndRefetchedOnlyWhenSear
   fake().search("tracks", songs({"b1", "b2"}));
   app->search()->search("  blue  ");
   EXPECT_EQ(app->router().shown(), searchRoute("blue"));
-  EXPECT_EQ(app->settings.searchHistory, std::vector<std::string>{"blue"});
+  EXPECT_EQ(app->settings().searchHistory, std::vector<std::string>{"blue"});
   EXPECT_EQ(app->search()->query(), "blue");
   ASSERT_TRUE(loaded(searchRoute("blue")));
   EXPECT_EQ(searchCalls(), std::vector<std::string>{"Search:tracks:blue:0"});
@@ -329,7 +329,7 @@ TEST_F(SearchPageTest, ATrimmedQueryIsSearchedRememberedAndRefetchedOnlyWhenSear
   QTest::qWait(50);
   EXPECT_EQ(searchCalls().size(), 2u);
   app->search()->search("   ");
-  EXPECT_EQ(app->settings.searchHistory.size(), 1u);
+  EXPECT_EQ(app->settings().searchHistory.size(), 1u);
 }
 
 TEST_F(SearchPageTest, KindTabsReuseTheirCacheAddNoHistoryAndAskTheirOwnOffset) {
@@ -391,7 +391,7 @@ TEST_F(SearchPageTest, HistoryAndCacheStayBounded) {
   fake().search("tracks", songs({"t"}));
   for (int i = 0; i < 25; ++i) app->search()->rememberSearch("q" + std::to_string(i));
   app->search()->rememberSearch("q10");
-  const auto& h = app->settings.searchHistory;
+  const auto& h = app->settings().searchHistory;
   ASSERT_EQ(h.size(), 20u);
   EXPECT_EQ(h[0], "q10");
   EXPECT_EQ(h[1], "q24");
@@ -399,7 +399,7 @@ TEST_F(SearchPageTest, HistoryAndCacheStayBounded) {
   EXPECT_EQ(app->search()->recent().size(), 6);
   EXPECT_NE(read(data / "settings.json").find("\"q10\""), std::string::npos);
   app->search()->clearSearchHistory();
-  EXPECT_TRUE(app->settings.searchHistory.empty());
+  EXPECT_TRUE(app->settings().searchHistory.empty());
   EXPECT_EQ(read(data / "settings.json").find("searchHistory"), std::string::npos);
 
   for (int i = 0; i < 13; ++i) app->search()->loadSearch(false, searchRoute("s" + std::to_string(i)));

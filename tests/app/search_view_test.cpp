@@ -91,7 +91,7 @@ class SearchViewTest : public AppFixture {
 };
 
 TEST_F(SearchViewTest, TypingShowsQuickResultsChipsAndAClickPlaysTheSong) {
-  app->settings.searchHistory = {"h0", "h1", "h2", "h3", "h4", "h5", "h6", "h7", "h8", "h9"};
+  app->editSettings().searchHistory = {"h0", "h1", "h2", "h3", "h4", "h5", "h6", "h7", "h8", "h9"};
   Q_EMIT app->settingsChanged();
   app->search()->openSpotlight();
   QQuickItem* input = wait("search-input");
@@ -140,7 +140,7 @@ TEST_F(SearchViewTest, EnterOpensTheSearchPageWithItsKindsAndAnAlbumRowOpensTheA
   QTest::keyClick(win, Qt::Key_Return);
   EXPECT_FALSE(app->shell()->searchOpen());
   EXPECT_EQ(app->router().shown().page, Page::Search);
-  EXPECT_EQ(app->settings.searchHistory.front(), "blue");
+  EXPECT_EQ(app->settings().searchHistory.front(), "blue");
   QQuickItem* list = wait("searchSongs");
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(until([&] { return find("row2") != nullptr; }));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "app_fixture.h"
+#include "app/core/session.h"
 #include "app/core/settings.h"
 #include "app/kit/kit.h"
 #include "local/local.h"
@@ -82,15 +83,15 @@ TEST_F(AppFixture, AppearanceDarkWithACapitalCountsAsSystem) {
   write(data / "settings.json", R"({"appearance":"Dark"})");
   start();
   const bool systemDark = app->dark();
-  app->settings.appearance = "dark";
+  app->editSettings().appearance = "dark";
   app->applyAppearance();
   EXPECT_TRUE(app->dark());
   EXPECT_TRUE(kit::Kit::instance()->dark()) << "the views' palette follows";
-  app->settings.appearance = "light";
+  app->editSettings().appearance = "light";
   app->applyAppearance();
   EXPECT_FALSE(app->dark());
   EXPECT_FALSE(kit::Kit::instance()->dark());
-  app->settings.appearance = "Dark";
+  app->editSettings().appearance = "Dark";
   app->applyAppearance();
   EXPECT_EQ(app->dark(), systemDark);
 }
@@ -127,9 +128,9 @@ class SessionFixture : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     app = std::make_unique<App>(toneOptions());
-    app->runLater = [this](std::chrono::nanoseconds d, std::function<void()> f) {
+    app->setRunLater([this](std::chrono::nanoseconds d, std::function<void()> f) {
       timers.push_back({now + std::chrono::duration_cast<std::chrono::milliseconds>(d), std::move(f)});
-    };
+    });
   }
   // Moves the fake clock on, running the timers that fall due.
   void advance(std::chrono::milliseconds d) {
@@ -193,7 +194,7 @@ TEST_F(SessionFixture, ChangesWhilePausedGiveOneWriteThirtySecondsAfterTheFirst)
 
   // Unchanged since that write: nothing is written again.
   fs::remove(data / "session.json");
-  app->saveSession();
+  app->session().save();
   EXPECT_FALSE(fs::exists(data / "session.json"));
 }
 
@@ -229,13 +230,13 @@ TEST_F(SessionFixture, AnUnchangedSessionIsNotRewritten) {
   ASSERT_TRUE(until([&] { return app->pl()->Session().has_value(); }));
   const std::string before = read(data / "session.json");
   fs::remove(data / "session.json");
-  app->saveSession();
+  app->session().save();
   // The bytes it would write are the ones read at start.
-  if (json::Marshal(*app->pl()->Session()) == app->savedSession()) {
+  if (json::Marshal(*app->pl()->Session()) == app->session().saved()) {
     EXPECT_FALSE(fs::exists(data / "session.json"));
   }
   app->pl()->ToggleShuffle();
-  app->saveSession();
+  app->session().save();
   EXPECT_TRUE(fs::exists(data / "session.json"));
   EXPECT_NE(read(data / "session.json"), before);
 }
@@ -243,7 +244,7 @@ TEST_F(SessionFixture, AnUnchangedSessionIsNotRewritten) {
 TEST_F(SessionFixture, AnOrderThatIsNotAPermutationStartsEmpty) {
   write(data / "session.json", session("[0,0]"));
   app->ready();
-  ASSERT_TRUE(until([&] { return !app->savedSession().empty(); }));
+  ASSERT_TRUE(until([&] { return !app->session().saved().empty(); }));
   EXPECT_FALSE(app->pl()->Current().has_value());
   EXPECT_TRUE(app->pl()->Queue().empty());
 }
@@ -287,7 +288,7 @@ TEST_F(SessionFixture, ADataFileThatIsNoFileToReadIsSetAsideAndTheOthersStillLoa
         case kind::huge: EXPECT_EQ(fs::file_size(aside), uintmax_t{1} << 30); break;
       }
       const std::string name = file;
-      EXPECT_EQ(app->settings.volume, name == "settings.json" ? 0.8 : 0.25);
+      EXPECT_EQ(app->settings().volume, name == "settings.json" ? 0.8 : 0.25);
       EXPECT_EQ(app->localSource()->Folders(),
                 name == "local/library.json" ? std::vector<std::string>{} : std::vector<std::string>{"/music"});
       if (name == "session.json") {

@@ -15,7 +15,7 @@ struct viewTimers {
   std::multimap<std::chrono::nanoseconds, std::function<void()>> timers;
 
   void hook(App& app) {
-    app.runLater = [this](std::chrono::nanoseconds d, std::function<void()> f) { timers.emplace(viewNow + d, std::move(f)); };
+    app.setRunLater([this](std::chrono::nanoseconds d, std::function<void()> f) { timers.emplace(viewNow + d, std::move(f)); });
   }
   // Runs what falls due, in time order, with `viewNow` at each one's time.
   void advance(std::chrono::nanoseconds d) {

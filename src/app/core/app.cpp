@@ -11,7 +11,12 @@
 #include "app/core/now_playing.h"
 #include "app/core/library_pages.h"
 #include "app/core/menus.h"
+#include "app/core/page_loads.h"
+#include "app/core/playlists.h"
+#include "app/core/plugin_page.h"
 #include "app/core/search.h"
+#include "app/core/session.h"
+#include "app/core/song_cache_use.h"
 #include "app/core/shell.h"
 #include "app/core/settings_window.h"
 #include "app/core/sign_in_window.h"
@@ -38,11 +43,40 @@ App::App(options opts)
   theApp = this;
   trackHost_ = std::make_unique<AppTrackHost>(*this);
   workers_ = std::make_unique<workers>();
-  runLater = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
+  runLater_ = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
     QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer, this, std::move(f));
   };
   nowPlaying_ = std::make_unique<NowPlaying>(ps_, this);
+  pageLoads_ = std::make_unique<PageLoads>(
+      PageLoads::hooks{
+          .runWorker = [this](std::function<void()> task) { runWorker(std::move(task)); },
+          .post = [this](std::function<void()> f) { post(std::move(f)); },
+          .problem = [this](Library* lib, const Error& err, const std::string& message) { return problem(lib, err, message); },
+          .current = [this] { return current_; },
+          .libs = [this]() -> const std::vector<Library*>& { return libs_; },
+          .player = [this] { return pl_.get(); },
+          .clock = [this] { return clock(); },
+      },
+      *router_, this);
+  playlists_ = std::make_unique<Playlists>([this] { return current_; }, this);
+  pluginPage_ = std::make_unique<PluginPage>(this);
   search_ = std::make_unique<Search>(*this);
+  songCache_ = std::make_unique<SongCacheUse>(
+      SongCacheUse::hooks{
+          .cache = [this] { return pl_ ? pl_->Cache : nullptr; },
+          .limitMB = [this] { return settings_.cacheMB; },
+          .runWorker = [this](std::function<void()> task) { runWorker(std::move(task)); },
+          .post = [this](std::function<void()> f) { post(std::move(f)); },
+      },
+      this);
+  session_ = std::make_unique<SessionFile>(
+      opts_.folders, SessionFile::hooks{
+                         .player = [this] { return pl_.get(); },
+                         .runLater = [this](std::chrono::nanoseconds d, std::function<void()> f) { runLater(d, std::move(f)); },
+                         .runWorker = [this](std::function<void()> task) { runWorker(std::move(task)); },
+                         .post = [this](std::function<void()> f) { post(std::move(f)); },
+                         .radioFeed = [this](const std::string& key) { return radioFeedOf(*this, key); },
+                     });
   shell_ = std::make_unique<Shell>(*this);
   settingsWindow_ = std::make_unique<SettingsWindow>(*this, opts_.systemLanguages);
   libraryPages_ = std::make_unique<LibraryPages>(*this);
@@ -157,9 +191,7 @@ void App::syncWindows() {
   now.volume = volume_;
   now.nowPlaying = nowPlaying_->isOpen();
   if (pl_) now.err = pl_->Err();
-  if (now == sig) return;
-  sig = std::move(now);
-  ++sigStores;
+  windowSync_.store(std::move(now));
 }
 
 }  // namespace vozo::app

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/kit/small_pieces.h"
+#include "app/core/app_options.h"
 #include "app/core/folders.h"
 #include "app/core/header_plugins.h"
 #include "app/core/library.h"
@@ -35,16 +36,13 @@
 #include "app/core/search_state.h"
 #include "app/core/settings.h"
 #include "app/core/router.h"
+#include "app/core/window_sync.h"
 #include "music/error.h"
 #include "music/result.h"
 
 class QQmlEngine;
 class QQuickItem;
 
-namespace vozo::app {
-class ArtCache;
-class AppTrackHost;
-}
 class QJSEngine;
 
 namespace vozo::local {
@@ -52,37 +50,42 @@ class Source;
 }
 namespace vozo::plugin {
 class Plugin;
-struct WebSignIn;
 }
 namespace vozo::player {
 class Player;
-class audio;
-class NowPlaying;
-}  // namespace vozo::player
+}
 
 namespace vozo::app {
 
+class AppTrackHost;
+class ArtCache;
 class LibraryPages;
 class Menus;
 class NowPlaying;
+class PageLoads;
+class Playlists;
+class PluginPage;
 class Search;
+class SessionFile;
 class Shell;
 class SettingsWindow;
+class SongCacheUse;
 class SignIn;
 class Tray;
 class Updates;
 using kit::playlistLine;
-// A playlist as the views read it: id, name, imageUrl, owner, trackCount,
-// mine, saved, fixed, description.
-QVariantMap playlistRecord(const music::Playlist& p);
 
 class App : public QObject {
   Q_OBJECT
   Q_MOC_INCLUDE("app/core/now_playing.h")
   Q_MOC_INCLUDE("app/core/menus.h")
+  Q_MOC_INCLUDE("app/core/page_loads.h")
+  Q_MOC_INCLUDE("app/core/playlists.h")
+  Q_MOC_INCLUDE("app/core/plugin_page.h")
   Q_MOC_INCLUDE("app/core/search.h")
   Q_MOC_INCLUDE("app/core/shell.h")
   Q_MOC_INCLUDE("app/core/settings_window.h")
+  Q_MOC_INCLUDE("app/core/song_cache_use.h")
   Q_MOC_INCLUDE("app/core/updates.h")
   Q_MOC_INCLUDE("app/core/library_pages.h")
   QML_ELEMENT
@@ -90,8 +93,8 @@ class App : public QObject {
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
   Q_PROPERTY(vozo::app::Library* library READ library NOTIFY librarySwitched)
   Q_PROPERTY(vozo::app::PlayerState* ps READ ps CONSTANT)
-  Q_PROPERTY(qint64 cacheUsed READ cacheUsed NOTIFY cacheUsedChanged)
-  Q_PROPERTY(QString cacheUsage READ cacheUsage NOTIFY cacheUsedChanged)
+  // The song cache's use and controls (song_cache_use.h).
+  Q_PROPERTY(vozo::app::SongCacheUse* songCache READ songCache CONSTANT)
   // The now-playing view's state (now_playing.h).
   Q_PROPERTY(vozo::app::NowPlaying* nowPlaying READ nowPlaying CONSTANT)
   // The artwork cache, for the painters that draw from it.
@@ -99,6 +102,8 @@ class App : public QObject {
   // Where the window is and has been (router.h).
   Q_PROPERTY(vozo::app::Router* router READ routerObject CONSTANT)
   Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
+  // The page loaders and the playlist cards' actions (page_loads.h).
+  Q_PROPERTY(vozo::app::PageLoads* pageLoads READ pageLoads CONSTANT)
   // The search dialog and page (search.h).
   Q_PROPERTY(vozo::app::Search* search READ search CONSTANT)
   // The toast, overlays and dialogs, the player bar's shown state (shell.h).
@@ -111,31 +116,14 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::Menus* menus READ menus CONSTANT)
   // The updater, when the platform has one (updates.h).
   Q_PROPERTY(vozo::app::Updates* updates READ updates CONSTANT)
-  // The playlists page: its tab (0 own, 1 saved) and each tab's carousel
-  // position, any integer, mapped onto the playlists with wrap-around.
-  Q_PROPERTY(int playlistsTab READ playlistsTab WRITE setPlaylistsTab NOTIFY playlistsTabChanged)
-  Q_PROPERTY(int mineCarouselAt READ mineCarouselAt WRITE setMineCarouselAt NOTIFY carouselAtChanged)
-  Q_PROPERTY(int savedCarouselAt READ savedCarouselAt WRITE setSavedCarouselAt NOTIFY carouselAtChanged)
+  // The playlists page's tab and carousels, the playlist actions (playlists.h).
+  Q_PROPERTY(vozo::app::Playlists* playlists READ playlists CONSTANT)
+  // What the window asks of the plug-ins page (plugin_page.h).
+  Q_PROPERTY(vozo::app::PluginPage* pluginPage READ pluginPage CONSTANT)
 
  public:
-  // What the record is made over; tests give fakes.
-  struct options {
-    app::folders folders;
-    // The sound device; none for the system's.
-    std::shared_ptr<player::audio> audio;
-    // The desktop's now-playing service; none for nothing.
-    std::shared_ptr<player::NowPlaying> nowPlaying;
-    // The operating system's preferred languages.
-    std::function<std::vector<std::string>()> systemLanguages;
-    // Whether the main window is shown at the end of the ready step.
-    bool show = true;
-    // Runs on the player as soon as it is made, before the session is
-    // restored: tests give it their clock and song opener.
-    std::function<void(player::Player&)> tunePlayer;
-    // The views the window is made of: each registers its pages and layers
-    // with the router (views/views.h). None: the window shows no pages.
-    std::function<void(Router&)> views;
-  };
+  // What the record is made over (app_options.h); tests give fakes.
+  using options = appOptions;
 
   // newApp: the record with its starting values. At most one exists.
   explicit App(options opts);
@@ -196,129 +184,66 @@ class App : public QObject {
   void libraryChanged(Library* lib);
   void reload(const route& r);
 
-  // Song downloads and the song-cache controls. The cache operations run
-  // on worker tasks and post what they measured into cacheUsed; without a
-  // song cache they do nothing.
-  bool canDownload(const music::Track& t) const;
-  // Finds the song, asks where to save it and saves it on a worker task;
-  // returns at once.
-  void download(const music::Track& t);
-  Q_INVOKABLE void applyCacheLimit();
-  Q_INVOKABLE void measureCache();
-  Q_INVOKABLE void clearCache();
-  QString cacheUsage() const;
-  void setCacheUsed(qint64 bytes);
-
-  // Photographs the main window in a few scripted scenes into `dir`, then
-  // quits; settings are not saved from now on. Returns at once.
-  void takeShots(const std::filesystem::path& dir, std::chrono::milliseconds settle,
-                 std::chrono::milliseconds queueSettle);
-
-  // The benchmark's scripted walk (use_walk.h); returns at once.
-  void walkForBenchmark();
-
-  // Settings and session.
   // Saves the settings, applies them and tells the views.
   void changed();
   void applyAppearance();
-  void saveSession();
-  void keepSession();
-  void restoreSession();
-  // Runs f on the UI thread after the delay; replaceable for tests. The
-  // views' delayed repaints (`ViewTimer`) go through it too.
-  std::function<void(std::chrono::nanoseconds, std::function<void()>)> runLater;
-  // The feed of a saved or chosen station.
-  std::function<void(std::function<void(std::vector<music::Track>)>)> radioFeed(const std::string& key);
+  // The player's queue and place kept across starts (session.h).
+  SessionFile& session() const { return *session_; }
+  // Runs f on the UI thread after the delay. The views' delayed repaints
+  // (`ViewTimer`) go through it too.
+  void runLater(std::chrono::nanoseconds delay, std::function<void()> f) const { runLater_(delay, std::move(f)); }
+  // The time loads and the views are stamped with.
+  std::chrono::steady_clock::time_point clock() const { return clock_(); }
+  // For tests: delayed work the test runs itself, and a clock it moves.
+  using laterFn = std::function<void(std::chrono::nanoseconds, std::function<void()>)>;
+  void setRunLater(laterFn f) { runLater_ = std::move(f); }
+  void setClock(std::function<std::chrono::steady_clock::time_point()> f) { clock_ = std::move(f); }
 
   // The router: the place shown and the history (router.h).
   Router& router() const { return *router_; }
   Router* routerObject() const { return router_; }
-  // Saving another's playlist and the own playlist's menu (rename, delete),
-  // until the library actions land.
-  std::function<void(Library*, const music::Playlist&)> toggleSaved = [](Library*, const music::Playlist&) {};
-  std::function<void(Library*, const music::Playlist&)> playlistMenu = [](Library*, const music::Playlist&) {};
-  // The playlist menu's "Rename…" and "Delete Playlist…", until the name and
-  // delete dialogs land.
-  std::function<void(Library*, const music::Playlist&)> startRename = [](Library*, const music::Playlist&) {};
-  std::function<void(Library*, const music::Playlist&)> confirmDelete = [](Library*, const music::Playlist&) {};
-  // The plug-in the plug-ins page points out, and its revision.
-  std::string installMarked;
-  int installRev = 0;
 
   // The root view's ties to the record. A moment of start-up's timeline, from a view (see startup_timeline.h).
   Q_INVOKABLE void timelineMark(const QString& name) const;
 
   // The root view's watches and the window's keys (root_view.cpp).
-  // Hands every library's queue of songs whose like is unknown to askLiked
-  // in one batch, and empties the queues.
-  Q_INVOKABLE void askLikes();
-  bool likesQueued = false;
-  std::function<void(Library*, std::vector<std::string> ids)> askLiked = [](Library*, std::vector<std::string>) {};
   // Whether the item takes typed text, so window keys must leave it alone.
   Q_INVOKABLE bool takesText(QQuickItem* item) const;
   Q_INVOKABLE void togglePlay();
-  // Left and Right on the playlists page: moves the chosen tab's carousel
-  // by delta, without bounds; nothing with no library or when the tab holds
-  // fewer than three playlists (no carousel then).
-  Q_INVOKABLE void stepPlaylistsCarousel(int delta);
   // Asks for music folders and adds them to the local library.
   Q_INVOKABLE void addMusicFolder();
   // Does what lib's remedy offers: the sign-in, or the plug-in's setup.
   Q_INVOKABLE void applyRemedy(vozo::app::Library* lib);
-  std::function<void(Library*)> openPluginDetail = [](Library*) {};
 
-  // The page loaders (loaders.cpp).
-  void loadHome(Library* lib);
-  void freshenHome();
-  void loadPlaylist(Library* lib, const std::string& id, bool play);
-  void freshenPlaylist(Library* lib, const std::string& id);
-  void freshen();
-  void loadMine(Library* lib);
-  // The next page of liked songs, at the offset of the songs held; a no-op
-  // while one is on its way.
-  void loadLikedPage(Library* lib);
-  // Re-reads the first page of liked songs when the list is older than 30 s.
-  void freshenLiked(Library* lib);
-  // Plays a playlist shuffled, fetching it first when it is not cached. A
-  // second shuffle while its fetch runs is ignored; an answer that comes
-  // after another play was asked for is cached but not played.
-  void shufflePlaylist(Library* lib, const std::string& id);
-  // Counts the plays the user asked for (lists, shuffles, rows), so that a
-  // fetch answering late knows a newer request overtook it.
-  int playSeq = 0;
-  // The actions of a playlist card: play, shuffle, open its page.
-  Q_INVOKABLE void playlistPlay(vozo::app::Library* lib, const QString& id);
-  Q_INVOKABLE void playlistShuffle(vozo::app::Library* lib, const QString& id);
-  Q_INVOKABLE void playlistOpen(const QString& id);
-  // A card's subtitle for a playlist record (see playlistRecord).
-  // The id of the playlist shown, when the shown page is one of lib's.
-  std::string playlistOnScreen(Library* lib) const;
-  // The time loads are stamped with; tests give their own clock.
-  std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
   // Adds a source as an enabled library; for sources made outside start-up.
   Library* addSource(std::shared_ptr<music::Source> src);
 
   // Services of the views, in their least form until the views exist.
-  void loadAccount(Library* lib);
-  void loadBrowse(Library* lib, const std::string& pageId, bool forced);
   void promptSignIn(Library* lib);
   void openPlugins();
   void openLink(const std::string& link);
   void keepCheckingPlugins();
   void syncCaptions() {}
   void syncPlayer();
-  // Keeps `sig` current: stores the player's signature when it changed.
-  // Secondary windows would be told here; this platform has none.
+  // Stores the player's signature when it changed (window_sync.h).
   Q_INVOKABLE void syncWindows();
+  const WindowSync& windowSync() const { return windowSync_; }
 
   // The now-playing view's state.
   NowPlaying* nowPlaying() const { return nowPlaying_.get(); }
+  // The page loaders.
+  PageLoads* pageLoads() const { return pageLoads_.get(); }
+  // The playlists page's state and the playlist actions.
+  Playlists* playlists() const { return playlists_.get(); }
+  // What the window asks of the plug-ins page.
+  PluginPage* pluginPage() const { return pluginPage_.get(); }
   // The search dialog and page.
   Search* search() const { return search_.get(); }
   // The toast, overlays and dialogs, the player bar's shown state.
   Shell* shell() const { return shell_.get(); }
   // The settings window, its section and search.
   SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
+  SongCacheUse* songCache() const { return songCache_.get(); }
   // Runs task on a worker; the record waits for it before it goes.
   void runWorker(std::function<void()> task);
   // The wording problem gives a failure, without logging or prompting.
@@ -337,7 +262,7 @@ class App : public QObject {
   // (menu_bar.cpp).
   void newPlaylist(std::optional<music::Track> add);
   // The track the new-playlist dialog adds once the playlist is made.
-  std::optional<music::Track> addToNewPlaylist;
+  const std::optional<music::Track>& addToNewPlaylist() const { return addToNewPlaylist_; }
   void likeCurrent();
 
   // Property reads and writes.
@@ -345,20 +270,15 @@ class App : public QObject {
   void setVolume(double v);
   Library* library() const { return current_; }
   PlayerState* ps() { return &ps_; }
-  qint64 cacheUsed() const { return cacheUsed_; }
   ArtCache* artCache() const { return art_.get(); }
   QObject* artCacheObject() const;
   bool dark() const { return dark_; }
-  int playlistsTab() const { return playlistsTab_; }
-  void setPlaylistsTab(int tab);
-  int mineCarouselAt() const { return mineCarouselAt_; }
-  void setMineCarouselAt(int at);
-  int savedCarouselAt() const { return savedCarouselAt_; }
-  void setSavedCarouselAt(int at);
 
   // The record's fields the rest of the application reads.
   const app::folders& folders() const { return opts_.folders; }
-  app::settings settings;
+  const app::settings& settings() const { return settings_; }
+  // The settings to change; changed() saves and applies them.
+  app::settings& editSettings() { return settings_; }
   QQuickWindow* win() const { return win_; }
   const std::shared_ptr<player::Player>& pl() const { return pl_; }
   // The artwork cache; none before the main window is made.
@@ -368,28 +288,8 @@ class App : public QObject {
   const std::vector<std::shared_ptr<plugin::Plugin>>& plugins() const { return plugins_; }
   const std::shared_ptr<local::Source>& localSource() const { return local_; }
   const std::vector<std::string>& queuedLinks() const { return links_; }
-  // The player's state as secondary windows would see it.
-  struct playerSig {
-    std::string track;
-    bool playing = false;
-    bool loading = false;
-    bool shuffle = false;
-    int repeat = 0;
-    double volume = 0;
-    bool nowPlaying = false;
-    std::string err;
-    friend bool operator==(const playerSig&, const playerSig&) = default;
-  };
-  playerSig sig;
-  // How many times syncWindows stored a new signature.
-  int sigStores = 0;
   bool quitting() const { return quitting_; }
-  // Deep links handed to the plug-in installer, in order (its flow comes
-  // with the plug-in pages).
-  std::vector<std::string> installRequests;
   std::shared_ptr<headerPlugins> headers() const { return headers_; }
-  // The bytes of session.json last written or read.
-  const std::string& savedSession() const { return savedSession_; }
 
  Q_SIGNALS:
   void volumeChanged();
@@ -400,18 +300,13 @@ class App : public QObject {
   void settingsChanged();
   // The local library's folders or songs changed.
   void localMusicChanged();
-  void cacheUsedChanged();
   void appearanceChanged();
   // The new-playlist dialog should open, with the track to add.
   void newPlaylistRequested();
   // The current track's like should be toggled.
   void likeRequested();
-  // A plug-in install deep link arrived for the repository.
-  void installRequested(const QString& repo);
   // The sign-in dialog should open for the library.
   void signInRequested(vozo::app::Library* lib);
-  void playlistsTabChanged();
-  void carouselAtChanged();
 
  private:
   void createWindow();
@@ -419,6 +314,11 @@ class App : public QObject {
   Library* makeLibrary(std::shared_ptr<music::Source> src);
 
   options opts_;
+  app::settings settings_;
+  laterFn runLater_;
+  std::function<std::chrono::steady_clock::time_point()> clock_ = [] { return std::chrono::steady_clock::now(); };
+  std::optional<music::Track> addToNewPlaylist_;
+  WindowSync windowSync_;
   QPointer<QQuickWindow> win_;
   // Every cover the views show comes through this cache; declared before the
   // engine, whose image provider holds it, so that it outlives the engine.
@@ -438,19 +338,19 @@ class App : public QObject {
   // A child of the record, gone with it.
   Router* router_;
   double volume_ = 0.8;
-  qint64 cacheUsed_ = -1;
   bool dark_ = false;
-  int playlistsTab_ = 0, mineCarouselAt_ = 0, savedCarouselAt_ = 0;
   bool quitting_ = false;
   bool booted_ = false;
-  bool restored_ = false;
-  std::string savedSession_;
-  bool sessionDue_ = false;
   std::atomic<bool> loopStopped_{false};
   QTimer pluginCheck_;
   std::unique_ptr<class workers> workers_;
   std::unique_ptr<NowPlaying> nowPlaying_;
+  std::unique_ptr<PageLoads> pageLoads_;
+  std::unique_ptr<Playlists> playlists_;
+  std::unique_ptr<PluginPage> pluginPage_;
   std::unique_ptr<Search> search_;
+  std::unique_ptr<SongCacheUse> songCache_;
+  std::unique_ptr<SessionFile> session_;
   std::unique_ptr<Shell> shell_;
   std::unique_ptr<SettingsWindow> settingsWindow_;
   std::unique_ptr<LibraryPages> libraryPages_;

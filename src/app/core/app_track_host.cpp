@@ -2,6 +2,7 @@
 
 #include "app/core/app.h"
 #include "app/core/library.h"
+#include "app/core/page_loads.h"
 #include "app/core/player_state.h"
 #include "player/player.h"
 
@@ -46,7 +47,7 @@ bool AppTrackHost::liked(const music::Track& t) const {
 
 void AppTrackHost::play(const std::vector<music::Track>& list, int i) {
   if (!app_.pl()) return;
-  ++app_.playSeq;
+  app_.pageLoads()->countPlay();
   app_.pl()->PlayTrack(list, i);
 }
 

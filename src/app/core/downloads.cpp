@@ -117,76 +117,38 @@ std::string cacheUsageText(int64_t bytes) {
 
 namespace {
 
-// Adds up the cache on the calling worker and posts the sum.
-void measureInto(App& app, player::Cache& cache) {
-  const int64_t used = cache.Size();
-  app.post([&app, used] { app.setCacheUsed(used); });
-}
-
 }  // namespace
 
-bool App::canDownload(const music::Track& t) const {
-  Library* lib = trackLib(t);
+bool canDownload(const App& app, const music::Track& t) {
+  Library* lib = app.trackLib(t);
   if (!lib || lib->id == "local" || !lib->can("stream")) return false;
   // Sources that play on another device give nothing to save.
   return lib->src->Info().Playback == "stream" && !t.Unavailable;
 }
 
-void App::download(const music::Track& track) {
-  Library* lib = trackLib(track);
+void download(App& app, const music::Track& track) {
+  Library* lib = app.trackLib(track);
   std::shared_ptr<music::Source> src = lib ? lib->src : nullptr;
-  runWorker([this, t = track, lib, src, quality = settings.quality, pl = pl_] {
+  app.runWorker([&app, t = track, lib, src, quality = app.settings().quality, pl = app.pl()] {
     const std::string failed = i18n::T("Couldn't download this song");
     Result<player::Song> song = pl ? pl->FindSong(src, quality, t) : Result<player::Song>(Error::New("no player"));
     if (!song) {
-      post([this, lib, err = song.error(), failed] { actionFailed(lib, err, failed); });
+      app.post([&app, lib, err = song.error(), failed] { app.actionFailed(lib, err, failed); });
       return;
     }
-    Result<fs::path> path = askSavePath(*this, songFileName(t, song->Type));
+    Result<fs::path> path = askSavePath(app, songFileName(t, song->Type));
     if (!path || path->empty()) {
       song->Close();
       return;
     }
-    post([this] { shell_->setToast(i18n::T("Downloading…")); });
+    app.post([&app] { app.shell()->setToast(i18n::T("Downloading…")); });
     if (Error err = song->SaveTo(*path)) {
-      post([this, lib, err, failed] { actionFailed(lib, err, failed); });
+      app.post([&app, lib, err, failed] { app.actionFailed(lib, err, failed); });
       return;
     }
-    post([this, name = t.Name] { shell_->setToast(i18n::Tf("Downloaded %s", name)); });
+    app.post([&app, name = t.Name] { app.shell()->setToast(i18n::Tf("Downloaded %s", name)); });
   });
 }
 
-void App::setCacheUsed(qint64 bytes) {
-  if (bytes == cacheUsed_) return;
-  cacheUsed_ = bytes;
-  Q_EMIT cacheUsedChanged();
-}
-
-QString App::cacheUsage() const { return QString::fromStdString(cacheUsageText(cacheUsed_)); }
-
-void App::applyCacheLimit() {
-  std::shared_ptr<player::Cache> cache = pl_ ? pl_->Cache : nullptr;
-  if (!cache) return;
-  runWorker([this, cache, limit = settings.cacheMB << 20] {
-    cache->SetLimit(limit);
-    measureInto(*this, *cache);
-  });
-}
-
-void App::measureCache() {
-  std::shared_ptr<player::Cache> cache = pl_ ? pl_->Cache : nullptr;
-  if (!cache) return;
-  runWorker([this, cache] { measureInto(*this, *cache); });
-}
-
-void App::clearCache() {
-  std::shared_ptr<player::Cache> cache = pl_ ? pl_->Cache : nullptr;
-  if (!cache) return;
-  setCacheUsed(0);
-  runWorker([this, cache] {
-    cache->Clear();
-    measureInto(*this, *cache);
-  });
-}
 
 }  // namespace vozo::app

@@ -1,6 +1,5 @@
 // Saving a song to a file the user picks, and the song cache the player
-// keeps. The application's members for both (canDownload, download and the
-// cache controls) are declared on App; these are the free pieces.
+// keeps (its controls are in song_cache_use.h).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +34,13 @@ std::shared_ptr<player::Cache> newSongCache(const std::filesystem::path& cacheDi
 // The text the settings window shows for the bytes the song cache holds
 // (below 0: not measured yet).
 std::string cacheUsageText(int64_t bytes);
+
+// Whether the song can be saved: a streamed, available song of an enabled
+// source other than the local library.
+bool canDownload(const App& app, const music::Track& t);
+// Finds the song, asks where to save it and saves it on a worker task;
+// returns at once. UI thread.
+void download(App& app, const music::Track& t);
 
 // Asks the user where to save a file of that name, over the main window;
 // waits for the answer, so it is called from a worker task, never the UI

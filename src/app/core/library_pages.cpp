@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "app/core/app.h"
+#include "app/core/page_loads.h"
 #include "app/core/router.h"
 #include "app/core/shell.h"
 #include "app/kit/small_pieces.h"
@@ -311,13 +312,13 @@ void LibraryPages::playAlbum(Library* lib, const std::string& id, bool shuffle) 
     else pl->PlayQueue(tracks, firstPlayable(tracks));
   };
   if (auto it = lib->albums.find(id); it != lib->albums.end() && it->second.album) {
-    ++app_.playSeq;
+    app_.pageLoads()->countPlay();
     play(it->second.album->Tracks);
     return;
   }
   // One fetch per album: a second click would only restart the first's play.
   if (!lib->playingAlbums.insert(id).second) return;
-  const int seq = ++app_.playSeq;
+  const int seq = app_.pageLoads()->countPlay();
   const int epoch = lib->epoch;
   app_.runWorker([this, lib, src = lib->src, id, seq, epoch, play] {
     Result<music::AlbumPage> got = src->Album(id);
@@ -338,7 +339,7 @@ void LibraryPages::playAlbum(Library* lib, const std::string& id, bool shuffle) 
       if (added) trimCache(lib->albums, id, onScreen(lib, Page::Album));
       lib->bumpPage();
       // Another play asked for meanwhile wins; the album stays cached.
-      if (seq != app_.playSeq) return;
+      if (seq != app_.pageLoads()->playSeq()) return;
       if (auto held = lib->albums.find(id); held != lib->albums.end() && held->second.album) play(held->second.album->Tracks);
     });
   });

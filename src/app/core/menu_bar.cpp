@@ -12,7 +12,7 @@ void App::newPlaylist(std::optional<music::Track> add) {
     return;
   }
   if (!lib->can("createPlaylist")) return;
-  addToNewPlaylist = std::move(add);
+  addToNewPlaylist_ = std::move(add);
   Q_EMIT newPlaylistRequested();
 }
 

@@ -43,7 +43,7 @@ void PlayerState::sync(const player::Player* p) {
   const bool trackMoved = !prevTrack || !track_ || !sameTrack(prevTrack, track_);
   if (pos_ != prevPos || p->SeekRev() != lastSeekRev_ || trackMoved) {
     lastSeekRev_ = p->SeekRev();
-    bump(this, seekRev_, &PlayerState::seekRevChanged);
+    Q_EMIT seeked();
   }
 
   // The lines themselves, not their storage: the next song's lines may come
@@ -52,7 +52,7 @@ void PlayerState::sync(const player::Player* p) {
   if (loaded != lastLyricsLoaded_ || lines != lastLyrics_) {
     lastLyrics_ = lines;
     lastLyricsLoaded_ = loaded;
-    bump(this, lyricsRev_, &PlayerState::lyricsRevChanged);
+    Q_EMIT lyricsChanged();
   }
 
   // The queue's generation, not its storage: a new queue of the same length
@@ -62,7 +62,7 @@ void PlayerState::sync(const player::Player* p) {
     lastQueueGen_ = p->QueueGen();
     lastAt_ = at;
     lastShuffle_ = p->Shuffle();
-    bump(this, queueRev_, &PlayerState::queueRevChanged);
+    Q_EMIT queueChanged();
   }
 
   bump(this, rev_, &PlayerState::revChanged);

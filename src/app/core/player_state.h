@@ -1,6 +1,7 @@
 // The player mirror: the player's state copied into properties the views
-// bind to, with revision counters for its lists (queue, lyrics) and events
-// (seeks). `sync` runs on the UI thread after every change of the player.
+// bind to, with signals for what has no value of its own to bind (a new
+// queue or place in it, new lyrics, a seek). `sync` runs on the UI thread
+// after every change of the player.
 #pragma once
 
 #include <QObject>
@@ -39,9 +40,6 @@ class PlayerState : public QObject {
   Q_PROPERTY(bool shuffle READ shuffle NOTIFY shuffleChanged)
   Q_PROPERTY(int repeat READ repeat NOTIFY repeatChanged)
   Q_PROPERTY(QString radio READ radioText NOTIFY radioChanged)
-  Q_PROPERTY(int lyricsRev READ lyricsRev NOTIFY lyricsRevChanged)
-  Q_PROPERTY(int queueRev READ queueRev NOTIFY queueRevChanged)
-  Q_PROPERTY(int seekRev READ seekRev NOTIFY seekRevChanged)
   Q_PROPERTY(double posMs READ posMs NOTIFY posChanged)
   Q_PROPERTY(double durMs READ durMs NOTIFY durChanged)
   Q_PROPERTY(int rev READ rev NOTIFY revChanged)
@@ -69,9 +67,6 @@ class PlayerState : public QObject {
   const std::string& radio() const { return radio_; }
   QString radioText() const { return QString::fromStdString(radio_); }
   const std::optional<music::Stream>& stream() const { return stream_; }
-  int lyricsRev() const { return lyricsRev_; }
-  int queueRev() const { return queueRev_; }
-  int seekRev() const { return seekRev_; }
   std::chrono::nanoseconds pos() const { return pos_; }
   std::chrono::nanoseconds dur() const { return dur_; }
   double posMs() const { return pos_.count() / 1e6; }
@@ -88,9 +83,13 @@ class PlayerState : public QObject {
   void repeatChanged();
   void radioChanged();
   void streamChanged();
-  void lyricsRevChanged();
-  void queueRevChanged();
-  void seekRevChanged();
+  // The lyrics' lines or their loaded state changed.
+  void lyricsChanged();
+  // A new queue, a new place in it, or shuffle turned on or off.
+  void queueChanged();
+  // The position jumped: a seek, a new track, or a position the clock did
+  // not move to.
+  void seeked();
   void posChanged();
   void durChanged();
   void revChanged();
@@ -105,14 +104,11 @@ class PlayerState : public QObject {
   int repeat_ = 0;
   std::string radio_;
   std::optional<music::Stream> stream_;
-  int lyricsRev_ = 0;
-  int queueRev_ = 0;
-  int seekRev_ = 0;
   std::chrono::nanoseconds pos_{0};
   std::chrono::nanoseconds dur_{0};
   int rev_ = 0;
 
-  // The last values seen, so that revisions move only on change.
+  // The last values seen, so that the signals go only on change.
   std::vector<lyrics::Line> lastLyrics_;
   bool lastLyricsLoaded_ = false;
   uint64_t lastQueueGen_ = 0;

@@ -1,22 +1,13 @@
 // What the root view and the window's keys ask of the record: the watches
-// the view sets up, the like batch after it is built, Escape, and the button
+// the view sets up, Escape, and the button
 // that fixes why a page cannot show. UI thread only.
 #include <QQuickItem>
 
 #include "app/core/app.h"
+#include "app/core/plugin_page.h"
 #include "player/player.h"
 
 namespace vozo::app {
-
-void App::askLikes() {
-  likesQueued = false;
-  for (Library* lib : libs_) {
-    if (lib->wantLikes.empty()) continue;
-    std::vector<std::string> ids;
-    ids.swap(lib->wantLikes);
-    askLiked(lib, std::move(ids));
-  }
-}
 
 bool App::takesText(QQuickItem* item) const {
   // Text inputs ask for the input method while they are editable.
@@ -34,7 +25,7 @@ void App::applyRemedy(Library* lib) {
     promptSignIn(lib);
   } else if (what == QLatin1String("setup")) {
     openPlugins();
-    openPluginDetail(lib);
+    pluginPage_->openDetail(lib);
   }
 }
 

@@ -3,6 +3,9 @@
 #include "app/core/app.h"
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
+#include "app/core/page_loads.h"
+#include "app/core/playlists.h"
+#include "app/core/plugin_page.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 
@@ -34,10 +37,7 @@ void Router::open(route r) {
 
 void Router::show(route r) {
   if (r.src.empty()) r.src = route_.src;
-  if (!app_.installMarked.empty()) {
-    app_.installMarked.clear();
-    ++app_.installRev;
-  }
+  app_.pluginPage()->setMarked({});
   Library* lib = app_.libOf(r.src);
   if (!lib) {
     // With no enabled library at all the home route keeps an empty source.
@@ -59,29 +59,29 @@ void Router::load(const route& r) {
   if (!lib) return;
   switch (r.page) {
     case Page::Home:
-      app_.freshenHome();
+      app_.pageLoads()->freshenHome();
       break;
     case Page::Playlists: {
-      if (app_.playlistsTab() == 0 && lib->mine.empty() && !lib->saved.empty()) app_.setPlaylistsTab(1);
+      if (app_.playlists()->tab() == 0 && lib->mine.empty() && !lib->saved.empty()) app_.playlists()->setTab(1);
       const auto never = std::chrono::steady_clock::time_point{};
-      if (lib->mineAt != never && app_.clock() - lib->mineAt > 30s) app_.loadMine(lib);
+      if (lib->mineAt != never && app_.clock() - lib->mineAt > 30s) app_.pageLoads()->loadMine(lib);
       break;
     }
     case Page::Playlist:
-      app_.loadPlaylist(lib, r.id, false);
+      app_.pageLoads()->loadPlaylist(lib, r.id, false);
       break;
     case Page::Liked:
-      if (lib->likedPaged.loaded) app_.freshenLiked(lib);
-      else app_.loadLikedPage(lib);
+      if (lib->likedPaged.loaded) app_.pageLoads()->freshenLiked(lib);
+      else app_.pageLoads()->loadLikedPage(lib);
       break;
     case Page::Search:
       app_.search()->loadSearch(false, r);
       break;
     case Page::Browse:
-      app_.loadBrowse(lib, r.id, false);
+      app_.pageLoads()->loadBrowse(lib, r.id, false);
       break;
     case Page::Section:
-      if (!r.id.empty()) app_.loadBrowse(lib, r.id, false);
+      if (!r.id.empty()) app_.pageLoads()->loadBrowse(lib, r.id, false);
       break;
     case Page::Artist:
       app_.libraryPages()->loadArtist(lib, r.id);

@@ -251,7 +251,7 @@ QStringList Search::chipsFor(const QString& text) const {
 
 QStringList Search::recent() const {
   QStringList out;
-  const auto& history = app_.settings.searchHistory;
+  const auto& history = app_.settings().searchHistory;
   for (size_t i = 0; i < history.size() && i < 6; ++i) out.push_back(q(history[i]));
   return out;
 }
@@ -347,18 +347,18 @@ void Search::moreResults(Library* lib, const route& r) {
 
 void Search::rememberSearch(const std::string& text) {
   std::vector<std::string> history{text};
-  for (const std::string& old : app_.settings.searchHistory) {
+  for (const std::string& old : app_.settings().searchHistory) {
     if (history.size() >= 20) break;
     if (old != text) history.push_back(old);
   }
-  app_.settings.searchHistory = std::move(history);
-  if (Error err = app_.settings.save()) log::Printf("app: saving settings: %v", err);
+  app_.editSettings().searchHistory = std::move(history);
+  if (Error err = app_.settings().save()) log::Printf("app: saving settings: %v", err);
   Q_EMIT app_.settingsChanged();
 }
 
 void Search::clearSearchHistory() {
-  app_.settings.searchHistory.clear();
-  if (Error err = app_.settings.save()) log::Printf("app: saving settings: %v", err);
+  app_.editSettings().searchHistory.clear();
+  if (Error err = app_.settings().save()) log::Printf("app: saving settings: %v", err);
   Q_EMIT app_.settingsChanged();
 }
 

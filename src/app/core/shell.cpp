@@ -4,6 +4,7 @@
 
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
+#include "app/core/page_loads.h"
 #include "app/core/player_state.h"
 #include "app/core/store.h"
 
@@ -52,13 +53,13 @@ void Shell::escape() {
 }
 
 void Shell::windowActive(bool active) {
-  if (active && wasBehind_) app_.freshen();
+  if (active && wasBehind_) app_.pageLoads()->freshen();
   wasBehind_ = !active;
 }
 
 void Shell::snapPlaybar() {
   // The view shrinks back into the bar: the bar must be there at once.
-  if (!app_.settings.growFromCover || !app_.ps()->hasTrack()) return;
+  if (!app_.settings().growFromCover || !app_.ps()->hasTrack()) return;
   setPlaybarSnap(true);
   setPlaybarVisible(true);
 }

@@ -21,13 +21,6 @@ namespace vozo::app {
 
 namespace fs = std::filesystem;
 
-std::function<void(App&)> screenshotHook = shotsHook(std::getenv("QV_SHOTS"));
-
-std::function<void(App&)> shotsHook(const char* folder, shotPacing pacing) {
-  if (!folder || !*folder) return nullptr;
-  return [dir = fs::path(folder), pacing](App& app) { app.takeShots(dir, pacing.settle, pacing.queue); };
-}
-
 std::function<void()> watchPointer(const std::function<void(double, double)>&) {
   return [] {};
 }
@@ -47,24 +40,24 @@ void writePicture(const fs::path& file, const QByteArray& png) {
   }
 }
 
-}  // namespace
-
-void App::takeShots(const fs::path& dir, std::chrono::milliseconds settle, std::chrono::milliseconds queueSettle) {
+// Photographs the main window in a few scripted scenes into `dir`, then
+// quits; settings are not saved from now on. Returns at once.
+void takeShots(App& app, const fs::path& dir, std::chrono::milliseconds settle, std::chrono::milliseconds queueSettle) {
   // What the script changes must not reach settings.json; the session is
   // saved as usual.
-  settings.path.clear();
-  runWorker([this, dir, settle, queueSettle] {
-    auto step = [this](const std::function<void()>& f) {
-      runOnMain([this, &f] {
+  app.editSettings().path.clear();
+  app.runWorker([&app, dir, settle, queueSettle] {
+    auto step = [&app](const std::function<void()>& f) {
+      app.runOnMain([&app, &f] {
         f();
-        if (win_) win_->update();
+        if (app.win()) app.win()->update();
       });
     };
-    auto capture = [this, &dir](const char* name) {
+    auto capture = [&app, &dir](const char* name) {
       QByteArray png;
-      runOnMain([this, &png] {
-        if (!win_) return;
-        const QImage shot = win_->grabWindow();
+      app.runOnMain([&app, &png] {
+        if (!app.win()) return;
+        const QImage shot = app.win()->grabWindow();
         if (shot.isNull()) return;
         QBuffer buf(&png);
         if (!buf.open(QIODevice::WriteOnly) || !shot.save(&buf, "PNG")) png.clear();
@@ -72,30 +65,39 @@ void App::takeShots(const fs::path& dir, std::chrono::milliseconds settle, std::
       if (!png.isEmpty()) writePicture(dir / (std::string(name) + ".png"), png);
     };
 
-    showMain();
+    app.showMain();
     step([] {});
     std::this_thread::sleep_for(settle);
     capture("1-home");
 
-    step([this] {
-      setVolume(0.15);
-      if (current_ && pl_ && !current_->recent.empty()) pl_->PlayQueue(current_->recent, 0);
+    step([&app] {
+      app.setVolume(0.15);
+      if (app.library() && app.pl() && !app.library()->recent.empty()) app.pl()->PlayQueue(app.library()->recent, 0);
     });
     std::this_thread::sleep_for(settle);
     capture("2-playing");
 
     bool playing = false;
-    runOnMain([this, &playing] { playing = pl_ && pl_->Current().has_value(); });
+    app.runOnMain([&app, &playing] { playing = app.pl() && app.pl()->Current().has_value(); });
     if (playing) {
-      step([this] { nowPlaying_->setOpen(true); });
+      step([&app] { app.nowPlaying()->setOpen(true); });
       std::this_thread::sleep_for(settle);
       capture("3-now-playing");
-      step([this] { nowPlaying_->setPane(1); });
+      step([&app] { app.nowPlaying()->setPane(1); });
       std::this_thread::sleep_for(queueSettle);
       capture("4-queue");
     }
-    QMetaObject::invokeMethod(this, &App::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&app, &App::quit, Qt::QueuedConnection);
   });
+}
+
+}  // namespace
+
+std::function<void(App&)> screenshotHook = shotsHook(std::getenv("QV_SHOTS"));
+
+std::function<void(App&)> shotsHook(const char* folder, shotPacing pacing) {
+  if (!folder || !*folder) return nullptr;
+  return [dir = fs::path(folder), pacing](App& app) { takeShots(app, dir, pacing.settle, pacing.queue); };
 }
 
 }  // namespace vozo::app

@@ -4,6 +4,8 @@
 
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
+#include "app/core/page_loads.h"
+#include "app/core/session.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
 #include "i18n/i18n.h"
@@ -35,24 +37,24 @@ void App::boot() {
   booted_ = true;
   keepCheckingPlugins();
   startLibrary(current_);
-  restoreSession();
+  session_->restore();
   if (local_) local_->Rescan();
 }
 
 void App::startLibrary(Library* lib) {
   if (!lib || lib->started) return;
   lib->started = true;
-  loadAccount(lib);
-  loadMine(lib);
-  loadHome(lib);
+  pageLoads_->loadAccount(lib);
+  pageLoads_->loadMine(lib);
+  pageLoads_->loadHome(lib);
 }
 
 void App::activate(Library* lib) {
   if (!lib || lib == current_) return;
   current_ = lib;
   Q_EMIT librarySwitched();
-  settings.source = lib->id;
-  (void)settings.save();
+  settings_.source = lib->id;
+  (void)settings_.save();
   search_->dismissSuggestions();
   search_->cancelQuickSearch();
   shell_->setAccountOpen(false);
@@ -192,14 +194,14 @@ void App::libraryChanged(Library* lib) {
     const bool shownPage = shown && router_->shown().page == Page::Browse && router_->shown().id == it->first;
     it = shownPage ? std::next(it) : lib->browses.erase(it);
   }
-  loadMine(lib);
-  loadHome(lib);
+  pageLoads_->loadMine(lib);
+  pageLoads_->loadHome(lib);
   if (shown) reload(router_->shown());
 }
 
 void App::reload(const route& r) {
   if (r.page == Page::Browse) {
-    if (Library* lib = libOf(r.src)) loadBrowse(lib, r.id, true);
+    if (Library* lib = libOf(r.src)) pageLoads_->loadBrowse(lib, r.id, true);
     return;
   }
   router_->load(r);

@@ -21,6 +21,8 @@
 #include "app/kit/art_image.h"
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
+#include "app/core/page_loads.h"
+#include "app/core/session.h"
 #include "app/core/deep_link.h"
 #include "app/core/downloads.h"
 #include "app/core/shots.h"
@@ -55,14 +57,14 @@ std::vector<std::string> languagesOf(const App::options& opts) {
 
 void App::ready() {
   // 1-3: settings, appearance, language, the now-playing pane.
-  settings = loadSettings(opts_.folders.dataFile("settings.json").ok()
+  settings_ = loadSettings(opts_.folders.dataFile("settings.json").ok()
                               ? std::optional(*opts_.folders.dataFile("settings.json"))
                               : std::nullopt);
   applyAppearance();
   const std::vector<std::string> langs = languagesOf(opts_);
-  i18n::SetLanguage(i18n::Resolve(settings.language, langs));
+  i18n::SetLanguage(i18n::Resolve(settings_.language, langs));
   updates_->use(std::string(i18n::Language()));
-  nowPlaying_->setPane(settings.lyricsStage ? 2 : 0);
+  nowPlaying_->setPane(settings_.lyricsStage ? 2 : 0);
   timeline::mark("settings");
   // 5: sources; 7-8: the player with the saved volume.
   makeSources();
@@ -70,7 +72,7 @@ void App::ready() {
   makePlayer();
   timeline::mark("player");
   volume_ = -1;
-  setVolume(settings.volume);
+  setVolume(settings_.volume);
   // 9: the main window.
   createWindow();
   menus_->rebuild();
@@ -88,6 +90,13 @@ void App::ready() {
 
 Library* App::makeLibrary(std::shared_ptr<music::Source> src) { return new Library(std::move(src), this); }
 
+Library* App::addSource(std::shared_ptr<music::Source> src) {
+  Library* lib = makeLibrary(std::move(src));
+  allLibs_.push_back(lib);
+  enabledChanged();
+  return lib;
+}
+
 void App::makeSources() {
   std::shared_ptr<local::Source> localSrc = local::Source::NewDeferred(opts_.folders.userDataDir("local"));
   local_ = localSrc;
@@ -103,7 +112,7 @@ void App::makeSources() {
   enabledChanged();
 
   Library* first = libs_.front();
-  if (Library* saved = libOf(settings.source)) first = saved;
+  if (Library* saved = libOf(settings_.source)) first = saved;
   current_ = first;
   Q_EMIT librarySwitched();
   route home;
@@ -121,7 +130,7 @@ void App::makeSources() {
 void App::enabledChanged() {
   libs_.clear();
   for (Library* l : allLibs_) {
-    const auto& off = settings.disabledPlugins;
+    const auto& off = settings_.disabledPlugins;
     if (std::find(off.begin(), off.end(), l->id) == off.end()) libs_.push_back(l);
   }
   if (libs_.empty() && !allLibs_.empty()) libs_.push_back(allLibs_.front());
@@ -135,14 +144,14 @@ void App::enabledChanged() {
 
 void App::setPluginEnabled(Library* lib, bool on) {
   std::vector<std::string> off;
-  for (const std::string& id : settings.disabledPlugins) {
+  for (const std::string& id : settings_.disabledPlugins) {
     if (id != lib->id) off.push_back(id);
   }
   if (!on) {
     if (libs_.size() == 1 && libs_.front() == lib) return;
     off.push_back(lib->id);
   }
-  settings.disabledPlugins = off;
+  settings_.disabledPlugins = off;
   enabledChanged();
   if (!on) {
     if (lib == current_) leaveSource();
@@ -165,11 +174,11 @@ void App::makePlayer() {
   pl_->OnState = [this] { syncPlayer(); };
   pl_->Source = [this](const std::string& id) { return sourceByID(id); };
   pl_->Failed = [this](const std::string& id, const Error& err) { sourceFailed(id, err); };
-  pl_->Quality = [this] { return settings.quality; };
-  pl_->Normalize = [this] { return settings.normalize; };
-  pl_->Cache = newSongCache(opts_.folders.cache, settings.cacheMB);
+  pl_->Quality = [this] { return settings_.quality; };
+  pl_->Normalize = [this] { return settings_.normalize; };
+  pl_->Cache = newSongCache(opts_.folders.cache, settings_.cacheMB);
   pl_->Changed = [this] {
-    keepSession();
+    session_->keep();
     syncCaptions();
   };
   if (opts_.tunePlayer) opts_.tunePlayer(*pl_);
@@ -222,7 +231,7 @@ void App::createWindow() {
   connect(window, &QQuickWindow::frameSwapped, tidy, qOverload<>(&QTimer::start), Qt::SingleShotConnection);
   connect(this, &App::localMusicChanged, tidy, qOverload<>(&QTimer::start));
   connect(window, &QWindow::activeChanged, this, [this] {
-    if (win_ && win_->isActive()) freshenHome();
+    if (win_ && win_->isActive()) pageLoads_->freshenHome();
   });
   if (opts_.show) window->show();
   timeline::mark("window-shown");
@@ -247,9 +256,9 @@ void App::quit() {
 void App::beforeQuit() {
   quitting_ = true;
   if (win_) placement::save(*win_, opts_.folders.userDataDir("window-state.json"), "main");
-  settings.volume = volume_;
-  if (Error err = settings.save()) log::Printf("app: saving settings: %v", err);
-  saveSession();
+  settings_.volume = volume_;
+  if (Error err = settings_.save()) log::Printf("app: saving settings: %v", err);
+  session_->save();
 }
 
 void App::willQuit() {
@@ -278,9 +287,9 @@ void App::secondInstance(const std::vector<std::string>& args, const std::string
 
 void App::applyAppearance() {
   bool dark = false;
-  if (settings.appearance == "dark") {
+  if (settings_.appearance == "dark") {
     dark = true;
-  } else if (settings.appearance != "light") {
+  } else if (settings_.appearance != "light") {
     // Follow the system: its palette tells light from dark.
     dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
   }

@@ -18,58 +18,63 @@ namespace vozo::app {
 
 using namespace std::chrono_literals;
 
-void planUseWalk(App& app) {
-  const char* after = std::getenv("VOZO_WALK_AFTER");
-  if (!after || !*after) return;
-  const int seconds = std::atoi(after);
-  QTimer::singleShot(std::chrono::seconds(seconds), &app, [&app] { app.walkForBenchmark(); });
-}
+namespace {
 
-void App::walkForBenchmark() {
-  settings.path.clear();
-  runWorker([this] {
-    auto step = [this](const std::function<void()>& f, std::chrono::milliseconds settle) {
-      runOnMain([this, &f] {
+void walk(App& app) {
+  app.editSettings().path.clear();
+  app.runWorker([&app] {
+    auto step = [&app](const std::function<void()>& f, std::chrono::milliseconds settle) {
+      app.runOnMain([&app, &f] {
         f();
-        if (win_) win_->update();
+        if (app.win()) app.win()->update();
       });
       std::this_thread::sleep_for(settle);
     };
     std::vector<music::Track> songs;
-    if (local_) {
-      if (Result<music::SearchResult> found = local_->Search("track", "tracks", 0)) songs = found->Tracks;
+    if (app.localSource()) {
+      if (Result<music::SearchResult> found = app.localSource()->Search("track", "tracks", 0)) songs = found->Tracks;
     }
     for (int round = 0; round < 10; round++) {
       for (Page page : {Page::Playlists, Page::Liked, Page::Search, Page::Home}) {
-        step([this, page] {
+        step([&app, page] {
           route r;
           r.page = page;
           if (page == Page::Search) r.query = "track 3";
-          router_->open(r);
+          app.router().open(r);
         }, 300ms);
       }
-      step([this] {
-        if (!current_ || current_->mine.empty()) return;
+      step([&app] {
+        if (!app.library() || app.library()->mine.empty()) return;
         route r;
         r.page = Page::Playlist;
-        r.id = current_->mine.front().ID;
-        router_->open(r);
+        r.id = app.library()->mine.front().ID;
+        app.router().open(r);
       }, 300ms);
-      step([this] { shell_->setSearchOpen(true); }, 200ms);
-      step([this, round] { search_->setQuery("track " + std::to_string(round)); }, 400ms);
-      step([this] { shell_->setSearchOpen(false); search_->setQuery(""); }, 200ms);
-      step([this, &songs, round] {
-        if (pl_ && !songs.empty()) pl_->PlayQueue(songs, static_cast<size_t>(round * 7) % songs.size());
-        nowPlaying_->setOpen(true);
+      step([&app] { app.shell()->setSearchOpen(true); }, 200ms);
+      step([&app, round] { app.search()->setQuery("track " + std::to_string(round)); }, 400ms);
+      step([&app] { app.shell()->setSearchOpen(false); app.search()->setQuery(""); }, 200ms);
+      step([&app, &songs, round] {
+        if (app.pl() && !songs.empty()) app.pl()->PlayQueue(songs, static_cast<size_t>(round * 7) % songs.size());
+        app.nowPlaying()->setOpen(true);
       }, 600ms);
-      for (int pane : {0, 1, 2, 6, 0}) step([this, pane] { nowPlaying_->choosePane(pane); }, 400ms);
-      step([this] { nowPlaying_->setOpen(false); }, 500ms);
-      step([this] { router_->open(route{}); }, 200ms);
+      for (int pane : {0, 1, 2, 6, 0}) step([&app, pane] { app.nowPlaying()->choosePane(pane); }, 400ms);
+      step([&app] { app.nowPlaying()->setOpen(false); }, 500ms);
+      step([&app] { app.router().open(route{}); }, 200ms);
     }
-    step([this] { if (pl_ && pl_->Playing()) pl_->TogglePlay(); }, 0ms);
+    step([&app] { if (app.pl() && app.pl()->Playing()) app.pl()->TogglePlay(); }, 0ms);
     std::fputs("walk done\n", stderr);
     std::fflush(stderr);
   });
 }
+
+}  // namespace
+
+void planUseWalk(App& app) {
+  const char* after = std::getenv("VOZO_WALK_AFTER");
+  if (!after || !*after) return;
+  const int seconds = std::atoi(after);
+  QTimer::singleShot(std::chrono::seconds(seconds), &app, [&app] { walk(app); });
+}
+
 
 }  // namespace vozo::app

@@ -1,7 +1,7 @@
 // What start-up and the source handling ask of the views, in the least form
 // that start-up needs: the account and browse loads, the sign-in and
 // plug-ins hand-offs, deep links and the daily plug-in check. Routes live in
-// router.cpp, the page loaders in loaders.cpp.
+// router.cpp, the page loaders in page_loads.cpp.
 // The views' own issues fill these in.
 #include <QUrl>
 #include <QUrlQuery>
@@ -10,6 +10,7 @@
 #include "app/core/deep_link.h"
 #include "app/core/workers.h"
 #include "app/core/shell.h"
+#include "app/core/plugin_page.h"
 #include "i18n/i18n.h"
 #include "music/ascii.h"
 #include "music/log.h"
@@ -20,55 +21,6 @@
 namespace vozo::app {
 
 using namespace std::chrono_literals;
-
-void App::loadAccount(Library* lib) {
-  if (!lib->can("account") || lib->accountBusy) return;
-  lib->accountBusy = true;
-  lib->bumpAccount();
-  std::shared_ptr<music::Source> src = lib->src;
-  runWorker([this, lib, src] {
-    Result<std::optional<music::Account>> got = src->Account();
-    post([this, lib, got = std::move(got)] {
-      lib->accountBusy = false;
-      lib->accountAsked = true;
-      if (got) lib->account = *got;
-      else log::Printf("source %s: %s: %v", lib->id, "account", got.error());
-      lib->bumpAccount();
-    });
-  });
-}
-
-void App::loadBrowse(Library* lib, const std::string& pageId, bool forced) {
-  if (!lib) return;
-  auto it = lib->browses.find(pageId);
-  if (it == lib->browses.end()) {
-    if (lib->browses.size() >= 24) {
-      // Room for the new page: drop others until 24 remain with it.
-      for (auto drop = lib->browses.begin(); drop != lib->browses.end() && lib->browses.size() >= 24;) {
-        drop = lib->browses.erase(drop);
-      }
-    }
-    it = lib->browses.emplace(pageId, browseEntry{}).first;
-  }
-  browseEntry& e = it->second;
-  if (e.loading) return;
-  if (!forced && e.page && std::chrono::steady_clock::now() - e.at < 30s) return;
-  e.loading = true;
-  e.err.clear();
-  lib->bumpPage();
-  std::shared_ptr<music::Source> src = lib->src;
-  runWorker([this, lib, src, pageId] {
-    Result<music::Browse> got = src->Browse(pageId);
-    post([this, lib, pageId, got = std::move(got)] {
-      browseEntry& e = lib->browses[pageId];
-      e.loading = false;
-      e.at = std::chrono::steady_clock::now();
-      if (got) e.page = *got;
-      else e.err = problem(lib, got.error(), i18n::T("Couldn't load this page"));
-      lib->bumpPage();
-    });
-  });
-}
 
 void App::promptSignIn(Library* lib) {
   if (!lib->can("signIn")) {
@@ -95,8 +47,7 @@ void App::openLink(const std::string& link) {
   while (what.endsWith('/')) what.chop(1);
   if (what == QLatin1String("install-plugin")) {
     const std::string repo(asciiTrim(QUrlQuery(url).queryItemValue("repo", QUrl::FullyDecoded).toStdString()));
-    installRequests.push_back(repo);
-    Q_EMIT installRequested(QString::fromStdString(repo));
+    pluginPage_->requestInstall(repo);
     return;
   }
   log::Printf("unknown link: %s", link);
@@ -104,14 +55,14 @@ void App::openLink(const std::string& link) {
 
 void App::keepCheckingPlugins() {
   const auto now = std::chrono::system_clock::now();
-  if (settings.pluginsChecked.zero() || now - settings.pluginsChecked.at >= 24h) {
+  if (settings_.pluginsChecked.zero() || now - settings_.pluginsChecked.at >= 24h) {
     std::vector<std::pair<std::string, plugin::Origin>> repos;
     for (const auto& p : plugins_) {
       if (auto o = plugin::OriginOf(*p); o && !o->Repo.empty()) repos.emplace_back(p->ID(), *o);
     }
     if (!repos.empty()) {
-      settings.pluginsChecked.at = now;
-      (void)settings.save();
+      settings_.pluginsChecked.at = now;
+      (void)settings_.save();
       runWorker([this, repos] {
         std::map<std::string, std::string> found;
         for (const auto& [id, origin] : repos) {
@@ -123,7 +74,7 @@ void App::keepCheckingPlugins() {
           if (plugin::IsNewer(latest->Version, origin.Version)) found[id] = latest->Version;
         }
         post([this, found] {
-          for (const auto& [id, version] : found) settings.pluginUpdates[id] = version;
+          for (const auto& [id, version] : found) settings_.pluginUpdates[id] = version;
           if (!found.empty()) changed();
         });
       });
@@ -134,7 +85,7 @@ void App::keepCheckingPlugins() {
 }
 
 void App::changed() {
-  if (Error err = settings.save()) log::Printf("app: saving settings: %v", err);
+  if (Error err = settings_.save()) log::Printf("app: saving settings: %v", err);
   applyAppearance();
   Q_EMIT settingsChanged();
 }

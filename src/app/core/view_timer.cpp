@@ -14,7 +14,7 @@ void ViewTimer::start(std::chrono::nanoseconds d) {
     pending_.reset();
     fire_();
   };
-  if (App* a = App::instance(); a && a->runLater) {
+  if (App* a = App::instance()) {
     a->runLater(d, std::move(task));
     return;
   }

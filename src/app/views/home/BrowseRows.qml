@@ -69,9 +69,9 @@ ListView {
                             id: playlistCard
                             PlaylistCard {
                                 playlist: cell.modelData.playlist
-                                onPlay: App.playlistPlay(App.library, playlist.id)
-                                onShuffle: App.playlistShuffle(App.library, playlist.id)
-                                onOpen: App.playlistOpen(playlist.id)
+                                onPlay: App.pageLoads.playlistPlay(App.library, playlist.id)
+                                onShuffle: App.pageLoads.playlistShuffle(App.library, playlist.id)
+                                onOpen: App.pageLoads.playlistOpen(playlist.id)
                             }
                         }
                         Component {

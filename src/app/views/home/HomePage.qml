@@ -110,9 +110,9 @@ Item {
                     visible: !homeModel.skeleton
                     width: parent.width
                     entries: homeModel.skeleton ? [] : homeModel.playlists
-                    onPlay: playlist => App.playlistPlay(App.library, playlist.id)
-                    onShuffle: playlist => App.playlistShuffle(App.library, playlist.id)
-                    onOpen: playlist => App.playlistOpen(playlist.id)
+                    onPlay: playlist => App.pageLoads.playlistPlay(App.library, playlist.id)
+                    onShuffle: playlist => App.pageLoads.playlistShuffle(App.library, playlist.id)
+                    onOpen: playlist => App.pageLoads.playlistOpen(playlist.id)
                 }
             }
         }

@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "app/core/app.h"
+#include "app/core/playlists.h"
 #include "app/core/music_folders.h"
+#include "app/core/page_loads.h"
 #include "app/kit/small_pieces.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
@@ -142,7 +144,7 @@ void HomeModel::openItem(const QString& kind, const QString& id) {
 }
 
 void HomeModel::retry() {
-  if (App* app = App::instance(); app && lib_) app->loadHome(lib_);
+  if (App* app = App::instance(); app && lib_) app->pageLoads()->loadHome(lib_);
 }
 
 void HomeModel::addMusicFolder() {

@@ -23,7 +23,7 @@ ThemeRoot {
         running: App.ps.playing && App.ps.ready
     }
     // Rows built with the view asked for their likes; ask in one batch.
-    Component.onCompleted: App.askLikes()
+    Component.onCompleted: App.pageLoads.askLikes()
 
     // Secondary windows hear only of real changes of the player.
     Connections {

@@ -62,12 +62,12 @@ MouseArea {
     Shortcut {
         sequence: "Left"
         enabled: App.router.page === Pages.Playlists && !keys.covered
-        onActivated: App.stepPlaylistsCarousel(-1)
+        onActivated: App.playlists.stepCarousel(-1)
     }
     Shortcut {
         sequence: "Right"
         enabled: App.router.page === Pages.Playlists && !keys.covered
-        onActivated: App.stepPlaylistsCarousel(1)
+        onActivated: App.playlists.stepCarousel(1)
     }
     Shortcut {
         objectName: "spaceKey"

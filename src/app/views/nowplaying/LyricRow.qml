@@ -76,7 +76,7 @@ Item {
             line: row.index
             fill: row.current && row.words
             playing: App.ps.playing
-            seek: App.ps.seekRev
+            player: App.ps
             quiet: row.quiet
             size: row.size
             weight: row.weight

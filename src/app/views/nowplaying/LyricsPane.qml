@@ -81,7 +81,7 @@ Item {
                 objectName: "timedIndex"
                 lines: lyricLines  // qmllint disable unqualified
                 playing: App.ps.playing
-                seek: App.ps.seekRev
+                player: App.ps
             }
             TimedLines {
                 id: timedLines

@@ -89,7 +89,7 @@ Item {
         id: wallAt
         lines: wallLines
         playing: App.ps.playing
-        seek: App.ps.seekRev
+        player: App.ps
     }
 
     WallSong {

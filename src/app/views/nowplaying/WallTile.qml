@@ -15,7 +15,8 @@ Item {
 
     required property int queueIndex
     required property WallPlane plane
-    readonly property var track: plane.track(queueIndex, App.ps.queueRev)
+    // Read again when the queue changes (below).
+    property var track: plane.track(queueIndex)
     readonly property bool current: plane.current === queueIndex
     readonly property bool hovered: plane.hoverIndex === queueIndex
 
@@ -27,6 +28,12 @@ Item {
     opacity: track.unavailable ? 0.4 : 1
     Accessible.name: track.name || ""
     Accessible.role: Accessible.Button
+
+    onQueueIndexChanged: track = plane.track(queueIndex)
+    Connections {
+        target: root.plane
+        function onQueueChanged() { root.track = root.plane.track(root.queueIndex) }
+    }
 
     MotionValue {
         id: grow

@@ -10,7 +10,7 @@ LyricLines::LyricLines(QObject* parent) : QAbstractListModel(parent) {
   App* app = App::instance();
   if (!app) return;
   if (const auto& t = app->ps()->track()) key_ = trackKey(*t);
-  connect(app->ps(), &PlayerState::lyricsRevChanged, this, &LyricLines::readPlayer);
+  connect(app->ps(), &PlayerState::lyricsChanged, this, &LyricLines::readPlayer);
   readPlayer();
 }
 

@@ -76,9 +76,11 @@ void LyricText::setPlaying(bool on) {
   Q_EMIT clockChanged();
 }
 
-void LyricText::setSeek(int rev) {
-  if (rev == seek_) return;
-  seek_ = rev;
+void LyricText::setPlayer(PlayerState* ps) {
+  if (ps == player_) return;
+  disconnect(seeked_);
+  player_ = ps;
+  if (ps) seeked_ = connect(ps, &PlayerState::seeked, this, [this] { runClock(); });
   runClock();
   Q_EMIT clockChanged();
 }

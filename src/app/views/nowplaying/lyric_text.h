@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/player_state.h"
 #include "app/views/nowplaying/lyric_lines.h"
 #include "app/views/nowplaying/word_fill.h"
 
@@ -29,10 +30,10 @@ class LyricText : public QQuickPaintedItem {
   Q_PROPERTY(vozo::app::LyricLines* lines READ lines WRITE setLines NOTIFY lookChanged)
   Q_PROPERTY(int line READ line WRITE setLine NOTIFY lookChanged)
   Q_PROPERTY(bool fill READ fill WRITE setFill NOTIFY lookChanged)
-  // The word clock's key: the mirror's playing flag and seek revision, and
-  // the quiet part.
+  // The word clock's key: the mirror's playing flag and its seeks, and the
+  // quiet part.
   Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY clockChanged)
-  Q_PROPERTY(int seek READ seek WRITE setSeek NOTIFY clockChanged)
+  Q_PROPERTY(vozo::app::PlayerState* player READ player WRITE setPlayer NOTIFY clockChanged)
   Q_PROPERTY(bool quiet READ quiet WRITE setQuiet NOTIFY clockChanged)
   Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY lookChanged)
   Q_PROPERTY(int weight READ weight WRITE setWeight NOTIFY lookChanged)
@@ -60,8 +61,8 @@ class LyricText : public QQuickPaintedItem {
   void setFill(bool on);
   bool playing() const { return playing_; }
   void setPlaying(bool on);
-  int seek() const { return seek_; }
-  void setSeek(int rev);
+  PlayerState* player() const { return player_; }
+  void setPlayer(PlayerState* ps);
   bool quiet() const { return quiet_; }
   void setQuiet(bool on);
   qreal size() const { return size_; }
@@ -99,7 +100,8 @@ class LyricText : public QQuickPaintedItem {
   int line_ = -1;
   bool fill_ = false;
   bool playing_ = false;
-  int seek_ = 0;
+  QPointer<PlayerState> player_;
+  QMetaObject::Connection seeked_;
   bool quiet_ = false;
   qreal size_ = 30;
   int weight_ = 800;

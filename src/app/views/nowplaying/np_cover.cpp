@@ -80,7 +80,7 @@ NpCoverState* NpCoverState::create(QQmlEngine*, QJSEngine*) {
 
 QString NpCoverState::key() const { return id() + QChar(0) + QString::number(gen_); }
 
-QString NpCoverState::playerStyle() const { return QString::fromStdString(app_.settings.playerStyle); }
+QString NpCoverState::playerStyle() const { return QString::fromStdString(app_.settings().playerStyle); }
 
 void NpCoverState::setRetroPlayer(const QUrl& u) {
   if (u == retro_) return;

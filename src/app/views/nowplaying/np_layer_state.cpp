@@ -103,7 +103,7 @@ void NpLayerState::springShiftBack() {
 }
 
 void NpLayerState::updateStill() {
-  app_.nowPlaying()->setStill(kit::Kit::instance()->reduceMotion() || !app_.settings.growFromCover);
+  app_.nowPlaying()->setStill(kit::Kit::instance()->reduceMotion() || !app_.settings().growFromCover);
 }
 
 void NpLayerState::updateMounted() {

@@ -12,7 +12,7 @@ namespace vozo::app {
 NpQueueModel::NpQueueModel(QObject* parent) : QAbstractListModel(parent), app_(App::instance()) {
   if (!app_) return;
   PlayerState* ps = app_->ps();
-  connect(ps, &PlayerState::queueRevChanged, this, [this] {
+  connect(ps, &PlayerState::queueChanged, this, [this] {
     updateOrder();
     updateAt();
   });

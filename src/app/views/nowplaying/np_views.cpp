@@ -65,8 +65,8 @@ NpViews* NpViews::create(QQmlEngine*, QJSEngine*) {
 paneFacts NpViews::facts() const {
   paneFacts f;
   f.speech = speechAvailable();
-  f.captionsOn = app_.settings.captions && f.speech && captionsReady();
-  f.lyricsStage = app_.settings.lyricsStage;
+  f.captionsOn = app_.settings().captions && f.speech && captionsReady();
+  f.lyricsStage = app_.settings().lyricsStage;
   f.comments = offersComments(app_, app_.ps()->track());
   return f;
 }

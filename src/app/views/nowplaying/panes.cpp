@@ -71,8 +71,8 @@ void choosePane(App& app, int pane) {
   app.nowPlaying()->setPane(pane);
   if (pane != 0 && pane != 2) return;
   const bool stage = pane == 2;
-  if (stage == app.settings.lyricsStage) return;
-  app.settings.lyricsStage = stage;
+  if (stage == app.settings().lyricsStage) return;
+  app.editSettings().lyricsStage = stage;
   app.changed();
 }
 

@@ -16,7 +16,7 @@ QuietView::QuietView(QObject* parent) : QObject(parent), position(playerPosition
   track = app->ps()->track();
   connect(app, &App::settingsChanged, this, &QuietView::evaluate);
   connect(app->ps(), &PlayerState::playingChanged, this, &QuietView::evaluate);
-  connect(app->ps(), &PlayerState::seekRevChanged, this, &QuietView::evaluate);
+  connect(app->ps(), &PlayerState::seeked, this, &QuietView::evaluate);
   connect(NpViews::of(*app), &NpViews::commentsRevChanged, this, &QuietView::evaluate);
 }
 
@@ -41,7 +41,7 @@ void QuietView::evaluate() {
   const std::span<const lyrics::Line> lines = lines_ ? lines_->lines() : std::span<const lyrics::Line>{};
   const bool loaded = lines_ && lines_->loaded();
   result now;
-  now.due = quietComment(NpViews::of(*app)->quiet, app->settings.hotComments, *track, lines, loaded, position(),
+  now.due = quietComment(NpViews::of(*app)->quiet, app->settings().hotComments, *track, lines, loaded, position(),
                          NpViews::of(*app)->comments);
   now.playing = app->ps()->playing();
   if (last_ && *last_ == now) return;

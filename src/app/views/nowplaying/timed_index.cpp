@@ -57,10 +57,12 @@ void TimedIndex::setPlaying(bool on) {
   if (complete_) run();
 }
 
-void TimedIndex::setSeek(int rev) {
-  if (rev == seek_) return;
-  seek_ = rev;
-  Q_EMIT seekChanged();
+void TimedIndex::setPlayer(PlayerState* ps) {
+  if (ps == player_) return;
+  disconnect(seeked_);
+  player_ = ps;
+  if (ps) seeked_ = connect(ps, &PlayerState::seeked, this, [this] { if (complete_) run(); });
+  Q_EMIT playerChanged();
   if (complete_) run();
 }
 

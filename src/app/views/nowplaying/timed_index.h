@@ -3,11 +3,11 @@
 // polling. The lyrics pane, the wall's song card and the captions pane
 // share it. UI thread.
 //
-//   TimedIndex { id: at; lines: lyricLines; playing: App.ps.playing; seek: App.ps.seekRev }
+//   TimedIndex { id: at; lines: lyricLines; playing: App.ps.playing; player: App.ps }
 //   // at.index: the current line, -1 before the first
 //
 // It re-reads the position (the player's) whenever the number of lines,
-// `playing`, `seek` or its own timer tick change. While playing it arms one
+// `playing` or its own timer tick change, and when the player seeks. While playing it arms one
 // timer, 20 ms after the next line starts; paused it arms none.
 #pragma once
 
@@ -22,6 +22,7 @@
 #include <span>
 
 #include "app/core/view_timer.h"
+#include "app/core/player_state.h"
 #include "app/views/nowplaying/lyric_lines.h"
 #include "lyrics/lyrics.h"
 
@@ -43,8 +44,8 @@ class TimedIndex : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_PROPERTY(vozo::app::LyricLines* lines READ lines WRITE setLines NOTIFY linesChanged)
   Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
-  // The mirror's seek revision: a change re-reads the position at once.
-  Q_PROPERTY(int seek READ seek WRITE setSeek NOTIFY seekChanged)
+  // The player mirror: its seeks re-read the position at once.
+  Q_PROPERTY(vozo::app::PlayerState* player READ player WRITE setPlayer NOTIFY playerChanged)
   Q_PROPERTY(int index READ index NOTIFY indexChanged)
   // How many times its timer fired.
   Q_PROPERTY(int tick READ tick NOTIFY tickChanged)
@@ -61,8 +62,8 @@ class TimedIndex : public QObject, public QQmlParserStatus {
   void setLines(LyricLines* l);
   bool playing() const { return playing_; }
   void setPlaying(bool on);
-  int seek() const { return seek_; }
-  void setSeek(int rev);
+  PlayerState* player() const { return player_; }
+  void setPlayer(PlayerState* ps);
   int index() const { return index_; }
   int tick() const { return tick_; }
   // Whether a timer is armed (tests).
@@ -77,7 +78,7 @@ class TimedIndex : public QObject, public QQmlParserStatus {
  Q_SIGNALS:
   void linesChanged();
   void playingChanged();
-  void seekChanged();
+  void playerChanged();
   void indexChanged();
   void tickChanged();
 
@@ -87,7 +88,8 @@ class TimedIndex : public QObject, public QQmlParserStatus {
   QPointer<LyricLines> lines_;
   QMetaObject::Connection count_;
   bool playing_ = false;
-  int seek_ = 0;
+  QPointer<PlayerState> player_;
+  QMetaObject::Connection seeked_;
   int index_ = -1;
   int tick_ = 0;
   bool complete_ = true;

@@ -113,8 +113,9 @@ WallPlane::WallPlane(QQuickItem* parent)
   glideY_->run(st_->shown().y(), st_->shown().y());
 
   PlayerState* ps = app_->ps();
-  connect(ps, &PlayerState::queueRevChanged, this, &WallPlane::relayout);
-  connect(ps, &PlayerState::queueRevChanged, this, &WallPlane::updateCurrent);
+  connect(ps, &PlayerState::queueChanged, this, &WallPlane::relayout);
+  connect(ps, &PlayerState::queueChanged, this, &WallPlane::updateCurrent);
+  connect(ps, &PlayerState::queueChanged, this, &WallPlane::queueChanged);
   connect(ps, &PlayerState::trackChanged, this, &WallPlane::updateCurrent);
   connect(ps, &PlayerState::playingChanged, this, &WallPlane::updateSway);
   connect(kit::Kit::instance(), &kit::Kit::reduceMotionChanged, this, &WallPlane::updateSway);
@@ -238,7 +239,7 @@ void WallPlane::updateShownRange() {
   colRange_.set(wallColsShown(layout_, o, w_));
 }
 
-QVariantMap WallPlane::track(int index, int /*queueRev*/) const {
+QVariantMap WallPlane::track(int index) const {
   if (!app_ || !app_->pl()) return {};
   const auto& q = app_->pl()->Queue();
   if (index < 0 || index >= static_cast<int>(q.size())) return {};

@@ -107,9 +107,8 @@ class WallPlane : public QQuickItem {
   QAbstractItemModel* colModel() { return &colRange_; }
 
   // What a tile shows of the queue entry: name, artists, image, unavailable.
-  // A binding hands in the queue's revision so that it reads again when the
-  // queue changes under the same index.
-  Q_INVOKABLE QVariantMap track(int index, int queueRev) const;
+  // A tile reads it again on queueChanged.
+  Q_INVOKABLE QVariantMap track(int index) const;
   // A built row hands in its sway; the wall drives it while the row exists.
   Q_INVOKABLE void addRow(int row, vozo::app::kit::MotionValue* sway);
   Q_INVOKABLE void removeRow(int row, vozo::app::kit::MotionValue* sway);
@@ -131,6 +130,8 @@ class WallPlane : public QQuickItem {
   void pressedChanged();
   void draggingChanged();
   void swayingChanged();
+  // The player's queue changed: the tiles read their songs again.
+  void queueChanged();
   // The rows swayed on a tick of the frame clock, told at most every
   // `kRetake`: what shows them through a picture of its own (the frost)
   // takes a new one then. Each picture taken costs the window a second

@@ -9,6 +9,8 @@
 #include "app/kit/small_pieces.h"
 #include "app/core/app.h"
 #include "app/core/library.h"
+#include "app/core/page_loads.h"
+#include "app/core/playlists.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
 
@@ -130,7 +132,7 @@ void PlaylistView::refresh() {
     // show an empty failure.
     state_ = 1;
     Q_EMIT changed();
-    a->loadPlaylist(&lib, id_, false);
+    a->pageLoads()->loadPlaylist(&lib, id_, false);
     return;
   }
   Q_EMIT changed();
@@ -138,18 +140,18 @@ void PlaylistView::refresh() {
 
 void PlaylistView::retry() {
   App* a = App::instance();
-  if (a != nullptr && lib_) a->loadPlaylist(lib_, id_, false);
+  if (a != nullptr && lib_) a->pageLoads()->loadPlaylist(lib_, id_, false);
 }
 
 void PlaylistView::toggleSave() {
   App* a = App::instance();
-  if (a != nullptr && lib_ && state_ == 0) a->toggleSaved(lib_, p_);
+  if (a != nullptr && lib_ && state_ == 0) Q_EMIT a->playlists()->saveToggleAsked(lib_, p_);
 }
 
 void PlaylistView::more() {
   App* a = App::instance();
   if (a == nullptr || !lib_) return;
-  if (const music::Playlist* own = editable(*lib_, id_)) a->playlistMenu(lib_, *own);
+  if (const music::Playlist* own = editable(*lib_, id_)) Q_EMIT a->playlists()->menuAsked(lib_, *own);
 }
 
 LikedView::LikedView(QObject* parent) : QObject(parent) {
@@ -187,7 +189,7 @@ void LikedView::refresh() {
 
 void LikedView::loadMore() {
   App* a = App::instance();
-  if (a != nullptr && lib_) a->loadLikedPage(lib_);
+  if (a != nullptr && lib_) a->pageLoads()->loadLikedPage(lib_);
 }
 
 }  // namespace vozo::app::pages

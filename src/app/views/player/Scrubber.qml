@@ -33,7 +33,12 @@ ScrubSlider {
         trackColor: root.trackColor
         fillColor: root.fillColor
         // Seeks, the duration and the transport change what is painted.
-        property var deps: [App.ps.seekRev, App.ps.durMs, App.ps.playing, App.ps.loading]
-        onDepsChanged: update()
+        Connections {
+            target: App.ps
+            function onSeeked() { root.background.update() }
+            function onDurChanged() { root.background.update() }
+            function onPlayingChanged() { root.background.update() }
+            function onLoadingChanged() { root.background.update() }
+        }
     }
 }

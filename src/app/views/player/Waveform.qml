@@ -67,8 +67,15 @@ RowLayout {
                 fraction: root.fraction
                 covered: root.covered
                 expanded: root.expanded
-                property var deps: [App.ps.seekRev, App.ps.durMs, App.ps.playing, App.ps.title]
-                onDepsChanged: update()
+                // Seeks, the duration, the transport and the track change
+                // what is painted.
+                Connections {
+                    target: App.ps
+                    function onSeeked() { slider.background.update() }
+                    function onDurChanged() { slider.background.update() }
+                    function onPlayingChanged() { slider.background.update() }
+                    function onTrackChanged() { slider.background.update() }
+                }
             }
         }
 

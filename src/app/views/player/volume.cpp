@@ -55,11 +55,11 @@ PlayerViews::PlayerViews(App& app)
   npScrub_->watch(*app.ps());
   connect(&app, &App::settingsChanged, this, &PlayerViews::smokeChanged);
   connect(app.shell(), &Shell::playbarVisibleChanged, this, &PlayerViews::playbarChanged);
-  for (auto signal : {&PlayerState::queueRevChanged, &PlayerState::repeatChanged, &PlayerState::trackChanged})
+  for (auto signal : {&PlayerState::queueChanged, &PlayerState::repeatChanged, &PlayerState::trackChanged})
     connect(app.ps(), signal, this, &PlayerViews::transportChanged);
 }
 
-bool PlayerViews::smoke() const { return app_.settings.smoke; }
+bool PlayerViews::smoke() const { return app_.settings().smoke; }
 
 PlayerViews::~PlayerViews() = default;
 
@@ -166,7 +166,7 @@ void PlayerViews::openQueue() {
 
 void PlayerViews::openEpisode() {
   if (!app_.pl() || !app_.pl()->Current()) return;
-  app_.nowPlaying()->setPane(app_.settings.lyricsStage ? 2 : 0);
+  app_.nowPlaying()->setPane(app_.settings().lyricsStage ? 2 : 0);
   app_.nowPlaying()->setOpen(true);
 }
 

@@ -21,9 +21,9 @@ Item {
         const extra = record.extra
         return {
             pl: record,
-            play: () => App.playlistPlay(lib, record.id),
-            shuffle: () => App.playlistShuffle(lib, record.id),
-            open: () => App.playlistOpen(record.id),
+            play: () => App.pageLoads.playlistPlay(lib, record.id),
+            shuffle: () => App.pageLoads.playlistShuffle(lib, record.id),
+            open: () => App.pageLoads.playlistOpen(record.id),
             extraMenu: extra.length === 0 ? null : menu => {
                 for (const e of extra) {
                     if (e.text === "")

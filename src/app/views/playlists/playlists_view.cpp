@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/playlists.h"
 #include "app/core/library.h"
 #include "i18n/i18n.h"
 
@@ -43,28 +44,28 @@ PlaylistsView::PlaylistsView(QObject* parent) : QObject(parent) {
   if (App* a = App::instance()) {
     connect(a, &App::librarySwitched, this, &PlaylistsView::follow);
     connect(a, &App::librariesChanged, this, &PlaylistsView::refresh);
-    connect(a, &App::playlistsTabChanged, this, [this] {
+    connect(a->playlists(), &Playlists::tabChanged, this, [this] {
       Q_EMIT tabChanged();
       refresh();
     });
-    connect(a, &App::carouselAtChanged, this, &PlaylistsView::positionChanged);
+    connect(a->playlists(), &Playlists::carouselAtChanged, this, &PlaylistsView::positionChanged);
   }
   follow();
 }
 
 int PlaylistsView::tab() const {
   const App* a = App::instance();
-  return a ? a->playlistsTab() : 0;
+  return a ? a->playlists()->tab() : 0;
 }
 
 void PlaylistsView::setTab(int tab) {
-  if (App* a = App::instance()) a->setPlaylistsTab(tab == 1 ? 1 : 0);
+  if (App* a = App::instance()) a->playlists()->setTab(tab == 1 ? 1 : 0);
 }
 
 int PlaylistsView::position() const {
   const App* a = App::instance();
   if (!a) return 0;
-  return tab() == 1 ? a->savedCarouselAt() : a->mineCarouselAt();
+  return tab() == 1 ? a->playlists()->savedCarouselAt() : a->playlists()->mineCarouselAt();
 }
 
 void PlaylistsView::follow() {
@@ -118,9 +119,9 @@ void PlaylistsView::pickExtra(const QString& id, const QString& act) {
   const std::vector<extraItem> offered = extraMenuOf(*lib_, p, tab());
   const std::string what = act.toStdString();
   if (std::none_of(offered.begin(), offered.end(), [&](const extraItem& e) { return e.act == what; })) return;
-  if (what == "unsave") a->toggleSaved(lib_, p);
-  else if (what == "rename") a->startRename(lib_, p);
-  else if (what == "delete") a->confirmDelete(lib_, p);
+  if (what == "unsave") Q_EMIT a->playlists()->saveToggleAsked(lib_, p);
+  else if (what == "rename") Q_EMIT a->playlists()->renameAsked(lib_, p);
+  else if (what == "delete") Q_EMIT a->playlists()->deleteAsked(lib_, p);
 }
 
 void PlaylistsView::newPlaylist() {

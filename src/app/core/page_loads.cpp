@@ -1,12 +1,12 @@
-// The page loaders: a library's home feed, own playlists and playlists,
-// fetched on worker tasks, kept with the time each fetch started and
-// refreshed when shown again after a while. Every answer comes back
-// through post; busy marks are set and cleared on the UI thread only.
+#include "app/core/page_loads.h"
+
 #include <optional>
 #include <set>
 
-#include "app/core/app.h"
+#include "app/core/library.h"
+#include "app/core/router.h"
 #include "i18n/i18n.h"
+#include "music/log.h"
 #include "player/player.h"
 
 namespace vozo::app {
@@ -29,22 +29,17 @@ void ownTracks(music::Playlist& p, const std::string& libId) {
 
 }  // namespace
 
-Library* App::addSource(std::shared_ptr<music::Source> src) {
-  Library* lib = makeLibrary(std::move(src));
-  allLibs_.push_back(lib);
-  enabledChanged();
-  return lib;
-}
+PageLoads::PageLoads(hooks h, Router& router, QObject* parent) : QObject(parent), h_(std::move(h)), router_(router) {}
 
-void App::loadHome(Library* lib) {
+void PageLoads::loadHome(Library* lib) {
   lib->homeLoading = true;
   lib->homeErr.clear();
   lib->bumpHome();
-  const auto started = clock();
+  const auto started = now();
   const int seq = ++lib->homeSeq;
   const int epoch = lib->epoch;
   const bool hasHome = lib->can("home"), hasRecent = lib->can("recent");
-  runWorker([this, lib, src = lib->src, started, seq, epoch, hasHome, hasRecent] {
+  h_.runWorker([this, lib, src = lib->src, started, seq, epoch, hasHome, hasRecent] {
     std::optional<music::Browse> feed;
     std::optional<std::vector<music::Track>> recent;
     std::optional<Error> homeErr, recentErr;
@@ -58,7 +53,7 @@ void App::loadHome(Library* lib) {
       if (got) recent = std::move(*got);
       else recentErr = got.error();
     }
-    post([=, this] {
+    h_.post([=, this] {
       // Only the newest load speaks, so overlapping loads cannot land out of order.
       if (lib->homeSeq != seq) return;
       lib->homeLoading = false;
@@ -72,30 +67,30 @@ void App::loadHome(Library* lib) {
       // held list stays for whatever plays from it.
       if (recent && !recent->empty()) lib->recent = *recent;
       lib->homeAt = started;
-      if (homeErr) lib->homeErr = problem(lib, *homeErr, i18n::T("Couldn't load this page"));
-      else if (recentErr) lib->homeErr = problem(lib, *recentErr, i18n::T("Couldn't load this page"));
+      if (homeErr) lib->homeErr = h_.problem(lib, *homeErr, i18n::T("Couldn't load this page"));
+      else if (recentErr) lib->homeErr = h_.problem(lib, *recentErr, i18n::T("Couldn't load this page"));
       lib->bumpHome();
     });
   });
 }
 
-void App::freshenHome() {
-  Library* lib = current_;
+void PageLoads::freshenHome() {
+  Library* lib = h_.current();
   if (!lib || lib->homeLoading || lib->homeAt == std::chrono::steady_clock::time_point{}) return;
-  if (clock() - lib->homeAt > 1h) loadHome(lib);
+  if (now() - lib->homeAt > 1h) loadHome(lib);
 }
 
-void App::loadMine(Library* lib) {
+void PageLoads::loadMine(Library* lib) {
   if (!lib->can("playlists")) return;
-  lib->mineAt = clock();
+  lib->mineAt = now();
   const int seq = ++lib->mineSeq;
   const int epoch = lib->epoch;
-  runWorker([this, lib, src = lib->src, seq, epoch] {
+  h_.runWorker([this, lib, src = lib->src, seq, epoch] {
     Result<std::vector<music::Playlist>> got = src->Playlists();
-    post([this, lib, seq, epoch, got = std::move(got)] {
+    h_.post([this, lib, seq, epoch, got = std::move(got)] {
       if (lib->mineSeq != seq || lib->epoch != epoch) return;
       if (!got) {
-        (void)problem(lib, got.error(), i18n::T("Couldn't load your playlists"));
+        (void)h_.problem(lib, got.error(), i18n::T("Couldn't load your playlists"));
         return;
       }
       lib->mine.clear();
@@ -106,15 +101,15 @@ void App::loadMine(Library* lib) {
   });
 }
 
-void App::loadPlaylist(Library* lib, const std::string& id, bool play) {
-  if (play) ++playSeq;
+void PageLoads::loadPlaylist(Library* lib, const std::string& id, bool play) {
+  if (play) ++playSeq_;
   auto play1 = [this](const std::vector<music::Track>& tracks) {
-    if (pl_ && !tracks.empty()) pl_->PlayQueue(tracks, firstPlayable(tracks));
+    if (player::Player* pl = h_.player(); pl && !tracks.empty()) pl->PlayQueue(tracks, firstPlayable(tracks));
   };
   if (auto it = lib->playlists.find(id); it != lib->playlists.end()) {
     if (play) play1(it->second.Tracks);
     auto at = lib->plAt.find(id);
-    if (!marked(lib->freshPl, id) && (at == lib->plAt.end() || clock() - at->second > 30s)) freshenPlaylist(lib, id);
+    if (!marked(lib->freshPl, id) && (at == lib->plAt.end() || now() - at->second > 30s)) freshenPlaylist(lib, id);
     return;
   }
   if (marked(lib->loadingPl, id)) {
@@ -126,16 +121,16 @@ void App::loadPlaylist(Library* lib, const std::string& id, bool play) {
   lib->plErr.erase(id);
   if (play) lib->playWhenLoaded.insert(id);
   lib->bumpPl();
-  const auto started = clock();
+  const auto started = now();
   const int epoch = lib->epoch;
-  runWorker([this, lib, src = lib->src, id, started, epoch, play1] {
+  h_.runWorker([this, lib, src = lib->src, id, started, epoch, play1] {
     Result<music::Playlist> got = src->Playlist(id);
-    post([this, lib, id, started, epoch, play1, got = std::move(got)]() mutable {
+    h_.post([this, lib, id, started, epoch, play1, got = std::move(got)]() mutable {
       if (lib->epoch != epoch) return;
       lib->loadingPl.erase(id);
       const bool wantPlay = lib->playWhenLoaded.erase(id) > 0;
       if (!got) {
-        lib->plErr[id] = problem(lib, got.error(), i18n::T("Couldn't load this playlist"));
+        lib->plErr[id] = h_.problem(lib, got.error(), i18n::T("Couldn't load this playlist"));
         lib->bumpPl();
         return;
       }
@@ -146,35 +141,35 @@ void App::loadPlaylist(Library* lib, const std::string& id, bool play) {
   });
 }
 
-void App::shufflePlaylist(Library* lib, const std::string& id) {
+void PageLoads::shufflePlaylist(Library* lib, const std::string& id) {
   if (!lib) return;
   if (auto it = lib->playlists.find(id); it != lib->playlists.end()) {
-    ++playSeq;
-    if (pl_) pl_->PlayShuffled(it->second.Tracks);
+    ++playSeq_;
+    if (player::Player* pl = h_.player()) pl->PlayShuffled(it->second.Tracks);
     return;
   }
   // One fetch per playlist: a second click would only race the first.
   if (!lib->shuffling.insert(id).second) return;
-  const int seq = ++playSeq;
+  const int seq = ++playSeq_;
   const int epoch = lib->epoch;
-  runWorker([this, lib, src = lib->src, id, seq, epoch] {
+  h_.runWorker([this, lib, src = lib->src, id, seq, epoch] {
     Result<music::Playlist> got = src->Playlist(id);
-    post([this, lib, id, seq, epoch, got = std::move(got)]() mutable {
+    h_.post([this, lib, id, seq, epoch, got = std::move(got)]() mutable {
       lib->shuffling.erase(id);
       if (lib->epoch != epoch) return;
       if (!got) {
-        (void)problem(lib, got.error(), i18n::T("Couldn't load this playlist"));
+        (void)h_.problem(lib, got.error(), i18n::T("Couldn't load this playlist"));
         return;
       }
       ownTracks(*got, lib->id);
-      lib->cachePlaylist(id, std::move(*got), clock(), playlistOnScreen(lib));
+      lib->cachePlaylist(id, std::move(*got), now(), playlistOnScreen(lib));
       // Another play asked for meanwhile wins; the fetched list stays cached.
-      if (seq == playSeq && pl_) pl_->PlayShuffled(lib->playlists[id].Tracks);
+      if (player::Player* pl = h_.player(); seq == playSeq_ && pl) pl->PlayShuffled(lib->playlists[id].Tracks);
     });
   });
 }
 
-void App::freshenPlaylist(Library* lib, const std::string& id) {
+void PageLoads::freshenPlaylist(Library* lib, const std::string& id) {
   auto it = lib->playlists.find(id);
   if (it == lib->playlists.end()) return;
   const music::Playlist& held = it->second;
@@ -183,11 +178,11 @@ void App::freshenPlaylist(Library* lib, const std::string& id) {
   const std::string name = held.Name;
   const bool saved = held.Saved;
   lib->freshPl[id] = true;
-  const auto started = clock();
+  const auto started = now();
   const int epoch = lib->epoch;
-  runWorker([this, lib, src = lib->src, id, start, size, name, saved, started, epoch] {
+  h_.runWorker([this, lib, src = lib->src, id, start, size, name, saved, started, epoch] {
     Result<music::Playlist> got = src->Playlist(id);
-    post([this, lib, id, start, size, name, saved, started, epoch, got = std::move(got)]() mutable {
+    h_.post([this, lib, id, start, size, name, saved, started, epoch, got = std::move(got)]() mutable {
       if (lib->epoch != epoch) return;
       lib->freshPl.erase(id);
       if (!got) return;
@@ -215,18 +210,18 @@ void takeLikedPage(Library* lib, const music::Page& page) {
 
 }  // namespace
 
-void App::loadLikedPage(Library* lib) {
+void PageLoads::loadLikedPage(Library* lib) {
   if (lib->likedPaged.loading) return;
   lib->likedPaged.loading = true;
   lib->likedPaged.err.clear();
   lib->bumpLiked();
   const auto offset = static_cast<int64_t>(lib->likedList.size());
-  if (offset == 0) lib->likedAt = clock();
+  if (offset == 0) lib->likedAt = now();
   const int epoch = lib->epoch;
   const std::string who = listener(lib);
-  runWorker([this, lib, src = lib->src, offset, epoch, who] {
+  h_.runWorker([this, lib, src = lib->src, offset, epoch, who] {
     Result<music::Page> got = src->Liked(offset);
-    post([this, lib, epoch, who, got = std::move(got)] {
+    h_.post([this, lib, epoch, who, got = std::move(got)] {
       // Asked before the library forgot its content: the list and the busy
       // mark now belong to a newer request.
       if (lib->epoch != epoch) return;
@@ -237,7 +232,7 @@ void App::loadLikedPage(Library* lib) {
         return;
       }
       if (!got) {
-        lib->likedPaged.err = problem(lib, got.error(), i18n::T("Couldn't load your liked songs"));
+        lib->likedPaged.err = h_.problem(lib, got.error(), i18n::T("Couldn't load your liked songs"));
         lib->bumpLiked();
         return;
       }
@@ -249,17 +244,17 @@ void App::loadLikedPage(Library* lib) {
   });
 }
 
-void App::freshenLiked(Library* lib) {
-  if (lib->likedFresh || lib->likedPaged.loading || clock() - lib->likedAt <= 30s) return;
+void PageLoads::freshenLiked(Library* lib) {
+  if (lib->likedFresh || lib->likedPaged.loading || now() - lib->likedAt <= 30s) return;
   lib->likedFresh = true;
-  lib->likedAt = clock();
+  lib->likedAt = now();
   const music::Track* start = lib->likedList.data();
   const size_t size = lib->likedList.size();
   const int epoch = lib->epoch;
   const std::string who = listener(lib);
-  runWorker([this, lib, src = lib->src, start, size, epoch, who] {
+  h_.runWorker([this, lib, src = lib->src, start, size, epoch, who] {
     Result<music::Page> got = src->Liked(0);
-    post([lib, start, size, epoch, who, got = std::move(got)] {
+    h_.post([lib, start, size, epoch, who, got = std::move(got)] {
       if (lib->epoch != epoch) return;
       lib->likedFresh = false;
       if (!got) return;
@@ -279,16 +274,90 @@ void App::freshenLiked(Library* lib) {
   });
 }
 
-std::string App::playlistOnScreen(Library* lib) const {
-  if (router_->shown().page == Page::Playlist && router_->shown().src == lib->id) return router_->shown().id;
+std::string PageLoads::playlistOnScreen(Library* lib) const {
+  if (router_.shown().page == Page::Playlist && router_.shown().src == lib->id) return router_.shown().id;
   return {};
 }
 
-void App::freshen() {
-  Library* lib = current_;
+void PageLoads::freshen() {
+  Library* lib = h_.current();
   if (!lib || !lib->started) return;
-  if (lib->mineAt == std::chrono::steady_clock::time_point{} || clock() - lib->mineAt > 30s) loadMine(lib);
-  if (router_->shown().src == lib->id && (router_->shown().page == Page::Playlist || router_->shown().page == Page::Liked)) router_->load(router_->shown());
+  if (lib->mineAt == std::chrono::steady_clock::time_point{} || now() - lib->mineAt > 30s) loadMine(lib);
+  if (router_.shown().src == lib->id && (router_.shown().page == Page::Playlist || router_.shown().page == Page::Liked)) router_.load(router_.shown());
+}
+
+void PageLoads::loadAccount(Library* lib) {
+  if (!lib->can("account") || lib->accountBusy) return;
+  lib->accountBusy = true;
+  lib->bumpAccount();
+  std::shared_ptr<music::Source> src = lib->src;
+  h_.runWorker([this, lib, src] {
+    Result<std::optional<music::Account>> got = src->Account();
+    h_.post([this, lib, got = std::move(got)] {
+      lib->accountBusy = false;
+      lib->accountAsked = true;
+      if (got) lib->account = *got;
+      else log::Printf("source %s: %s: %v", lib->id, "account", got.error());
+      lib->bumpAccount();
+    });
+  });
+}
+
+void PageLoads::loadBrowse(Library* lib, const std::string& pageId, bool forced) {
+  if (!lib) return;
+  auto it = lib->browses.find(pageId);
+  if (it == lib->browses.end()) {
+    if (lib->browses.size() >= 24) {
+      // Room for the new page: drop others until 24 remain with it.
+      for (auto drop = lib->browses.begin(); drop != lib->browses.end() && lib->browses.size() >= 24;) {
+        drop = lib->browses.erase(drop);
+      }
+    }
+    it = lib->browses.emplace(pageId, browseEntry{}).first;
+  }
+  browseEntry& e = it->second;
+  if (e.loading) return;
+  if (!forced && e.page && std::chrono::steady_clock::now() - e.at < 30s) return;
+  e.loading = true;
+  e.err.clear();
+  lib->bumpPage();
+  std::shared_ptr<music::Source> src = lib->src;
+  h_.runWorker([this, lib, src, pageId] {
+    Result<music::Browse> got = src->Browse(pageId);
+    h_.post([this, lib, pageId, got = std::move(got)] {
+      browseEntry& e = lib->browses[pageId];
+      e.loading = false;
+      e.at = std::chrono::steady_clock::now();
+      if (got) e.page = *got;
+      else e.err = h_.problem(lib, got.error(), i18n::T("Couldn't load this page"));
+      lib->bumpPage();
+    });
+  });
+}
+
+void PageLoads::askLikes() {
+  likesQueued_ = false;
+  for (Library* lib : h_.libs()) {
+    if (lib->wantLikes.empty()) continue;
+    std::vector<std::string> ids;
+    ids.swap(lib->wantLikes);
+    Q_EMIT likesAsked(lib, std::move(ids));
+  }
+}
+
+void PageLoads::playlistPlay(Library* lib, const QString& id) {
+  if (lib) loadPlaylist(lib, id.toStdString(), true);
+}
+
+void PageLoads::playlistShuffle(Library* lib, const QString& id) { shufflePlaylist(lib, id.toStdString()); }
+
+void PageLoads::playlistOpen(const QString& id) {
+  route r;
+  r.page = Page::Playlist;
+  r.id = id.toStdString();
+  router_.open(std::move(r));
 }
 
 }  // namespace vozo::app
+
+#include "moc_page_loads.cpp"

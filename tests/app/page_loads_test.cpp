@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "app/core/page_loads.h"
 #include "support/fake_source.h"
 
 namespace vozo::app::testing {
@@ -32,13 +33,13 @@ music::Browse feed(const std::string& title, int sections) {
   return b;
 }
 
-class LoadersTest : public AppFixture {
+class PageLoadsTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
     start();
     now = std::chrono::steady_clock::now();
-    app->clock = [this] { return now; };
+    app->setClock([this] { return now; });
   }
   void TearDown() override {
     for (auto& s : fakes) s->releaseAll();
@@ -56,7 +57,7 @@ class LoadersTest : public AppFixture {
   std::vector<std::shared_ptr<FakeSource>> fakes;
 };
 
-TEST_F(LoadersTest, HomeFeedFallsBackToRecentTracks) {
+TEST_F(PageLoadsTest, HomeFeedFallsBackToRecentTracks) {
   struct row {
     const char* name;
     std::optional<Result<music::Browse>> home;
@@ -77,7 +78,7 @@ TEST_F(LoadersTest, HomeFeedFallsBackToRecentTracks) {
     fake(fakes.size() - 1).home(*r.home);
     fake(fakes.size() - 1).recent(r.recent);
     lib->homeErr = "old";
-    app->loadHome(lib);
+    app->pageLoads()->loadHome(lib);
     EXPECT_TRUE(lib->homeLoading);
     EXPECT_EQ(lib->homeErr, "");
     ASSERT_TRUE(until([&] { return !lib->homeLoading; }));
@@ -88,23 +89,23 @@ TEST_F(LoadersTest, HomeFeedFallsBackToRecentTracks) {
   }
 }
 
-TEST_F(LoadersTest, HomeIsFreshenedOnlyAfterAnHour) {
+TEST_F(PageLoadsTest, HomeIsFreshenedOnlyAfterAnHour) {
   Library* lib = add({"home"});
   fake().home(feed("F", 1));
   app->router().open([&] { route r; r.src = lib->id; return r; }());
   ASSERT_TRUE(until([&] { return lib->home.has_value() && !lib->homeLoading; }));
   const int asked = fake().count("Home");
   now += 59min;
-  app->freshenHome();
+  app->pageLoads()->freshenHome();
   EXPECT_FALSE(lib->homeLoading);
   now += 2min;
-  app->freshenHome();
+  app->pageLoads()->freshenHome();
   EXPECT_TRUE(lib->homeLoading);
   ASSERT_TRUE(until([&] { return !lib->homeLoading; }));
   EXPECT_EQ(fake().count("Home"), asked + 1);
 }
 
-TEST_F(LoadersTest, OnlyTheNewestOverlappingLoadIsStored) {
+TEST_F(PageLoadsTest, OnlyTheNewestOverlappingLoadIsStored) {
   Library* lib = add({"home", "playlists"});
   fake().hold();
   const size_t base = fake().calls().size();
@@ -112,13 +113,13 @@ TEST_F(LoadersTest, OnlyTheNewestOverlappingLoadIsStored) {
   fake().home(feed("second", 1));
   fake().playlists(std::vector<music::Playlist>{list("old", "Old")});
   fake().playlists(std::vector<music::Playlist>{list("new", "New")});
-  app->loadHome(lib);
+  app->pageLoads()->loadHome(lib);
   ASSERT_TRUE(calls(base + 1));
-  app->loadHome(lib);
+  app->pageLoads()->loadHome(lib);
   ASSERT_TRUE(calls(base + 2));
-  app->loadMine(lib);
+  app->pageLoads()->loadMine(lib);
   ASSERT_TRUE(calls(base + 3));
-  app->loadMine(lib);
+  app->pageLoads()->loadMine(lib);
   ASSERT_TRUE(calls(base + 4));
 
   fake().release(static_cast<int>(base + 1));
@@ -133,22 +134,22 @@ TEST_F(LoadersTest, OnlyTheNewestOverlappingLoadIsStored) {
   EXPECT_EQ(lib->saved[0].ID, "new");
 }
 
-TEST_F(LoadersTest, CachedPlaylistIsRefetchedAfterThirtySecondsAndLocalEditsWin) {
+TEST_F(PageLoadsTest, CachedPlaylistIsRefetchedAfterThirtySecondsAndLocalEditsWin) {
   Library* lib = add({"playlist"});
   fake().playlist("p", list("p", "Fresh"));
-  app->loadPlaylist(lib, "p", false);
+  app->pageLoads()->loadPlaylist(lib, "p", false);
   EXPECT_TRUE(lib->loadingPl["p"]);
   ASSERT_TRUE(until([&] { return lib->playlists.count("p") > 0; }));
   EXPECT_EQ(lib->plAt["p"], now);
 
   now += 20s;
-  app->loadPlaylist(lib, "p", false);
+  app->pageLoads()->loadPlaylist(lib, "p", false);
   EXPECT_EQ(fake().count("Playlist:p"), 1);
 
   // Older than 30 s: shown at once, refreshed behind it.
   fake().playlist("p", list("p", "Refreshed", {track("t1"), track("t2")}));
   now += 20s;
-  app->loadPlaylist(lib, "p", false);
+  app->pageLoads()->loadPlaylist(lib, "p", false);
   ASSERT_TRUE(until([&] { return lib->playlists["p"].Name == "Refreshed"; }));
   EXPECT_EQ(fake().count("Playlist:p"), 2);
   EXPECT_EQ(lib->plAt["p"], now);
@@ -156,7 +157,7 @@ TEST_F(LoadersTest, CachedPlaylistIsRefetchedAfterThirtySecondsAndLocalEditsWin)
   // A rename while the refresh runs survives it.
   fake().hold();
   now += 31s;
-  app->loadPlaylist(lib, "p", false);
+  app->pageLoads()->loadPlaylist(lib, "p", false);
   EXPECT_TRUE(lib->freshPl["p"]);
   lib->playlists["p"].Name = "Mine now";
   fake().releaseAll();
@@ -166,7 +167,7 @@ TEST_F(LoadersTest, CachedPlaylistIsRefetchedAfterThirtySecondsAndLocalEditsWin)
   // So does a reorder, which stores a new list of the same length.
   fake().hold();
   now += 31s;
-  app->loadPlaylist(lib, "p", false);
+  app->pageLoads()->loadPlaylist(lib, "p", false);
   auto& tracks = lib->playlists["p"].Tracks;
   tracks = std::vector<music::Track>{tracks[1], tracks[0]};
   fake().releaseAll();
@@ -174,10 +175,10 @@ TEST_F(LoadersTest, CachedPlaylistIsRefetchedAfterThirtySecondsAndLocalEditsWin)
   EXPECT_EQ(lib->playlists["p"].Tracks[0].ID, "t2");
 }
 
-TEST_F(LoadersTest, FailedFirstFetchKeepsItsErrorAndForgetDropsOldAnswers) {
+TEST_F(PageLoadsTest, FailedFirstFetchKeepsItsErrorAndForgetDropsOldAnswers) {
   Library* lib = add({"playlist"});
   fake().playlist("bad", Result<music::Playlist>(Error::New("boom")));
-  app->loadPlaylist(lib, "bad", false);
+  app->pageLoads()->loadPlaylist(lib, "bad", false);
   ASSERT_TRUE(until([&] { return !lib->plErr["bad"].empty(); }));
   EXPECT_NE(lib->plErr["bad"].find("boom"), std::string::npos);
   EXPECT_FALSE(lib->loadingPl.count("bad"));
@@ -185,7 +186,7 @@ TEST_F(LoadersTest, FailedFirstFetchKeepsItsErrorAndForgetDropsOldAnswers) {
   // An answer started before the account changed never shows.
   fake().playlist("p", list("p", "Former account"));
   fake().hold();
-  app->loadPlaylist(lib, "p", false);
+  app->pageLoads()->loadPlaylist(lib, "p", false);
   ASSERT_TRUE(calls(2));
   lib->forget();
   fake().releaseAll();
@@ -194,7 +195,7 @@ TEST_F(LoadersTest, FailedFirstFetchKeepsItsErrorAndForgetDropsOldAnswers) {
   EXPECT_FALSE(lib->loadingPl.count("p"));
 }
 
-TEST_F(LoadersTest, CacheTrimKeepsTheNewAndTheShownPlaylist) {
+TEST_F(PageLoadsTest, CacheTrimKeepsTheNewAndTheShownPlaylist) {
   Library* lib = add({"playlist"});
   for (int i = 0; i < 24; ++i) {
     char id[8];
@@ -206,9 +207,9 @@ TEST_F(LoadersTest, CacheTrimKeepsTheNewAndTheShownPlaylist) {
   shown.src = lib->id;
   shown.id = "a00";
   app->router().open(shown);  // cached and young: nothing is fetched
-  EXPECT_EQ(app->playlistOnScreen(lib), "a00");
+  EXPECT_EQ(app->pageLoads()->playlistOnScreen(lib), "a00");
   fake().playlist("0new", list("0new", "New"));
-  app->loadPlaylist(lib, "0new", false);
+  app->pageLoads()->loadPlaylist(lib, "0new", false);
   ASSERT_TRUE(until([&] { return lib->playlists.count("0new") > 0; }));
   EXPECT_EQ(lib->playlists.size(), 24u);
   EXPECT_EQ(lib->plAt.size(), 24u);
@@ -217,12 +218,12 @@ TEST_F(LoadersTest, CacheTrimKeepsTheNewAndTheShownPlaylist) {
   EXPECT_EQ(fake().count("Playlist:a00"), 0);
 }
 
-TEST_F(LoadersTest, PlayAskedDuringTheFirstFetchPlaysWhenItLands) {
+TEST_F(PageLoadsTest, PlayAskedDuringTheFirstFetchPlaysWhenItLands) {
   Library* lib = add({"playlist"});
   fake().playlist("p", list("p", "P", {track("x", true), track("y"), track("z")}));
   fake().hold();
-  app->loadPlaylist(lib, "p", false);
-  app->loadPlaylist(lib, "p", true);
+  app->pageLoads()->loadPlaylist(lib, "p", false);
+  app->pageLoads()->loadPlaylist(lib, "p", true);
   fake().releaseAll();
   ASSERT_TRUE(until([&] { return !app->pl()->Queue().empty(); }));
   EXPECT_EQ(app->pl()->Queue().size(), 3u);
@@ -230,7 +231,7 @@ TEST_F(LoadersTest, PlayAskedDuringTheFirstFetchPlaysWhenItLands) {
   EXPECT_EQ(fake().count("Playlist:p"), 1);
 }
 
-TEST_F(LoadersTest, FreshenBringsTheShownPlaylistAndOwnListsUpToDate) {
+TEST_F(PageLoadsTest, FreshenBringsTheShownPlaylistAndOwnListsUpToDate) {
   Library* lib = add({"playlist", "playlists"});
   fake().playlists(std::vector<music::Playlist>{list("m", "M")});
   fake().playlist("p", list("p", "P"));
@@ -243,11 +244,11 @@ TEST_F(LoadersTest, FreshenBringsTheShownPlaylistAndOwnListsUpToDate) {
   const int mine = fake().count("Playlists");
 
   now += 10s;
-  app->freshen();
+  app->pageLoads()->freshen();
   EXPECT_EQ(fake().count("Playlists"), mine);
   EXPECT_EQ(fake().count("Playlist:p"), 1);
   now += 25s;
-  app->freshen();
+  app->pageLoads()->freshen();
   ASSERT_TRUE(until([&] { return fake().count("Playlist:p") == 2 && fake().count("Playlists") == mine + 1; }));
 }
 
@@ -264,10 +265,10 @@ std::vector<std::string> idsOf(const std::vector<music::Track>& tracks) {
   return ids;
 }
 
-class LikedTest : public LoadersTest {
+class LikedTest : public PageLoadsTest {
  protected:
   void SetUp() override {
-    LoadersTest::SetUp();
+    PageLoadsTest::SetUp();
     lib = add({"liked"});
     shown.page = Page::Liked;
     shown.src = lib->id;
@@ -286,16 +287,16 @@ TEST_F(LikedTest, PagesAskAtTheOffsetHeldAndAnEmptyPageEndsThePaging) {
   EXPECT_TRUE(lib->likedPaged.loading);
   EXPECT_EQ(lib->likedAt, first);
   // A second ask while one runs is a no-op.
-  app->loadLikedPage(lib);
+  app->pageLoads()->loadLikedPage(lib);
   ASSERT_TRUE(until([&] { return lib->likedPaged.loaded; }));
   EXPECT_FALSE(lib->likedPaged.loading);
   EXPECT_TRUE(lib->likedPaged.more);
   EXPECT_TRUE(marked("a") && marked("b"));
 
   now += 5s;
-  app->loadLikedPage(lib);
+  app->pageLoads()->loadLikedPage(lib);
   ASSERT_TRUE(until([&] { return lib->likedList.size() == 3; }));
-  app->loadLikedPage(lib);
+  app->pageLoads()->loadLikedPage(lib);
   ASSERT_TRUE(until([&] { return !lib->likedPaged.loading; }));
   EXPECT_EQ(fake().calls(), (std::vector<std::string>{"Liked:0", "Liked:2", "Liked:3"}));
   EXPECT_EQ(lib->likedAt, first) << "only a request from the start is stamped";
@@ -306,11 +307,11 @@ TEST_F(LikedTest, PagesAskAtTheOffsetHeldAndAnEmptyPageEndsThePaging) {
 TEST_F(LikedTest, AFailedFirstPageShowsItsTextAndRetryClearsIt) {
   fake().liked(Result<music::Page>(Error::New("down")));
   fake().liked(likedPage({"a"}, false));
-  app->loadLikedPage(lib);
+  app->pageLoads()->loadLikedPage(lib);
   ASSERT_TRUE(until([&] { return !lib->likedPaged.loading; }));
   EXPECT_FALSE(lib->likedPaged.loaded);
   EXPECT_NE(lib->likedPaged.err.find("Couldn't load your liked songs"), std::string::npos) << lib->likedPaged.err;
-  app->loadLikedPage(lib);
+  app->pageLoads()->loadLikedPage(lib);
   EXPECT_TRUE(lib->likedPaged.err.empty());
   ASSERT_TRUE(until([&] { return lib->likedPaged.loaded; }));
 }
@@ -321,7 +322,7 @@ TEST_F(LikedTest, ReturningAfterThirtySecondsRereadsTheFirstPage) {
   fake().liked(likedPage({"a", "d"}, true));
   app->router().load(shown);
   ASSERT_TRUE(until([&] { return lib->likedPaged.loaded; }));
-  app->loadLikedPage(lib);
+  app->pageLoads()->loadLikedPage(lib);
   ASSERT_TRUE(until([&] { return lib->likedList.size() == 3; }));
   EXPECT_FALSE(lib->likedPaged.more);
 
@@ -351,7 +352,7 @@ TEST_F(LikedTest, ARefreshIsDroppedWhenThePageOrTheAccountChangedMeanwhile) {
   const std::vector<row> table = {
       {"a further page arrived",
        [this](Library* l, FakeSource& f) {
-         app->loadLikedPage(l);
+         app->pageLoads()->loadLikedPage(l);
          ASSERT_TRUE(until([&] { return f.calls().size() == 3; }));
          f.release(2);
          ASSERT_TRUE(until([&] { return l->likedList.size() == 3; }));
@@ -372,11 +373,11 @@ TEST_F(LikedTest, ARefreshIsDroppedWhenThePageOrTheAccountChangedMeanwhile) {
     f.liked(likedPage({"a", "b"}, true));
     f.liked(likedPage({"x"}, false));
     f.liked(likedPage({"c"}, false));
-    app->loadLikedPage(l);
+    app->pageLoads()->loadLikedPage(l);
     ASSERT_TRUE(until([&] { return l->likedPaged.loaded; }));
     now += 31s;
     f.hold();
-    app->freshenLiked(l);
+    app->pageLoads()->freshenLiked(l);
     ASSERT_TRUE(l->likedFresh);
     ASSERT_TRUE(until([&] { return f.calls().size() == 2; }));
     r.meanwhile(l, f);
@@ -391,11 +392,11 @@ TEST_F(LikedTest, AnswersFromBeforeAForgetOrForAnotherAccountAreDropped) {
   fake().liked(likedPage({"old"}, true));
   fake().liked(likedPage({"new"}, false));
   fake().hold();
-  app->loadLikedPage(lib);
+  app->pageLoads()->loadLikedPage(lib);
   ASSERT_TRUE(calls(1));
   // Signed out and in again: the library forgets and asks afresh.
   lib->forget();
-  app->loadLikedPage(lib);
+  app->pageLoads()->loadLikedPage(lib);
   ASSERT_TRUE(calls(2));
   fake().release(0);
   QTest::qWait(50);
@@ -409,7 +410,7 @@ TEST_F(LikedTest, AnswersFromBeforeAForgetOrForAnotherAccountAreDropped) {
   // The account changed while a page was away, with nothing forgotten: the
   // page is dropped and the busy mark cleared, so the page can ask again.
   fake().liked(likedPage({"theirs"}, false));
-  app->loadLikedPage(lib);
+  app->pageLoads()->loadLikedPage(lib);
   ASSERT_TRUE(calls(3));
   music::Account other;
   other.ID = "u2";
