@@ -5,6 +5,7 @@
 
 #include "app/core/menus.h"
 #include "app/core/settings_window.h"
+#include "app/core/song_cache_use.h"
 #include "app/kit/kit.h"
 #include "i18n/i18n.h"
 #include "player/song_cache.h"
@@ -222,12 +223,12 @@ TEST_F(SettingsWindowTest, AStoredValueOutsideTheOptionsShowsTheDefaultUntilAPic
     sw().setPage(p.page);
     EXPECT_EQ(sw().indexOf(p.key), p.shown);
   }
-  EXPECT_EQ(app->settings.appearance, "purple");
-  EXPECT_EQ(app->settings.quality, "huge");
-  EXPECT_EQ(app->settings.cacheMB, 777);
+  EXPECT_EQ(app->settings().appearance, "purple");
+  EXPECT_EQ(app->settings().quality, "huge");
+  EXPECT_EQ(app->settings().cacheMB, 777);
   sw().setPage("playback");
   sw().pick("quality", 2);
-  EXPECT_EQ(app->settings.quality, "lossless");
+  EXPECT_EQ(app->settings().quality, "lossless");
   EXPECT_EQ(sw().indexOf("quality"), 2);
   EXPECT_NE(read(data / "settings.json").find("\"lossless\""), std::string::npos);
 }
@@ -245,7 +246,7 @@ TEST_F(SettingsWindowTest, PickingALanguageAppliesItEverywhere) {
   QSignalSpy localPages(app->libOf("local"), &Library::pageRevChanged);
   QSignalSpy menus(app->menus(), &Menus::itemsChanged);
   sw().pick("language", 2);
-  EXPECT_EQ(app->settings.language, "zh-CN");
+  EXPECT_EQ(app->settings().language, "zh-CN");
   EXPECT_EQ(i18n::Language(), "zh-CN");
   EXPECT_EQ(sw().window()->title().toStdString(), "设置");
   EXPECT_EQ(sw().sectionList()[0].toMap()["title"].toString().toStdString(), "通用");
@@ -260,7 +261,7 @@ TEST_F(SettingsWindowTest, PickingALanguageAppliesItEverywhere) {
   sw().pick("language", 1);
   EXPECT_EQ(i18n::Language(), "en");
   sw().pick("language", 0);
-  EXPECT_EQ(app->settings.language, "system");
+  EXPECT_EQ(app->settings().language, "system");
   EXPECT_EQ(i18n::Language(), "zh-CN");
   EXPECT_EQ(sw().indexOf("language"), 0);
   system = {"de"};
@@ -273,7 +274,7 @@ TEST_F(SettingsWindowTest, AppearanceStyleAndLoudnessApplyAtOnce) {
   start();
   sw().setPage("general");
   sw().pick("appearance", 2);
-  EXPECT_EQ(app->settings.appearance, "dark");
+  EXPECT_EQ(app->settings().appearance, "dark");
   EXPECT_TRUE(app->dark());
   EXPECT_TRUE(kit::Kit::instance()->pal()->property("dark").toBool());
   sw().pick("appearance", 1);
@@ -285,7 +286,7 @@ TEST_F(SettingsWindowTest, AppearanceStyleAndLoudnessApplyAtOnce) {
   sw().pick("player-style", 0);
   sw().pick("player-style", 1);
   sw().pick("player-style", 2);
-  EXPECT_EQ(app->settings.playerStyle, "cassette");
+  EXPECT_EQ(app->settings().playerStyle, "cassette");
   EXPECT_EQ(renders, (std::vector<std::string>{"vinyl", "cassette"}));
 
   // Even Out Loudness sets the volume again, which asks whether it applies.
@@ -294,10 +295,10 @@ TEST_F(SettingsWindowTest, AppearanceStyleAndLoudnessApplyAtOnce) {
   int asked = 0;
   app->pl()->Normalize = [&] {
     ++asked;
-    return app->settings.normalize;
+    return app->settings().normalize;
   };
   sw().flip("normalize", false);
-  EXPECT_FALSE(app->settings.normalize);
+  EXPECT_FALSE(app->settings().normalize);
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(sw().isOn("normalize"));
 }
@@ -306,21 +307,21 @@ TEST_F(SettingsWindowTest, TheSongCacheRows) {
   start();
   ASSERT_NE(app->pl()->Cache, nullptr);
   sw().setPage("cache");
-  app->setCacheUsed(5 << 20);
+  app->songCache()->setUsed(5 << 20);
   EXPECT_NE(help("Song Cache").find("5 MB used"), std::string::npos);
   EXPECT_FALSE(sw().isDisabled("clear-cache"));
   // Clear shows nothing used at once, before the cache is measured again.
   sw().press("clear-cache");
-  EXPECT_EQ(app->cacheUsed(), 0);
+  EXPECT_EQ(app->songCache()->used(), 0);
   EXPECT_NE(help("Song Cache").find("0 MB used"), std::string::npos);
   EXPECT_TRUE(sw().isDisabled("clear-cache"));
   // Off stores 0, trims the cache and measures it.
-  app->setCacheUsed(-1);
+  app->songCache()->setUsed(-1);
   EXPECT_NE(help("Song Cache").find("Measuring"), std::string::npos);
   EXPECT_TRUE(sw().isDisabled("clear-cache"));
   sw().pick("cache", 0);
-  EXPECT_EQ(app->settings.cacheMB, 0);
-  ASSERT_TRUE(until([&] { return app->cacheUsed() == 0; }));
+  EXPECT_EQ(app->settings().cacheMB, 0);
+  ASSERT_TRUE(until([&] { return app->songCache()->used() == 0; }));
   EXPECT_NE(help("Song Cache").find("0 MB used"), std::string::npos);
   EXPECT_TRUE(sw().isDisabled("clear-cache"));
   EXPECT_NE(read(data / "settings.json").find("\"cacheMB\": 0"), std::string::npos);
@@ -459,7 +460,7 @@ TEST_F(SettingsViewTest, Pictures) {
   } scenes[] = {{"en", "light", "light"}, {"en", "dark", "dark"}, {"zh-CN", "light", "zh"}};
   for (const scene& s : scenes) {
     sw().setLanguage(s.language);
-    app->settings.appearance = s.appearance;
+    app->editSettings().appearance = s.appearance;
     app->changed();
     for (const char* page : {"general", "playback", "cache", "experiments", "about"}) {
       sw().choose(page);

@@ -26,7 +26,7 @@ std::vector<std::string> placeholders(std::string_view text) {
 
 TEST(ChineseTable, HasEveryKeyOnceInItsOrder) {
   const auto rows = ChineseTable();
-  ASSERT_EQ(rows.size(), 430u);
+  ASSERT_EQ(rows.size(), 431u);
   EXPECT_EQ(rows.front().key, "%.1f GB used");
   EXPECT_EQ(rows[47].key, "Dismiss");
   EXPECT_EQ(rows.back().key, "Drag or scroll to drift · Click to preview");

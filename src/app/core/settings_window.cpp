@@ -1,4 +1,5 @@
 #include "app/core/settings_window.h"
+#include "app/core/song_cache_use.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -93,10 +94,10 @@ settingsControl segmented(App& app, std::string key, const option (&opts)[N], st
   c.kind = settingsControlKind::segmented;
   c.key = std::move(key);
   c.options = labels(opts);
-  c.index = [&app, &opts, field, fallback] { return positionOf(opts, app.settings.*field, fallback); };
+  c.index = [&app, &opts, field, fallback] { return positionOf(opts, app.settings().*field, fallback); };
   c.pick = [&app, &opts, field, after = std::move(after)](int i) {
     if (i < 0 || i >= static_cast<int>(N)) return;
-    app.settings.*field = opts[i].value;
+    app.editSettings().*field = opts[i].value;
     app.changed();
     if (after) after(opts[i].value);
   };
@@ -121,7 +122,7 @@ SettingsWindow::SettingsWindow(App& app, std::function<std::vector<std::string>(
     ++libsRev_;
     refresh();
   });
-  connect(&app_, &App::cacheUsedChanged, this, &SettingsWindow::refresh);
+  connect(app_.songCache(), &SongCacheUse::usedChanged, this, &SettingsWindow::refresh);
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, &SettingsWindow::savePlace);
   }
@@ -186,7 +187,7 @@ std::vector<settingsSection> SettingsWindow::sections() {
                      c.key = "language";
                      c.options = {T("Follow System")};
                      for (const option& l : kLanguages) c.options.push_back(l.label);
-                     c.index = [&app] { return positionOf(kLanguages, app.settings.language, -1) + 1; };
+                     c.index = [&app] { return positionOf(kLanguages, app.settings().language, -1) + 1; };
                      c.pick = [this](int i) {
                        if (i == 0) setLanguage("system");
                        if (i >= 1 && i <= static_cast<int>(std::size(kLanguages))) setLanguage(kLanguages[i - 1].value);
@@ -210,9 +211,9 @@ std::vector<settingsSection> SettingsWindow::sections() {
                      row(T("Top Comments in Quiet Parts"),
                          T("In intros, breaks and outros, a song's top comments show in place of the lyrics"), [&app] {
                            return toggle(
-                               "hot-comments", [&app] { return app.settings.hotComments; },
+                               "hot-comments", [&app] { return app.settings().hotComments; },
                                [&app](bool on) {
-                                 app.settings.hotComments = on;
+                                 app.editSettings().hotComments = on;
                                  app.changed();
                                });
                          });
@@ -222,9 +223,9 @@ std::vector<settingsSection> SettingsWindow::sections() {
                          "each other"),
                        [&app] {
                          return toggle(
-                             "normalize", [&app] { return app.settings.normalize; },
+                             "normalize", [&app] { return app.settings().normalize; },
                              [&app](bool on) {
-                               app.settings.normalize = on;
+                               app.editSettings().normalize = on;
                                // The gain of the song playing follows at once.
                                if (app.pl()) app.pl()->SetVolume(app.volume());
                                app.changed();
@@ -235,7 +236,7 @@ std::vector<settingsSection> SettingsWindow::sections() {
   out.push_back({"cache", T("Cache"), "database", [&app](const settingsRowFn& row, const settingsBlockFn&) {
                    row(T("Song Cache"),
                        Tf("Songs from elsewhere are kept here to play again at once, without the network. %s",
-                          app.cacheUsage().toStdString()),
+                          app.songCache()->usage().toStdString()),
                        [&app] {
                          settingsControl c;
                          c.kind = settingsControlKind::select;
@@ -243,15 +244,15 @@ std::vector<settingsSection> SettingsWindow::sections() {
                          for (const cacheSize& s : kCacheSizes) c.options.push_back(T(s.label));
                          c.index = [&app] {
                            for (size_t i = 0; i < std::size(kCacheSizes); ++i) {
-                             if (kCacheSizes[i].mb == app.settings.cacheMB) return static_cast<int>(i);
+                             if (kCacheSizes[i].mb == app.settings().cacheMB) return static_cast<int>(i);
                            }
                            return 2;
                          };
                          c.pick = [&app](int i) {
                            if (i < 0 || i >= static_cast<int>(std::size(kCacheSizes))) return;
-                           app.settings.cacheMB = kCacheSizes[i].mb;
+                           app.editSettings().cacheMB = kCacheSizes[i].mb;
                            app.changed();
-                           app.applyCacheLimit();
+                           app.songCache()->applyLimit();
                          };
                          return c;
                        });
@@ -260,8 +261,8 @@ std::vector<settingsSection> SettingsWindow::sections() {
                      c.kind = settingsControlKind::capsule;
                      c.key = "clear-cache";
                      c.label = T("Clear");
-                     c.disabled = [&app] { return app.cacheUsed() <= 0; };
-                     c.click = [&app] { app.clearCache(); };
+                     c.disabled = [&app] { return app.songCache()->used() <= 0; };
+                     c.click = [&app] { app.songCache()->clear(); };
                      return c;
                    });
                  }});
@@ -276,9 +277,9 @@ std::vector<settingsSection> SettingsWindow::sections() {
   out.push_back({"experiments", T("Experiments"), "flask", [&app](const settingsRowFn& row, const settingsBlockFn&) {
                    auto flag = [&app](std::string key, bool settings::*field) {
                      return toggle(
-                         std::move(key), [&app, field] { return app.settings.*field; },
+                         std::move(key), [&app, field] { return app.settings().*field; },
                          [&app, field](bool on) {
-                           app.settings.*field = on;
+                           app.editSettings().*field = on;
                            app.changed();
                          });
                    };
@@ -318,7 +319,7 @@ std::vector<settingsSection> SettingsWindow::sections() {
 void SettingsWindow::refresh() {
   std::vector<settingsSection> all = sections();
   // The sidebar: rebuilt when the language or the sections present change.
-  std::string nav = app_.settings.language;
+  std::string nav = app_.settings().language;
   for (const settingsSection& s : all) nav += '\n' + s.id + '\t' + s.title;
   if (nav != navKey_) {
     navKey_ = nav;
@@ -335,9 +336,9 @@ void SettingsWindow::refresh() {
   contentKey key;
   key.page = page_;
   key.query = settingsQuery(query_);
-  key.lang = app_.settings.language;
+  key.lang = app_.settings().language;
   key.libsRev = libsRev_;
-  key.cacheUsed = app_.cacheUsed();
+  key.cacheUsed = app_.songCache()->used();
   key.podcasts = std::any_of(all.begin(), all.end(), [](const settingsSection& s) { return s.id == "podcasts"; });
   // What the caption rows show, not how often the captions moved: a download
   // or a transcription reports many times a second.
@@ -462,7 +463,7 @@ void SettingsWindow::startArt(const std::string& style) {
 }
 
 void SettingsWindow::setLanguage(const std::string& language) {
-  app_.settings.language = language;
+  app_.editSettings().language = language;
   const std::vector<std::string> preferred = systemLanguages_ ? systemLanguages_() : std::vector<std::string>{};
   i18n::SetLanguage(i18n::Resolve(language, preferred));
   app_.changed();
@@ -489,7 +490,7 @@ void SettingsWindow::setLanguage(const std::string& language) {
 void SettingsWindow::open() {
   QQuickWindow* main = app_.win();
   if (!main) return;
-  app_.measureCache();
+  app_.songCache()->measure();
   if (window_) {
     if (window_->windowStates() & Qt::WindowMinimized) {
       window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
