@@ -137,7 +137,7 @@ class PagesTest : public AppFixture {
 TEST_F(PagesTest, PlayStartsAtTheFirstPlayableSongWithShuffleOff) {
   player::Player& pl = *app->pl();
   std::vector<music::Track> tracks = {song("x", 1000, true), song("y", 1000, true), song("z"), song("w")};
-  pages::PlayPair pair;
+  PlayPair pair;
   pair.setTracks(std::make_shared<const std::vector<music::Track>>(tracks));
   pl.ToggleShuffle();
   ASSERT_TRUE(pl.Shuffle());
@@ -149,7 +149,7 @@ TEST_F(PagesTest, PlayStartsAtTheFirstPlayableSongWithShuffleOff) {
   EXPECT_EQ(order[at], 2);
 
   // An empty list: Play only turns shuffle off, Shuffle only turns it on.
-  pages::PlayPair none;
+  PlayPair none;
   none.setTracks(std::make_shared<const std::vector<music::Track>>());
   pl.ToggleShuffle();
   none.play();

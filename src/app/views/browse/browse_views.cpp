@@ -27,7 +27,7 @@ bool stillShown(const Library* lib, Page kind, const std::string& id) {
   return r.page == kind && r.id == id && r.src == lib->id;
 }
 
-void share(kit::TrackListModel& model, SongButtons& buttons, const std::vector<music::Track>& tracks) {
+void share(kit::TrackListModel& model, PlayPair& buttons, const std::vector<music::Track>& tracks) {
   if (model.tracks() && *model.tracks() == tracks) return;
   auto shared = std::make_shared<const std::vector<music::Track>>(tracks);
   model.setTracks(shared);
@@ -82,19 +82,6 @@ QVariant AlbumRows::data(const QModelIndex& index, int role) const {
   const size_t from = static_cast<size_t>(index.row()) * columns;
   for (size_t i = from; i < std::min(cards_.size(), from + columns); ++i) row.push_back(cards_[i]);
   return row;
-}
-
-void SongButtons::play() {
-  App* a = App::instance();
-  if (a == nullptr || !a->pl() || !tracks_) return;
-  if (a->pl()->Shuffle()) a->pl()->ToggleShuffle();
-  if (!tracks_->empty()) a->pl()->PlayQueue(*tracks_, firstPlayable(*tracks_));
-}
-
-void SongButtons::shuffle() {
-  App* a = App::instance();
-  if (a == nullptr || !a->pl() || !tracks_ || tracks_->empty()) return;
-  a->pl()->PlayShuffled(*tracks_);
 }
 
 AlbumView::AlbumView(QObject* parent) : QObject(parent) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/play_pair.h"
 #include "app/kit/track_list_model.h"
 #include "music/music.h"
 
@@ -55,21 +56,6 @@ class AlbumRows : public QAbstractListModel {
   std::vector<QVariantMap> cards_;
 };
 
-// Play and Shuffle over a list of songs.
-class SongButtons : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("the pages hand theirs out")
- public:
-  using QObject::QObject;
-  void setTracks(kit::trackList tracks) { tracks_ = std::move(tracks); }
-  Q_INVOKABLE void play();
-  Q_INVOKABLE void shuffle();
-
- private:
-  kit::trackList tracks_;
-};
-
 // The album page of the shown route.
 class AlbumView : public QObject {
   Q_OBJECT
@@ -84,7 +70,7 @@ class AlbumView : public QObject {
   Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
   Q_PROPERTY(bool saved READ saved NOTIFY changed)
   Q_PROPERTY(vozo::app::kit::TrackListModel* tracks READ tracks CONSTANT)
-  Q_PROPERTY(vozo::app::browse::SongButtons* buttons READ buttons CONSTANT)
+  Q_PROPERTY(vozo::app::PlayPair* buttons READ buttons CONSTANT)
 
  public:
   explicit AlbumView(QObject* parent = nullptr);
@@ -96,7 +82,7 @@ class AlbumView : public QObject {
   bool canSave() const { return canSave_; }
   bool saved() const { return saved_; }
   kit::TrackListModel* tracks() { return &model_; }
-  SongButtons* buttons() { return &buttons_; }
+  PlayPair* buttons() { return &buttons_; }
 
   Q_INVOKABLE void retry();
   Q_INVOKABLE void toggleSave();
@@ -115,7 +101,7 @@ class AlbumView : public QObject {
   QVariantList meta_;
   bool canSave_ = false, saved_ = false;
   kit::TrackListModel model_;
-  SongButtons buttons_;
+  PlayPair buttons_;
 };
 
 // The artist page of the shown route.
@@ -138,7 +124,7 @@ class ArtistView : public QObject {
   Q_PROPERTY(bool followed READ followed NOTIFY changed)
   Q_PROPERTY(vozo::app::kit::TrackListModel* tracks READ tracks CONSTANT)
   Q_PROPERTY(vozo::app::browse::AlbumRows* albums READ albums CONSTANT)
-  Q_PROPERTY(vozo::app::browse::SongButtons* buttons READ buttons CONSTANT)
+  Q_PROPERTY(vozo::app::PlayPair* buttons READ buttons CONSTANT)
 
  public:
   explicit ArtistView(QObject* parent = nullptr);
@@ -156,7 +142,7 @@ class ArtistView : public QObject {
   bool followed() const { return followed_; }
   kit::TrackListModel* tracks() { return &model_; }
   AlbumRows* albums() { return &rows_; }
-  SongButtons* buttons() { return &buttons_; }
+  PlayPair* buttons() { return &buttons_; }
 
   Q_INVOKABLE void retry();
   Q_INVOKABLE void toggleFollow();
@@ -174,7 +160,7 @@ class ArtistView : public QObject {
   bool hasTracks_ = false, hasAlbums_ = false, canFollow_ = false, followed_ = false;
   kit::TrackListModel model_;
   AlbumRows rows_;
-  SongButtons buttons_;
+  PlayPair buttons_;
 };
 
 // The saved-albums page of the current library.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/play_pair.h"
 #include "app/kit/track_list_model.h"
 #include "music/music.h"
 
@@ -33,26 +34,6 @@ bool isSaved(const Library& lib, const music::Playlist& p);
 // The own, unfixed playlist of that id, when the source can rename or
 // delete playlists; none otherwise.
 const music::Playlist* editable(const Library& lib, const std::string& id);
-// Plays the list in its own order from its first available song, shuffle
-// off; an empty list only turns shuffle off.
-void playInOrder(player::Player& pl, const std::vector<music::Track>& tracks);
-
-// Play and Shuffle of any collection page.
-class PlayPair : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("the pages hand theirs out")
-
- public:
-  using QObject::QObject;
-  void setTracks(kit::trackList tracks) { tracks_ = std::move(tracks); }
-  Q_INVOKABLE void play();
-  Q_INVOKABLE void shuffle();
-
- private:
-  kit::trackList tracks_;
-};
-
 // The playlist page of the shown route: its state, hero texts, actions and
 // rows, redrawn on the library's plRev and mineRev.
 class PlaylistView : public QObject {
@@ -69,7 +50,7 @@ class PlaylistView : public QObject {
   Q_PROPERTY(bool saved READ saved NOTIFY changed)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
   Q_PROPERTY(vozo::app::kit::TrackListModel* tracks READ tracks CONSTANT)
-  Q_PROPERTY(vozo::app::pages::PlayPair* buttons READ buttons CONSTANT)
+  Q_PROPERTY(vozo::app::PlayPair* buttons READ buttons CONSTANT)
 
  public:
   // For the route shown now, in the current library.
