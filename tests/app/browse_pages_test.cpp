@@ -163,8 +163,11 @@ TEST_F(BrowsePagesTest, SaveOnTheAlbumPageFollowsTheAnswer) {
   open(Page::Album, "a");
   ASSERT_TRUE(shows("save-album"));
   QQuickItem* save = find("save-album");
+  // The refusal waits until the optimistic label has been seen.
+  src->hold();
   click(save);
   EXPECT_EQ(save->property("label").toString(), "Saved");
+  src->releaseAll();
   ASSERT_TRUE(until([&] { return save->property("label").toString() == "Save"; }));
   EXPECT_EQ(app->shell()->toastText().toStdString(), "That didn't work. Try again later.");
 }
