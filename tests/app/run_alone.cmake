@@ -1,5 +1,7 @@
 # Tests of window keys need the window to keep the keyboard focus, which a
 # window of another test on the shared display would take: they run alone.
+# So do tests that keep the pointer off their window: another test's window
+# closing above it would tell it where the shared pointer really is.
 foreach(name
     ShortcutsTest.KeysAndMouseButtonsWalkHistory
     ShortcutsTest.EscapeClosesWhatOpenedLastThenGoesBack
@@ -8,6 +10,8 @@ foreach(name
     ShortcutsTest.CtrlWithADigitFromTheWindowSystemPicksTheViewsOwnTabs
     ShortcutsTest.ViewsClockFollowsPlayback
     MenuTest.AnAcceleratorRunsItsItem
-    PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore)
+    PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore
+    SettingsViewTest.OneWindowItsKeysAndItsPlace
+    WallWindow.RowsSwayOnlyAtTheFrameClocksTicks)
   set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
