@@ -440,6 +440,43 @@ TEST_F(SettingsViewTest, SearchingAndChoosingShowAndHideRowsWithoutMakingThemAga
   ASSERT_TRUE(until([&] { return sw().window() == nullptr; }));
 }
 
+TEST_F(SettingsViewTest, TheRowsControlsAnswerTheirClicks) {
+  startWindowed();
+  QQuickWindow* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  // A row shown by a choice is placed on the next frame: clicks wait for it.
+  const auto placed = [&] {
+    QSignalSpy frame(w, &QQuickWindow::frameSwapped);
+    w->update();
+    return frame.wait(5000);
+  };
+  const auto click = [&](QQuickItem* it) {
+    ASSERT_NE(it, nullptr);
+    ASSERT_TRUE(placed());
+    ASSERT_TRUE(it->isVisible());
+    QTest::mouseClick(w, Qt::LeftButton, {}, it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint());
+  };
+  // A switch.
+  sw().choose("experiments");
+  const bool smoke = app->settings().smoke;
+  ASSERT_NO_FATAL_FAILURE(click(find("smoke")));
+  EXPECT_EQ(app->settings().smoke, !smoke);
+  EXPECT_EQ(find("smoke")->property("checked").toBool(), !smoke);
+  // A segment: the appearance applies at once.
+  sw().choose("general");
+  QQuickItem* appearance = find("appearance");
+  ASSERT_NE(appearance, nullptr);
+  ASSERT_NO_FATAL_FAILURE(click(item(appearance, "segment2")));
+  EXPECT_TRUE(app->dark());
+  EXPECT_NE(read(data / "settings.json").find("\"dark\""), std::string::npos);
+  // A capsule: the plug-ins page opens in the main window.
+  sw().choose("about");
+  ASSERT_NO_FATAL_FAILURE(click(find("open-plugins")));
+  EXPECT_EQ(app->router().shown().page, Page::Plugins);
+  sw().close();
+  ASSERT_TRUE(until([&] { return sw().window() == nullptr; }));
+}
+
 TEST_F(SettingsViewTest, ScrolledContentShowsTheTopEdgeAndCaptionsNoticesLeaveItAlone) {
   startWindowed();
   app->addSource(std::make_shared<FakeSource>("talk", std::set<std::string>{"shows"}));
