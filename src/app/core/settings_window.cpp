@@ -120,9 +120,14 @@ SettingsWindow::SettingsWindow(App& app, std::function<std::vector<std::string>(
   });
   connect(&app_, &App::librariesChanged, this, [this] {
     ++libsRev_;
+    bump();
     refresh();
   });
-  connect(app_.songCache(), &SongCacheUse::usedChanged, this, &SettingsWindow::refresh);
+  // The rows stay made across a change: Clear reads its state again.
+  connect(app_.songCache(), &SongCacheUse::usedChanged, this, [this] {
+    bump();
+    refresh();
+  });
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, &SettingsWindow::savePlace);
   }
