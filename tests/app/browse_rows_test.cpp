@@ -175,11 +175,18 @@ TEST_F(BrowseRowsTest, CardsPlayTheirSectionTheGridItsSixAndNothingWhenUnavailab
 TEST_F(BrowseRowsTest, TheBarsMistFollowsTheListsEnd) {
   QQuickItem* list = rows();
   ASSERT_TRUE(until([&] { return app->shell()->underBottom(); }));
-  const double end = list->property("contentHeight").toDouble() + list->property("originY").toDouble() +
-                     list->property("bottomMargin").toDouble() - list->height();
-  list->setProperty("contentY", end);
-  ASSERT_TRUE(until([&] { return !app->shell()->underBottom(); }));
-  list->setProperty("contentY", end - 200);
+  // The list's length is an estimate until its last rows are built: go
+  // to its end until the end stays put.
+  const auto end = [&] {
+    return list->property("contentHeight").toDouble() + list->property("originY").toDouble() +
+           list->property("bottomMargin").toDouble() - list->height();
+  };
+  ASSERT_TRUE(until([&] {
+    list->setProperty("contentY", end());
+    QTest::qWait(20);
+    return std::abs(list->property("contentY").toDouble() - end()) < 0.5 && !app->shell()->underBottom();
+  }));
+  list->setProperty("contentY", end() - 200);
   ASSERT_TRUE(until([&] { return app->shell()->underBottom(); }));
 }
 
@@ -289,7 +296,11 @@ TEST_F(BrowseLocalEndToEnd, HomeRowsAndTheHeadersPagesAsANewUserFindsThem) {
   for (const want& w : {want{"Songs", "songs", "local_songs"}, want{"Artists", "artists", "local_artists"},
                         want{"Albums", "albums", "local_albums"}}) {
     SCOPED_TRACE(w.label);
-    ASSERT_TRUE(until([&] { return nav(w.label) != nullptr; }));
+    // The header's navigation shows on the home page.
+    route home;
+    home.src = "local";
+    app->router().open(home);
+    ASSERT_TRUE(until([&] { return nav(w.label) != nullptr && nav(w.label)->isVisible(); }));
     click(nav(w.label));
     ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Browse && app->router().shown().id == w.id; }));
     ASSERT_TRUE(until([&] { return find("browsePage") && find("browseRow1") != nullptr; }));
@@ -329,6 +340,8 @@ TEST_F(BrowseLocalEndToEnd, HomeRowsAndTheHeadersPagesAsANewUserFindsThem) {
     if (QQuickItem* rows = find("browseRows")) findMore(rows);
     return seeAll != nullptr;
   }));
+  // The list takes up its kept offset once its rows are in.
+  QTest::qWait(300);
   click(seeAll);
   ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Browse && app->router().shown().id == "albums"; }));
 
@@ -339,7 +352,9 @@ TEST_F(BrowseLocalEndToEnd, HomeRowsAndTheHeadersPagesAsANewUserFindsThem) {
   songs.src = "local";
   songs.id = "songs";
   app->router().open(songs);
-  ASSERT_TRUE(until([&] { return find("browsePage") && find("row1") != nullptr; }));
+  // Asked again, so the source words its page in the new language.
+  app->reload(songs);
+  ASSERT_TRUE(until([&] { return find("browsePage") && find("row1") != nullptr && !local->browses.at("songs").loading; }));
   QTest::qWait(300);
   testing::shoot(win, "browse", "local_songs_zh");
   const QString name = item(find("row1"), "title")->property("text").toString();

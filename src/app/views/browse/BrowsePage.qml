@@ -10,18 +10,18 @@ Item {
     readonly property bool ownScroll: true
     readonly property Flickable scroller: body.item as Flickable
 
-    BrowseView { id: view }
+    BrowseView { id: browseView }
 
     Loader {
         id: body
         anchors.fill: parent
-        active: view.state === 0
+        active: browseView.state === 0
         // Qt 6.4's Loader refuses a bound component: the body reads the page's
         // ids unbound.
         // qmllint disable unqualified
         sourceComponent: BrowseRows {
             id: rows
-            rows: view.rows
+            rows: browseView.rows
             kindViews: App.browses.kindViews
             scroll: App.router.pageScroll
             onScrolled: offset => App.router.pageScroll = offset
@@ -30,11 +30,11 @@ Item {
                 function onRouteChanged() { rows.live = false }
             }
             headerContent: BrowseHeader {
-                view: view
+                view: browseView
             }
             onSeeAll: id => App.browses.openBrowse(id)
             onOpenLink: id => App.browses.openBrowse(id)
-            onOpenSection: section => App.browses.openSection(view.pageId, section)
+            onOpenSection: section => App.browses.openSection(browseView.pageId, section)
             onOpenAlbum: id => App.libraryPages.openAlbum(id)
             onPlayAlbum: (id, shuffle) => App.libraryPages.playAlbumCard(id, shuffle)
             onOpenArtist: id => App.browses.openArtist(id)
@@ -47,13 +47,13 @@ Item {
     TrackSkeleton {
         objectName: "browseSkeleton"
         anchors.fill: parent
-        visible: view.state === 1
+        visible: browseView.state === 1
         covers: true
     }
     Centered {
         anchors.fill: parent
-        visible: view.state === 2
-        message: view.err
-        retry: () => view.retry()
+        visible: browseView.state === 2
+        message: browseView.err
+        retry: () => browseView.retry()
     }
 }
