@@ -3,8 +3,10 @@
 // button, then scrolled top to bottom 60 px a frame, jumping 100,000 px
 // every hundredth frame. Prints, each as
 // `name value`:
-//   browse_call_ms the source's answer for the page
+//   browse_call_ms the source's answer for the page (median of 3; layouts
+//                  median of 7)
 //   layout_ms      the page's rows laid out and their model made
+//   layout_items_ms of which the rows and list items alone
 //   open_ms        the click to the first frame that shows song rows
 //   frame_p95_ms   95th percentile of the time between frames while scrolling
 //   ui_p95_ms      95th percentile of the UI thread's own time per frame: the
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   const fs::path root = fs::temp_directory_path() / ("vozo-browsebench-" + randomHex(6));
   fs::create_directories(root / "data");
-  double callMs = 0, layoutMs = 0, openMs = -1;
+  double callMs = 0, layoutMs = 0, itemsMs = 0, openMs = -1;
   std::vector<double> gaps, ui;
   {
     auto app = std::make_unique<app::App>(bench::silentOptions(root));
@@ -67,16 +69,30 @@ int main(int argc, char** argv) {
     Q_EMIT app->localMusicChanged();
 
     {
-      QElapsedTimer t;
-      t.start();
-      Result<music::Browse> page = app->localSource()->Browse("songs");
-      callMs = t.nsecsElapsed() / 1e6;
-      if (!page) return 1;
-      auto shared = std::make_shared<const music::Browse>(std::move(*page));
-      t.restart();
-      app::BrowseRowModel model;
-      model.setPage(shared, "songs", app->library());
-      layoutMs = t.nsecsElapsed() / 1e6;
+      // Medians of a few runs: the machine's other work shows in one.
+      std::vector<double> calls, layouts, items;
+      std::shared_ptr<const music::Browse> shared;
+      for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Result<music::Browse> page = app->localSource()->Browse("songs");
+        calls.push_back(t.nsecsElapsed() / 1e6);
+        if (!page) return 1;
+        shared = std::make_shared<const music::Browse>(std::move(*page));
+      }
+      for (int i = 0; i < 7; ++i) {
+        QElapsedTimer t;
+        t.start();
+        app::BrowseRowModel model;
+        model.setPage(shared, "songs", app->library());
+        layouts.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        (void)app::browseItems(shared, "songs");
+        items.push_back(t.nsecsElapsed() / 1e6);
+      }
+      callMs = bench::at(calls, 0.5);
+      layoutMs = bench::at(layouts, 0.5);
+      itemsMs = bench::at(items, 0.5);
     }
 
     QQuickItem* songs = nullptr;
@@ -151,6 +167,7 @@ int main(int argc, char** argv) {
   }
   std::printf("browse_call_ms %.1f\n", callMs);
   std::printf("layout_ms %.1f\n", layoutMs);
+  std::printf("layout_items_ms %.1f\n", itemsMs);
   std::printf("open_ms %.1f\n", openMs);
   std::printf("frame_p95_ms %.2f\n", bench::at(gaps, 0.95));
   std::printf("ui_p95_ms %.2f\n", bench::at(ui, 0.95));

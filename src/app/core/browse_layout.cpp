@@ -29,6 +29,10 @@ class layout {
 
   std::vector<browseRow> run() {
     const auto& sections = page_.Sections;
+    // A browse page's song rows are nearly all of its rows.
+    size_t songs = 0;
+    for (const music::Section& s : sections) songs += s.Tracks.size();
+    rows_.reserve((home_ ? 0 : songs) + sections.size() * 4);
     int hero = -1;
     if (home_) {
       for (int k = 0; k < count(sections); ++k) {
@@ -125,11 +129,10 @@ std::vector<browseListItem> browseItems(std::shared_ptr<const music::Browse> pag
   const std::vector<browseRow> rows = browseLayout(*page, pageId, 5);
   items.reserve(rows.size() + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
-    browseListItem it;
+    browseListItem& it = items.emplace_back();
     it.row = rows[i];
     it.page = page;
     it.featureNext = i + 1 < rows.size() && rows[i + 1].section == rows[i].section && rows[i + 1].kind != rowKind::Divider;
-    items.push_back(std::move(it));
   }
   return items;
 }
