@@ -12,6 +12,7 @@ foreach(name
     MenuTest.AnAcceleratorRunsItsItem
     PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore
     SettingsViewTest.OneWindowItsKeysAndItsPlace
-    WallWindow.RowsSwayOnlyAtTheFrameClocksTicks)
+    WallWindow.RowsSwayOnlyAtTheFrameClocksTicks
+    WallWindow.ClicksPlayOtherTilesAndADragIsNoClick)
   set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
