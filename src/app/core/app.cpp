@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "app/core/now_playing.h"
+#include "app/core/browses.h"
 #include "app/core/library_pages.h"
 #include "app/core/menus.h"
 #include "app/core/page_loads.h"
@@ -80,6 +81,7 @@ App::App(options opts)
   shell_ = std::make_unique<Shell>(*this);
   settingsWindow_ = std::make_unique<SettingsWindow>(*this, opts_.systemLanguages);
   libraryPages_ = std::make_unique<LibraryPages>(*this);
+  browses_ = std::make_unique<Browses>(*this);
   // The view shrinks back into the player bar as it stops covering the window.
   connect(nowPlaying_.get(), &NowPlaying::shownChanged, this, [this] {
     if (!nowPlaying_->shown()) shell_->snapPlaybar();
