@@ -12,6 +12,8 @@ foreach(name
     MenuTest.AnAcceleratorRunsItsItem
     PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore
     SettingsViewTest.OneWindowItsKeysAndItsPlace
-    WallWindow.RowsSwayOnlyAtTheFrameClocksTicks)
+    WallWindow.RowsSwayOnlyAtTheFrameClocksTicks
+    InstallViewTest.TheDialogFollowsEachStep
+    InstallViewTest.InstallUpdateAndRemoveThroughTheWindow)
   set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
 endforeach()
