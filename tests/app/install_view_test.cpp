@@ -40,6 +40,11 @@ class InstallViewTest : public AppFixture {
     const char* had = std::getenv("XDG_DATA_HOME");
     hadXdg = had ? std::optional<std::string>(had) : std::nullopt;
     ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    launch();
+  }
+  // The window, made afresh: its texts are those of the language then.
+  void launch() {
+    app.reset();
     startWindowed();
     ASSERT_TRUE(activate(win));
     const fs::path page = root / "Card.qml";
@@ -101,7 +106,11 @@ Column {
   }
   void go() { gate->set_value(); }
   void scene(const char* language, const char* appearance) {
-    app->settingsWindow()->setLanguage(language);
+    if (app->settings().language != language) {
+      app->settingsWindow()->setLanguage(language);
+      launch();
+      app->settingsWindow()->setLanguage(language);
+    }
     app->editSettings().appearance = appearance;
     app->changed();
   }

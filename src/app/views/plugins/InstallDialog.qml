@@ -64,6 +64,20 @@ PluginDialogFrame {
         visible: dialog.kind === 2
         width: parent.width
         font.pixelSize: 14
+        color: Kit.pal.text
+        placeholderTextColor: Kit.pal.faint
+        selectionColor: Kit.pal.accent
+        selectedTextColor: Kit.pal.onAccent
+        leftPadding: 12
+        rightPadding: 12
+        topPadding: 9
+        bottomPadding: 9
+        background: Rectangle {
+            radius: 10
+            color: Kit.pal.subtle
+            border.width: 1
+            border.color: field.activeFocus ? Kit.pal.muted : Kit.pal.line
+        }
         placeholderText: Kit.T("owner/repo or URL")
         Accessible.name: Kit.T("Install from GitHub")
         text: dialog.inst.repo
