@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   vozo::plugin::SetGitHubApiForTest(gh.DefaultPortUrl("", "api.github.test"));
 
   std::vector<double> fetchGh, confirmGh, fetchReg, confirmReg, frames, ui;
-  double maxGap = 0;
+  double maxGap = 0, laterGap = 0;
   // The archives are made before anything is timed: making them is the
   // benchmark's own work.
   std::vector<std::string> ghZips, regZips;
@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     clock.start();
     double lastSwap = -1, frameStart = -1;
     bool springing = false;
+    std::string phase = "start", gapPhase;
     QObject::connect(w, &QQuickWindow::afterAnimating, w, [&] {
       frameStart = msSince(clock);
       w->update();
@@ -120,7 +121,11 @@ int main(int argc, char** argv) {
     QObject::connect(w, &QQuickWindow::frameSwapped, w, [&] {
       const double now = msSince(clock);
       if (lastSwap >= 0) {
-        maxGap = std::max(maxGap, now - lastSwap);
+        if (phase != "first open") laterGap = std::max(laterGap, now - lastSwap);
+        if (now - lastSwap > maxGap) {
+          maxGap = now - lastSwap;
+          gapPhase = phase;
+        }
         if (springing) frames.push_back(now - lastSwap);
       }
       lastSwap = now;
@@ -136,9 +141,11 @@ int main(int argc, char** argv) {
                R"({"tag_name":"v1","zipball_url":")" + gh.DefaultPortUrl(zip, "api.github.test") + R"(","assets":[]})",
                "application/json");
       gh.Serve(zip, ghZips[round]);
+      phase = round == 0 ? "first open" : "open form";
       inst.askForRepo();
       inst.setRepo(QString::fromStdString(repo));
       spinFor(100);
+      phase = "github fetch";
       QElapsedTimer t;
       t.start();
       inst.installFromRepo();
@@ -148,6 +155,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       fetchGh.push_back(msSince(t));
+      phase = "github install";
       t.start();
       inst.confirmInstall();
       spin([&] { return registered(id, "1.0.0"); }, 30000);
@@ -172,6 +180,7 @@ int main(int argc, char** argv) {
         e.Size = static_cast<int64_t>(bytes.size());
         QElapsedTimer t;
         t.start();
+        phase = "registry fetch";
         inst.installRegistryPlugin(e);
         if (version == "1.0.0") {
           spin([&] { return registered(id, version); }, 30000);
@@ -183,6 +192,7 @@ int main(int argc, char** argv) {
           return 1;
         }
         fetchReg.push_back(msSince(t));
+        phase = "registry install";
         t.start();
         inst.confirmInstall();
         spin([&] { return registered(id, version); }, 30000);
@@ -193,6 +203,7 @@ int main(int argc, char** argv) {
 
     // The dialog springing open and shut.
     springing = true;
+    phase = "springing";
     for (int i = 0; i < 20; ++i) {
       inst.askForRepo();
       spinFor(450);
@@ -201,6 +212,7 @@ int main(int argc, char** argv) {
     }
     springing = false;
     w->disconnect();
+    std::fprintf(stderr, "longest gap while: %s\n", gapPhase.c_str());
   }
   vozo::plugin::SetGitHubApiForTest("");
   fs::remove_all(root);
@@ -208,6 +220,7 @@ int main(int argc, char** argv) {
               at(confirmGh, 0.5));
   std::printf("registry_fetch_to_confirm_ms %.1f\nregistry_confirm_to_registered_ms %.1f\n", at(fetchReg, 0.5),
               at(confirmReg, 0.5));
+  std::printf("max_frame_gap_after_first_open_ms %.1f\n", laterGap);
   std::printf("max_frame_gap_ms %.1f\nframe_p95_ms %.2f\nui_p95_ms %.3f\nframes %zu\n", maxGap, at(frames, 0.95),
               at(ui, 0.95), frames.size());
   return 0;

@@ -356,25 +356,33 @@ void PluginInstaller::confirmInstall() {
   pendingUpdates_ = nullptr;
   busy_ = true;
   bump();
+  struct outcome {
+    Error installErr;
+    Result<std::shared_ptr<plugin::Plugin>> loaded{nullptr};
+  };
   const installerEngine e = engine_;
-  background<Error>(
-      [e, p, updates, dir = pluginsDir(), data = dataRoot()] {
-        return updates ? e.installRegistryUpdate(*p, dir, data, *updates) : e.install(*p, dir, data);
+  background<outcome>(
+      [e, p, updates, id, dir = pluginsDir(), data = dataRoot()]() -> outcome {
+        Error err = updates ? e.installRegistryUpdate(*p, dir, data, *updates) : e.install(*p, dir, data);
+        if (err) return {err, std::shared_ptr<plugin::Plugin>()};
+        return {{}, e.load(updates ? updates->Dir() : dir / id, data)};
       },
-      [this, id](Error err) {
+      [this, id](outcome o) {
         updating_.erase(id);
         busy_ = false;
-        if (err) {
-          err_ = installError(err);
+        if (o.installErr) {
+          err_ = installError(o.installErr);
           bump();
           return;
         }
         setRepo({});
-        if (Error loadErr = pluginInstalled(id)) {
-          err_ = loadErr.Message();
+        // Installed but not loadable: the files stay for the next start.
+        if (!o.loaded) {
+          err_ = o.loaded.error().Message();
           bump();
           return;
         }
+        registerPlugin(*o.loaded);
         open_ = false;
         fromLink_ = false;
         err_.clear();
@@ -471,13 +479,6 @@ void PluginInstaller::showInstalled(const std::string& id) {
   app_.pluginPage()->setMarked(id);
   reveal_ = true;
   bump();
-}
-
-Error PluginInstaller::pluginInstalled(const std::string& id) {
-  Result<std::shared_ptr<plugin::Plugin>> loaded = engine_.load(pluginsDir() / id, dataRoot());
-  if (!loaded) return loaded.error();
-  registerPlugin(*loaded);
-  return {};
 }
 
 void PluginInstaller::registerPlugin(std::shared_ptr<plugin::Plugin> p) {
@@ -620,23 +621,27 @@ void PluginInstaller::updatePlugin(Library* lib) {
   struct outcome {
     Error err;
     std::optional<plugin::Pending> ask;
+    std::shared_ptr<plugin::Plugin> loaded;
   };
   const installerEngine e = engine_;
   background<outcome>(
       [e, id, release, repo = origin->Repo, before, signedBefore, dir = pluginsDir(), data = dataRoot()]() -> outcome {
         Result<plugin::Pending> p = release ? e.fetchRelease(*release, dir) : e.fetch(repo, dir);
-        if (!p) return {p.error(), std::nullopt};
+        if (!p) return {p.error(), std::nullopt, nullptr};
         // A repository may come to hold another plug-in: it must not
         // install beside this one under the guise of an update.
         if (p->Manifest.ID != id) {
           const std::string other = p->Manifest.ID;
           p->Discard();
-          return {Error::New(i18n::Tf("This update is a different plugin (%s)", other)), std::nullopt};
+          return {Error::New(i18n::Tf("This update is a different plugin (%s)", other)), std::nullopt, nullptr};
         }
         if (asksForMore(before, p->Manifest.Permissions) || (!signedBefore && p->Exports.contains("signIn"))) {
-          return {{}, std::move(*p)};
+          return {{}, std::move(*p), nullptr};
         }
-        return {e.install(*p, dir, data), std::nullopt};
+        if (Error err = e.install(*p, dir, data)) return {err, std::nullopt, nullptr};
+        Result<std::shared_ptr<plugin::Plugin>> loaded = e.load(dir / id, data);
+        if (!loaded) return {loaded.error(), std::nullopt, nullptr};
+        return {{}, std::nullopt, *loaded};
       },
       [this, id](outcome o) {
         updating_.erase(id);
@@ -649,9 +654,8 @@ void PluginInstaller::updatePlugin(Library* lib) {
           bump();
           return;
         }
-        Error err = std::move(o.err);
-        if (!err) err = pluginInstalled(id);
-        if (err) updateErr_[id] = installError(err);
+        if (o.err) updateErr_[id] = installError(o.err);
+        else registerPlugin(o.loaded);
         bump();
       });
 }

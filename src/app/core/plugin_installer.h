@@ -175,7 +175,6 @@ class PluginInstaller : public QObject {
   std::pair<Library*, int> registryPlugin(const plugin::RegistryEntry& entry) const;
   void installRegistryPlugin(const plugin::RegistryEntry& entry);
   void showInstalled(const std::string& id);
-  Error pluginInstalled(const std::string& id);
   void registerPlugin(std::shared_ptr<plugin::Plugin> p);
 
   // Updates and removal.

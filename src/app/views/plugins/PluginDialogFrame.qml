@@ -47,6 +47,7 @@ Item {
     function follow() {
         if (shown && !popup.visible) {
             frame.backdrop = frame.findMain(frame.Window.window ? frame.Window.window.contentItem : null)
+            frost.refresh()
             popup.open()
         } else if (!shown && popup.visible && pose.atRest) {
             popup.close()
@@ -72,11 +73,16 @@ Item {
 
         background: Item {
             opacity: Number(pose.value) > 0 ? Math.min(1, Number(pose.value) * 1.5) : 0
+            // The page under a modal dialog stands still: its frosted picture
+            // is taken once as the dialog opens and then drawn as it is.
             BackdropBlur {
+                id: frost
                 anchors.fill: parent
                 source: frame.backdrop
                 radius: 8
+                live: false
                 visible: frame.backdrop !== null
+                layer.enabled: true
             }
             Rectangle {
                 objectName: "scrim"
