@@ -71,7 +71,8 @@ Item {
         // Escape closes the popup itself: the owner hears it as a dismissal.
         onClosed: if (frame.shown) frame.dismissed()
 
-        background: Item {
+        // The pieces carry ids, so they are made at once, not deferred.
+        background: Item {  // qmllint disable
             opacity: Number(pose.value) > 0 ? Math.min(1, Number(pose.value) * 1.5) : 0
             // The page under a modal dialog stands still: its frosted picture
             // is taken once as the dialog opens and then drawn as it is.
@@ -91,7 +92,7 @@ Item {
             }
         }
 
-        contentItem: Item {
+        contentItem: Item {  // qmllint disable
             id: area
             focus: true
             Keys.onReturnPressed: frame.returnPressed()
