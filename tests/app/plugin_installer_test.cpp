@@ -366,10 +366,10 @@ TEST_F(InstallerTest, TheDailyCheckRunsWhenDueAndKeepsNothingStale) {
   std::vector<std::function<void()>> later;
   auto wall = std::chrono::system_clock::now();
   app = std::make_unique<App>(options());
-  app->setRunLater([&](std::chrono::nanoseconds d, std::function<void()> f) {
-    if (d >= 24h) later.push_back(std::move(f));
-    else QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(d), app.get(), std::move(f));
-  });
+  app->pluginInstaller()->engine().later = [&](std::chrono::milliseconds d, std::function<void()> f) {
+    EXPECT_EQ(d, 24h);
+    later.push_back(std::move(f));
+  };
   app->pluginInstaller()->engine().now = [&] { return wall; };
   app->editSettings().pluginsChecked.at = wall - 2h;
   app->ready();

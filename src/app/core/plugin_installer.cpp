@@ -147,7 +147,10 @@ std::pair<std::string, std::string> pluginFrom(const Library* lib) {
   return {origin->Repo, std::string(kGitHubWeb) + origin->Repo};
 }
 
-PluginInstaller::PluginInstaller(App& app) : QObject(&app), app_(app), engine_(installerEngine::real()) {}
+PluginInstaller::PluginInstaller(App& app) : QObject(&app), app_(app), engine_(installerEngine::real()) {
+  day_.setSingleShot(true);
+  connect(&day_, &QTimer::timeout, this, &PluginInstaller::keepCheckingPlugins);
+}
 
 PluginInstaller::~PluginInstaller() = default;
 
@@ -519,7 +522,8 @@ void PluginInstaller::registerPlugin(std::shared_ptr<plugin::Plugin> p) {
 
 void PluginInstaller::keepCheckingPlugins() {
   checkPluginUpdates();
-  app_.runLater(24h, [this] { keepCheckingPlugins(); });
+  if (engine_.later) engine_.later(24h, [this] { keepCheckingPlugins(); });
+  else day_.start(24h);
 }
 
 void PluginInstaller::checkPluginUpdates() {

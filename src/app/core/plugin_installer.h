@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -65,6 +66,9 @@ struct installerEngine {
   std::function<Error(const std::filesystem::path&)> trash;
   // The wall clock of the daily check.
   std::function<std::chrono::system_clock::time_point()> now;
+  // Runs the next daily check after the delay; none for the installer's
+  // own timer.
+  std::function<void(std::chrono::milliseconds, std::function<void()>)> later;
 
   // The real engine.
   static installerEngine real();
@@ -244,6 +248,8 @@ class PluginInstaller : public QObject {
   std::string removeName_;
   std::function<void()> removeAnswer_;
   int rev_ = 0;
+  // Re-arms the daily check for as long as the program runs.
+  QTimer day_;
 };
 
 }  // namespace vozo::app
