@@ -13,6 +13,7 @@ foreach(name
     PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore
     SettingsViewTest.OneWindowItsKeysAndItsPlace
     WallWindow.RowsSwayOnlyAtTheFrameClocksTicks
+    WallWindow.ClicksPlayOtherTilesAndADragIsNoClick
     InstallViewTest.TheDialogFollowsEachStep
     InstallViewTest.InstallUpdateAndRemoveThroughTheWindow)
   set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)

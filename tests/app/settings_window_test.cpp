@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -404,6 +405,39 @@ TEST_F(SettingsViewTest, OneWindowItsKeysAndItsPlace) {
   ASSERT_TRUE(until([&] { return sw().shown() == "about" && sw().query().isEmpty(); }));
   EXPECT_EQ(find("settingsSearch")->property("text").toString(), "");
   ASSERT_NE(find("aboutCard"), nullptr);
+}
+
+TEST_F(SettingsViewTest, SearchingAndChoosingShowAndHideRowsWithoutMakingThemAgain) {
+  startWindowed();
+  QQuickWindow* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  QPointer<QQuickItem> clear = find("row-clear-cache");
+  QPointer<QQuickItem> smoke = find("row-smoke");
+  ASSERT_NE(clear, nullptr);
+  ASSERT_NE(smoke, nullptr);
+  const auto shown = [&](QQuickItem* row) { return row->isVisible() && row->height() > 0; };
+  for (const char* q : {"c", "ca", "cac", "cache"}) {
+    sw().setQuery(q);
+    EXPECT_EQ(find("row-clear-cache"), clear.data()) << q;
+    EXPECT_TRUE(shown(clear)) << q;
+  }
+  EXPECT_FALSE(shown(smoke));
+  // Back to a section: its rows show, the search's hide.
+  sw().setQuery("");
+  sw().choose("experiments");
+  EXPECT_TRUE(shown(smoke));
+  EXPECT_FALSE(shown(clear));
+  EXPECT_EQ(find("row-smoke"), smoke.data());
+  // The first row shown in a box has no rule above it.
+  sw().setQuery("trailing smoke");
+  ASSERT_TRUE(shown(smoke));
+  const QQuickItem* box = smoke->parentItem();
+  ASSERT_NE(box, nullptr);
+  for (QQuickItem* rule : box->childItems()) {
+    if (rule != smoke) EXPECT_FALSE(rule->isVisible());
+  }
+  sw().close();
+  ASSERT_TRUE(until([&] { return sw().window() == nullptr; }));
 }
 
 TEST_F(SettingsViewTest, ScrolledContentShowsTheTopEdgeAndCaptionsNoticesLeaveItAlone) {
