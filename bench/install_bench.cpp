@@ -10,7 +10,9 @@
 //     all of the above, with the window asked for a frame continuously;
 //   frame_p95_ms, ui_p95_ms: while the install dialog springs open and shut
 //     (20 times), the interval between frames on screen, and the UI
-//     thread's own time per frame (animating, polish and synchronising).
+//     thread's own time per frame: its CPU time from one frame's animation
+//     step to the next (not its waits for the render thread), plus the
+//     scene's synchronisation, run while the UI thread is held.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,15 +111,21 @@ int main(int argc, char** argv) {
     // Frames on demand all along: any block of the UI thread is a gap.
     QElapsedTimer clock;
     clock.start();
-    double lastSwap = -1, frameStart = -1;
+    double lastSwap = -1, cpuBefore = -1;
+    std::atomic<double> syncMs{0};
+    std::atomic<qint64> syncStart{0};
     bool springing = false;
     std::string phase = "start", gapPhase;
     QObject::connect(w, &QQuickWindow::afterAnimating, w, [&] {
-      frameStart = msSince(clock);
+      const double cpu = vozo::bench::threadCpuMs();
+      if (springing && cpuBefore >= 0) ui.push_back(cpu - cpuBefore + syncMs.load());
+      cpuBefore = cpu;
       w->update();
     });
+    QObject::connect(w, &QQuickWindow::beforeSynchronizing, w, [&] { syncStart = clock.nsecsElapsed(); },
+                     Qt::DirectConnection);
     QObject::connect(w, &QQuickWindow::afterSynchronizing, w, [&] {
-      if (springing && frameStart >= 0) ui.push_back(msSince(clock) - frameStart);
+      syncMs = static_cast<double>(clock.nsecsElapsed() - syncStart.load()) / 1e6;
     }, Qt::DirectConnection);
     QObject::connect(w, &QQuickWindow::frameSwapped, w, [&] {
       const double now = msSince(clock);
