@@ -438,6 +438,10 @@ constexpr Pair kChinese[] = {
     {"Spin Wall", "转动封面墙"},
     {"Spinning…", "正在转动…"},
     {"Drag or scroll to drift · Click to preview", "拖动或滚动以浏览 · 点击预览"},
+    {"From the community registry", "来自社区插件库"},
+    {"Can ask you to sign in", "可能请你登录"},
+    {"This update is a different plugin (%s)", "此更新是另一个插件（%s）"},
+    {"A link asked to install this plugin. Nothing is downloaded until you choose Install.", "一个链接请求安装此插件。在你选择“安装”之前不会下载任何内容。"},
 };
 
 }  // namespace

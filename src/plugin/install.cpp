@@ -14,6 +14,7 @@
 #include "music/hash.h"
 #include "plugin/zip.h"
 #include "music/json.h"
+#include "music/log.h"
 
 namespace vozo::plugin {
 namespace {
@@ -163,7 +164,44 @@ Error Ungrant(const fs::path& dataRoot, const std::string& id) {
   return writeAtomic(file, "false", 0600);
 }
 
+// The data folder of a plug-in records whose data it holds: the repository
+// and registry of the plug-in that wrote it.
+constexpr const char* kDataOwner = ".origin.json";
+
+bool SameOwner(const Origin& a, const Origin& b) { return a.Repo == b.Repo && a.Registry == b.Registry; }
+
+Error RecordDataOwner(const fs::path& dataDir, const Origin& owner) {
+  if (Error err = MakePrivateDir(dataDir)) return err;
+  return writeAtomic(dataDir / kDataOwner, json::Marshal(Origin{owner.Repo, owner.Registry, ""}), 0600);
+}
+
+// Gives the data folder of `id` to `owner`. Data of another owner, or of an
+// unknown one, moves aside untouched; the folder is then made afresh.
+Error ClaimData(const fs::path& dataRoot, const std::string& id, const Origin& owner, const std::optional<Origin>& installed) {
+  const fs::path dir = dataRoot / id;
+  std::error_code ec;
+  if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
+    std::optional<Origin> had;
+    if (fs::exists(dir / kDataOwner, ec)) had = ReadOrigin(dir);
+    else had = installed;  // written before owners were recorded
+    if (!had || !SameOwner(*had, owner)) {
+      const fs::path aside = SetAsideData(dataRoot);
+      if (Error err = MakePrivateDir(aside)) return err;
+      fs::path to;
+      for (int attempt = 0;; ++attempt) {
+        to = aside / (id + "-" + randomHex(6));
+        if (!fs::exists(to, ec)) break;
+        if (attempt > 8) return Errorf("setting aside the data of %s: no free name", id);
+      }
+      if (const int rc = Rename(dir, to); rc != 0) return SystemError("rename", dir, rc);
+    }
+  }
+  return RecordDataOwner(dir, owner);
+}
+
 }  // namespace
+
+fs::path SetAsideData(const fs::path& dataRoot) { return dataRoot / ".set-aside"; }
 
 Pending::Pending(Pending&& other) noexcept
     : Release(std::move(other)),
@@ -172,6 +210,7 @@ Pending::Pending(Pending&& other) noexcept
       root(std::move(other.root)),
       tmp(std::move(other.tmp)),
       registry(std::move(other.registry)),
+      Exports(std::move(other.Exports)),
       keep_(other.keep_) {
   other.tmp.clear();
 }
@@ -185,6 +224,7 @@ Pending& Pending::operator=(Pending&& other) noexcept {
     root = std::move(other.root);
     tmp = std::move(other.tmp);
     registry = std::move(other.registry);
+    Exports = std::move(other.Exports);
     keep_ = other.keep_;
     other.tmp.clear();
   }
@@ -238,6 +278,7 @@ Error checked(const fs::path& unpacked, const fs::path& tmp, std::string_view la
   const std::string& id = (*loaded)->ID();
   if (id == "local" || !ValidId(id)) return Errorf("%s: a plugin can't be called %q", std::string(label), id);
   p.Manifest = (*loaded)->Manifest();
+  p.Exports = (*loaded)->Exports();
   p.root = *root;
   p.tmp = tmp;
   return {};
@@ -318,6 +359,10 @@ Error Pending::install(const fs::path& target, const fs::path& dataRoot) {
   // A grant was given to one plug-in from one origin for the programs it
   // asked for then.
   const bool sameOrigin = exists && before.Repo == Repo && before.Registry == registry;
+  if (Error err = ClaimData(dataRoot, Manifest.ID, Origin{Repo, registry, Version},
+                            exists ? std::optional<Origin>(before) : std::nullopt)) {
+    return err;
+  }
   if (!sameOrigin || AsksForMore(old.Permissions.Process, Manifest.Permissions.Process)) {
     if (Error err = Ungrant(dataRoot, Manifest.ID)) return err;
   }
@@ -356,8 +401,14 @@ std::string Icon(const Plugin& plugin) {
 
 Error Remove(Plugin& plugin, const Remover& remover) {
   plugin.Close();
-  if (remover && !remover(plugin.Dir())) return {};
+  // The data stays for a later install of the same origin only.
   std::error_code ec;
+  if (!fs::exists(plugin.DataDir() / kDataOwner, ec) && fs::exists(plugin.DataDir(), ec)) {
+    if (Error err = RecordDataOwner(plugin.DataDir(), ReadOrigin(plugin.Dir()))) {
+      log::Printf("plugin %s: recording the owner of its data: %v", plugin.ID(), err);
+    }
+  }
+  if (remover && !remover(plugin.Dir())) return {};
   fs::remove_all(plugin.Dir(), ec);
   if (ec) return SystemError("remove", plugin.Dir(), ec.value());
   return {};

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -56,11 +57,16 @@ class Pending : public Release {
   std::filesystem::path root;  // the folder holding "plugin.json"
   std::filesystem::path tmp;   // the staging folder
   std::string registry;        // the registry identifier, or empty
+  // The names the main script exports, as the trial load found them.
+  std::set<std::string> Exports;
 
   // Installs into <pluginsDir>/<id>. `dataRoot` holds the plug-ins' data
   // folders: the permission to start programs is withdrawn when the plug-in
   // replaces one of another origin, asks for more programs than the one it
-  // replaces, or replaces none. The Pending is spent afterwards.
+  // replaces, or replaces none. The data folder belongs to one origin: data
+  // left by a plug-in of another origin under the same id is set aside
+  // (see SetAsideData) and the new plug-in starts empty. The Pending is
+  // spent afterwards.
   Error Install(const std::filesystem::path& pluginsDir, const std::filesystem::path& dataRoot);
   // Replaces an installed plug-in of the official registry in its own
   // folder, which must lie directly in `pluginsDir`.
@@ -107,8 +113,13 @@ std::string Icon(const Plugin& plugin);
 // Moves a folder away (to the trash); an error means it did not.
 using Remover = std::function<Error(const std::filesystem::path&)>;
 // Stops the plug-in and removes its folder, with `remover` when given and
-// it succeeds, else by deleting it. The data folder stays.
+// it succeeds, else by deleting it. The data folder stays, marked with the
+// plug-in's origin so that only a plug-in of that origin takes it again.
 Error Remove(Plugin& plugin, const Remover& remover);
+// The folder under `dataRoot` where data of an earlier owner of an id is
+// moved, one sub-folder per move; nothing there is ever deleted.
+std::filesystem::path SetAsideData(const std::filesystem::path& dataRoot);
+
 // Stops the plug-in and loads it afresh from its folder.
 Result<std::shared_ptr<Plugin>> Reloaded(Plugin& plugin, const std::filesystem::path& dataRoot);
 

@@ -67,7 +67,18 @@ TEST_F(Launch, ASecondLaunchHandsOverItsLinkAndEnds) {
   ASSERT_TRUE(second.waitForFinished(15000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_TRUE(said(first, firstErr, QByteArray::fromStdString("unknown link: " + link))) << firstErr.toStdString();
+  EXPECT_TRUE(said(first, firstErr, QByteArray::fromStdString("unknown link: \"" + link + "\""))) << firstErr.toStdString();
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // An install link only fills in the form: nothing is fetched, nothing logged.
+  QProcess third;
+  third.setProcessEnvironment(env);
+  third.start(VOZO_PROGRAM, {QString::fromStdString(deepLinkScheme() + "://install-plugin?repo=owner/name")});
+  ASSERT_TRUE(third.waitForFinished(15000));
+  EXPECT_EQ(third.exitCode(), 0);
+  QTest::qWait(500);
+  firstErr += first.readAllStandardError();
+  EXPECT_FALSE(firstErr.contains("owner/name")) << firstErr.toStdString();
   EXPECT_EQ(first.state(), QProcess::Running);
 
   // A quit asked by the session saves the settings.

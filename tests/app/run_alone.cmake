@@ -14,6 +14,8 @@ foreach(name
     SettingsViewTest.OneWindowItsKeysAndItsPlace
     SettingsViewTest.ANewUsersRound
     WallWindow.RowsSwayOnlyAtTheFrameClocksTicks
-    WallWindow.ClicksPlayOtherTilesAndADragIsNoClick)
+    WallWindow.ClicksPlayOtherTilesAndADragIsNoClick
+    InstallViewTest.TheDialogFollowsEachStep
+    InstallViewTest.InstallUpdateAndRemoveThroughTheWindow)
   set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
 endforeach()

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app_fixture.h"
+#include "app/core/plugin_installer.h"
 #include "app/core/plugin_page.h"
 #include "app/core/deep_link.h"
 #include "app/core/single_instance.h"
@@ -150,17 +151,20 @@ TEST_F(AppFixture, DeepLinksWaitForTheWindowThenOpenInOrder) {
   app->openURL(scheme + ":install-plugin?repo=second/two&repo=ignored");
   app->openURL(scheme + "://elsewhere");
   EXPECT_EQ(app->queuedLinks().size(), 4u);
-  EXPECT_TRUE(app->pluginPage()->installRequests().empty());
+  EXPECT_FALSE(app->pluginInstaller()->open());
 
+  // Both install links fill the form in turn; nothing is fetched yet.
   app->ready();
   EXPECT_TRUE(app->queuedLinks().empty());
-  EXPECT_EQ(app->pluginPage()->installRequests(), (std::vector<std::string>{"first/one", "second/two"}));
-  EXPECT_NE(log().find("unknown link: " + scheme + "://elsewhere"), std::string::npos);
+  EXPECT_TRUE(app->pluginInstaller()->open());
+  EXPECT_EQ(app->pluginInstaller()->repo(), "second/two");
+  EXPECT_FALSE(app->pluginInstaller()->busy());
+  EXPECT_NE(log().find("unknown link: \"" + scheme + "://elsewhere\""), std::string::npos);
   EXPECT_EQ(log().find("example.com"), std::string::npos);
 
   // After ready a link goes straight through.
   app->openURL(scheme + "://install-plugin?repo=third/three");
-  EXPECT_EQ(app->pluginPage()->installRequests().back(), "third/three");
+  EXPECT_EQ(app->pluginInstaller()->repo(), "third/three");
 }
 
 TEST_F(AppFixture, ALaterLaunchRaisesTheWindowAndHandsOverItsLinks) {
@@ -176,8 +180,8 @@ TEST_F(AppFixture, ALaterLaunchRaisesTheWindowAndHandsOverItsLinks) {
   const std::string link = deepLinkScheme() + "://install-plugin?repo=owner/repo";
   EXPECT_FALSE(second.acquire({"--flag", link}, "/home", nullptr, &sent));
   EXPECT_TRUE(sent);
-  EXPECT_TRUE(until([&] { return !app->pluginPage()->installRequests().empty(); }));
-  EXPECT_EQ(app->pluginPage()->installRequests(), (std::vector<std::string>{"owner/repo"}));
+  EXPECT_TRUE(until([&] { return app->pluginInstaller()->open(); }));
+  EXPECT_EQ(app->pluginInstaller()->repo(), "owner/repo");
   EXPECT_TRUE(app->win()->isVisible());
 }
 

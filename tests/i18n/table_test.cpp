@@ -26,10 +26,10 @@ std::vector<std::string> placeholders(std::string_view text) {
 
 TEST(ChineseTable, HasEveryKeyOnceInItsOrder) {
   const auto rows = ChineseTable();
-  ASSERT_EQ(rows.size(), 431u);
+  ASSERT_EQ(rows.size(), 435u);
   EXPECT_EQ(rows.front().key, "%.1f GB used");
   EXPECT_EQ(rows[47].key, "Dismiss");
-  EXPECT_EQ(rows.back().key, "Drag or scroll to drift · Click to preview");
+  EXPECT_EQ(rows.back().key, "A link asked to install this plugin. Nothing is downloaded until you choose Install.");
   std::set<std::string_view> seen;
   for (const Pair& p : rows) EXPECT_TRUE(seen.insert(p.key).second) << "repeated key " << p.key;
 }

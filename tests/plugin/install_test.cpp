@@ -205,7 +205,10 @@ TEST_F(InstallTest, GrantSurvivesOnlyTheSameOriginAndPrograms) {
     return p.Install(plugins, data);
   };
   auto grant = [&] { ASSERT_FALSE(Write(data / "x/granted.json", "true", 0600)); };
-  auto granted = [&] { return *readFile(data / "x/granted.json") == "true"; };
+  auto granted = [&] {
+    auto text = readFile(data / "x/granted.json");
+    return text.ok() && *text == "true";
+  };
 
   grant();
   ASSERT_FALSE(install("o/x", R"(["ffmpeg"])"));
@@ -224,6 +227,46 @@ TEST_F(InstallTest, GrantSurvivesOnlyTheSameOriginAndPrograms) {
   reg.Version = "5";
   ASSERT_FALSE(reg.Install(plugins, data));
   EXPECT_FALSE(granted()) << "another origin";
+}
+
+TEST_F(InstallTest, DataBelongsToOneOriginAndIsSetAsideForAnother) {
+  auto install = [&](const std::string& repo) {
+    Pending p = MustOpen(Zip("x.zip", ManifestText("x", "1")));
+    p.Repo = repo;
+    return p.Install(plugins, data);
+  };
+  auto remove = [&] {
+    auto loaded = Plugin::Load(plugins / "x", data);
+    ASSERT_TRUE(loaded.ok());
+    ASSERT_FALSE(Remove(**loaded, nullptr));
+  };
+  auto asideCount = [&] {
+    std::error_code ec;
+    if (!fs::exists(SetAsideData(data), ec)) return 0;
+    return static_cast<int>(std::distance(fs::directory_iterator(SetAsideData(data)), fs::directory_iterator()));
+  };
+
+  ASSERT_FALSE(install("a/x"));
+  ASSERT_FALSE(Write(data / "x/settings.json", R"({"token":"secret of a/x"})", 0600));
+  remove();
+  ASSERT_FALSE(install("a/x"));  // the same origin finds its settings again
+  EXPECT_EQ(*readFile(data / "x/settings.json"), R"({"token":"secret of a/x"})");
+  EXPECT_EQ(asideCount(), 0);
+
+  remove();
+  ASSERT_FALSE(install("b/x"));  // another origin starts empty
+  EXPECT_FALSE(fs::exists(data / "x/settings.json"));
+  ASSERT_EQ(asideCount(), 1);
+  const fs::path kept = fs::directory_iterator(SetAsideData(data))->path();
+  EXPECT_EQ(*readFile(kept / "settings.json"), R"({"token":"secret of a/x"})");
+
+  // Data written before owners were recorded belongs to no one known.
+  remove();
+  fs::remove_all(data / "x");
+  ASSERT_FALSE(Write(data / "x/storage.json", R"({"k":1})", 0600));
+  ASSERT_FALSE(install("b/x"));
+  EXPECT_FALSE(fs::exists(data / "x/storage.json"));
+  EXPECT_EQ(asideCount(), 2);
 }
 
 TEST_F(InstallTest, RegistryUpdatesInPlaceOnlyWhenTheyFit) {

@@ -15,6 +15,7 @@
 #include "app/core/page_loads.h"
 #include "app/core/playlists.h"
 #include "app/core/plugin_page.h"
+#include "app/core/plugin_installer.h"
 #include "app/core/search.h"
 #include "app/core/session.h"
 #include "app/core/song_cache_use.h"
@@ -61,6 +62,7 @@ App::App(options opts)
       *router_, this);
   playlists_ = std::make_unique<Playlists>([this] { return current_; }, this);
   pluginPage_ = std::make_unique<PluginPage>(this);
+  pluginInstaller_ = std::make_unique<PluginInstaller>(*this);
   search_ = std::make_unique<Search>(*this);
   songCache_ = std::make_unique<SongCacheUse>(
       SongCacheUse::hooks{
@@ -79,6 +81,9 @@ App::App(options opts)
                          .radioFeed = [this](const std::string& key) { return radioFeedOf(*this, key); },
                      });
   shell_ = std::make_unique<Shell>(*this);
+  // The install dialog and the removal question cover the window.
+  shell_->addDialog([this] { return pluginInstaller_->open() || pluginInstaller_->removeAsking(); });
+  connect(pluginInstaller_.get(), &PluginInstaller::revChanged, shell_.get(), [this] { shell_->overlaysMoved(); });
   settingsWindow_ = std::make_unique<SettingsWindow>(*this, opts_.systemLanguages);
   libraryPages_ = std::make_unique<LibraryPages>(*this);
   browses_ = std::make_unique<Browses>(*this);

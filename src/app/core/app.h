@@ -65,6 +65,7 @@ class Menus;
 class NowPlaying;
 class PageLoads;
 class Playlists;
+class PluginInstaller;
 class PluginPage;
 class Search;
 class SessionFile;
@@ -83,6 +84,7 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/page_loads.h")
   Q_MOC_INCLUDE("app/core/playlists.h")
   Q_MOC_INCLUDE("app/core/plugin_page.h")
+  Q_MOC_INCLUDE("app/core/plugin_installer.h")
   Q_MOC_INCLUDE("app/core/search.h")
   Q_MOC_INCLUDE("app/core/shell.h")
   Q_MOC_INCLUDE("app/core/settings_window.h")
@@ -124,6 +126,8 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::Playlists* playlists READ playlists CONSTANT)
   // What the window asks of the plug-ins page (plugin_page.h).
   Q_PROPERTY(vozo::app::PluginPage* pluginPage READ pluginPage CONSTANT)
+  // Installing, updating and removing plug-ins (plugin_installer.h).
+  Q_PROPERTY(vozo::app::PluginInstaller* pluginInstaller READ pluginInstaller CONSTANT)
 
  public:
   // What the record is made over (app_options.h); tests give fakes.
@@ -241,6 +245,8 @@ class App : public QObject {
   Playlists* playlists() const { return playlists_.get(); }
   // What the window asks of the plug-ins page.
   PluginPage* pluginPage() const { return pluginPage_.get(); }
+  // Installing, updating and removing plug-ins.
+  PluginInstaller* pluginInstaller() const { return pluginInstaller_.get(); }
   // The search dialog and page.
   Search* search() const { return search_.get(); }
   // The toast, overlays and dialogs, the player bar's shown state.
@@ -315,6 +321,8 @@ class App : public QObject {
   void signInRequested(vozo::app::Library* lib);
 
  private:
+  // It adds, replaces and removes sources.
+  friend class PluginInstaller;
   void createWindow();
   void makePlayer();
   Library* makeLibrary(std::shared_ptr<music::Source> src);
@@ -348,12 +356,12 @@ class App : public QObject {
   bool quitting_ = false;
   bool booted_ = false;
   std::atomic<bool> loopStopped_{false};
-  QTimer pluginCheck_;
   std::unique_ptr<class workers> workers_;
   std::unique_ptr<NowPlaying> nowPlaying_;
   std::unique_ptr<PageLoads> pageLoads_;
   std::unique_ptr<Playlists> playlists_;
   std::unique_ptr<PluginPage> pluginPage_;
+  std::unique_ptr<PluginInstaller> pluginInstaller_;
   std::unique_ptr<Search> search_;
   std::unique_ptr<SongCacheUse> songCache_;
   std::unique_ptr<SessionFile> session_;

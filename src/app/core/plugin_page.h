@@ -1,6 +1,5 @@
 // What the rest of the window asks of the plug-ins page: the plug-in it
-// points out, the install deep links handed to its installer in order, and
-// the plug-in whose detail should open (a plug-in's setup). The plug-in
+// points out and the plug-in whose detail should open (a plug-in's setup). The plug-in
 // management views fill these in. Owned by the App, reached from QML as
 // `App.pluginPage`.
 //
@@ -30,21 +29,15 @@ class PluginPage : public QObject {
 
   QString marked() const { return QString::fromStdString(marked_); }
   void setMarked(std::string id);
-  // Hands an install deep link's repository to the installer.
-  void requestInstall(std::string repo);
-  // The repositories asked for, in order.
-  const std::vector<std::string>& installRequests() const { return requests_; }
   // Asks for lib's detail (its setup) to open.
   void openDetail(Library* lib) { Q_EMIT detailAsked(lib); }
 
  Q_SIGNALS:
   void markedChanged();
-  void installRequested(const QString& repo);
   void detailAsked(vozo::app::Library* lib);
 
  private:
   std::string marked_;
-  std::vector<std::string> requests_;
 };
 
 }  // namespace vozo::app

@@ -10,6 +10,7 @@ void registerViews(Router& router) {
   registerPagesViews(router);
   registerBrowseViews(router);
   registerNowPlayingViews(router);
+  registerPluginsViews(router);
 }
 
 }  // namespace vozo::app

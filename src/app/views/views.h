@@ -18,5 +18,6 @@ void registerPlaylistsViews(Router& router);
 void registerPagesViews(Router& router);
 void registerBrowseViews(Router& router);
 void registerNowPlayingViews(Router& router);
+void registerPluginsViews(Router& router);
 
 }  // namespace vozo::app

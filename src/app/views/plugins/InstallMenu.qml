@@ -1,0 +1,92 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Vozo
+import Vozo.Kit
+
+// The plug-ins page's "Install" pill and its menu: from GitHub, a folder or
+// a zip, and the plug-ins folder in the file browser.
+T.AbstractButton {
+    id: pill
+    objectName: "install-menu"
+
+    readonly property PluginInstaller inst: App.pluginInstaller
+
+    implicitHeight: 32
+    implicitWidth: leftPadding + rightPadding + implicitContentWidth
+    topPadding: 0
+    bottomPadding: 0
+    leftPadding: 14
+    rightPadding: 14
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.name: Kit.T("Install a Plugin")
+    Accessible.role: Accessible.Button
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    ToolTip.text: Kit.T("Install a Plugin")
+    scale: feedback.value
+
+    MotionValue {
+        id: feedback
+        motion: "softSpring"
+        target: pill.pressed && !Kit.reduceMotion ? 0.96 : 1
+    }
+
+    background: Rectangle {
+        radius: 16
+        color: pill.hovered ? Kit.pal.buttonHover : Kit.pal.button
+    }
+    contentItem: Row {
+        spacing: 6
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 13
+            height: 13
+            name: "plus"
+            button: pill
+            color: Kit.pal.onButton
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: Kit.T("Install")
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: 600
+            color: Kit.pal.onButton
+            maximumLineCount: 1
+        }
+    }
+
+    onClicked: menu.popup(pill, 0, pill.height + 4)
+
+    Menu {
+        id: menu
+        objectName: "installMenu"
+        MenuItem {
+            objectName: "fromGitHub"
+            text: Kit.T("From GitHub…")
+            enabled: !pill.inst.busy
+            onTriggered: pill.inst.askForRepo()
+        }
+        MenuItem {
+            objectName: "fromFolder"
+            text: Kit.T("From a Folder…")
+            enabled: !pill.inst.busy
+            onTriggered: pill.inst.installFromDisk(true)
+        }
+        MenuItem {
+            objectName: "fromZip"
+            text: Kit.T("From a Zip…")
+            enabled: !pill.inst.busy
+            onTriggered: pill.inst.installFromDisk(false)
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "showPluginsFolder"
+            text: Kit.T("Show Plugins Folder")
+            onTriggered: pill.inst.showPluginsFolder()
+        }
+    }
+}

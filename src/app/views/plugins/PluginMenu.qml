@@ -1,0 +1,58 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vozo
+import Vozo.Kit
+
+// The "more" button of an installed plug-in and its menu: check for
+// updates (plug-ins from GitHub), show its folder, remove it.
+IconButton {
+    id: more
+    objectName: "more"
+
+    required property Library library
+    readonly property PluginInstaller inst: App.pluginInstaller
+    // Read when the menu opens: the origin lives on disk.
+    property bool fromGitHub: false
+
+    glyph: "more-horizontal"
+    size: 16
+    color: Kit.pal.muted
+    label: Kit.T("More for %s").replace("%s", () => library ? library.name : "")
+
+    onClicked: {
+        fromGitHub = inst.hasGitHubOrigin(library)
+        menu.popup(more, 0, more.height + 4)
+    }
+
+    Menu {
+        id: menu
+        objectName: "pluginMenu"
+        MenuItem {
+            objectName: "checkForUpdates"
+            text: Kit.T("Check for Updates")
+            visible: more.fromGitHub
+            height: visible ? implicitHeight : 0
+            enabled: {
+                void more.inst.rev
+                return more.inst.checkedOf(more.library) !== 1 && !more.inst.changingLib(more.library)
+            }
+            onTriggered: more.inst.checkPluginUpdate(more.library)
+        }
+        MenuItem {
+            objectName: "showFolder"
+            text: Kit.T("Show Folder")
+            onTriggered: more.inst.showFolder(more.library)
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "remove"
+            text: Kit.T("Remove…")
+            enabled: {
+                void more.inst.rev
+                return more.inst.canRemove(more.library)
+            }
+            onTriggered: more.inst.askRemove(more.library)
+        }
+    }
+}

@@ -1,0 +1,28 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vozo
+import Vozo.Kit
+
+// A plug-in's status line: its last failure, else the state of its manual
+// update check; nothing when there is neither.
+Text {
+    id: line
+    objectName: "updateStatus"
+
+    required property Library library
+    readonly property PluginInstaller inst: App.pluginInstaller
+
+    text: {
+        void inst.rev
+        return inst.statusText(library)
+    }
+    visible: text !== ""
+    textFormat: Text.PlainText
+    wrapMode: Text.Wrap
+    font.pixelSize: 12
+    lineHeight: 1.4
+    color: {
+        void inst.rev
+        return inst.statusIsError(library) ? Kit.pal.dangerText : Kit.pal.muted
+    }
+}

@@ -1,0 +1,247 @@
+#include <cstdlib>
+#include <future>
+
+#include "app/core/app.h"
+#include "app/core/deep_link.h"
+#include "app/core/library.h"
+#include "app/core/plugin_installer.h"
+#include "app/core/router.h"
+#include "app/core/settings_window.h"
+#include "app_fixture.h"
+#include "music/hash.h"
+#include "plugin/github.h"
+#include "plugin/install.h"
+#include "quick_view.h"
+#include "support/loopback_server.h"
+#include "support/zip_maker.h"
+
+namespace vozo::app::testing {
+namespace {
+
+using testkit::LoopbackServer;
+using testkit::MakeZip;
+using testkit::ZipEntry;
+using namespace std::chrono_literals;
+
+// The real window over a fake GitHub, with a stand-in card on the plug-ins
+// page until that page lands: the install pill, and the update pill, status
+// line and menu of the current source.
+class InstallViewTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    ::unsetenv("GITHUB_TOKEN");
+    ::unsetenv("GH_TOKEN");
+    plugin::SetTokenProgramForTest("/nonexistent/gh", 0ms);
+    plugin::ResetGitHubTokenForTest();
+    plugin::SetGitHubApiForTest(gh.DefaultPortUrl("", "api.github.test"));
+    xdg = root / "xdg";
+    fs::create_directories(xdg);
+    const char* had = std::getenv("XDG_DATA_HOME");
+    hadXdg = had ? std::optional<std::string>(had) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    launch();
+  }
+  // The window, made afresh: its texts are those of the language then.
+  void launch() {
+    app.reset();
+    startWindowed();
+    ASSERT_TRUE(activate(win));
+    const fs::path page = root / "Card.qml";
+    write(page, R"(import QtQuick
+import Vozo
+Column {
+    objectName: "card"
+    x: 40
+    y: 90
+    spacing: 10
+    InstallMenu {}
+    Row {
+        spacing: 10
+        Text { text: App.library ? App.library.name : ""; color: "gray"; font.pixelSize: 16; textFormat: Text.PlainText }
+        PluginUpdateButton { library: App.library }
+        PluginMenu { library: App.library }
+    }
+    PluginUpdateError { library: App.library; width: 300 }
+}
+)");
+    app->router().registerPage(Page::Plugins, QUrl::fromLocalFile(QString::fromStdString(page.string())));
+  }
+  void TearDown() override {
+    AppFixture::TearDown();
+    plugin::SetGitHubApiForTest("");
+    plugin::SetTokenProgramForTest({}, 0ms);
+    if (hadXdg) ::setenv("XDG_DATA_HOME", hadXdg->c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+  }
+
+  PluginInstaller& inst() { return *app->pluginInstaller(); }
+  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+
+  void release(const std::string& repo, const std::string& tag, const std::string& manifest) {
+    const fs::path file = root / ("zip-" + randomHex(4) + ".zip");
+    MakeZip(file, {{"r/", "", 0755, ZipEntry::Kind::Folder},
+                   {"r/plugin.json", manifest},
+                   {"r/index.js", "export const home = () => ({});\nexport const signIn = () => null;\n"}});
+    const std::string zip = "/repos/" + repo + "/zipball/" + tag;
+    gh.Serve("/repos/" + repo + "/releases/latest",
+             R"({"tag_name":")" + tag + R"(","zipball_url":")" + gh.DefaultPortUrl(zip, "api.github.test") +
+                 R"(","assets":[]})",
+             "application/json");
+    gh.Serve(zip, read(file));
+  }
+  // Holds the next fetch until `go` is set, so that its step can be seen.
+  void holdFetches() {
+    gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> wait = gate->get_future().share();
+    auto real = installerEngine::real();
+    inst().engine().fetch = [wait, real](const std::string& repo, const fs::path& dir) {
+      wait.wait();
+      return real.fetch(repo, dir);
+    };
+    inst().engine().fetchRelease = [wait, real](const plugin::Release& r, const fs::path& dir) {
+      wait.wait();
+      return real.fetchRelease(r, dir);
+    };
+  }
+  void go() { gate->set_value(); }
+  void scene(const char* language, const char* appearance) {
+    if (app->settings().language != language) {
+      app->settingsWindow()->setLanguage(language);
+      launch();
+      app->settingsWindow()->setLanguage(language);
+    }
+    app->editSettings().appearance = appearance;
+    app->changed();
+  }
+  void settle() { QTest::qWait(700); }
+  void key(int k) {
+    QTest::keyClick(win, static_cast<Qt::Key>(k));
+  }
+
+  LoopbackServer gh{LoopbackServer::Scheme::Https, {"api.github.test"}};
+  fs::path xdg;
+  std::optional<std::string> hadXdg;
+  std::shared_ptr<std::promise<void>> gate;
+};
+
+constexpr const char* kManifest =
+    R"({"id":"x","name":"Radio X","version":"1.0.0","permissions":{"network":["*"],"process":["yt-dlp","ffmpeg"]}})";
+
+TEST_F(InstallViewTest, TheDialogFollowsEachStep) {
+  release("o/x", "v1.0.0", kManifest);
+  struct look {
+    const char* language;
+    const char* appearance;
+    const char* suffix;
+  } looks[] = {{"en", "light", "light"}, {"en", "dark", "dark"}, {"zh-CN", "light", "zh"}};
+  for (const look& l : looks) {
+    scene(l.language, l.appearance);
+    app->openLink(deepLinkScheme() + "://install-plugin?repo=o/x");
+    ASSERT_TRUE(until([&] { return find("installDialog") && find("linkNote") && find("linkNote")->isVisible(); }));
+    settle();
+    shoot(win, "plugins", std::string("form-link-") + l.suffix);
+
+    holdFetches();
+    QQuickItem* confirm = item(find("installDialog"), "confirm");
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(win, Qt::LeftButton, {}, confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2)).toPoint());
+    ASSERT_TRUE(until([&] { return inst().busy(); }));
+    EXPECT_LT(confirm->opacity(), 1);
+    settle();
+    shoot(win, "plugins", std::string("downloading-") + l.suffix);
+    go();
+    ASSERT_TRUE(until([&] { return inst().kind() == 1; })) << inst().err().toStdString();
+    ASSERT_TRUE(until([&] { return find("installPrograms") && find("installPrograms")->isVisible(); }));
+    settle();
+    shoot(win, "plugins", std::string("confirm-") + l.suffix);
+
+    // Dismissing drops the fetched plug-in.
+    const fs::path staging = inst().pending()->tmp;
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(until([&] { return !inst().open(); }));
+    EXPECT_TRUE(until([&] { return !fs::exists(staging); }));
+
+    inst().engine() = installerEngine::real();
+    gh.Fail("/repos/o/none/releases/latest", 404);
+    gh.Fail("/repos/o/none/commits/HEAD", 404);
+    inst().askForRepo();
+    inst().setRepo("o/none");
+    inst().installFromRepo();
+    ASSERT_TRUE(until([&] { return !inst().busy() && find("installError") && find("installError")->isVisible(); }));
+    settle();
+    shoot(win, "plugins", std::string("error-") + l.suffix);
+    inst().setOpen(false);
+    settle();
+  }
+  scene("en", "light");
+}
+
+TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
+  release("o/x", "v1.0.0", kManifest);
+  app->openLink(deepLinkScheme() + "://install-plugin?repo=o/x");
+  inst().installFromRepo();
+  ASSERT_TRUE(until([&] { return inst().kind() == 1; })) << inst().err().toStdString();
+  ASSERT_TRUE(until([&] { return find("installDialog") && item(find("installDialog"), "confirm"); }));
+  settle();
+  QQuickItem* confirm = item(find("installDialog"), "confirm");
+  QTest::mouseClick(win, Qt::LeftButton, {}, confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return !inst().open() && !inst().busy(); })) << inst().err().toStdString();
+  EXPECT_EQ(app->router().shown().page, Page::Plugins);
+  app->switchSource("x");
+  route plugins;
+  plugins.page = Page::Plugins;
+  app->router().open(plugins);
+  ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "x" && find("card"); }));
+
+  // A newer release is found and taken.
+  release("o/x", "v1.1.0", R"({"id":"x","name":"Radio X","version":"1.1.0","permissions":{"network":["*"],"process":["yt-dlp","ffmpeg"]}})");
+  inst().checkPluginUpdate(app->library());
+  ASSERT_TRUE(until([&] { return find("update") && find("update")->isVisible(); }));
+  holdFetches();
+  QQuickItem* update = find("update");
+  QTest::mouseClick(win, Qt::LeftButton, {}, update->mapToScene(QPointF(update->width() / 2, update->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return inst().changing("x"); }));
+  settle();
+  shoot(win, "plugins", "updating-light");
+  go();
+  ASSERT_TRUE(until([&] { return !inst().changing("x"); }));
+  EXPECT_EQ(inst().updateErr("x"), "");
+  EXPECT_EQ(plugin::ReadOrigin(data / "plugins/x").Version, "v1.1.0");
+  ASSERT_TRUE(until([&] { return app->library()->id == "x" && !find("update")->isVisible(); }));
+
+  // The menu, then the question: Enter and Escape keep the plug-in.
+  QQuickItem* more = find("more");
+  ASSERT_NE(more, nullptr);
+  QTest::mouseClick(win, Qt::LeftButton, {}, more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return find("remove") && find("remove")->isVisible(); }));
+  settle();
+  shoot(win, "plugins", "menu-light");
+  QQuickItem* removeItem = find("remove");
+  QTest::mouseClick(win, Qt::LeftButton, {}, removeItem->mapToScene(QPointF(removeItem->width() / 2, removeItem->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return inst().removeAsking(); }));
+  ASSERT_TRUE(until([&] { return find("removeQuestion") && item(find("removeQuestion"), "confirm"); }));
+  settle();
+  shoot(win, "plugins", "remove-light");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(until([&] { return !inst().removeAsking(); }));
+  EXPECT_NE(app->libOf("x"), nullptr);
+  inst().askRemove(app->library());
+  settle();
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(until([&] { return !inst().removeAsking(); }));
+  EXPECT_NE(app->libOf("x"), nullptr);
+
+  // Remove takes it out at once; its folder goes to the Trash.
+  inst().askRemove(app->library());
+  settle();
+  QQuickItem* yes = item(find("removeQuestion"), "confirm");
+  QTest::mouseClick(win, Qt::LeftButton, {}, yes->mapToScene(QPointF(yes->width() / 2, yes->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return app->libOf("x") == nullptr; }));
+  EXPECT_EQ(app->library()->id, "local");
+  ASSERT_TRUE(until([&] { return !inst().changing("x"); }));
+  EXPECT_TRUE(fs::exists(xdg / "Trash/files/x/plugin.json"));
+}
+
+}  // namespace
+}  // namespace vozo::app::testing
