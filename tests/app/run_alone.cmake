@@ -12,6 +12,8 @@ foreach(name
     MenuTest.AnAcceleratorRunsItsItem
     PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore
     SettingsViewTest.OneWindowItsKeysAndItsPlace
-    WallWindow.RowsSwayOnlyAtTheFrameClocksTicks)
+    WallWindow.RowsSwayOnlyAtTheFrameClocksTicks
+    LikesWindowTest.ARowsHeartLikesWithABurstAndTheBarsHeartUnlikes
+    PlaylistDialogsTest.ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillTheLikedPage)
   set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
 endforeach()

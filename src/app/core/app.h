@@ -60,9 +60,11 @@ namespace vozo::app {
 class AppTrackHost;
 class ArtCache;
 class LibraryPages;
+class Likes;
 class Menus;
 class NowPlaying;
 class PageLoads;
+class PlaylistEdits;
 class Playlists;
 class PluginPage;
 class Search;
@@ -88,6 +90,8 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/song_cache_use.h")
   Q_MOC_INCLUDE("app/core/updates.h")
   Q_MOC_INCLUDE("app/core/library_pages.h")
+  Q_MOC_INCLUDE("app/core/likes.h")
+  Q_MOC_INCLUDE("app/core/playlist_edits.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -120,6 +124,10 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::Playlists* playlists READ playlists CONSTANT)
   // What the window asks of the plug-ins page (plugin_page.h).
   Q_PROPERTY(vozo::app::PluginPage* pluginPage READ pluginPage CONSTANT)
+  // The liked states and the hearts (likes.h).
+  Q_PROPERTY(vozo::app::Likes* likes READ likes CONSTANT)
+  // The playlist edits and their dialogs (playlist_edits.h).
+  Q_PROPERTY(vozo::app::PlaylistEdits* playlistEdits READ playlistEdits CONSTANT)
 
  public:
   // What the record is made over (app_options.h); tests give fakes.
@@ -258,12 +266,10 @@ class App : public QObject {
   SignIn& signIn() const { return *signIn_; }
   // Nothing to do here: every posted function already redraws.
   void redraw() {}
-  // What the menus ask of the views, in its least form until they exist
-  // (menu_bar.cpp).
-  void newPlaylist(std::optional<music::Track> add);
-  // The track the new-playlist dialog adds once the playlist is made.
-  const std::optional<music::Track>& addToNewPlaylist() const { return addToNewPlaylist_; }
-  void likeCurrent();
+  // The liked states and the hearts.
+  Likes* likes() const { return likes_.get(); }
+  // The playlist edits and their dialogs.
+  PlaylistEdits* playlistEdits() const { return playlistEdits_.get(); }
 
   // Property reads and writes.
   double volume() const { return volume_; }
@@ -301,10 +307,6 @@ class App : public QObject {
   // The local library's folders or songs changed.
   void localMusicChanged();
   void appearanceChanged();
-  // The new-playlist dialog should open, with the track to add.
-  void newPlaylistRequested();
-  // The current track's like should be toggled.
-  void likeRequested();
   // The sign-in dialog should open for the library.
   void signInRequested(vozo::app::Library* lib);
 
@@ -317,7 +319,6 @@ class App : public QObject {
   app::settings settings_;
   laterFn runLater_;
   std::function<std::chrono::steady_clock::time_point()> clock_ = [] { return std::chrono::steady_clock::now(); };
-  std::optional<music::Track> addToNewPlaylist_;
   WindowSync windowSync_;
   QPointer<QQuickWindow> win_;
   // Every cover the views show comes through this cache; declared before the
@@ -354,6 +355,8 @@ class App : public QObject {
   std::unique_ptr<Shell> shell_;
   std::unique_ptr<SettingsWindow> settingsWindow_;
   std::unique_ptr<LibraryPages> libraryPages_;
+  std::unique_ptr<Likes> likes_;
+  std::unique_ptr<PlaylistEdits> playlistEdits_;
   std::unique_ptr<Menus> menus_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Updates> updates_;
