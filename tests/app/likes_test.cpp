@@ -143,6 +143,7 @@ TEST_F(LikesTest, AnswersForAnotherAccountAreDroppedAndTheNewHeartsAskAfresh) {
 TEST_F(LikesTest, TogglingShowsAtOnceAndKeepsTheLikedListInStep) {
   Library* lib = add({"isLiked", "like", "likeEpisode"});
   lib->likedList = {song("a", lib->id), song("b", lib->id)};
+  lib->likedPaged.loaded = true;
   lib->liked = {{"a", true}, {"b", true}};
   QSignalSpy rev(lib, &Library::likedRevChanged);
 
@@ -195,6 +196,7 @@ TEST_F(LikesTest, SignInFirstAndSourcesThatCannotLike) {
 
 TEST_F(LikesTest, LikeCurrentTogglesThePlayingSongAndSaysSo) {
   Library* lib = add();
+  lib->likedPaged.loaded = true;
   likes->likeCurrent();
   EXPECT_EQ(toast(), "");
   app->pl()->PlayTrack({song("s", lib->id)}, 0);

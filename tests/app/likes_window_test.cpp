@@ -49,6 +49,8 @@ TEST_F(LikesWindowTest, ARowsHeartLikesWithABurstAndTheBarsHeartUnlikes) {
   src->playlist("p", p);
   src->isLiked(std::map<std::string, bool>{{"s1", false}});
   ASSERT_TRUE(activate(win));
+  // The liked list has been loaded, empty.
+  lib->likedPaged.loaded = true;
   route r;
   r.page = Page::Playlist;
   r.src = "fake";

@@ -93,7 +93,14 @@ class PlaylistDialogsTest : public AppFixture {
     QTest::qWait(700);
     testing::shoot(win, "likes", name);
   }
-  std::string libraryJson() { return read(data / "library.json"); }
+  std::string libraryJson() { return read(app->folders().userDataDir("local") / "library.json"); }
+  // The dialog has closed, its leaving spring included.
+  bool closed(const char* panel) {
+    return until([&] {
+      QQuickItem* p = item(win->contentItem(), panel);
+      return p == nullptr || !p->isVisible();
+    });
+  }
   PlaylistEdits& edits() { return *app->playlistEdits(); }
   Library& local() { return *app->libOf("local"); }
   // Picks an item of the playlist page's More menu.
@@ -117,6 +124,9 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   r.page = Page::Playlists;
   r.src = "local";
   app->router().open(r);
+  // The tabs settle before the button is pressed.
+  wait("new-playlist");
+  QTest::qWait(600);
 
   // The new-playlist button opens the dialog with its field focused;
   // Create waits for a name that is not blank.
@@ -134,7 +144,7 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   // Escape closes the dialog alone.
   QTest::keyClick(win, Qt::Key_Escape);
   EXPECT_FALSE(edits().namingOpen());
-  QTest::qWait(100);
+  ASSERT_TRUE(closed("playlist-name"));
   EXPECT_EQ(app->router().shown().page, Page::Playlists);
 
   click(wait("new-playlist"));
@@ -145,11 +155,13 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   EXPECT_TRUE(submit->isEnabled());
   shot("naming_light");
   QTest::keyClick(win, Qt::Key_Return);
-  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlist; }));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlist; }))
+      << edits().name().toStdString() << " busy " << edits().busy() << " mine " << local().mine.size();
   ASSERT_FALSE(local().mine.empty());
   EXPECT_EQ(local().mine[0].Name, "Road Trip");
   const std::string id = local().mine[0].ID;
   EXPECT_EQ(app->router().shown().id, id);
+  ASSERT_TRUE(closed("playlist-name"));
   ASSERT_TRUE(until([&] { return libraryJson().find("Road Trip") != std::string::npos; }));
 
   // Two songs in it (the song menu would offer this), a heart on a row, a
@@ -162,19 +174,21 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   QQuickItem* rowHeart = item(item(win->contentItem(), "row0"), "heart");
   ASSERT_NE(rowHeart, nullptr);
   click(rowHeart);
-  ASSERT_TRUE(until([&] { return local().likedList.size() == 1; }));
+  ASSERT_TRUE(until([&] { return local().liked[moon.ID]; }));
   click(row);
   ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == road.ID; }));
   QQuickItem* bar = wait("bar-like");
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(until([&] { return app->likes()->currentCan(); }));
+  // The bar has slid in.
+  QTest::qWait(800);
   click(item(bar, "heart"));
-  ASSERT_TRUE(until([&] { return local().likedList.size() == 2; }));
+  ASSERT_TRUE(until([&] { return local().liked[road.ID]; }));
   route liked;
   liked.page = Page::Liked;
   liked.src = "local";
   app->router().open(liked);
-  ASSERT_TRUE(until([&] { return item(win->contentItem(), "row1") != nullptr; }));
+  ASSERT_TRUE(until([&] { return local().likedList.size() == 2 && item(win->contentItem(), "row1") != nullptr; }));
   shot("liked_page_light");
   app->router().back();
   ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlist; }));
@@ -189,6 +203,7 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   QTest::keyClick(win, Qt::Key_Return);
   EXPECT_FALSE(edits().namingOpen());
   EXPECT_EQ(local().mine[0].Name, "Night Drive");
+  ASSERT_TRUE(closed("playlist-name"));
   ASSERT_TRUE(until([&] { return libraryJson().find("Night Drive") != std::string::npos; }));
 
   // Deleted from its More menu, in the dark theme: back to the playlists.
@@ -202,6 +217,8 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlists; }));
   EXPECT_TRUE(local().mine.empty());
   ASSERT_TRUE(until([&] { return libraryJson().find("Night Drive") == std::string::npos; }));
+  ASSERT_TRUE(closed("playlist-delete"));
+  QTest::qWait(600);
 
   // The naming dialog in Chinese, dark.
   i18n::SetLanguage("zh-CN");

@@ -14,6 +14,18 @@
 
 namespace vozo::app {
 
+namespace {
+
+// Whether an answer about `id`, asked by `who` before the library's content
+// `epoch`, still belongs: never for another account; after the library
+// forgot its caches (a sign-in or sign-out, or its content changed) only
+// while the song's entry outlived that.
+bool belongs(const Library* lib, const std::string& who, int epoch, const std::string& id) {
+  return lib->listener() == who && (lib->epoch == epoch || lib->liked.count(id) > 0);
+}
+
+}  // namespace
+
 Likes::Likes(App& app) : QObject(&app), app_(app) {
   connect(app.ps(), &PlayerState::trackChanged, this, &Likes::currentChanged);
   connect(&app, &App::librariesChanged, this, [this] {
@@ -77,7 +89,7 @@ void Likes::askLiked(Library* lib, const std::vector<std::string>& ids) {
   app_.runWorker([this, lib, src = lib->src, chosen, who, epoch] {
     Result<std::map<std::string, bool>> got = src->IsLiked(chosen);
     app_.post([this, lib, chosen, who, epoch, got = std::move(got)] {
-      if (lib->epoch != epoch || lib->listener() != who) return;
+      if (lib->listener() != who) return;
       if (!got) {
         // Shown as not liked for a while, then unknown again: a moment
         // offline must not hide liked songs until the next sign-out.
@@ -85,13 +97,12 @@ void Likes::askLiked(Library* lib, const std::vector<std::string>& ids) {
         for (const std::string& id : chosen) failed_[lib->id][id] = stamp;
         app_.runLater(kRetryAfter, [this, lib, chosen, who, epoch, stamp] {
           auto& marks = failed_[lib->id];
-          const bool same = lib->epoch == epoch && lib->listener() == who;
           for (const std::string& id : chosen) {
             auto m = marks.find(id);
             if (m == marks.end() || m->second != stamp) continue;
             marks.erase(m);
             auto e = lib->liked.find(id);
-            if (same && e != lib->liked.end() && !e->second) lib->liked.erase(e);
+            if (belongs(lib, who, epoch, id) && e != lib->liked.end() && !e->second) lib->liked.erase(e);
           }
         });
         return;
@@ -99,7 +110,7 @@ void Likes::askLiked(Library* lib, const std::vector<std::string>& ids) {
       bool any = false;
       for (const std::string& id : chosen) {
         auto it = got->find(id);
-        if (it == got->end() || !it->second) continue;
+        if (it == got->end() || !it->second || !belongs(lib, who, epoch, id)) continue;
         lib->liked[id] = true;
         any = true;
       }
@@ -129,7 +140,7 @@ void Likes::toggleLike(const music::Track& t) {
     app_.post([this, lib, song, on, was, who, epoch, err] {
       // An answer for another account or a forgotten map must not write
       // into the one there now; a failure is still told.
-      const bool same = lib->epoch == epoch && lib->listener() == who;
+      const bool same = belongs(lib, who, epoch, song.ID);
       if (err) {
         if (same) {
           lib->liked[song.ID] = was;
@@ -144,6 +155,12 @@ void Likes::toggleLike(const music::Track& t) {
 }
 
 void Likes::likedChanged(Library* lib, bool on, const music::Track& t) {
+  // A list not loaded yet brings the song with its first page; one put in
+  // now would shift the page offsets.
+  if (!lib->likedPaged.loaded && lib->likedList.empty()) {
+    lib->bumpLiked();
+    return;
+  }
   std::vector<music::Track> list;
   list.reserve(lib->likedList.size() + 1);
   if (on) list.push_back(t);

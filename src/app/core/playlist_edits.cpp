@@ -68,12 +68,10 @@ void PlaylistEdits::toggleSaved(Library* lib, const music::Playlist& given) {
   const bool on = !was;
   const int former = setSaved(lib, on, 0, p);
   const bool dropped = outdateLoads(lib);
-  const int epoch = lib->epoch;
-  app_.runWorker([this, lib, src = lib->src, p, on, was, former, dropped, epoch] {
+  app_.runWorker([this, lib, src = lib->src, p, on, was, former, dropped] {
     const Error err = src->SavePlaylist(p.ID, on);
-    app_.post([this, lib, p, on, was, former, dropped, epoch, err] {
+    app_.post([this, lib, p, on, was, former, dropped, err] {
       lib->savingPl.erase(p.ID);
-      if (lib->epoch != epoch) return;
       if (err) {
         setSaved(lib, was, former < 0 ? 0 : static_cast<size_t>(former), p);
         app_.actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
@@ -172,10 +170,9 @@ void PlaylistEdits::submitName() {
     const int seq = namingSeq_;
     const std::optional<music::Track> add = add_;
     const bool dropped = outdateLoads(lib);
-    const int epoch = lib->epoch;
-    app_.runWorker([this, lib, src = lib->src, name, seq, add, dropped, epoch] {
+    app_.runWorker([this, lib, src = lib->src, name, seq, add, dropped] {
       Result<music::Playlist> got = src->CreatePlaylist(name);
-      app_.post([this, lib, seq, add, dropped, epoch, got = std::move(got)] {
+      app_.post([this, lib, seq, add, dropped, got = std::move(got)] {
         const bool same = seq == namingSeq_;
         if (same) {
           busy_ = false;
@@ -187,7 +184,6 @@ void PlaylistEdits::submitName() {
           return;
         }
         if (same) setNamingOpen(false);
-        if (lib->epoch != epoch) return;
         music::Playlist made = *got;
         made.Mine = true;
         made.Tracks.clear();
@@ -217,11 +213,9 @@ void PlaylistEdits::submitName() {
   const std::string id = p->ID, old = p->Name;
   setPlaylistName(lib, id, name);
   const bool dropped = outdateLoads(lib);
-  const int epoch = lib->epoch;
-  app_.runWorker([this, lib, src = lib->src, id, name, old, dropped, epoch] {
+  app_.runWorker([this, lib, src = lib->src, id, name, old, dropped] {
     const Error err = src->RenamePlaylist(id, name);
-    app_.post([this, lib, id, old, dropped, epoch, err] {
-      if (lib->epoch != epoch) return;
+    app_.post([this, lib, id, old, dropped, err] {
       if (err) {
         setPlaylistName(lib, id, old);
         app_.actionFailed(lib, err, i18n::T("Couldn't rename the playlist. Try again later."));
@@ -280,11 +274,9 @@ void PlaylistEdits::deleteChosen() {
   router.forgetRoutes(itsPage);
   if (itsPage(router.shown())) router.leave(lib);
   const bool dropped = outdateLoads(lib);
-  const int epoch = lib->epoch;
-  app_.runWorker([this, lib, src = lib->src, id, entry, at, dropped, epoch] {
+  app_.runWorker([this, lib, src = lib->src, id, entry, at, dropped] {
     const Error err = src->DeletePlaylist(id);
-    app_.post([this, lib, id, entry, at, dropped, epoch, err] {
-      if (lib->epoch != epoch) return;
+    app_.post([this, lib, id, entry, at, dropped, err] {
       if (err) {
         if (!listed(lib->mine, id)) {
           std::vector<music::Playlist> mine = lib->mine;

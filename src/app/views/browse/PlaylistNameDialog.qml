@@ -37,7 +37,15 @@ ModalDialog {
         placeholderTextColor: Kit.pal.faint
         Accessible.name: Kit.T("Playlist Name")
         font.pixelSize: 14
-        text: App.playlistEdits.name
+        // Typing takes the binding over, so the dialog's resets are copied in.
+        Component.onCompleted: text = App.playlistEdits.name
+        Connections {
+            target: App.playlistEdits
+            function onNameChanged() {
+                if (field.text !== App.playlistEdits.name)
+                    field.text = App.playlistEdits.name
+            }
+        }
         onTextEdited: App.playlistEdits.name = text
         onAccepted: App.playlistEdits.submitName()
         background: Rectangle {
