@@ -11,6 +11,7 @@
 //   frame_p95_ms  95th percentile of the time between frames while scrolling
 //   ui_p95_ms     95th percentile of the UI thread's own time per frame: the
 //                 scroll step with the list's layout, and the scene's sync
+//   ui_step_p95_ms, ui_sync_p95_ms  the two parts apart
 //   cards_in_view the cards at least partly in view at the top, for comparison
 #include <QApplication>
 #include <QElapsedTimer>
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "contentY %.0f height %.0f\n", list->property("contentY").toDouble(), list->height());
   }
 
-  std::vector<double> gaps, ui;
+  std::vector<double> gaps, ui, steps, syncs;
   int liveMax = 0;
   qint64 last = -1;
   std::atomic<qint64> syncStart{-1};
@@ -172,7 +173,11 @@ int main(int argc, char** argv) {
       win, &QQuickWindow::afterSynchronizing, win,
       [&] {
         const qint64 s = syncStart.load();
-        if (s >= 0 && !done) ui.push_back(stepMs + (clock.nsecsElapsed() - s) / 1e6);
+        if (s < 0 || done) return;
+        const double sync = (clock.nsecsElapsed() - s) / 1e6;
+        ui.push_back(stepMs + sync);
+        steps.push_back(stepMs);
+        syncs.push_back(sync);
       },
       Qt::DirectConnection);
   std::function<void()> step = [&] {
@@ -208,6 +213,8 @@ int main(int argc, char** argv) {
   std::printf("frame_median_ms %.2f\n", bench::at(gaps, 0.5));
   std::printf("ui_p95_ms %.2f\n", bench::at(ui, 0.95));
   std::printf("ui_median_ms %.2f\n", bench::at(ui, 0.5));
+  std::printf("ui_step_p95_ms %.2f\n", bench::at(steps, 0.95));
+  std::printf("ui_sync_p95_ms %.2f\n", bench::at(syncs, 0.95));
   std::printf("frames %zu\n", gaps.size());
   app.reset();
   fs::remove_all(root);

@@ -7,8 +7,11 @@
 //     rows built (the key's whole handling, frames excluded);
 //   frame_p95_ms, ui_p95_ms: while the longest page (the search results of
 //     "e", nearly every row) scrolls by 4 px a frame, the interval between
-//     frames on screen, and the UI thread's own time per frame (animating,
-//     polish and the scene's synchronisation).
+//     frames on screen, and the UI thread's own time per frame: the CPU time
+//     it spent from one frame's animation step to the next (the step, polish
+//     and events, not its waits for the render thread), plus the scene's
+//     synchronisation, which the render thread runs while the UI thread is
+//     held.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -16,6 +19,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -123,9 +127,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scroll range %.0f px\n", bottom);
     QElapsedTimer clock;
     clock.start();
-    double frameStart = -1, lastSwap = -1, dir = 4;
+    double lastSwap = -1, dir = 4, cpuBefore = -1;
+    std::atomic<double> syncMs{0};
     QObject::connect(w, &QQuickWindow::afterAnimating, w, [&] {
-      frameStart = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      const double cpu = vozo::bench::threadCpuMs();
+      if (cpuBefore >= 0) ui.push_back(cpu - cpuBefore + syncMs.load());
+      cpuBefore = cpu;
       double y = scroll->property("contentY").toDouble() + dir;
       if (y > bottom || y < 0) {
         dir = -dir;
@@ -134,8 +141,11 @@ int main(int argc, char** argv) {
       scroll->setProperty("contentY", y);
       w->update();
     });
+    std::atomic<qint64> syncStart{0};
+    QObject::connect(w, &QQuickWindow::beforeSynchronizing, w, [&] { syncStart = clock.nsecsElapsed(); },
+                     Qt::DirectConnection);
     QObject::connect(w, &QQuickWindow::afterSynchronizing, w, [&] {
-      if (frameStart >= 0) ui.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6 - frameStart);
+      syncMs = static_cast<double>(clock.nsecsElapsed() - syncStart.load()) / 1e6;
     }, Qt::DirectConnection);
     QObject::connect(w, &QQuickWindow::frameSwapped, w, [&] {
       const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;

@@ -3,6 +3,8 @@
 // process's CPU time, and the quantiles of the measured times.
 #pragma once
 
+#include <ctime>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -95,6 +97,14 @@ inline double cpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The calling thread's own CPU time so far, in milliseconds: what it spent
+// working, not waiting.
+inline double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // The q-quantile (0 … 1) of v; 0 for none.

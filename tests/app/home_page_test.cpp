@@ -249,33 +249,45 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
   app = std::make_unique<App>(toneOptions());
   app->ready();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
-  // The rows of the feed's song lists that the window shows.
-  auto shownRows = [&] {
-    QQuickItem* rows = find("browseRows");
+  // The song cards of the feed that the window shows whole.
+  auto shownCards = [&] {
     int n = 0;
-    for (QQuickItem* r; rows && (r = item(rows, ("row" + std::to_string(n)).c_str())) != nullptr; ++n) {
-      const QRectF box = r->mapRectToScene(QRectF(0, 0, r->width(), r->height()));
-      if (!r->isVisible() || r->height() < 50 || box.bottom() > app->win()->height()) break;
-    }
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+      if (it->objectName().startsWith("card-") && it->isVisible() && it->height() > 50) {
+        const QRectF box = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+        if (box.bottom() <= app->win()->height()) ++n;
+      }
+      for (QQuickItem* c : it->childItems()) walk(c);
+    };
+    if (QQuickItem* rows = find("browseRows")) walk(rows);
     return n;
   };
-  ASSERT_TRUE(until([&] { return shownRows() == 1; }, 15000)) << shownRows();
+  auto firstCard = [&]() -> QQuickItem* {
+    QQuickItem* found = nullptr;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+      if (!found && it->objectName().startsWith("card-") && it->isVisible()) found = it;
+      for (QQuickItem* c : it->childItems()) walk(c);
+    };
+    if (QQuickItem* rows = find("browseRows")) walk(rows);
+    return found;
+  };
+  ASSERT_TRUE(until([&] { return shownCards() == 1; }, 15000)) << shownCards();
   Q_EMIT app->localMusicChanged();
-  EXPECT_EQ(shownRows(), 1);
+  EXPECT_EQ(shownCards(), 1);
   for (const bool dark : {false, true}) {
     kit::Kit::instance()->setDark(dark);
     shoot(dark ? "recent-on-start-dark.png" : "recent-on-start-light.png");
   }
   kit::Kit::instance()->setDark(false);
 
-  QQuickItem* row = item(find("browseRows"), "row0");
+  QQuickItem* row = firstCard();
   ASSERT_NE(row, nullptr);
   QSignalSpy homeTold(app->library(), &Library::homeRevChanged);
-  QTest::mouseClick(app->win(), Qt::LeftButton, {}, row->mapToScene({row->width() / 2, 27}).toPoint());
+  QTest::mouseClick(app->win(), Qt::LeftButton, {}, row->mapToScene({row->width() / 2, 34}).toPoint());
   ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
   // The play is recorded, and the home loads again and shows the answer.
   ASSERT_TRUE(until([&] { return homeTold.count() >= 2 && !app->library()->homeLoading; }));
-  EXPECT_EQ(shownRows(), 1);
+  EXPECT_EQ(shownCards(), 1);
 }
 
 TEST_F(HomeFirstRun, EightRecentSongsPlayAsTheirOwnList) {
@@ -317,13 +329,22 @@ TEST_F(HomeFirstRun, TheHeaderFrostsTheRowsScrolledBeneathIt) {
   win->resize(1180, 780);
   ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
   app->localSource()->Rescan();
-  ASSERT_TRUE(until([&] { return find("browseRows") && item(find("browseRows"), "row8"); }, 15000));
-  QQuickItem* scroll = find("pageScroll");
-  QQuickItem* row = item(find("browseRows"), "row1");
+  // The feed's first section: its newest songs, two to a row.
+  auto card = [&](int i) -> QQuickItem* {
+    QQuickItem* grid = item(find("browseRows"), "trackGrid");
+    int n = 0;
+    for (QQuickItem* c : grid ? grid->childItems() : QList<QQuickItem*>()) {
+      if (c->objectName().startsWith("card-") && n++ == i) return c;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(until([&] { return find("browseRows") && card(5); }, 15000));
+  QQuickItem* scroll = find("browseRows");
+  QQuickItem* row = card(2);
   ASSERT_TRUE(scroll && row);
   QTest::mouseMove(win, QPoint(4, win->height() - 4));
   // The second row's title about 52 down, under the opaque part of the blur.
-  scroll->setProperty("contentY", scroll->property("contentY").toDouble() + row->mapToScene({0, 0}).y() - 25);
+  scroll->setProperty("contentY", scroll->property("contentY").toDouble() + row->mapToScene({0, 0}).y() + 34 - 52);
   // The widest step between neighbours along the rows of the box.
   auto roughness = [](const QImage& img, QRect box) {
     int most = 0;
@@ -348,8 +369,8 @@ TEST_F(HomeFirstRun, TheHeaderFrostsTheRowsScrolledBeneathIt) {
       return roughness(shot, QRect(215, 44, 130, 16)) < 40;
     })) << roughness(shot, QRect(215, 44, 130, 16));
     // A title further down stays sharp.
-    QQuickItem* below = item(find("browseRows"), "row5");
-    const int y = int(below->mapToScene({0, 27}).y());
+    QQuickItem* below = card(4);
+    const int y = int(below->mapToScene({0, 34}).y());
     EXPECT_GT(roughness(shot, QRect(215, y - 8, 130, 16)), 100);
     wash->setVisible(true);
     header->setVisible(true);

@@ -12,8 +12,10 @@ foreach(name
     MenuTest.AnAcceleratorRunsItsItem
     PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore
     SettingsViewTest.OneWindowItsKeysAndItsPlace
-    WallWindow.RowsSwayOnlyAtTheFrameClocksTicks
     LikesWindowTest.ARowsHeartLikesWithABurstAndTheBarsHeartUnlikes
-    PlaylistDialogsTest.ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillTheLikedPage)
+    PlaylistDialogsTest.ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillTheLikedPage
+    SettingsViewTest.ANewUsersRound
+    WallWindow.RowsSwayOnlyAtTheFrameClocksTicks
+    WallWindow.ClicksPlayOtherTilesAndADragIsNoClick)
   set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
 endforeach()

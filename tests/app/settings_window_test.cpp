@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -6,6 +7,7 @@
 #include "app/core/menus.h"
 #include "app/core/settings_window.h"
 #include "app/core/song_cache_use.h"
+#include "app/core/tray.h"
 #include "app/kit/kit.h"
 #include "i18n/i18n.h"
 #include "player/song_cache.h"
@@ -404,6 +406,162 @@ TEST_F(SettingsViewTest, OneWindowItsKeysAndItsPlace) {
   ASSERT_TRUE(until([&] { return sw().shown() == "about" && sw().query().isEmpty(); }));
   EXPECT_EQ(find("settingsSearch")->property("text").toString(), "");
   ASSERT_NE(find("aboutCard"), nullptr);
+}
+
+TEST_F(SettingsViewTest, SearchingAndChoosingShowAndHideRowsWithoutMakingThemAgain) {
+  startWindowed();
+  QQuickWindow* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  QPointer<QQuickItem> clear = find("row-clear-cache");
+  QPointer<QQuickItem> smoke = find("row-smoke");
+  ASSERT_NE(clear, nullptr);
+  ASSERT_NE(smoke, nullptr);
+  const auto shown = [&](QQuickItem* row) { return row->isVisible() && row->height() > 0; };
+  for (const char* q : {"c", "ca", "cac", "cache"}) {
+    sw().setQuery(q);
+    EXPECT_EQ(find("row-clear-cache"), clear.data()) << q;
+    EXPECT_TRUE(shown(clear)) << q;
+  }
+  EXPECT_FALSE(shown(smoke));
+  // Back to a section: its rows show, the search's hide.
+  sw().setQuery("");
+  sw().choose("experiments");
+  EXPECT_TRUE(shown(smoke));
+  EXPECT_FALSE(shown(clear));
+  EXPECT_EQ(find("row-smoke"), smoke.data());
+  // The first row shown in a box has no rule above it.
+  sw().setQuery("trailing smoke");
+  ASSERT_TRUE(shown(smoke));
+  const QQuickItem* box = smoke->parentItem();
+  ASSERT_NE(box, nullptr);
+  for (QQuickItem* rule : box->childItems()) {
+    if (rule != smoke) EXPECT_FALSE(rule->isVisible());
+  }
+  sw().close();
+  ASSERT_TRUE(until([&] { return sw().window() == nullptr; }));
+}
+
+TEST_F(SettingsViewTest, TheRowsControlsAnswerTheirClicks) {
+  startWindowed();
+  QQuickWindow* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  // A row shown by a choice is placed on the next frame: clicks wait for it.
+  const auto placed = [&] {
+    QSignalSpy frame(w, &QQuickWindow::frameSwapped);
+    w->update();
+    return frame.wait(5000);
+  };
+  const auto click = [&](QQuickItem* it) {
+    ASSERT_NE(it, nullptr);
+    ASSERT_TRUE(placed());
+    ASSERT_TRUE(it->isVisible());
+    QTest::mouseClick(w, Qt::LeftButton, {}, it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint());
+  };
+  // A switch.
+  sw().choose("experiments");
+  const bool smoke = app->settings().smoke;
+  ASSERT_NO_FATAL_FAILURE(click(find("smoke")));
+  EXPECT_EQ(app->settings().smoke, !smoke);
+  EXPECT_EQ(find("smoke")->property("checked").toBool(), !smoke);
+  // A segment: the appearance applies at once.
+  sw().choose("general");
+  QQuickItem* appearance = find("appearance");
+  ASSERT_NE(appearance, nullptr);
+  ASSERT_NO_FATAL_FAILURE(click(item(appearance, "segment2")));
+  EXPECT_TRUE(app->dark());
+  EXPECT_NE(read(data / "settings.json").find("\"dark\""), std::string::npos);
+  // A capsule: the plug-ins page opens in the main window.
+  sw().choose("about");
+  ASSERT_NO_FATAL_FAILURE(click(find("open-plugins")));
+  EXPECT_EQ(app->router().shown().page, Page::Plugins);
+  sw().close();
+  ASSERT_TRUE(until([&] { return sw().window() == nullptr; }));
+}
+
+// A new user's round: the window from the header, Ctrl+, and the tray; the
+// language and look; the song cache; a search; Ctrl+W.
+TEST_F(SettingsViewTest, ANewUsersRound) {
+  startWindowed();
+  QQuickWindow* main = app->win();
+  ASSERT_NE(main, nullptr);
+  const auto placed = [](QQuickWindow* w) {
+    QSignalSpy frame(w, &QQuickWindow::frameSwapped);
+    w->update();
+    return frame.wait(5000);
+  };
+  const auto click = [&](QQuickWindow* w, QQuickItem* it) {
+    ASSERT_NE(it, nullptr);
+    ASSERT_TRUE(placed(w));
+    QTest::mouseClick(w, Qt::LeftButton, {}, it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint());
+  };
+  const auto closeByKeys = [&] {
+    QQuickWindow* w = sw().window();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
+    QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(until([&] { return sw().window() == nullptr; }));
+  };
+  // Three ways in.
+  ASSERT_NO_FATAL_FAILURE(click(main, item(main->contentItem(), "settings-trigger")));
+  ASSERT_TRUE(until([&] { return sw().window() != nullptr; }));
+  ASSERT_NO_FATAL_FAILURE(closeByKeys());
+  ASSERT_TRUE(activate(main));
+  QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
+  ASSERT_TRUE(until([&] { return sw().window() != nullptr; }));
+  ASSERT_NO_FATAL_FAILURE(closeByKeys());
+  bool fromTray = false;
+  for (const menuItem& m : app->tray().items()) {
+    if (m.Label == "Settings…" && m.Click) {
+      m.Click();
+      fromTray = true;
+    }
+  }
+  EXPECT_TRUE(fromTray);
+  QQuickWindow* w = sw().window();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_TRUE(activate(w));
+
+  // A list is picked from the keyboard once open.
+  const auto pickFromList = [&](const char* key, int index) {
+    QQuickItem* list = find(key);
+    ASSERT_NO_FATAL_FAILURE(click(w, list));
+    ASSERT_TRUE(until([&] { return list->property("popup").value<QObject*>()->property("opened").toBool(); }));
+    while (list->property("highlightedIndex").toInt() < index) QTest::keyClick(w, Qt::Key_Down);
+    while (list->property("highlightedIndex").toInt() > index) QTest::keyClick(w, Qt::Key_Up);
+    QTest::keyClick(w, Qt::Key_Return);
+  };
+  // 简体中文, then dark, then Vinyl.
+  ASSERT_NO_FATAL_FAILURE(pickFromList("language", 2));
+  ASSERT_TRUE(until([&] { return app->settings().language == "zh-CN"; }));
+  EXPECT_TRUE(until([&] { return w->title() == "设置"; }));
+  ASSERT_NO_FATAL_FAILURE(click(w, item(find("appearance"), "segment2")));
+  EXPECT_TRUE(app->dark());
+  std::vector<std::string> renders;
+  sw().renderArt = [&](const std::string& style) { renders.push_back(style); };
+  ASSERT_NO_FATAL_FAILURE(click(w, item(find("player-style"), "segment1")));
+  EXPECT_EQ(app->settings().playerStyle, "vinyl");
+  EXPECT_EQ(renders, std::vector<std::string>{"vinyl"});
+
+  // The song cache: Off, then Clear.
+  sw().choose("cache");
+  ASSERT_NO_FATAL_FAILURE(pickFromList("cache", 0));
+  ASSERT_TRUE(until([&] { return app->settings().cacheMB == 0; }));
+  app->songCache()->setUsed(5 << 20);
+  ASSERT_TRUE(until([&] { return find("clear-cache")->isEnabled(); }));
+  ASSERT_NO_FATAL_FAILURE(click(w, find("clear-cache")));
+  EXPECT_EQ(app->songCache()->used(), 0);
+
+  // A search typed into the field, in the window's language, then Ctrl+W.
+  QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
+  for (const QChar c : QStringLiteral("缓存")) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), {});
+  EXPECT_EQ(sw().query(), QStringLiteral("缓存"));
+  EXPECT_EQ(find("settingsHeading")->property("text").toString(), "搜索结果");
+  EXPECT_TRUE(find("row-clear-cache")->isVisible());
+  ASSERT_NO_FATAL_FAILURE(closeByKeys());
+  const std::string stored = read(data / "settings.json");
+  for (const char* want : {"\"zh-CN\"", "\"dark\"", "\"vinyl\"", "\"cacheMB\": 0"})
+    EXPECT_NE(stored.find(want), std::string::npos) << want;
 }
 
 TEST_F(SettingsViewTest, ScrolledContentShowsTheTopEdgeAndCaptionsNoticesLeaveItAlone) {

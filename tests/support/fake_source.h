@@ -43,6 +43,9 @@ class FakeSource : public music::Source {
   void album(const std::string& id, Result<music::AlbumPage> r) { std::lock_guard l(mu_); albums_.insert_or_assign(id, std::move(r)); }
   void artist(const std::string& id, Result<music::ArtistPage> r) { std::lock_guard l(mu_); artists_.insert_or_assign(id, std::move(r)); }
   void savedAlbums(Result<music::AlbumList> r) { std::lock_guard l(mu_); savedAlbums_.push_back(std::move(r)); }
+  // Browse pages by id, answered in order then by the last; logged as
+  // "Browse:<id>".
+  void browse(const std::string& id, Result<music::Browse> r) { std::lock_guard l(mu_); browses_[id].push_back(std::move(r)); }
   void saveAlbum(Error e) { std::lock_guard l(mu_); saves_.push_back(std::move(e)); }
   void followArtist(Error e) { std::lock_guard l(mu_); follows_.push_back(std::move(e)); }
 
@@ -100,7 +103,12 @@ class FakeSource : public music::Source {
   }
   Result<music::AlbumPage> Album(const std::string& id) override { return byId("Album:", id, albums_); }
   Result<music::ArtistPage> Artist(const std::string& id) override { return byId("Artist:", id, artists_); }
-  Result<music::Browse> Browse(const std::string&) override { return music::ErrUnsupported; }
+  Result<music::Browse> Browse(const std::string& id) override {
+    std::unique_lock l(mu_);
+    auto& script = browses_[id];
+    l.unlock();
+    return answer("Browse:" + id, script);
+  }
   Result<music::CommentPage> Comments(const std::string&, int64_t) override { return music::ErrUnsupported; }
   Result<music::Playlist> CreatePlaylist(const std::string& name) override { return answer("CreatePlaylist:" + name, creates_); }
   Error DeletePlaylist(const std::string& id) override { return edited("DeletePlaylist", id); }
@@ -217,6 +225,7 @@ class FakeSource : public music::Source {
   std::map<std::string, Result<music::AlbumPage>> albums_;
   std::map<std::string, Result<music::ArtistPage>> artists_;
   std::deque<Result<music::AlbumList>> savedAlbums_;
+  std::map<std::string, std::deque<Result<music::Browse>>> browses_;
   std::deque<Error> saves_, follows_;
   std::deque<Result<std::map<std::string, bool>>> isLiked_;
   std::deque<Result<music::Playlist>> creates_;

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "app/core/now_playing.h"
+#include "app/core/browses.h"
 #include "app/core/library_pages.h"
 #include "app/core/likes.h"
 #include "app/core/playlist_edits.h"
@@ -92,6 +93,7 @@ App::App(options opts)
           [this](Library*, const music::Playlist& p) { playlistEdits_->confirmDelete(p); });
   shell_->addDialog([this] { return playlistEdits_->namingOpen(); });
   shell_->addDialog([this] { return playlistEdits_->deletingOpen(); });
+  browses_ = std::make_unique<Browses>(*this);
   // The view shrinks back into the player bar as it stops covering the window.
   connect(nowPlaying_.get(), &NowPlaying::shownChanged, this, [this] {
     if (!nowPlaying_->shown()) shell_->snapPlaybar();

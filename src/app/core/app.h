@@ -59,6 +59,7 @@ namespace vozo::app {
 
 class AppTrackHost;
 class ArtCache;
+class Browses;
 class LibraryPages;
 class Likes;
 class Menus;
@@ -92,6 +93,7 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/library_pages.h")
   Q_MOC_INCLUDE("app/core/likes.h")
   Q_MOC_INCLUDE("app/core/playlist_edits.h")
+  Q_MOC_INCLUDE("app/core/browses.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -116,6 +118,8 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::SettingsWindow* settingsWindow READ settingsWindow CONSTANT)
   // The album, artist and saved-albums pages (library_pages.h).
   Q_PROPERTY(vozo::app::LibraryPages* libraryPages READ libraryPages CONSTANT)
+  // The browse and section pages (browses.h).
+  Q_PROPERTY(vozo::app::Browses* browses READ browses CONSTANT)
   // The menu bar of the title bar (menus.h).
   Q_PROPERTY(vozo::app::Menus* menus READ menus CONSTANT)
   // The updater, when the platform has one (updates.h).
@@ -259,6 +263,8 @@ class App : public QObject {
 
   // The album, artist and saved-albums pages.
   LibraryPages* libraryPages() const { return libraryPages_.get(); }
+  // The browse and section pages.
+  Browses* browses() const { return browses_.get(); }
   // The menu bar, the tray, the updater and web sign-in.
   Menus* menus() const { return menus_.get(); }
   Tray& tray() const { return *tray_; }
@@ -357,6 +363,7 @@ class App : public QObject {
   std::unique_ptr<LibraryPages> libraryPages_;
   std::unique_ptr<Likes> likes_;
   std::unique_ptr<PlaylistEdits> playlistEdits_;
+  std::unique_ptr<Browses> browses_;
   std::unique_ptr<Menus> menus_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Updates> updates_;

@@ -90,12 +90,18 @@ void trimCache(Map& cache, const std::string& stored, const std::string& onScree
   }
 }
 
-// One loaded browse page of a source.
+// One cached browse page of a source.
 struct browseEntry {
-  std::optional<music::Browse> page;
-  bool loading = false;
-  std::string err;
+  // The page last received, absent until a load succeeds; shared with the
+  // rows drawn from it, which index into it.
+  std::shared_ptr<const music::Browse> page;
+  // When page was received.
   std::chrono::steady_clock::time_point at{};
+  bool loading = false;
+  // The last failed load's text; cleared when a load starts.
+  std::string err;
+  // The load the entry waits for (see Browses).
+  uint64_t load = 0;
 };
 
 // One cached album of a library.

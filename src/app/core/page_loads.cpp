@@ -305,38 +305,6 @@ void PageLoads::loadAccount(Library* lib) {
   });
 }
 
-void PageLoads::loadBrowse(Library* lib, const std::string& pageId, bool forced) {
-  if (!lib) return;
-  auto it = lib->browses.find(pageId);
-  if (it == lib->browses.end()) {
-    if (lib->browses.size() >= 24) {
-      // Room for the new page: drop others until 24 remain with it.
-      for (auto drop = lib->browses.begin(); drop != lib->browses.end() && lib->browses.size() >= 24;) {
-        drop = lib->browses.erase(drop);
-      }
-    }
-    it = lib->browses.emplace(pageId, browseEntry{}).first;
-  }
-  browseEntry& e = it->second;
-  if (e.loading) return;
-  if (!forced && e.page && std::chrono::steady_clock::now() - e.at < 30s) return;
-  e.loading = true;
-  e.err.clear();
-  lib->bumpPage();
-  std::shared_ptr<music::Source> src = lib->src;
-  h_.runWorker([this, lib, src, pageId] {
-    Result<music::Browse> got = src->Browse(pageId);
-    h_.post([this, lib, pageId, got = std::move(got)] {
-      browseEntry& e = lib->browses[pageId];
-      e.loading = false;
-      e.at = std::chrono::steady_clock::now();
-      if (got) e.page = *got;
-      else e.err = h_.problem(lib, got.error(), i18n::T("Couldn't load this page"));
-      lib->bumpPage();
-    });
-  });
-}
-
 void PageLoads::askLikes() {
   likesQueued_ = false;
   for (Library* lib : h_.libs()) {

@@ -68,9 +68,6 @@ class PageLoads : public QObject {
   void freshenLiked(Library* lib);
   // The account of lib's source, once at a time.
   void loadAccount(Library* lib);
-  // A browse page of lib's source: fetched unless held for under 30 s or
-  // forced; at most 24 pages are held.
-  void loadBrowse(Library* lib, const std::string& pageId, bool forced);
   // Plays a playlist shuffled, fetching it first when it is not cached. A
   // second shuffle while its fetch runs is ignored; an answer that comes
   // after another play was asked for is cached but not played.

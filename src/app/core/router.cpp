@@ -1,6 +1,7 @@
 #include "app/core/router.h"
 
 #include "app/core/app.h"
+#include "app/core/browses.h"
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
@@ -78,10 +79,10 @@ void Router::load(const route& r) {
       app_.search()->loadSearch(false, r);
       break;
     case Page::Browse:
-      app_.pageLoads()->loadBrowse(lib, r.id, false);
+      app_.browses()->loadBrowse(lib, r.id, false);
       break;
     case Page::Section:
-      if (!r.id.empty()) app_.pageLoads()->loadBrowse(lib, r.id, false);
+      if (!r.id.empty()) app_.browses()->loadBrowse(lib, r.id, false);
       break;
     case Page::Artist:
       app_.libraryPages()->loadArtist(lib, r.id);

@@ -107,7 +107,7 @@ settingsControl segmented(App& app, std::string key, const option (&opts)[N], st
 }  // namespace
 
 SettingsWindow::SettingsWindow(App& app, std::function<std::vector<std::string>()> systemLanguages)
-    : QObject(&app), app_(app), systemLanguages_(std::move(systemLanguages)) {
+    : QObject(&app), app_(app), systemLanguages_(std::move(systemLanguages)), groups_(new kit::KeyedList(this)) {
   renderArt = [this](const std::string& style) {
     app_.runWorker([style] {
       if (style == "vinyl") retro::turntableArt();
@@ -120,9 +120,14 @@ SettingsWindow::SettingsWindow(App& app, std::function<std::vector<std::string>(
   });
   connect(&app_, &App::librariesChanged, this, [this] {
     ++libsRev_;
+    bump();
     refresh();
   });
-  connect(app_.songCache(), &SongCacheUse::usedChanged, this, &SettingsWindow::refresh);
+  // The rows stay made across a change: Clear reads its state again.
+  connect(app_.songCache(), &SongCacheUse::usedChanged, this, [this] {
+    bump();
+    refresh();
+  });
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, &SettingsWindow::savePlace);
   }
@@ -355,16 +360,32 @@ void SettingsWindow::refresh() {
   searching_ = !key.query.empty();
   heading_ = searching_ ? T("Search Results") : (chosen ? chosen->title : std::string());
 
+  // Every section's rows stay made, the ones not asked for hidden: a search
+  // typed a key at a time, or a click in the sidebar, only shows and hides.
   controls_.clear();
   content_.clear();
-  auto group = [&](const settingsSection& s, const std::string& heading, const std::string& query) {
+  std::vector<kit::KeyedList::entry> groups;
+  bool firstGroup = true;
+  for (const settingsSection& s : all) {
+    const bool shownGroup = searching_ ? settingsFinds(s, key.query) : chosen && s.id == chosen->id;
+    const std::string heading = searching_ ? s.title : std::string();
+    std::set<QString> matching;
+    if (shownGroup) {
+      for (const settingsEntry& e : settingsEntries(s, key.query)) {
+        matching.insert(e.block ? "block:" + QString::fromStdString(e.component) : QString::fromStdString(e.control.key));
+      }
+    }
     QVariantList rows;
-    for (settingsEntry& e : settingsEntries(s, query)) {
+    std::vector<kit::KeyedList::entry> keyed;
+    bool firstRow = true;
+    for (settingsEntry& e : settingsEntries(s, {})) {
       QVariantMap r{{"block", e.block},
                     {"label", QString::fromStdString(e.label)},
                     {"help", QString::fromStdString(e.help)}};
+      QString rowKey;
       if (e.block) {
         r["component"] = QString::fromStdString(e.component);
+        rowKey = "block:" + QString::fromStdString(e.component);
       } else {
         const settingsControl& c = e.control;
         static constexpr const char* kKinds[] = {"switch", "select", "segmented", "capsule", "text"};
@@ -376,21 +397,31 @@ void SettingsWindow::refresh() {
         r["buttonLabel"] = QString::fromStdString(c.label);
         r["icon"] = QString::fromStdString(c.icon);
         r["primary"] = c.primary;
-        controls_[QString::fromStdString(c.key)] = std::move(e.control);
+        rowKey = QString::fromStdString(c.key);
+        controls_[rowKey] = std::move(e.control);
       }
-      rows.append(r);
+      const bool shownRow = matching.count(rowKey) > 0;
+      if (shownRow) rows.append(r);
+      r["shown"] = shownRow;
+      r["first"] = shownRow && firstRow;
+      if (shownRow) firstRow = false;
+      keyed.push_back({rowKey, r});
     }
-    content_.append(QVariantMap{{"id", QString::fromStdString(s.id)},
-                                {"heading", QString::fromStdString(heading)},
-                                {"rows", rows}});
-  };
-  if (!searching_) {
-    if (chosen) group(*chosen, {}, {});
-  } else {
-    for (const settingsSection& s : all) {
-      if (settingsFinds(s, key.query)) group(s, s.title, key.query);
+    const QString id = QString::fromStdString(s.id);
+    kit::KeyedList*& list = rowLists_[id];
+    if (!list) list = new kit::KeyedList(this);
+    list->set(std::move(keyed));
+    if (shownGroup) {
+      content_.append(QVariantMap{{"id", id}, {"heading", QString::fromStdString(heading)}, {"rows", rows}});
     }
+    groups.push_back({id, QVariantMap{{"id", id},
+                                      {"heading", QString::fromStdString(heading)},
+                                      {"shown", shownGroup},
+                                      {"first", shownGroup && firstGroup},
+                                      {"rows", QVariant::fromValue(static_cast<QObject*>(list))}}});
+    if (shownGroup) firstGroup = false;
   }
+  groups_->set(std::move(groups));
   ++contentBuilds_;
   Q_EMIT contentChanged();
 }

@@ -24,6 +24,7 @@
 
 #include "app/core/captions_facts.h"
 #include "app/core/settings_sections.h"
+#include "app/kit/keyed_list.h"
 
 namespace vozo::app {
 
@@ -49,11 +50,15 @@ class SettingsWindow : public QObject {
   Q_PROPERTY(QVariantList sections READ sectionList NOTIFY sectionsChanged)
   // The content, rebuilt only when what it shows changed: the id of the
   // section shown, the header's title, whether this is a search, and the
-  // groups (maps of id, heading, rows).
+  // groups (records of id, heading and rows, a list of row records keyed by
+  // their control). Both lists change by the rows that come and go, so a
+  // narrowing search keeps the rows that still show.
   Q_PROPERTY(QString shown READ shown NOTIFY contentChanged)
   Q_PROPERTY(QString heading READ heading NOTIFY contentChanged)
   Q_PROPERTY(bool searching READ searching NOTIFY contentChanged)
-  Q_PROPERTY(QVariantList content READ content NOTIFY contentChanged)
+  // A search that no row answers.
+  Q_PROPERTY(bool nothingFound READ nothingFound NOTIFY contentChanged)
+  Q_PROPERTY(vozo::app::kit::KeyedList* groups READ groups CONSTANT)
   // The window's fixed texts in the current language: title, search,
   // searchLabel, none, name, version.
   Q_PROPERTY(QVariantMap texts READ texts NOTIFY sectionsChanged)
@@ -84,6 +89,9 @@ class SettingsWindow : public QObject {
   QString shown() const { return QString::fromStdString(shown_); }
   QString heading() const { return QString::fromStdString(heading_); }
   bool searching() const { return searching_; }
+  bool nothingFound() const { return searching_ && content_.isEmpty(); }
+  kit::KeyedList* groups() const { return groups_; }
+  // The groups as plain maps, their rows as lists.
   QVariantList content() const { return content_; }
   QVariantMap texts() const;
   // How many times the content was rebuilt.
@@ -149,6 +157,9 @@ class SettingsWindow : public QObject {
   std::string shown_, heading_;
   bool searching_ = false;
   QVariantList content_;
+  // A child of this object, as is each group's list of rows, kept by id.
+  kit::KeyedList* groups_;
+  std::map<QString, kit::KeyedList*> rowLists_;
   int contentBuilds_ = 0;
   std::map<QString, settingsControl> controls_;
   std::set<std::string> artStarted_;

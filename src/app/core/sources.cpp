@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "app/core/app.h"
+#include "app/core/browses.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
 #include "app/core/session.h"
@@ -192,6 +193,8 @@ void App::libraryChanged(Library* lib) {
   lib->bumpPage();
   for (auto it = lib->browses.begin(); it != lib->browses.end();) {
     const bool shownPage = shown && router_->shown().page == Page::Browse && router_->shown().id == it->first;
+    // A request under way belongs to the former content; its answer is dropped.
+    if (shownPage) it->second.loading = false;
     it = shownPage ? std::next(it) : lib->browses.erase(it);
   }
   pageLoads_->loadMine(lib);
@@ -201,7 +204,7 @@ void App::libraryChanged(Library* lib) {
 
 void App::reload(const route& r) {
   if (r.page == Page::Browse) {
-    if (Library* lib = libOf(r.src)) pageLoads_->loadBrowse(lib, r.id, true);
+    if (Library* lib = libOf(r.src)) browses_->loadBrowse(lib, r.id, true);
     return;
   }
   router_->load(r);

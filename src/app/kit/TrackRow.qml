@@ -100,32 +100,13 @@ Rectangle {
         readonly property real fixed: 26 + (row.covers ? 38 + 14 : 0) + (row.rows !== null && row.rows.libraries ? 32 + 14 : 0) + 44 + 14 * 2
         readonly property real flexible: Math.max(0, width - fixed - (row.wide ? 14 : 0))
 
-        Column {
+        TrackLines {
             objectName: "titleColumn"
             width: row.wide ? parent.flexible * 3 / 5 : parent.flexible
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 3
-            Text {
-                objectName: "title"
-                width: parent.width
-                text: row.name
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Kit.type.bodyLarge
-                font.weight: row.current ? 600 : 500
-                color: Kit.pal.text
-            }
-            Text {
-                objectName: "artists"
-                // A song without artists keeps its title centred.
-                visible: text !== ""
-                width: parent.width
-                text: row.artists
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: Kit.type.small
-                color: Kit.pal.muted
-            }
+            name: row.name
+            artists: row.artists
+            current: row.current
         }
 
         Text {

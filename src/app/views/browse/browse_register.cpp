@@ -16,6 +16,8 @@ void registerBrowseViews(Router& router) {
   router.registerPage(Page::SavedAlbums, inModule("SavedAlbumsPage.qml"));
   router.registerLayer(QStringLiteral("naming"), inModule("PlaylistNameDialog.qml"));
   router.registerLayer(QStringLiteral("deleting"), inModule("PlaylistDeleteDialog.qml"));
+  router.registerPage(Page::Browse, inModule("BrowsePage.qml"));
+  router.registerPage(Page::Section, inModule("SectionPage.qml"));
 }
 
 }  // namespace vozo::app

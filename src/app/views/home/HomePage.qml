@@ -9,6 +9,11 @@ Item {
 
     objectName: "homePage"
     implicitHeight: body.item ? (body.item as Item).implicitHeight : 0
+    // The feed scrolls itself and keeps the page's offset; the other bodies
+    // ride the window's scroller.
+    readonly property bool ownScroll: homeModel.shows === "feed"
+    // The list that scrolls the page, for the player bar's watch.
+    readonly property Flickable scroller: ownScroll && body.item ? body.item as Flickable : null
 
     HomeModel {
         id: homeModel
@@ -17,6 +22,7 @@ Item {
     Loader {
         id: body
         width: page.width
+        height: page.ownScroll ? page.height : implicitHeight
         sourceComponent: homeModel.shows === "feed" ? feed
                        : homeModel.shows === "error" ? failed
                        : homeModel.shows === "empty" ? empty
@@ -28,22 +34,30 @@ Item {
     // qmllint disable unqualified
     Component {
         id: feed
-        Item {
-            implicitHeight: rows.contentHeight + 100 + 132
-            BrowseRows {
-                id: rows
-                y: 100
-                width: page.width * 0.78
-                x: (page.width - width) / 2
-                model: homeModel.feed
-                sectionTracks: i => homeModel.sectionTracks(i)
-                header: HomeHello {
-                    width: rows.width
-                    dateLine: homeModel.dateLine
-                    hello: homeModel.hello
-                }
-                onOpenItem: (kind, id) => homeModel.openItem(kind, id)
+        BrowseRows {
+            id: rows
+            topInset: 88
+            rows: homeModel.rows
+            kindViews: App.browses.kindViews
+            scroll: App.router.pageScroll
+            onScrolled: offset => App.router.pageScroll = offset
+            Connections {
+                target: App.router
+                function onRouteChanged() { rows.live = false }
             }
+            headerContent: HomeHello {
+                dateLine: homeModel.dateLine
+                hello: homeModel.hello
+            }
+            onSeeAll: id => App.browses.openBrowse(id)
+            onOpenLink: id => App.browses.openBrowse(id)
+            onOpenSection: section => App.browses.openSection("", section)
+            onOpenAlbum: id => App.libraryPages.openAlbum(id)
+            onPlayAlbum: (id, shuffle) => App.libraryPages.playAlbumCard(id, shuffle)
+            onOpenArtist: id => App.browses.openArtist(id)
+            onPlaylistPlay: id => App.pageLoads.playlistPlay(App.library, id)
+            onPlaylistShuffle: id => App.pageLoads.playlistShuffle(App.library, id)
+            onPlaylistOpen: id => App.pageLoads.playlistOpen(id)
         }
     }
 

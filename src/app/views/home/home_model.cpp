@@ -81,66 +81,18 @@ void HomeModel::refresh() {
       for (const music::Playlist& p : *list) playlists_.push_back(playlistRecord(p));
     }
   }
-  feed_ = choice_.shows == Shows::Feed ? rowsOf(*lib->home) : QVariantList();
+  if (choice_.shows == Shows::Feed) {
+    // The rows are laid out again only for a feed that changed.
+    if (!rows_.page() || *rows_.page() != *lib->home) rows_.setPage(std::make_shared<const music::Browse>(*lib->home), {}, lib);
+  } else if (rows_.page()) {
+    rows_.setPage(nullptr, {}, lib);
+  }
 
   const auto& local = app ? app->localSource() : nullptr;
   const bool isLocal = lib && lib->id == "local" && local;
   emptyState_ = QString::fromStdString(emptyHomeState(lib, isLocal && local->Scanning()));
   hasFolders_ = isLocal && !local->Folders().empty();
   Q_EMIT changed();
-}
-
-QVariantList HomeModel::rowsOf(const music::Browse& page) {
-  // Each section keeps its song model: rows that come out equal are not
-  // built again, so their song lists must go on showing the same models.
-  while (sections_.size() > page.Sections.size()) sections_.pop_back();
-  while (sections_.size() < page.Sections.size()) sections_.push_back(std::make_unique<kit::TrackListModel>());
-  QVariantList rows;
-  auto card = [](const std::string& kind, const std::string& id, const std::string& title, const std::string& image,
-                 const std::string& subtitle) {
-    return QVariantMap{{"kind", QString::fromStdString(kind)},    {"id", QString::fromStdString(id)},
-                       {"title", QString::fromStdString(title)},  {"image", QString::fromStdString(image)},
-                       {"subtitle", QString::fromStdString(subtitle)}};
-  };
-  for (size_t i = 0; i < page.Sections.size(); ++i) {
-    const music::Section& s = page.Sections[i];
-    kit::TrackListModel& songs = *sections_[i];
-    if (!songs.tracks() || *songs.tracks() != s.Tracks) {
-      songs.setTracks(std::make_shared<std::vector<music::Track>>(s.Tracks));
-    }
-    if (!s.Title.empty()) rows.push_back(QVariantMap{{"row", "title"}, {"text", QString::fromStdString(s.Title)}});
-    if (!s.Tracks.empty()) rows.push_back(QVariantMap{{"row", "tracks"}, {"section", static_cast<int>(i)}});
-    QVariantList cards;
-    for (const music::Album& a : s.Albums) {
-      std::string artists;
-      for (const music::Artist& ar : a.Artists) artists += (artists.empty() ? "" : ", ") + ar.Name;
-      cards.push_back(card("album", a.ID, a.Name, a.ImageURL, artists));
-    }
-    for (const music::Playlist& p : s.Playlists) {
-      QVariantMap c = card("playlist", p.ID, p.Name, p.ImageURL, playlistLine(p));
-      c["playlist"] = playlistRecord(p);
-      cards.push_back(c);
-    }
-    for (const music::Artist& a : s.Artists) cards.push_back(card("artist", a.ID, a.Name, a.ImageURL, ""));
-    for (qsizetype at = 0; at < cards.size(); at += 5) {
-      rows.push_back(QVariantMap{{"row", "cards"}, {"cards", cards.mid(at, 5)}});
-    }
-  }
-  return rows;
-}
-
-kit::TrackListModel* HomeModel::sectionTracks(int i) const {
-  if (i < 0 || static_cast<size_t>(i) >= sections_.size()) return nullptr;
-  return sections_[static_cast<size_t>(i)].get();
-}
-
-void HomeModel::openItem(const QString& kind, const QString& id) {
-  App* app = App::instance();
-  if (!app) return;
-  route r;
-  r.page = kind == "album" ? Page::Album : Page::Artist;
-  r.id = id.toStdString();
-  app->router().open(std::move(r));
 }
 
 void HomeModel::retry() {

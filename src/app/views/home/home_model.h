@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/browse_rows.h"
 #include "app/kit/track_list_model.h"
 #include "app/core/library.h"
 
@@ -48,8 +49,8 @@ class HomeModel : public QObject {
   Q_PROPERTY(int recentCount READ recentCount NOTIFY changed)
   // Own then saved playlists, as playlist records.
   Q_PROPERTY(QVariantList playlists READ playlists NOTIFY changed)
-  // The feed's sections as browse rows.
-  Q_PROPERTY(QVariantList feed READ feed NOTIFY changed)
+  // The feed laid out as browse rows; made anew when a new feed lands.
+  Q_PROPERTY(vozo::app::BrowseRowModel* rows READ rows CONSTANT)
   // The empty home: its state, whether the local library has folders,
   // whether the source can search, the source's name.
   Q_PROPERTY(QString emptyState READ emptyState NOTIFY changed)
@@ -69,16 +70,12 @@ class HomeModel : public QObject {
   kit::TrackListModel* recent() { return &recent_; }
   int recentCount() const { return recent_.count(); }
   QVariantList playlists() const { return playlists_; }
-  QVariantList feed() const { return feed_; }
+  BrowseRowModel* rows() { return &rows_; }
   QString emptyState() const { return emptyState_; }
   bool hasFolders() const { return hasFolders_; }
   bool canSearch() const { return lib_ && lib_->can("search"); }
   QString sourceName() const { return lib_ ? lib_->qname() : QString(); }
 
-  // The songs of feed section i, played as that section's list.
-  Q_INVOKABLE vozo::app::kit::TrackListModel* sectionTracks(int i) const;
-  // Opens an album ("album") or artist ("artist") page of the library.
-  Q_INVOKABLE void openItem(const QString& kind, const QString& id);
   // Asks the library's home feed again.
   Q_INVOKABLE void retry();
   // Asks for music folders for the local library.
@@ -94,9 +91,6 @@ class HomeModel : public QObject {
  private:
   void follow();
   void refresh();
-  // The browse rows of a feed: per section its title, its songs and its
-  // cards five to a row.
-  QVariantList rowsOf(const music::Browse& page);
 
   QPointer<Library> lib_;
   QDateTime now_;
@@ -105,11 +99,10 @@ class HomeModel : public QObject {
   QString dateLine_;
   kit::TrackListModel recent_;
   QVariantList playlists_;
-  QVariantList feed_;
+  BrowseRowModel rows_;
   QString emptyState_;
   bool hasFolders_ = false;
   std::vector<QMetaObject::Connection> ties_;
-  std::vector<std::unique_ptr<kit::TrackListModel>> sections_;
 };
 
 }  // namespace vozo::app

@@ -130,13 +130,22 @@ ThemeRoot {
                 return page === Pages.Home || page === Pages.Playlists || page === Pages.Stations
                     || page === Pages.Shows || page === Pages.Plugins ? 48 : 32
             }
-            readonly property bool under: pageScroll.contentHeight - pageScroll.height - pageScroll.contentY > margin + 0.5
+            // A page that scrolls itself reports its list, which the window's
+            // scroller never sees move.
+            // Read off an item whose own type qmllint cannot see.
+            readonly property Flickable ownList: ownScroll && page.item.scroller instanceof Flickable ? page.item.scroller : null  // qmllint disable
+            readonly property real below: ownList !== null
+                ? ownList.originY + ownList.contentHeight + ownList.bottomMargin - ownList.height - ownList.contentY
+                : pageScroll.contentHeight - pageScroll.height - pageScroll.contentY
+            readonly property bool under: below > margin + 0.5
             onUnderChanged: App.shell.underBottom = under
 
             // A page with its own scroller (a song list) keeps the offset
             // itself; the page scroll then stays at the top.
             // Read off an item whose own type qmllint cannot see.
             readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true  // qmllint disable
+            // A page that starts scrolling itself (the home feed landing) sits at the top.
+            onOwnScrollChanged: if (ownScroll) pageScroll.contentY = 0
             function rebuild() {
                 page.source = ""
                 if (App.router.takeScrollReset())

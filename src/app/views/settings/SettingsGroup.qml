@@ -47,21 +47,21 @@ Column {
                 model: root.group.rows
                 Column {
                     id: entryBox
-                    required property var modelData
-                    required property int index
+                    required property var item
                     width: box.width
+                    visible: entryBox.item.shown
                     Rectangle {
-                        visible: entryBox.index > 0
+                        visible: !entryBox.item.first
                         width: parent.width
                         height: 1
                         color: Kit.pal.line
                     }
                     SettingsRow {
-                        visible: !entryBox.modelData.block
-                        entry: entryBox.modelData
+                        visible: !entryBox.item.block
+                        entry: entryBox.item
                     }
                     SettingsAbout {
-                        visible: entryBox.modelData.block
+                        visible: entryBox.item.block
                     }
                 }
             }

@@ -230,19 +230,19 @@ Window {
                         spacing: 8
 
                         Repeater {
-                            model: win.model.content
+                            model: win.model.groups
                             SettingsGroup {
                                 id: groupView
-                                required property var modelData
-                                required property int index
+                                required property var item
                                 width: rows.width
-                                group: groupView.modelData
-                                first: groupView.index === 0
+                                group: groupView.item
+                                visible: groupView.item.shown
+                                first: groupView.item.first
                             }
                         }
                         Text {
                             objectName: "settingsNone"
-                            visible: win.model.searching && win.model.content.length === 0
+                            visible: win.model.nothingFound
                             topPadding: 8
                             leftPadding: 4
                             text: win.model.texts.none

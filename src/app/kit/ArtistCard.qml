@@ -1,5 +1,5 @@
 import QtQuick
-import Vozo
+import Vozo.Kit
 
 // A round artist card: the picture above the name; it grows a little with
 // a shadow while hovered. Clicked is handled by the page.

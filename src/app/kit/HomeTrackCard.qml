@@ -1,0 +1,60 @@
+import QtQuick
+import Vozo.Kit
+
+// A song of the home feed as a card: cover, name and artists. A click plays
+// the card's list from it; an unavailable song plays nothing.
+Rectangle {
+    id: card
+    required property int index
+    required property string trackId
+    required property string name
+    required property string artists
+    required property string cover
+    required property bool unavailable
+    required property bool current
+    property TrackListModel rows
+
+    objectName: "card-" + trackId
+    implicitHeight: 56 + 12
+    radius: 10
+    color: hover.hovered ? Kit.pal.hover : current ? Kit.pal.chip : "transparent"
+    Behavior on color { ColorAnimation { duration: 120 } }
+    Accessible.name: name
+    Accessible.role: Accessible.Button
+
+    HoverHandler { id: hover }
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onTapped: if (card.rows && !card.unavailable) card.rows.play(card.index)
+    }
+
+    Rectangle {
+        id: art
+        x: 6
+        y: 6
+        width: 56
+        height: 56
+        radius: 8
+        color: "transparent"
+        ArtImage {
+            anchors.fill: parent
+            fill: ArtImage.Gradient
+            fillColor: Kit.pal.hover
+            source: card.cover
+            title: card.name
+            px: 96
+            radius: 8
+        }
+    }
+    TrackLines {
+        x: art.x + art.width + 12
+        width: card.width - x - 6
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+        name: card.name
+        artists: card.artists
+        current: card.current
+        nameSize: 15
+        artistSize: 12
+    }
+}
