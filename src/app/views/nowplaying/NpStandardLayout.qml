@@ -92,18 +92,14 @@ Item {
                         onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }
-                LikeButton {
+                IconButton {
                     objectName: "np-like"
                     visible: App.ps.hasTrack
-                    available: App.likes.currentCan
-                    liked: App.likes.currentLiked
-                    signedOut: App.likes.currentSignedOut
-                    key: App.likes.currentKey
+                    glyph: "heart"
                     size: 22
                     color: Kit.pal.darkText
-                    tint: Kit.pal.likeRedBright
-                    onWanted: App.likes.wantCurrent()
-                    onToggleAsked: App.likes.toggleCurrent()
+                    Component.onCompleted: label = Kit.T("Like")
+                    onClicked: NpViews.likeCurrent()
                 }
                 IconButton {
                     objectName: "np-menu"

@@ -99,17 +99,13 @@ ColumnLayout {
                         onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }
-                LikeButton {
+                IconButton {
                     objectName: "stage-like"
-                    available: App.likes.currentCan
-                    liked: App.likes.currentLiked
-                    signedOut: App.likes.currentSignedOut
-                    key: App.likes.currentKey
+                    glyph: "heart"
                     size: 17
                     color: Kit.pal.darkTextSoft
-                    tint: Kit.pal.likeRedBright
-                    onWanted: App.likes.wantCurrent()
-                    onToggleAsked: App.likes.toggleCurrent()
+                    Component.onCompleted: label = Kit.T("Like")
+                    onClicked: NpViews.likeCurrent()
                 }
                 IconButton {
                     objectName: "stage-menu"

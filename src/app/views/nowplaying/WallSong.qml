@@ -101,17 +101,13 @@ Item {
                     font.weight: Font.ExtraBold
                     font.letterSpacing: -0.4
                 }
-                LikeButton {
+                IconButton {
                     objectName: "wall-like"
-                    available: App.likes.currentCan
-                    liked: App.likes.currentLiked
-                    signedOut: App.likes.currentSignedOut
-                    key: App.likes.currentKey
+                    glyph: "heart"
                     size: 20
                     color: Kit.pal.darkText
-                    tint: Kit.pal.likeRed
-                    onWanted: App.likes.wantCurrent()
-                    onToggleAsked: App.likes.toggleCurrent()
+                    Component.onCompleted: label = Kit.T("Like")
+                    onClicked: NpViews.likeCurrent()
                 }
                 IconButton {
                     objectName: "wall-menu"

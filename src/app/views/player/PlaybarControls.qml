@@ -15,19 +15,13 @@ Row {
         return App.nowPlaying.open && App.nowPlaying.pane === pane
     }
 
-    LikeButton {
+    LikeButtonTinted {
         objectName: "bar-like"
         anchors.verticalCenter: parent.verticalCenter
         visible: root.hasTrack
-        available: App.likes.currentCan
-        liked: App.likes.currentLiked
-        signedOut: App.likes.currentSignedOut
-        key: App.likes.currentKey
         size: 14.5
         color: Kit.pal.likeGlyph
         tint: Kit.pal.likeRedBright
-        onWanted: App.likes.wantCurrent()
-        onToggleAsked: App.likes.toggleCurrent()
     }
     PlaybarButton {
         objectName: "prev"
