@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "root_view_fixture.h"
+#include "app/core/playlist_edits.h"
 #include "app/core/playlists.h"
 #include "app/views/playlists/playlists_view.h"
 
@@ -167,10 +168,9 @@ TEST_F(PlaylistsPageTest, WithCreatePlaylistTheButtonBalancesTheCentredTabs) {
   EXPECT_NEAR(centreX(tabs), win->width() / 2.0, 1);
   EXPECT_EQ(button->width(), 32);
   EXPECT_GT(button->mapToScene(QPointF()).x(), tabs->mapToScene(QPointF(tabs->width(), 0)).x());
-  QSignalSpy asked(app.get(), &App::newPlaylistRequested);
   QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, button->mapToScene(QPointF(16, 16)).toPoint());
-  EXPECT_EQ(asked.count(), 1);
-  EXPECT_FALSE(app->addToNewPlaylist().has_value());
+  EXPECT_TRUE(app->playlistEdits()->namingOpen());
+  EXPECT_FALSE(app->playlistEdits()->adding().has_value());
 }
 
 TEST_F(PlaylistsPageTest, OnlySavedOpensSavedAndAnEmptyTabSaysSo) {

@@ -12,6 +12,8 @@ foreach(name
     MenuTest.AnAcceleratorRunsItsItem
     PlaylistsPageTest.LeftAndRightStepAndWrapWithThreeOrMore
     SettingsViewTest.OneWindowItsKeysAndItsPlace
+    LikesWindowTest.ARowsHeartLikesWithABurstAndTheBarsHeartUnlikes
+    PlaylistDialogsTest.ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillTheLikedPage
     SettingsViewTest.ANewUsersRound
     WallWindow.RowsSwayOnlyAtTheFrameClocksTicks
     WallWindow.ClicksPlayOtherTilesAndADragIsNoClick

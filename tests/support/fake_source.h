@@ -49,6 +49,21 @@ class FakeSource : public music::Source {
   void saveAlbum(Error e) { std::lock_guard l(mu_); saves_.push_back(std::move(e)); }
   void followArtist(Error e) { std::lock_guard l(mu_); follows_.push_back(std::move(e)); }
 
+  // Liked states, logged as "IsLiked:<id>,<id>…"; answered in order, then
+  // by the last.
+  void isLiked(Result<std::map<std::string, bool>> r) { std::lock_guard l(mu_); isLiked_.push_back(std::move(r)); }
+  // Playlists made, logged as "CreatePlaylist:<name>".
+  void createPlaylist(Result<music::Playlist> r) { std::lock_guard l(mu_); creates_.push_back(std::move(r)); }
+  // The answers of the edits by operation ("Like", "LikeEpisode",
+  // "SavePlaylist", "RenamePlaylist", "DeletePlaylist", "AddToPlaylist",
+  // "RemoveFromPlaylist", "MovePlaylistTrack"), in order then by the last
+  // (success when none). Logged as "Like:<id>:<0|1>",
+  // "LikeEpisode:<id>:<0|1>", "SavePlaylist:<id>:<0|1>",
+  // "RenamePlaylist:<id>:<name>", "DeletePlaylist:<id>",
+  // "AddToPlaylist:<id>:<track>", "RemoveFromPlaylist:<id>:<track>",
+  // "MovePlaylistTrack:<id>:<from>:<to>".
+  void edit(const std::string& op, Error e) { std::lock_guard l(mu_); edits_[op].push_back(std::move(e)); }
+
   // From now on calls wait until released.
   void hold() { std::lock_guard l(mu_); holding_ = true; }
   // Lets call number n (counted from 0 over all calls) go.
@@ -83,7 +98,9 @@ class FakeSource : public music::Source {
   }
 
   Result<std::optional<music::Account>> Account() override { return music::ErrUnsupported; }
-  Error AddToPlaylist(const std::string&, const std::vector<std::string>&) override { return music::ErrUnsupported; }
+  Error AddToPlaylist(const std::string& id, const std::vector<std::string>& tracks) override {
+    return edited("AddToPlaylist", id + ":" + joined(tracks));
+  }
   Result<music::AlbumPage> Album(const std::string& id) override { return byId("Album:", id, albums_); }
   Result<music::ArtistPage> Artist(const std::string& id) override { return byId("Artist:", id, artists_); }
   Result<music::Browse> Browse(const std::string& id) override {
@@ -93,19 +110,23 @@ class FakeSource : public music::Source {
     return answer("Browse:" + id, script);
   }
   Result<music::CommentPage> Comments(const std::string&, int64_t) override { return music::ErrUnsupported; }
-  Result<music::Playlist> CreatePlaylist(const std::string&) override { return music::ErrUnsupported; }
-  Error DeletePlaylist(const std::string&) override { return music::ErrUnsupported; }
+  Result<music::Playlist> CreatePlaylist(const std::string& name) override { return answer("CreatePlaylist:" + name, creates_); }
+  Error DeletePlaylist(const std::string& id) override { return edited("DeletePlaylist", id); }
   Error FollowArtist(const std::string& id, bool on) override {
     return done("FollowArtist:" + id + (on ? ":1" : ":0"), follows_);
   }
-  Result<std::map<std::string, bool>> IsLiked(const std::vector<std::string>&) override { return music::ErrUnsupported; }
-  Error Like(const std::string&, bool) override { return music::ErrUnsupported; }
+  Result<std::map<std::string, bool>> IsLiked(const std::vector<std::string>& ids) override {
+    return answer("IsLiked:" + joined(ids), isLiked_);
+  }
+  Error Like(const std::string& id, bool on) override { return edited("Like", id + (on ? ":1" : ":0")); }
   Error LikeComment(const std::string&, const std::string&, bool) override { return music::ErrUnsupported; }
-  Error LikeEpisode(const std::string&, bool) override { return music::ErrUnsupported; }
+  Error LikeEpisode(const std::string& id, bool on) override { return edited("LikeEpisode", id + (on ? ":1" : ":0")); }
   // Logged as "Liked:<offset>".
   Result<music::Page> Liked(int64_t offset) override { return answer("Liked:" + std::to_string(offset), likes_); }
   Result<music::Lyrics> Lyrics(const std::string& id) override { return answer("Lyrics:" + id, lyrics_); }
-  Error MovePlaylistTrack(const std::string&, int64_t, int64_t) override { return music::ErrUnsupported; }
+  Error MovePlaylistTrack(const std::string& id, int64_t from, int64_t to) override {
+    return edited("MovePlaylistTrack", id + ":" + std::to_string(from) + ":" + std::to_string(to));
+  }
   Result<music::Comment> PostComment(const std::string&, const std::string&) override { return music::ErrUnsupported; }
   Result<std::vector<music::Device>> RemoteDevices() override { return music::ErrUnsupported; }
   Error RemotePause() override { return music::ErrUnsupported; }
@@ -115,10 +136,14 @@ class FakeSource : public music::Source {
   Result<std::optional<music::RemoteState>> RemoteState() override { return music::ErrUnsupported; }
   Error RemoteUse(const std::string&) override { return music::ErrUnsupported; }
   Error RemoteVolume(int64_t) override { return music::ErrUnsupported; }
-  Error RemoveFromPlaylist(const std::string&, const std::vector<std::string>&) override { return music::ErrUnsupported; }
-  Error RenamePlaylist(const std::string&, const std::string&) override { return music::ErrUnsupported; }
+  Error RemoveFromPlaylist(const std::string& id, const std::vector<std::string>& tracks) override {
+    return edited("RemoveFromPlaylist", id + ":" + joined(tracks));
+  }
+  Error RenamePlaylist(const std::string& id, const std::string& name) override {
+    return edited("RenamePlaylist", id + ":" + name);
+  }
   Error SaveAlbum(const std::string& id, bool on) override { return done("SaveAlbum:" + id + (on ? ":1" : ":0"), saves_); }
-  Error SavePlaylist(const std::string&, bool) override { return music::ErrUnsupported; }
+  Error SavePlaylist(const std::string& id, bool on) override { return edited("SavePlaylist", id + (on ? ":1" : ":0")); }
   Result<music::AlbumList> SavedAlbums(int64_t offset) override {
     return answer("SavedAlbums:" + std::to_string(offset), savedAlbums_);
   }
@@ -141,6 +166,17 @@ class FakeSource : public music::Source {
   Result<std::vector<std::string>> Suggest(const std::string& q) override { return answer("Suggest:" + q, suggests_); }
 
  private:
+  static std::string joined(const std::vector<std::string>& ids) {
+    std::string out;
+    for (const auto& id : ids) out += (out.empty() ? "" : ",") + id;
+    return out;
+  }
+  Error edited(const std::string& op, const std::string& args) {
+    std::unique_lock l(mu_);
+    auto& script = edits_[op];
+    l.unlock();
+    return done(op + ":" + args, script);
+  }
   // Logs the call and waits while it is held.
   void enter(std::unique_lock<std::mutex>& l, const std::string& name) {
     const int n = static_cast<int>(calls_.size());
@@ -191,6 +227,9 @@ class FakeSource : public music::Source {
   std::deque<Result<music::AlbumList>> savedAlbums_;
   std::map<std::string, std::deque<Result<music::Browse>>> browses_;
   std::deque<Error> saves_, follows_;
+  std::deque<Result<std::map<std::string, bool>>> isLiked_;
+  std::deque<Result<music::Playlist>> creates_;
+  std::map<std::string, std::deque<Error>> edits_;
   bool holding_ = false;
   std::set<int> released_;
   std::vector<std::string> calls_;

@@ -11,6 +11,8 @@
 #include "app/core/now_playing.h"
 #include "app/core/browses.h"
 #include "app/core/library_pages.h"
+#include "app/core/likes.h"
+#include "app/core/playlist_edits.h"
 #include "app/core/menus.h"
 #include "app/core/page_loads.h"
 #include "app/core/playlists.h"
@@ -86,6 +88,16 @@ App::App(options opts)
   connect(pluginInstaller_.get(), &PluginInstaller::revChanged, shell_.get(), [this] { shell_->overlaysMoved(); });
   settingsWindow_ = std::make_unique<SettingsWindow>(*this, opts_.systemLanguages);
   libraryPages_ = std::make_unique<LibraryPages>(*this);
+  likes_ = std::make_unique<Likes>(*this);
+  connect(pageLoads_.get(), &PageLoads::likesAsked, likes_.get(), &Likes::askLiked);
+  playlistEdits_ = std::make_unique<PlaylistEdits>(*this);
+  connect(playlists_.get(), &Playlists::saveToggleAsked, playlistEdits_.get(), &PlaylistEdits::toggleSaved);
+  connect(playlists_.get(), &Playlists::renameAsked, playlistEdits_.get(),
+          [this](Library*, const music::Playlist& p) { playlistEdits_->startRename(p); });
+  connect(playlists_.get(), &Playlists::deleteAsked, playlistEdits_.get(),
+          [this](Library*, const music::Playlist& p) { playlistEdits_->confirmDelete(p); });
+  shell_->addDialog([this] { return playlistEdits_->namingOpen(); });
+  shell_->addDialog([this] { return playlistEdits_->deletingOpen(); });
   browses_ = std::make_unique<Browses>(*this);
   // The view shrinks back into the player bar as it stops covering the window.
   connect(nowPlaying_.get(), &NowPlaying::shownChanged, this, [this] {

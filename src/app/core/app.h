@@ -61,9 +61,11 @@ class AppTrackHost;
 class ArtCache;
 class Browses;
 class LibraryPages;
+class Likes;
 class Menus;
 class NowPlaying;
 class PageLoads;
+class PlaylistEdits;
 class Playlists;
 class PluginInstaller;
 class PluginPage;
@@ -91,6 +93,8 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/song_cache_use.h")
   Q_MOC_INCLUDE("app/core/updates.h")
   Q_MOC_INCLUDE("app/core/library_pages.h")
+  Q_MOC_INCLUDE("app/core/likes.h")
+  Q_MOC_INCLUDE("app/core/playlist_edits.h")
   Q_MOC_INCLUDE("app/core/browses.h")
   QML_ELEMENT
   QML_SINGLETON
@@ -128,6 +132,10 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::PluginPage* pluginPage READ pluginPage CONSTANT)
   // Installing, updating and removing plug-ins (plugin_installer.h).
   Q_PROPERTY(vozo::app::PluginInstaller* pluginInstaller READ pluginInstaller CONSTANT)
+  // The liked states and the hearts (likes.h).
+  Q_PROPERTY(vozo::app::Likes* likes READ likes CONSTANT)
+  // The playlist edits and their dialogs (playlist_edits.h).
+  Q_PROPERTY(vozo::app::PlaylistEdits* playlistEdits READ playlistEdits CONSTANT)
 
  public:
   // What the record is made over (app_options.h); tests give fakes.
@@ -270,12 +278,10 @@ class App : public QObject {
   SignIn& signIn() const { return *signIn_; }
   // Nothing to do here: every posted function already redraws.
   void redraw() {}
-  // What the menus ask of the views, in its least form until they exist
-  // (menu_bar.cpp).
-  void newPlaylist(std::optional<music::Track> add);
-  // The track the new-playlist dialog adds once the playlist is made.
-  const std::optional<music::Track>& addToNewPlaylist() const { return addToNewPlaylist_; }
-  void likeCurrent();
+  // The liked states and the hearts.
+  Likes* likes() const { return likes_.get(); }
+  // The playlist edits and their dialogs.
+  PlaylistEdits* playlistEdits() const { return playlistEdits_.get(); }
 
   // Property reads and writes.
   double volume() const { return volume_; }
@@ -313,10 +319,6 @@ class App : public QObject {
   // The local library's folders or songs changed.
   void localMusicChanged();
   void appearanceChanged();
-  // The new-playlist dialog should open, with the track to add.
-  void newPlaylistRequested();
-  // The current track's like should be toggled.
-  void likeRequested();
   // The sign-in dialog should open for the library.
   void signInRequested(vozo::app::Library* lib);
 
@@ -331,7 +333,6 @@ class App : public QObject {
   app::settings settings_;
   laterFn runLater_;
   std::function<std::chrono::steady_clock::time_point()> clock_ = [] { return std::chrono::steady_clock::now(); };
-  std::optional<music::Track> addToNewPlaylist_;
   WindowSync windowSync_;
   QPointer<QQuickWindow> win_;
   // Every cover the views show comes through this cache; declared before the
@@ -368,6 +369,8 @@ class App : public QObject {
   std::unique_ptr<Shell> shell_;
   std::unique_ptr<SettingsWindow> settingsWindow_;
   std::unique_ptr<LibraryPages> libraryPages_;
+  std::unique_ptr<Likes> likes_;
+  std::unique_ptr<PlaylistEdits> playlistEdits_;
   std::unique_ptr<Browses> browses_;
   std::unique_ptr<Menus> menus_;
   std::unique_ptr<Tray> tray_;

@@ -2,6 +2,7 @@
 
 #include "app/core/app.h"
 #include "app/core/library.h"
+#include "app/core/likes.h"
 #include "app/core/page_loads.h"
 #include "app/core/player_state.h"
 #include "player/player.h"
@@ -28,6 +29,7 @@ void AppTrackHost::watchLikes() {
   likeWatch_.clear();
   for (Library* lib : app_.libs()) {
     likeWatch_.push_back(connect(lib, &Library::likedRevChanged, this, &TrackHost::likesChanged));
+    likeWatch_.push_back(connect(lib, &Library::accountRevChanged, this, &TrackHost::likesChanged));
   }
 }
 
@@ -38,11 +40,21 @@ const music::Track* AppTrackHost::current() const {
 
 bool AppTrackHost::libraries() const { return !app_.libs().empty(); }
 
-bool AppTrackHost::liked(const music::Track& t) const {
-  Library* lib = app_.trackLib(t);
-  if (lib == nullptr) return false;
-  auto it = lib->liked.find(t.ID);
-  return it != lib->liked.end() && it->second;
+bool AppTrackHost::liked(const music::Track& t) const { return app_.likes() && app_.likes()->isLiked(t); }
+
+bool AppTrackHost::canLike(const music::Track& t) const { return app_.likes() && app_.likes()->canLike(t); }
+
+bool AppTrackHost::likeSignedOut(const music::Track& t) const { return app_.likes() && app_.likes()->signedOut(t); }
+
+void AppTrackHost::wantLike(const music::Track& t) {
+  Likes* likes = app_.likes();
+  if (!likes || !likes->canLike(t)) return;
+  likes->wantLike(t);
+  likes->queueLikes();
+}
+
+void AppTrackHost::toggleLike(const music::Track& t) {
+  if (Likes* likes = app_.likes()) likes->toggleLike(t);
 }
 
 void AppTrackHost::play(const std::vector<music::Track>& list, int i) {

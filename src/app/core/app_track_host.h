@@ -21,6 +21,10 @@ class AppTrackHost : public kit::TrackHost {
   const music::Track* current() const override;
   bool libraries() const override;
   bool liked(const music::Track& t) const override;
+  bool canLike(const music::Track& t) const override;
+  bool likeSignedOut(const music::Track& t) const override;
+  void wantLike(const music::Track& t) override;
+  void toggleLike(const music::Track& t) override;
   void play(const std::vector<music::Track>& list, int i) override;
   std::pair<std::vector<float>, bool> levels() const override;
 

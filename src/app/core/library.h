@@ -151,6 +151,11 @@ class Library : public QObject {
   // and the account is not still unknown. Unlike signedOut it does not wait
   // for a failed load to have asked for a sign-in.
   bool withoutAccount() const { return can("signIn") && !account && (!can("account") || accountAsked); }
+  // The account is offered but not asked for yet.
+  bool accountUnknown() const { return can("account") && !accountAsked; }
+  // Who answers are for: the account's id, empty without one. An answer
+  // asked for by another listener is dropped.
+  std::string listener() const { return account ? account->ID : std::string(); }
   QString remedy() const;
   // "Local Files" in the current language for the local library, else the
   // source's own name in the current language.
@@ -216,6 +221,8 @@ class Library : public QObject {
   int epoch = 0;
   // The newest home and own-playlists loads; older answers are dropped.
   int homeSeq = 0, mineSeq = 0;
+  // Own-playlists loads not answered yet, dropped ones included.
+  int mineRunning = 0;
   // Stores a fetched playlist with the time its fetch started and trims
   // the cache, keeping the playlist on screen.
   void cachePlaylist(const std::string& id, music::Playlist p, std::chrono::steady_clock::time_point at,

@@ -9,7 +9,9 @@
 
 #include "app/core/app.h"
 #include "app/core/settings_window.h"
+#include "app/core/likes.h"
 #include "app/core/now_playing.h"
+#include "app/core/playlist_edits.h"
 #include "app/core/updates.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
@@ -85,7 +87,7 @@ menu appMenu(App& app) {
   menu file{item(app, T("New Playlist…"), [&app] {
     app.showMain();
     app.nowPlaying()->setOpen(false);
-    app.newPlaylist(std::nullopt);
+    app.playlistEdits()->newPlaylist(std::nullopt);
   }, "CmdOrCtrl+N")};
 
   menu edit{role(T("Undo"), "undo"), role(T("Redo"), "redo"), separator(),
@@ -97,7 +99,7 @@ menu appMenu(App& app) {
       item(app, T("Next"), [&app] { withPlayer(app, &player::Player::Next); }, "CmdOrCtrl+Right"),
       item(app, T("Previous"), [&app] { withPlayer(app, &player::Player::Prev); }, "CmdOrCtrl+Left"),
       separator(),
-      item(app, T("Like/Unlike"), [&app] { app.likeCurrent(); }, "CmdOrCtrl+D"),
+      item(app, T("Like/Unlike"), [&app] { app.likes()->likeCurrent(); }, "CmdOrCtrl+D"),
       separator(),
       item(app, T("Shuffle"), [&app] { withPlayer(app, &player::Player::ToggleShuffle); }),
       item(app, T("Change Repeat Mode"), [&app] { withPlayer(app, &player::Player::CycleRepeat); }),
@@ -128,7 +130,7 @@ menu trayMenuOf(App& app) {
       item(app, T("Play/Pause"), [&app] { withPlayer(app, &player::Player::TogglePlay); }),
       item(app, T("Next"), [&app] { withPlayer(app, &player::Player::Next); }),
       item(app, T("Previous"), [&app] { withPlayer(app, &player::Player::Prev); }),
-      item(app, T("Like/Unlike"), [&app] { app.likeCurrent(); }),
+      item(app, T("Like/Unlike"), [&app] { app.likes()->likeCurrent(); }),
       separator(),
       item(app, T("Settings…"), [&app] {
         focusApp(app);

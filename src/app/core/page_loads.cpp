@@ -85,9 +85,11 @@ void PageLoads::loadMine(Library* lib) {
   lib->mineAt = now();
   const int seq = ++lib->mineSeq;
   const int epoch = lib->epoch;
+  ++lib->mineRunning;
   h_.runWorker([this, lib, src = lib->src, seq, epoch] {
     Result<std::vector<music::Playlist>> got = src->Playlists();
     h_.post([this, lib, seq, epoch, got = std::move(got)] {
+      --lib->mineRunning;
       if (lib->mineSeq != seq || lib->epoch != epoch) return;
       if (!got) {
         (void)h_.problem(lib, got.error(), i18n::T("Couldn't load your playlists"));
@@ -199,7 +201,7 @@ void PageLoads::freshenPlaylist(Library* lib, const std::string& id) {
 
 namespace {
 
-std::string listener(const Library* lib) { return lib->account ? lib->account->ID : std::string(); }
+std::string listener(const Library* lib) { return lib->listener(); }
 
 // A page of liked songs marks each of its songs liked; an empty page ends
 // the paging whatever the source says.

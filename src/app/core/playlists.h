@@ -1,9 +1,8 @@
 // The playlists page's state the rest of the window reads (its tab and each
 // tab's carousel position) and what the playlists page and a playlist's page
-// ask to have done to a playlist: saving or forgetting another's, the own
-// playlist's menu, renaming and deleting, until the library actions and the
-// name and delete dialogs land. Owned by the App, reached from QML as
-// `App.playlists`.
+// ask to have done to a playlist: saving or forgetting another's, renaming
+// and deleting (the playlist edits answer them). Owned by the App, reached
+// from QML as `App.playlists`.
 //
 // Threads: UI thread only.
 #pragma once
@@ -54,8 +53,6 @@ class Playlists : public QObject {
   void carouselAtChanged();
   // Saving another's playlist, or forgetting it.
   void saveToggleAsked(vozo::app::Library* lib, const music::Playlist& p);
-  // The own playlist's menu (rename, delete).
-  void menuAsked(vozo::app::Library* lib, const music::Playlist& p);
   // The playlist menu's "Rename…" and "Delete Playlist…".
   void renameAsked(vozo::app::Library* lib, const music::Playlist& p);
   void deleteAsked(vozo::app::Library* lib, const music::Playlist& p);

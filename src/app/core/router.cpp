@@ -99,6 +99,20 @@ void Router::load(const route& r) {
   }
 }
 
+void Router::forgetRoutes(const std::function<bool(const route&)>& gone) {
+  std::erase_if(history_, gone);
+  std::erase_if(forward_, gone);
+}
+
+void Router::leave(Library* lib) {
+  route r = homeOf(lib);
+  if (!history_.empty()) {
+    r = history_.back();
+    history_.pop_back();
+  }
+  show(std::move(r));
+}
+
 void Router::back() {
   if (app_.nowPlaying()->isOpen()) {
     app_.nowPlaying()->setOpen(false);

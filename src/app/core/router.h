@@ -52,6 +52,11 @@ class Router : public QObject {
   // Rewrites the shown route in place (no history), keeping its scroll:
   // leaving a source while its plug-in page shows.
   void retarget(const route& r);
+  // Drops every route of the history and forward lists that `gone` picks.
+  void forgetRoutes(const std::function<bool(const route&)>& gone);
+  // Leaves the shown route without a history entry for it: for the last
+  // route of the history, taken off it, else for lib's home.
+  void leave(Library* lib);
   // Whether r is a category page of lib: home, or one its navigation opens.
   bool isCategoryRoute(Library* lib, const route& r) const;
   // The category test beyond home, given by the view that draws the

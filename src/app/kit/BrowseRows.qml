@@ -166,6 +166,8 @@ KeptList {
                 unavailable: row.track.unavailable
                 current: row.track.current
                 liked: row.track.liked
+                canLike: row.track.canLike
+                likeSignedOut: row.track.likeSignedOut
                 rows: row.tracks
                 objectName: "row" + row.from
             }

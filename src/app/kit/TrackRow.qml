@@ -16,6 +16,8 @@ Rectangle {
     required property bool unavailable
     required property bool current
     required property bool liked
+    required property bool canLike
+    required property bool likeSignedOut
     property TrackListModel rows
     property bool covers: true
     property bool glass: false
@@ -120,17 +122,26 @@ Rectangle {
         }
 
         // The like button's cell keeps its room; left out when no library
-        // exists. The button itself comes with the song actions.
+        // exists. The heart shows while liked or hovered.
         Item {
             objectName: "likeCell"
             width: 32
             height: 32
             anchors.verticalCenter: parent.verticalCenter
             visible: row.rows !== null && row.rows.libraries
-            Item {
+            LikeButton {
                 objectName: "like"
                 anchors.fill: parent
                 visible: row.liked || row.hovered
+                available: row.canLike
+                liked: row.liked
+                signedOut: row.likeSignedOut
+                key: row.trackId
+                size: 16
+                color: Kit.pal.muted
+                tint: Kit.pal.likeRed
+                onWanted: if (row.rows) row.rows.wantLike(row.index)
+                onToggleAsked: if (row.rows) row.rows.toggleLike(row.index)
             }
         }
 

@@ -30,6 +30,13 @@ class TrackHost : public QObject {
   // Whether any library exists: without one a list shows no likes.
   virtual bool libraries() const = 0;
   virtual bool liked(const music::Track& t) const = 0;
+  // Whether the song's source can like it; a heart shows only then.
+  virtual bool canLike(const music::Track&) const { return false; }
+  // Whether a heart's click would ask for a sign-in instead.
+  virtual bool likeSignedOut(const music::Track&) const { return false; }
+  // The song's liked state is wanted by a heart just shown.
+  virtual void wantLike(const music::Track&) {}
+  virtual void toggleLike(const music::Track&) {}
   // Plays `list` from row i (a valid, available row).
   virtual void play(const std::vector<music::Track>& list, int i) = 0;
   // The output's level bands (up to 24 used) and whether they are live.
@@ -40,7 +47,8 @@ class TrackHost : public QObject {
   void playingChanged();
   // Libraries came or went.
   void librariesChanged();
-  // A song's liked mark changed in some library.
+  // A song's liked mark, or whether it can be liked, changed in some
+  // library.
   void likesChanged();
 };
 

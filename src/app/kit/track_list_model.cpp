@@ -28,10 +28,14 @@ bool albumColumn(double width, bool glass, bool albumPage) {
 TrackListModel::TrackListModel(QObject* parent) : QAbstractListModel(parent) {
   if (TrackHost* host = TrackHost::get()) {
     connect(host, &TrackHost::trackChanged, this, &TrackListModel::follow);
+    auto hearts = [this] {
+      if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {LikedRole, CanLikeRole, LikeSignedOutRole});
+    };
+    // Hearts follow the set of libraries both ways: one that could not
+    // like its song shows once a library that can arrives.
     connect(host, &TrackHost::librariesChanged, this, &TrackListModel::countChanged);
-    connect(host, &TrackHost::likesChanged, this, [this] {
-      if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {LikedRole});
-    });
+    connect(host, &TrackHost::librariesChanged, this, hearts);
+    connect(host, &TrackHost::likesChanged, this, hearts);
   }
 }
 
@@ -81,6 +85,14 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const {
       TrackHost* host = TrackHost::get();
       return host != nullptr && host->liked(t);
     }
+    case CanLikeRole: {
+      TrackHost* host = TrackHost::get();
+      return host != nullptr && host->canLike(t);
+    }
+    case LikeSignedOutRole: {
+      TrackHost* host = TrackHost::get();
+      return host != nullptr && host->likeSignedOut(t);
+    }
     default:
       return {};
   }
@@ -90,7 +102,7 @@ QHash<int, QByteArray> TrackListModel::roleNames() const {
   return {{IdRole, "trackId"},       {NameRole, "name"},         {ArtistsRole, "artists"},
           {AlbumRole, "album"},      {AlbumIdRole, "albumId"},   {CoverRole, "cover"},
           {DurationRole, "duration"}, {UnavailableRole, "unavailable"}, {CurrentRole, "current"},
-          {LikedRole, "liked"}};
+          {LikedRole, "liked"},      {CanLikeRole, "canLike"},  {LikeSignedOutRole, "likeSignedOut"}};
 }
 
 // Only the rows that stop or start being the loaded song are told, so a
@@ -119,6 +131,16 @@ void TrackListModel::play(int i) {
   }
   if ((*tracks_)[i].Unavailable) return;
   if (TrackHost* host = TrackHost::get()) host->play(*tracks_, i);
+}
+
+void TrackListModel::wantLike(int i) {
+  TrackHost* host = TrackHost::get();
+  if (host != nullptr && tracks_ && i >= 0 && i < rowCount()) host->wantLike((*tracks_)[i]);
+}
+
+void TrackListModel::toggleLike(int i) {
+  TrackHost* host = TrackHost::get();
+  if (host != nullptr && tracks_ && i >= 0 && i < rowCount()) host->toggleLike((*tracks_)[i]);
 }
 
 QVariantMap Kit::trackListPadding(bool glass, double width, double top, double bottom) const {

@@ -48,6 +48,8 @@ class TrackListModel : public QAbstractListModel {
     UnavailableRole,
     CurrentRole,
     LikedRole,
+    CanLikeRole,
+    LikeSignedOutRole,
   };
 
   explicit TrackListModel(QObject* parent = nullptr);
@@ -65,6 +67,9 @@ class TrackListModel : public QAbstractListModel {
   // Plays the whole list from row i. Unavailable rows do nothing; an index
   // outside the list is logged and ignored.
   Q_INVOKABLE void play(int i);
+  // The heart of row i: its state is wanted; its click.
+  Q_INVOKABLE void wantLike(int i);
+  Q_INVOKABLE void toggleLike(int i);
 
  Q_SIGNALS:
   void countChanged();

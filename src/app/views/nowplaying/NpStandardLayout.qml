@@ -92,14 +92,18 @@ Item {
                         onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }
-                IconButton {
+                LikeButton {
                     objectName: "np-like"
                     visible: App.ps.hasTrack
-                    glyph: "heart"
+                    available: App.likes.currentCan
+                    liked: App.likes.currentLiked
+                    signedOut: App.likes.currentSignedOut
+                    key: App.likes.currentKey
                     size: 22
                     color: Kit.pal.darkText
-                    Component.onCompleted: label = Kit.T("Like")
-                    onClicked: NpViews.likeCurrent()
+                    tint: Kit.pal.likeRedBright
+                    onWanted: App.likes.wantCurrent()
+                    onToggleAsked: App.likes.toggleCurrent()
                 }
                 IconButton {
                     objectName: "np-menu"

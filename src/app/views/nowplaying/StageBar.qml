@@ -99,13 +99,17 @@ ColumnLayout {
                         onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }
-                IconButton {
+                LikeButton {
                     objectName: "stage-like"
-                    glyph: "heart"
+                    available: App.likes.currentCan
+                    liked: App.likes.currentLiked
+                    signedOut: App.likes.currentSignedOut
+                    key: App.likes.currentKey
                     size: 17
                     color: Kit.pal.darkTextSoft
-                    Component.onCompleted: label = Kit.T("Like")
-                    onClicked: NpViews.likeCurrent()
+                    tint: Kit.pal.likeRedBright
+                    onWanted: App.likes.wantCurrent()
+                    onToggleAsked: App.likes.toggleCurrent()
                 }
                 IconButton {
                     objectName: "stage-menu"

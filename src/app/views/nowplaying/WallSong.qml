@@ -101,13 +101,17 @@ Item {
                     font.weight: Font.ExtraBold
                     font.letterSpacing: -0.4
                 }
-                IconButton {
+                LikeButton {
                     objectName: "wall-like"
-                    glyph: "heart"
+                    available: App.likes.currentCan
+                    liked: App.likes.currentLiked
+                    signedOut: App.likes.currentSignedOut
+                    key: App.likes.currentKey
                     size: 20
                     color: Kit.pal.darkText
-                    Component.onCompleted: label = Kit.T("Like")
-                    onClicked: NpViews.likeCurrent()
+                    tint: Kit.pal.likeRed
+                    onWanted: App.likes.wantCurrent()
+                    onToggleAsked: App.likes.toggleCurrent()
                 }
                 IconButton {
                     objectName: "wall-menu"

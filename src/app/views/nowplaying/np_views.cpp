@@ -129,8 +129,6 @@ void NpViews::updateRadio() {
   Q_EMIT radioNameChanged();
 }
 
-void NpViews::likeCurrent() { app_.likeCurrent(); }
-
 QColor NpViews::towardWhite(const QColor& c, double f) const { return app::towardWhite(c, f); }
 
 void NpViews::choosePane(int pane) { app::choosePane(app_, pane); }

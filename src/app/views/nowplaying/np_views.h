@@ -67,8 +67,6 @@ class NpViews : public QObject {
   Q_INVOKABLE void choosePane(int pane);
   // Ends the radio with a toast naming the station; nothing without one.
   Q_INVOKABLE void exitRadio();
-  // Likes the current track, until the like buttons land.
-  Q_INVOKABLE void likeCurrent();
   Q_INVOKABLE QColor towardWhite(const QColor& c, double f) const;
   // The comment state follows the track; the comments arrive with their view.
   void commentsFor(const music::Track&) {}

@@ -101,7 +101,19 @@ Item {
                 size: 18
                 color: Kit.pal.muted
                 Accessible.name: Kit.T("More")
-                onClicked: hero.view.more()
+                onClicked: playlistMenu.popup(this, 0, height)
+                CoverMenu {
+                    id: playlistMenu
+                    objectName: "playlistMenu"
+                    filler: menu => {
+                        for (const item of hero.view.menu) {
+                            if (item.text === undefined || item.text === "")
+                                menu.addSeparator()
+                            else
+                                menu.addEntry(item.text, () => hero.view.pickMenu(item.act))
+                        }
+                    }
+                }
             }
         }
     }

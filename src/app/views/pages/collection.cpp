@@ -10,6 +10,7 @@
 #include "app/core/app.h"
 #include "app/core/library.h"
 #include "app/core/page_loads.h"
+#include "app/core/playlist_edits.h"
 #include "app/core/playlists.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
@@ -125,10 +126,24 @@ void PlaylistView::toggleSave() {
   if (a != nullptr && lib_ && state_ == 0) Q_EMIT a->playlists()->saveToggleAsked(lib_, p_);
 }
 
-void PlaylistView::more() {
+QVariantList PlaylistView::menu() const {
+  QVariantList items;
+  if (!lib_ || !canEdit_) return items;
+  for (const playlistAction& a : playlistMenu(*lib_, p_)) {
+    items.push_back(QVariantMap{{"text", QString::fromStdString(a.text)}, {"act", QString::fromStdString(a.act)}});
+  }
+  return items;
+}
+
+void PlaylistView::pickMenu(const QString& act) {
   App* a = App::instance();
   if (a == nullptr || !lib_) return;
-  if (const music::Playlist* own = editable(*lib_, id_)) Q_EMIT a->playlists()->menuAsked(lib_, *own);
+  const music::Playlist* own = editable(*lib_, id_);
+  if (own == nullptr) return;
+  // A copy: the action may change the list it came from.
+  const music::Playlist p = *own;
+  if (act == QLatin1String("rename")) Q_EMIT a->playlists()->renameAsked(lib_, p);
+  else if (act == QLatin1String("delete")) Q_EMIT a->playlists()->deleteAsked(lib_, p);
 }
 
 LikedView::LikedView(QObject* parent) : QObject(parent) {

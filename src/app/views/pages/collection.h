@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <string>
@@ -49,6 +50,8 @@ class PlaylistView : public QObject {
   Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
   Q_PROPERTY(bool saved READ saved NOTIFY changed)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
+  // The More button's menu: maps of text and act; no text is a separator.
+  Q_PROPERTY(QVariantList menu READ menu NOTIFY changed)
   Q_PROPERTY(vozo::app::kit::TrackListModel* tracks READ tracks CONSTANT)
   Q_PROPERTY(vozo::app::PlayPair* buttons READ buttons CONSTANT)
 
@@ -70,7 +73,9 @@ class PlaylistView : public QObject {
 
   Q_INVOKABLE void retry();
   Q_INVOKABLE void toggleSave();
-  Q_INVOKABLE void more();
+  QVariantList menu() const;
+  // Runs the More menu's "rename" or "delete".
+  Q_INVOKABLE void pickMenu(const QString& act);
 
  Q_SIGNALS:
   void changed();

@@ -15,13 +15,19 @@ Row {
         return App.nowPlaying.open && App.nowPlaying.pane === pane
     }
 
-    LikeButtonTinted {
+    LikeButton {
         objectName: "bar-like"
         anchors.verticalCenter: parent.verticalCenter
         visible: root.hasTrack
+        available: App.likes.currentCan
+        liked: App.likes.currentLiked
+        signedOut: App.likes.currentSignedOut
+        key: App.likes.currentKey
         size: 14.5
         color: Kit.pal.likeGlyph
         tint: Kit.pal.likeRedBright
+        onWanted: App.likes.wantCurrent()
+        onToggleAsked: App.likes.toggleCurrent()
     }
     PlaybarButton {
         objectName: "prev"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/playlist_edits.h"
 #include "app/core/playlists.h"
 #include "app/core/library.h"
 #include "i18n/i18n.h"
@@ -25,12 +26,8 @@ std::vector<extraItem> extraMenuOf(const Library& lib, const music::Playlist& p,
     if (!lib.can("savePlaylist")) return {};
     return {{i18n::T("Remove from Saved"), "unsave"}};
   }
-  if (p.Fixed) return {};
   std::vector<extraItem> items;
-  const bool rename = lib.can("renamePlaylist"), remove = lib.can("deletePlaylist");
-  if (rename) items.push_back({i18n::T("Rename…"), "rename"});
-  if (rename && remove) items.push_back({});
-  if (remove) items.push_back({i18n::T("Delete Playlist…"), "delete"});
+  for (const playlistAction& a : playlistMenu(lib, p)) items.push_back({a.text, a.act});
   return items;
 }
 
@@ -125,7 +122,7 @@ void PlaylistsView::pickExtra(const QString& id, const QString& act) {
 }
 
 void PlaylistsView::newPlaylist() {
-  if (App* a = App::instance()) a->newPlaylist(std::nullopt);
+  if (App* a = App::instance()) a->playlistEdits()->newPlaylist(std::nullopt);
 }
 
 }  // namespace vozo::app

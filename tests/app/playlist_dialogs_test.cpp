@@ -1,0 +1,237 @@
+// The playlist dialogs and hearts as a new user meets them, in the whole
+// program over a local library of two sound files: a new playlist named in
+// its dialog, renamed and deleted from its More menu with library.json
+// following, and hearts on a song row and on the player bar filling the
+// liked page.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "app/core/likes.h"
+#include "app/core/playlist_edits.h"
+#include "app/core/shell.h"
+#include "app/kit/kit.h"
+#include "app_fixture.h"
+#include "i18n/i18n.h"
+#include "local/local.h"
+#include "player/player.h"
+#include "quick_view.h"
+
+namespace vozo::app::testing {
+namespace {
+
+// One second of a quiet tone as 16-bit mono PCM at 8 kHz.
+std::string wav() {
+  const uint32_t rate = 8000, n = 8000;
+  std::string data;
+  for (uint32_t i = 0; i < n; ++i) {
+    const auto v = static_cast<int16_t>(2000 * std::sin(2 * 3.14159265 * 440 * i / rate));
+    data.push_back(static_cast<char>(v & 0xff));
+    data.push_back(static_cast<char>((v >> 8) & 0xff));
+  }
+  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  std::string fmt = le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
+  return "RIFF" + le32(static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + data.size())) + "WAVE" + "fmt " +
+         le32(static_cast<uint32_t>(fmt.size())) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
+}
+
+class PlaylistDialogsTest : public AppFixture {
+ protected:
+  void TearDown() override {
+    i18n::SetLanguage("en");
+    kit::Kit::instance()->setDark(false);
+    AppFixture::TearDown();
+  }
+  void startOverTwoSongs() {
+    const fs::path music = root / "Music";
+    for (const char* name : {"Ella - Blue Moon", "Ray - Night Road"}) write(music / (std::string(name) + ".wav"), wav());
+    app = std::make_unique<App>(toneOptions(600));
+    app->ready();
+    win = app->win();
+    ASSERT_NE(win, nullptr);
+    win->resize(1100, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    ASSERT_TRUE(activate(win));
+    ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
+    app->localSource()->Rescan();
+    ASSERT_TRUE(until([&] {
+      auto a = app->localSource()->Search("moon", "tracks", 0);
+      auto b = app->localSource()->Search("road", "tracks", 0);
+      return a && b && a->Tracks.size() == 1 && b->Tracks.size() == 1;
+    }, 15000));
+    moon = app->localSource()->Search("moon", "tracks", 0)->Tracks[0];
+    road = app->localSource()->Search("road", "tracks", 0)->Tracks[0];
+  }
+  QQuickItem* wait(const char* name) {
+    QQuickItem* found = nullptr;
+    until([&] { return (found = item(win->contentItem(), name)) != nullptr && found->isVisible(); });
+    return found;
+  }
+  // An item of a dialog's panel, once shown.
+  QQuickItem* part(const char* panel, const char* name) {
+    QQuickItem* found = nullptr;
+    until([&] {
+      QQuickItem* p = item(win->contentItem(), panel);
+      return p != nullptr && (found = item(p, name)) != nullptr && found->isVisible();
+    });
+    return found;
+  }
+  void click(QQuickItem* it) {
+    const QPoint c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint();
+    QTest::mouseMove(win, c);
+    QTest::mouseClick(win, Qt::LeftButton, {}, c);
+  }
+  void type(const std::string& text) {
+    for (char c : text) QTest::keyClick(win, c);
+  }
+  void shot(const std::string& name) {
+    QTest::qWait(700);
+    testing::shoot(win, "likes", name);
+  }
+  std::string libraryJson() { return read(app->folders().userDataDir("local") / "library.json"); }
+  // The dialog has closed, its leaving spring included.
+  bool closed(const char* panel) {
+    return until([&] {
+      QQuickItem* p = item(win->contentItem(), panel);
+      return p == nullptr || !p->isVisible();
+    });
+  }
+  PlaylistEdits& edits() { return *app->playlistEdits(); }
+  Library& local() { return *app->libOf("local"); }
+  // Picks an item of the playlist page's More menu.
+  void more(const char* entry) {
+    QQuickItem* button = wait("playlist-more");
+    ASSERT_NE(button, nullptr);
+    click(button);
+    QQuickItem* it = wait(entry);
+    ASSERT_NE(it, nullptr);
+    click(it);
+  }
+
+  QQuickWindow* win = nullptr;
+  music::Track moon, road;
+};
+
+TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillTheLikedPage) {
+  startOverTwoSongs();
+  ASSERT_FALSE(HasFatalFailure());
+  route r;
+  r.page = Page::Playlists;
+  r.src = "local";
+  app->router().open(r);
+  // The tabs settle before the button is pressed.
+  wait("new-playlist");
+  QTest::qWait(600);
+
+  // The new-playlist button opens the dialog with its field focused;
+  // Create waits for a name that is not blank.
+  click(wait("new-playlist"));
+  QQuickItem* field = part("playlist-name", "name");
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(until([&] { return field->hasActiveFocus(); }));
+  QQuickItem* submit = part("playlist-name", "submit");
+  EXPECT_FALSE(submit->isEnabled());
+  EXPECT_DOUBLE_EQ(submit->opacity(), 0.5);
+  type("   ");
+  QTest::keyClick(win, Qt::Key_Return);
+  EXPECT_TRUE(edits().namingOpen());
+  EXPECT_TRUE(local().mine.empty());
+  // Escape closes the dialog alone.
+  QTest::keyClick(win, Qt::Key_Escape);
+  EXPECT_FALSE(edits().namingOpen());
+  ASSERT_TRUE(closed("playlist-name"));
+  EXPECT_EQ(app->router().shown().page, Page::Playlists);
+
+  click(wait("new-playlist"));
+  field = part("playlist-name", "name");
+  ASSERT_TRUE(until([&] { return field->hasActiveFocus(); }));
+  EXPECT_EQ(field->property("text").toString(), "");
+  type("Road Trip");
+  EXPECT_TRUE(submit->isEnabled());
+  shot("naming_light");
+  QTest::keyClick(win, Qt::Key_Return);
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlist; }))
+      << edits().name().toStdString() << " busy " << edits().busy() << " mine " << local().mine.size();
+  ASSERT_FALSE(local().mine.empty());
+  EXPECT_EQ(local().mine[0].Name, "Road Trip");
+  const std::string id = local().mine[0].ID;
+  EXPECT_EQ(app->router().shown().id, id);
+  ASSERT_TRUE(closed("playlist-name"));
+  ASSERT_TRUE(until([&] { return libraryJson().find("Road Trip") != std::string::npos; }));
+
+  // Two songs in it (the song menu would offer this), a heart on a row, a
+  // heart on the bar: the liked page lists both.
+  edits().addTo(&local(), id, moon);
+  ASSERT_TRUE(until([&] { return item(win->contentItem(), "row0") != nullptr; }));
+  edits().addTo(&local(), id, road);
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(until([&] { return (row = item(win->contentItem(), "row1")) != nullptr && row->isVisible(); }));
+  QQuickItem* rowHeart = item(item(win->contentItem(), "row0"), "heart");
+  ASSERT_NE(rowHeart, nullptr);
+  click(rowHeart);
+  ASSERT_TRUE(until([&] { return local().liked[moon.ID]; }));
+  click(row);
+  ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == road.ID; }));
+  QQuickItem* bar = wait("bar-like");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(until([&] { return app->likes()->currentCan(); }));
+  // The bar has slid in.
+  QTest::qWait(800);
+  click(item(bar, "heart"));
+  ASSERT_TRUE(until([&] { return local().liked[road.ID]; }));
+  route liked;
+  liked.page = Page::Liked;
+  liked.src = "local";
+  app->router().open(liked);
+  ASSERT_TRUE(until([&] { return local().likedList.size() == 2 && item(win->contentItem(), "row1") != nullptr; }));
+  shot("liked_page_light");
+  app->router().back();
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlist; }));
+
+  // Renamed from its More menu.
+  more("Rename…");
+  field = part("playlist-name", "name");
+  ASSERT_TRUE(until([&] { return field->hasActiveFocus(); }));
+  EXPECT_EQ(field->property("text").toString(), "Road Trip");
+  QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier);
+  type("Night Drive");
+  QTest::keyClick(win, Qt::Key_Return);
+  EXPECT_FALSE(edits().namingOpen());
+  EXPECT_EQ(local().mine[0].Name, "Night Drive");
+  ASSERT_TRUE(closed("playlist-name"));
+  ASSERT_TRUE(until([&] { return libraryJson().find("Night Drive") != std::string::npos; }));
+
+  // Deleted from its More menu, in the dark theme: back to the playlists.
+  kit::Kit::instance()->setDark(true);
+  more("Delete Playlist…");
+  QQuickItem* question = part("playlist-delete", "question");
+  ASSERT_NE(question, nullptr);
+  EXPECT_NE(question->property("text").toString().indexOf("Night Drive"), -1);
+  shot("deleting_dark");
+  click(part("playlist-delete", "delete"));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlists; }));
+  EXPECT_TRUE(local().mine.empty());
+  ASSERT_TRUE(until([&] { return libraryJson().find("Night Drive") == std::string::npos; }));
+  ASSERT_TRUE(closed("playlist-delete"));
+  QTest::qWait(600);
+
+  // The naming dialog in Chinese, dark.
+  i18n::SetLanguage("zh-CN");
+  Q_EMIT app->settingsChanged();
+  click(wait("new-playlist"));
+  field = part("playlist-name", "name");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(part("playlist-name", "submit")->property("label").toString(), "创建");
+  type("Mix");
+  shot("naming_zh_dark");
+  QTest::keyClick(win, Qt::Key_Escape);
+  EXPECT_FALSE(edits().namingOpen());
+}
+
+}  // namespace
+}  // namespace vozo::app::testing
