@@ -9,19 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
+#include "app/core/settings_window.h"
 #include "app/core/shell.h"
-#include "local/local.h"
 #include "app/kit/kit.h"
 #include "app/kit/link_text.h"
 #include "app_fixture.h"
 #include "i18n/i18n.h"
+#include "local/local.h"
 #include "player/player.h"
 #include "quick_view.h"
-#include "tagged_wav.h"
 #include "support/fake_source.h"
+#include "tagged_wav.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -269,8 +272,7 @@ TEST_F(BrowsePagesTest, SavedAlbumsGridPagesAndOpensAnAlbum) {
 }
 
 TEST_F(BrowsePagesTest, EmptySavedAlbumsInChinese) {
-  i18n::SetLanguage("zh-CN");
-  Q_EMIT app->settingsChanged();
+  app->settingsWindow()->setLanguage("zh-CN");
   src->savedAlbums(music::AlbumList{});
   open(Page::SavedAlbums);
   ASSERT_TRUE(shows("empty"));
@@ -282,6 +284,38 @@ TEST_F(BrowsePagesTest, EmptySavedAlbumsInChinese) {
   open(Page::Artist, "r");
   ASSERT_TRUE(shows("artistTabs"));
   shoot("artist_songs_zh");
+}
+
+// Pages whose song list scrolls itself tell the bar's mist when rows lie
+// below the window's end.
+TEST_F(BrowsePagesTest, TheBarsMistFollowsAPagesOwnList) {
+  src->album("a", albumPage("a", 40));
+  src->artist("r", artistPage("r", "Ann Lee", 40, 0));
+  const std::pair<Page, const char*> pages[] = {{Page::Album, "albumPage"}, {Page::Artist, "artistPage"}};
+  for (const auto& [page, name] : pages) {
+    SCOPED_TRACE(name);
+    open(page, page == Page::Album ? "a" : "r");
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(until([&] {
+      QQuickItem* p = find(name);
+      list = p ? p->property("scroller").value<QQuickItem*>() : nullptr;
+      return list != nullptr;
+    }));
+    ASSERT_TRUE(until([&] { return app->shell()->underBottom(); }));
+    // The list's length is an estimate until its last rows are built: go to
+    // its end until the end stays put.
+    const auto end = [&] {
+      return list->property("contentHeight").toDouble() + list->property("originY").toDouble() +
+             list->property("bottomMargin").toDouble() - list->height();
+    };
+    ASSERT_TRUE(until([&] {
+      list->setProperty("contentY", end());
+      QTest::qWait(20);
+      return std::abs(list->property("contentY").toDouble() - end()) < 0.5 && !app->shell()->underBottom();
+    }));
+    list->setProperty("contentY", end() - 200);
+    ASSERT_TRUE(until([&] { return app->shell()->underBottom(); }));
+  }
 }
 
 TEST_F(BrowsePagesTest, PlayThenTheArtistLinkInNowPlayingOpensTheArtist) {

@@ -9,6 +9,7 @@
 
 #include "app/core/browses.h"
 #include "app/core/page_loads.h"
+#include "app/core/settings_window.h"
 #include "app/core/shell.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
@@ -16,8 +17,8 @@
 #include "local/local.h"
 #include "player/player.h"
 #include "quick_view.h"
-#include "tagged_wav.h"
 #include "support/fake_source.h"
+#include "tagged_wav.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -346,7 +347,7 @@ TEST_F(BrowseLocalEndToEnd, HomeRowsAndTheHeadersPagesAsANewUserFindsThem) {
   ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Browse && app->router().shown().id == "albums"; }));
 
   // A song on the Songs page plays when clicked, in Chinese.
-  i18n::SetLanguage("zh-CN");
+  app->settingsWindow()->setLanguage("zh-CN");
   route songs;
   songs.page = Page::Browse;
   songs.src = "local";

@@ -3,14 +3,15 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "app_fixture.h"
-#include "app/core/now_playing.h"
 #include "app/core/menus.h"
-#include "i18n/i18n.h"
+#include "app/core/now_playing.h"
+#include "app/core/settings_window.h"
 #include "app/kit/kit.h"
+#include "app/views/main/header_views.h"
+#include "app_fixture.h"
+#include "i18n/i18n.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
-#include "app/views/main/header_views.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -173,8 +174,7 @@ TEST_F(HeaderViewTest, HomeHeaderFloatsOverTheScrolledPageWithABlurredBackdrop) 
   shoot(win, "header-home-dark");
 
   // In Chinese the table's labels are translated; the source's own are not.
-  i18n::SetLanguage("zh-CN");
-  Q_EMIT app->settingsChanged();
+  app->settingsWindow()->setLanguage("zh-CN");
   QTest::qWait(200);
   EXPECT_EQ(buttons(), (std::vector<std::string>{"首页", "Charts", "我喜欢的音乐", "歌单"}));
   EXPECT_EQ(find("search-trigger")->property("label").toString(), "搜索");

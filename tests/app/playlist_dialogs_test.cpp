@@ -13,6 +13,7 @@
 
 #include "app/core/likes.h"
 #include "app/core/playlist_edits.h"
+#include "app/core/settings_window.h"
 #include "app/core/shell.h"
 #include "app/kit/kit.h"
 #include "app_fixture.h"
@@ -221,8 +222,7 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   QTest::qWait(600);
 
   // The naming dialog in Chinese, dark.
-  i18n::SetLanguage("zh-CN");
-  Q_EMIT app->settingsChanged();
+  app->settingsWindow()->setLanguage("zh-CN");
   click(wait("new-playlist"));
   field = part("playlist-name", "name");
   ASSERT_NE(field, nullptr);

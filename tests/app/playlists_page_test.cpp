@@ -222,6 +222,10 @@ TEST_F(PlaylistsPageTest, FixedPlaylistHasNoExtraMenuOthersDo) {
   pick("m1", "Delete Playlist…");
   EXPECT_EQ(deleted, std::vector<std::string>{"m1"});
   EXPECT_TRUE(renamed.empty());
+  // It asks first; once the question goes, the page takes clicks again.
+  ASSERT_TRUE(until([&] { return app->playlistEdits()->deletingOpen(); }));
+  app->playlistEdits()->setDeletingOpen(false);
+  QTest::qWait(600);
 
   app->playlists()->setTab(1);
   ASSERT_TRUE(until([&] { return shown("s1"); }));

@@ -8,10 +8,13 @@ Item {
     objectName: "albumPage"
     // The song list scrolls itself and keeps the page's offset.
     readonly property bool ownScroll: true
+    // Its list, for the player bar's mist over what lies below.
+    readonly property Flickable scroller: body.item ? (body.item as CollectionFrame).list : null
 
     AlbumView { id: album }
 
     Loader {
+        id: body
         anchors.fill: parent
         active: album.state === 0
         // Qt 6.4's Loader refuses a bound component: the body reads the page's

@@ -8,10 +8,13 @@ Item {
     id: page
     objectName: "artistPage"
     readonly property bool ownScroll: true
+    // Its list, for the player bar's mist over what lies below.
+    readonly property Flickable scroller: body.item as Flickable
 
     ArtistView { id: artist }
 
     Loader {
+        id: body
         anchors.fill: parent
         active: artist.state === 0
         // Qt 6.4's Loader refuses a bound component: the bodies read the

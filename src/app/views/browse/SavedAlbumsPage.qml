@@ -7,6 +7,8 @@ ScrollPage {
     id: page
     objectName: "savedAlbumsPage"
     readonly property bool ownScroll: true
+    // Itself, for the player bar's mist over what lies below.
+    readonly property Flickable scroller: page
 
     SavedAlbumsView { id: saved }
 

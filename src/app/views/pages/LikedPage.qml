@@ -8,6 +8,8 @@ Item {
     id: page
     objectName: "likedPage"
     readonly property bool ownScroll: true
+    // Its list, for the player bar's mist over what lies below.
+    readonly property Flickable scroller: list
 
     LikedView { id: view }
 

@@ -8,10 +8,13 @@ Item {
     objectName: "playlistPage"
     // The song list scrolls itself and keeps the page's offset.
     readonly property bool ownScroll: true
+    // Its list, for the player bar's mist over what lies below.
+    readonly property Flickable scroller: body.item ? (body.item as CollectionFrame).list : null
 
     PlaylistView { id: playlist }
 
     Loader {
+        id: body
         anchors.fill: parent
         active: playlist.state === 0
         // Qt 6.4's Loader refuses a bound component: the body reads the page's

@@ -87,7 +87,9 @@ PlaybarButton {
                     height: 114
                     from: 0; to: 1; stepSize: 0.01
                     value: App.volume
-                    focus: true
+                    // Only while shown: a closed popover's slider sits in no
+                    // window, and holding focus there breaks the window's teardown.
+                    focus: pop.visible
                     Accessible.name: Kit.T("Volume")
                     onMoved: App.volume = value
                     background: VolumeItem {

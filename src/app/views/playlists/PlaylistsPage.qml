@@ -9,6 +9,8 @@ Item {
     objectName: "playlistsPage"
     // The stage fills the page and never scrolls with it.
     readonly property bool ownScroll: true
+    // The cards' scroller, for the player bar's mist over what lies below.
+    readonly property Flickable scroller: bodyLoader.item as Flickable
 
     PlaylistsView {
         id: view
