@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   auto app = std::make_unique<app::App>(bench::silentOptions(root));
   app->ready();
   QQuickWindow* win = app->win();
-  win->resize(1180, 780);
+  win->resize(1500, 1000);  // a 440 px cover
 
   const double turntableWait =
       coldWait([] { app::kit::turntableImagesOnce(); }, [] { app::TurntableLayer view; });

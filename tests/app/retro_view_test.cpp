@@ -294,14 +294,15 @@ TEST_F(RetroView, TheTapePacksShineAlongTheKeyLight) {
   EXPECT_LT(off * 180 / std::numbers::pi, 15) << "brightest at " << bestAngle * 180 / std::numbers::pi;
 }
 
-// Pictures for a person to look at: each player light and dark at three
-// cover sizes, playing, paused and without a cover; the cassette at the
+// Pictures for a person to look at: each player light and dark at a small
+// cover and at the largest the layout gives (440 px), playing, paused and
+// without a cover; the cassette at the
 // start, half way and the end; and a Chinese title on the cassette.
 TEST_F(RetroView, Shots) {
   struct size {
     int w, h;
   };
-  const std::vector<size> sizes = {{1100, 680}, {1500, 1000}, {2000, 1360}};
+  const std::vector<size> sizes = {{1180, 700}, {1500, 1000}};
   auto coverSide = [&] {
     QQuickItem* c = find("npCover");
     return c ? int(std::lround(c->width())) : 0;

@@ -97,6 +97,7 @@ class RetroShadow : public QQuickPaintedItem {
 // tint, the player's playhead taken at each frame, the frame clock.
 class RetroLayer : public QQuickPaintedItem {
   Q_OBJECT
+  QML_ANONYMOUS  // the players below are known to QML through it
   Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged)
   Q_PROPERTY(QColor tint READ tint WRITE setTint NOTIFY tintChanged)
 
@@ -149,7 +150,7 @@ class RetroLayer : public QQuickPaintedItem {
 
 // The turntable's moving parts over its deck: the turning label, gloss and
 // edge, spindle, lamp, tonearm and its shadow, captions and speed light.
-class TurntableLayer : public RetroLayer {
+class TurntableLayer : public vozo::app::RetroLayer {
   Q_OBJECT
   QML_ELEMENT
   // The playing spring: 1 while playing, 0 stopped, moving between.
@@ -188,7 +189,7 @@ class TurntableLayer : public RetroLayer {
 // the tape window only) the window backing, the tape packs and the turning
 // hubs; over it (`over` true) the label band and the cover square, which
 // change only with the cover and the tint.
-class CassetteLayer : public RetroLayer {
+class CassetteLayer : public vozo::app::RetroLayer {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool over READ over WRITE setOver NOTIFY overChanged)
