@@ -13,7 +13,7 @@
 #include "app/core/menus.h"
 #include "app/core/tray.h"
 #include "app/core/window_placement.h"
-#include "app/retro/retro_art.h"
+#include "app/kit/retro_pictures.h"
 #include "i18n/i18n.h"
 #include "music/log.h"
 #include "player/player.h"
@@ -109,10 +109,7 @@ settingsControl segmented(App& app, std::string key, const option (&opts)[N], st
 SettingsWindow::SettingsWindow(App& app, std::function<std::vector<std::string>()> systemLanguages)
     : QObject(&app), app_(app), systemLanguages_(std::move(systemLanguages)), groups_(new kit::KeyedList(this)) {
   renderArt = [this](const std::string& style) {
-    app_.runWorker([style] {
-      if (style == "vinyl") retro::turntableArt();
-      if (style == "cassette") retro::cassettePictures();
-    });
+    kit::warmRetroArt(style, [this](std::function<void()> task) { app_.runWorker(std::move(task)); });
   };
   connect(&app_, &App::settingsChanged, this, [this] {
     bump();

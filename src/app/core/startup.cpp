@@ -35,6 +35,7 @@
 #include "app/core/window_placement.h"
 #include "app/core/workers.h"
 #include "app/kit/kit.h"
+#include "app/kit/retro_pictures.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/fetch.h"
@@ -61,6 +62,9 @@ void App::ready() {
                               ? std::optional(*opts_.folders.dataFile("settings.json"))
                               : std::nullopt);
   applyAppearance();
+  // The chosen retro player's art takes a while to render: start it now so
+  // that now playing finds it ready. Nothing waits for it here.
+  kit::warmRetroArt(settings_.playerStyle, [this](std::function<void()> task) { runWorker(std::move(task)); });
   const std::vector<std::string> langs = languagesOf(opts_);
   i18n::SetLanguage(i18n::Resolve(settings_.language, langs));
   updates_->use(std::string(i18n::Language()));

@@ -54,9 +54,12 @@ QMatrix4x4 coverPose(double w, double h, double scale, double tiltX, double tilt
   return m;
 }
 
-NpCoverState::NpCoverState(App& app) : app_(app), swipeEnd_([this] {
-  if (swipe_ != 0) endSwipe();
-}) {
+NpCoverState::NpCoverState(App& app)
+    : app_(app),
+      swipeEnd_([this] {
+        if (swipe_ != 0) endSwipe();
+      }),
+      retro_(QStringLiteral("qrc:/qt-project.org/imports/Vozo/RetroPlayer.qml")) {
   connect(app.ps(), &PlayerState::trackChanged, this, &NpCoverState::remember);
   connect(&app, &App::settingsChanged, this, &NpCoverState::playerStyleChanged);
   remember();

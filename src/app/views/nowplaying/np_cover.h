@@ -61,8 +61,8 @@ class NpCoverState : public QObject {
   Q_PROPERTY(double swipe READ swipe NOTIFY swipeChanged)
   Q_PROPERTY(bool decided READ decided NOTIFY swipeChanged)
   Q_PROPERTY(QString playerStyle READ playerStyle NOTIFY playerStyleChanged)
-  // The retro players' view, given the style, track, artwork, size and tint;
-  // none until they land, and then the artwork shows whatever the style.
+  // The retro players' view (RetroPlayer.qml), given the style, artwork
+  // address, size and tint; none shows the artwork whatever the style.
   Q_PROPERTY(QUrl retroPlayer READ retroPlayer WRITE setRetroPlayer NOTIFY playerStyleChanged)
   // A retro player shows instead of the artwork.
   Q_PROPERTY(bool retro READ retro NOTIFY playerStyleChanged)
