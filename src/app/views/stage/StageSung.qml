@@ -22,9 +22,9 @@ Item {
     readonly property bool sparks: styles.sparks
     readonly property int w: Math.floor(windowWidth)
     readonly property int h: Math.floor(windowHeight)
-    readonly property string family: lines ? StageViews.family(lines.lang, lines.texts.join("")) : ""
-    readonly property string prevKey: [style, sparks, stageClock.prev, stageClock.curAtMs, w, h].join("|")
-    readonly property string curKey: [style, sparks, stageClock.cur, stageClock.brk, w, h].join("|")
+    readonly property string family: lines ? StageViews.family(lines.lang, lines.texts) : ""
+    readonly property string prevKey: style + "|" + sparks + "|" + stageClock.prev + "|" + stageClock.curAtMs + "|" + w + "|" + h
+    readonly property string curKey: style + "|" + sparks + "|" + stageClock.cur + "|" + stageClock.brk + "|" + w + "|" + h
 
     anchors.fill: parent
     opacity: fade

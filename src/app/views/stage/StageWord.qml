@@ -2,6 +2,10 @@ import QtQuick
 import Vozo
 import Vozo.Kit
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound.
+// qmllint disable unqualified
+
 // One stage word: it flies in blurred just before it is sung, glows while
 // it is sung, then shrinks back and tilts slowly; every value is read from
 // the word's state at the clock's position. It turns and scales about its

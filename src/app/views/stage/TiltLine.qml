@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Window
 import Vozo
 
+// Qt 6.4's Loader refuses a bound component, so the pieces this file
+// loads read its ids unbound.
+// qmllint disable unqualified
+
 // A Tilt line: one to four stacked parts in large light type, one perhaps
 // leaning; each rises into view from just before its first word, its
 // letters fading in one after another and swelling as they are sung. A

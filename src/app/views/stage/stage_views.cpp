@@ -53,9 +53,9 @@ const lyrics::Line* lineOf(StageClock* clock, int index) {
 
 double StageViews::fontSize(double windowWidth) { return stage::stageFontSize(windowWidth); }
 
-QString StageViews::family(const QString& lang, const QString& text) {
+QString StageViews::family(const QString& lang, const QStringList& texts) {
   if (lang == "ja") return QStringLiteral("Noto Sans CJK JP");
-  for (const uint c : text.toUcs4())
+  for (const uint c : texts.join(QString()).toUcs4())
     if ((c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf)) return QStringLiteral("Noto Sans CJK SC");
   return QStringLiteral("Inter");
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -25,7 +26,7 @@ class StageViews : public QObject {
   Q_INVOKABLE static double fontSize(double windowWidth);
   // The family a line is set in: Japanese and Chinese lines in their CJK
   // faces, others in the default.
-  Q_INVOKABLE static QString family(const QString& lang, const QString& text);
+  Q_INVOKABLE static QString family(const QString& lang, const QStringList& texts);
 
   // A Flow line: {words: [{text, startMs, endMs, x, y, rotate, scale, drift,
   // last, left, top, width}], height}, the words placed in the stage of
