@@ -324,3 +324,21 @@ TEST_F(StagePill, ItReadsTheSettingAndWritesOnlyAChange) {
 
 }  // namespace
 }  // namespace vozo::app::testing
+
+namespace vozo::app::testing {
+namespace {
+
+TEST(StageSparksItem, AsksForFramesOnlyInTheBurstAndOnceAfter) {
+  StageSparks s;
+  const std::pair<double, int> steps[] = {{-0.5, 0}, {-0.1, 0}, {0, 1}, {0.3, 2}, {0.59, 3}, {0.6, 4}, {0.9, 4}, {5, 4}};
+  for (auto [elapsed, repaints] : steps) {
+    s.setElapsed(elapsed);
+    EXPECT_EQ(s.repaints(), repaints) << elapsed;
+  }
+  // Seeking back replays it.
+  s.setElapsed(0.1);
+  EXPECT_EQ(s.repaints(), 5);
+}
+
+}  // namespace
+}  // namespace vozo::app::testing
