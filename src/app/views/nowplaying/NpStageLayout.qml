@@ -17,13 +17,7 @@ Item {
     PaneTabs {
         windowWidth: root.width
         reveal: root.reveal
-        // The stage style button comes with the lyrics stage.
-        NpPlaceholder {
-            objectName: "stageStyle"
-            name: Kit.T("Stage Style")
-            width: 110
-            height: 28
-        }
+        StageStyleButton {}
     }
 
     Loader {
@@ -42,10 +36,8 @@ Item {
         id: content
         ColumnLayout {
             spacing: 0
-            NpPlaceholder {
-                objectName: "stage"
-                name: Kit.T("Stage")
-                paneKey: NpViews.paneKey
+            StagePane {
+                glow: root.art.lightTint  // qmllint disable unqualified
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.leftMargin: 48
