@@ -106,11 +106,12 @@ GridView {
         const at = pp.installedIndexOf(id)
         if (at < 0 || !pp.takeReveal(id))
             return
-        const from = contentY
-        positionViewAtIndex(at, GridView.Center)
-        const to = contentY
-        contentY = from
-        scrollTo.from = from
+        // The card's row centred, within the page's ends.
+        const row = Math.floor(at / 2)
+        const least = originY - topMargin
+        const most = Math.max(least, originY + contentHeight + bottomMargin - height)
+        const to = Math.min(most, Math.max(least, row * cellHeight + cellHeight / 2 - height / 2))
+        scrollTo.from = contentY
         scrollTo.to = to
         scrollTo.restart()
     }
