@@ -60,10 +60,10 @@ TEST_F(RouterTest, TheViewsRegisterTheirPagesAndLayers) {
   const std::vector<std::pair<Page, const char*>> pages = {
       {Page::Home, "HomePage.qml"},     {Page::Playlists, "PlaylistsPage.qml"}, {Page::Playlist, "PlaylistPage.qml"},
       {Page::Search, "SearchPage.qml"}, {Page::Liked, "LikedPage.qml"},     {Page::Artist, "ArtistPage.qml"},
-      {Page::Album, "AlbumPage.qml"},   {Page::SavedAlbums, "SavedAlbumsPage.qml"},
+      {Page::Album, "AlbumPage.qml"},   {Page::SavedAlbums, "SavedAlbumsPage.qml"}, {Page::Plugins, "PluginsPage.qml"},
   };
   for (const auto& [kind, file] : pages) EXPECT_EQ(router.pageOf(kind).fileName(), file);
-  for (Page kind : {Page::Stations, Page::Plugins}) EXPECT_TRUE(router.pageOf(kind).isEmpty());
+  for (Page kind : {Page::Stations, Page::Shows}) EXPECT_TRUE(router.pageOf(kind).isEmpty());
   EXPECT_EQ(router.layerOf("search").fileName(), "SearchDialog.qml");
   EXPECT_EQ(router.layerOf("nowPlaying").fileName(), "NowPlayingLayer.qml");
   EXPECT_TRUE(router.layerOf("peek").isEmpty());

@@ -63,7 +63,7 @@ App::App(options opts)
       },
       *router_, this);
   playlists_ = std::make_unique<Playlists>([this] { return current_; }, this);
-  pluginPage_ = std::make_unique<PluginPage>(this);
+  pluginPage_ = std::make_unique<PluginPage>(*this);
   pluginInstaller_ = std::make_unique<PluginInstaller>(*this);
   search_ = std::make_unique<Search>(*this);
   songCache_ = std::make_unique<SongCacheUse>(

@@ -199,6 +199,8 @@ class PluginInstaller : public QObject {
 
   // A plug-in's marks, for its controls.
   bool changing(const std::string& id) const { return updating_.contains(id) || removing_.contains(id); }
+  bool updatingID(const std::string& id) const { return updating_.contains(id); }
+  bool removingID(const std::string& id) const { return removing_.contains(id); }
   Q_INVOKABLE bool changingLib(vozo::app::Library* lib) const;
   Q_INVOKABLE bool canRemove(vozo::app::Library* lib) const;
   Q_INVOKABLE bool hasGitHubOrigin(vozo::app::Library* lib) const;

@@ -93,6 +93,9 @@ void Router::load(const route& r) {
     case Page::SavedAlbums:
       if (!lib->savedAlbumsPaged.loaded) app_.libraryPages()->loadSavedAlbums(lib);
       break;
+    case Page::Plugins:
+      if (r.id == "community") app_.pluginPage()->loadCommunity();
+      break;
     default:
       // The other pages' loaders come with their pages.
       break;

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/icon/icon_set.h"
+#include "app/kit/tables.h"
 
 namespace vozo::app::kit {
 
@@ -16,7 +17,10 @@ void IconItem::setName(const QString& name) {
   name_ = name;
   // Names come from the views' code; an unknown one draws nothing rather
   // than stopping the program, and says so.
-  svg_ = name.isEmpty() ? nullptr : icon::Find(name.toStdString());
+  // The tables' trash glyph is drawn by name like the set's own.
+  svg_ = name.isEmpty()                  ? nullptr
+         : name == QLatin1String("trash") ? packageTables().trashIcon
+                                          : icon::Find(name.toStdString());
   if (!name.isEmpty() && !svg_) qWarning("unknown Vezuv icon \"%s\"", qPrintable(name));
   if (player_) player_->setGlyph(svg_);
   Q_EMIT nameChanged();

@@ -10,6 +10,9 @@ QUrl inModule(const char* file) { return QUrl(QStringLiteral("qrc:/qt-project.or
 
 }  // namespace
 
-void registerPluginsViews(Router& router) { router.registerLayer("install", inModule("InstallLayer.qml")); }
+void registerPluginsViews(Router& router) {
+  router.registerPage(Page::Plugins, inModule("PluginsPage.qml"));
+  router.registerLayer("install", inModule("InstallLayer.qml"));
+}
 
 }  // namespace vozo::app

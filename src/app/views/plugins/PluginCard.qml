@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Vozo
+import Vozo.Kit
+
+// An installed plug-in's card: where it came from, whether it is on,
+// signed in or needs setting up; its switch, update, menu and remove.
+MarketCardFrame {
+    id: card
+    objectName: "pluginCard"
+
+    readonly property PluginPage pp: App.pluginPage
+    readonly property PluginInstaller inst: App.pluginInstaller
+    readonly property bool on: {
+        void pp.libsRev
+        return pp.enabled(library)
+    }
+    // Read once: the origin lives on disk and changes only with a new record.
+    readonly property string word: pp.originWord(library)
+    readonly property string fromLabel: pp.originLabel(library)
+    readonly property string fromLink: pp.originLink(library)
+    readonly property bool hasUpdate: {
+        void inst.rev
+        void pp.libsRev
+        return inst.availableUpdate(library) !== ""
+    }
+
+    bright: on
+    // An enabled source that can tell its account is asked for it once.
+    Component.onCompleted: pp.watchAccount(library)
+    Connections {
+        target: card.library
+        function onAccountRevChanged() { card.pp.watchAccount(card.library) }
+    }
+    onOnChanged: pp.watchAccount(library)
+
+    Item {
+        width: parent.width
+        height: 46
+        CardHead {
+            width: parent.width - right.width - 12
+            height: 46
+            title: card.library.name
+            // The head makes its tile and line: they read the card unbound.
+            // qmllint disable unqualified
+            tile: PluginIconTray { library: card.library }
+            line: CheckChip { objectName: "origin"; text: card.word }
+            // qmllint enable unqualified
+            onClicked: card.pp.openDetail(card.library)
+        }
+        Row {
+            id: right
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            PluginUpdateButton {
+                anchors.verticalCenter: parent.verticalCenter
+                library: card.library
+            }
+            PluginStatusBadge {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !card.hasUpdate
+                library: card.library
+            }
+            PluginSwitch {
+                anchors.verticalCenter: parent.verticalCenter
+                library: card.library
+            }
+        }
+    }
+    T.AbstractButton {
+        objectName: "open-desc"
+        width: parent.width
+        implicitHeight: Math.max(38, implicitContentHeight)
+        focusPolicy: Qt.TabFocus
+        Accessible.name: Kit.T("Configure %s").replace("%s", () => card.library.name)
+        Accessible.role: Accessible.Button
+        onClicked: card.pp.openDetail(card.library)
+        contentItem: Column {
+            spacing: 6
+            Text {
+                objectName: "description"
+                width: parent.width
+                text: card.pp.description(card.library)
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.pixelSize: 13
+                lineHeight: 1.45
+                color: Kit.pal.pluginMeta
+            }
+            PluginNotice {
+                objectName: "setupNotice"
+                width: parent.width
+                text: {
+                    void card.pp.libsRev
+                    void card.library.name
+                    return card.pp.setupHint(card.library)
+                }
+                visible: text !== ""
+            }
+            PluginUpdateError {
+                width: parent.width
+                library: card.library
+            }
+        }
+    }
+    Item {
+        width: parent.width
+        height: Math.max(26, facts.height)
+        Flow {
+            id: facts
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - actions.width - 8
+            spacing: 10
+            CheckChip { glyph: "puzzle"; glyphSize: 12.5; color: Kit.pal.indigo; text: Kit.T("Sources") }
+            T.AbstractButton {
+                id: link
+                objectName: "originLink"
+                visible: card.fromLink !== ""
+                implicitWidth: implicitContentWidth
+                implicitHeight: implicitContentHeight
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: Kit.T("Open on GitHub")
+                contentItem: Text {
+                    text: card.fromLabel
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    font.underline: link.hovered
+                    color: Kit.pal.muted
+                }
+                onClicked: Qt.openUrlExternally(card.fromLink)
+            }
+            Row {
+                objectName: "account"
+                readonly property string who: {
+                    void card.library.name
+                    void card.pp.libsRev
+                    return card.pp.accountName(card.library)
+                }
+                visible: who !== ""
+                spacing: 4
+                Icon { anchors.verticalCenter: parent.verticalCenter; width: 12; height: 12; name: "user"; color: Kit.pal.muted }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: parent.who
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: Kit.pal.muted
+                }
+            }
+            Text {
+                objectName: "version"
+                readonly property string label: card.pp.version(card.library)
+                visible: label !== ""
+                text: label
+                textFormat: Text.PlainText
+                font.family: "JetBrains Mono"
+                font.pixelSize: 11
+                color: Kit.pal.muted
+            }
+            Icon {
+                objectName: "gear"
+                visible: card.pp.configurable(card.library)
+                width: 12.5
+                height: 12.5
+                name: "settings"
+                color: Kit.pal.faint
+            }
+        }
+        Row {
+            id: actions
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            PluginMenu { library: card.library }
+            HoverRemoveButton { library: card.library; cardHovered: card.hovered }
+        }
+    }
+}
