@@ -38,20 +38,8 @@ namespace fs = std::filesystem;
 using vozo::bench::at;
 using vozo::bench::spin;
 using vozo::bench::spinFor;
-
-void write(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-QQuickItem* find(QQuickItem* root, const char* name) {
-  if (!root) return nullptr;
-  if (root->objectName() == name) return root;
-  for (QQuickItem* c : root->childItems()) {
-    if (QQuickItem* f = find(c, name)) return f;
-  }
-  return nullptr;
-}
+using vozo::bench::findNamed;
+using vozo::bench::writeFile;
 
 int countNamed(QQuickItem* root, const char* name) {
   if (!root) return 0;
@@ -79,7 +67,7 @@ vozo::plugin::Registry index500() {
 // The time from t to the first frame swapped once `name` exists. Frames are
 // swapped on the render thread: the mark is an atomic the loop here reads.
 double toFrameWith(QQuickWindow* w, QElapsedTimer& t, const char* name) {
-  if (name) spin([&] { return find(w->contentItem(), name) != nullptr; });
+  if (name) spin([&] { return findNamed(w->contentItem(), name) != nullptr; });
   auto swapped = std::make_shared<std::atomic<qint64>>(-1);
   QMetaObject::Connection c = QObject::connect(
       w, &QQuickWindow::frameSwapped, w,
@@ -103,8 +91,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= 30; ++i) {
     const std::string id = "bench" + std::to_string(i);
     const bool account = i <= 10;
-    write(root / "data" / "plugins" / id / "plugin.json", R"({"id":")" + id + R"(","name":"Bench )" + id + R"("})");
-    write(root / "data" / "plugins" / id / "index.js",
+    writeFile(root / "data" / "plugins" / id / "plugin.json", R"({"id":")" + id + R"(","name":"Bench )" + id + R"("})");
+    writeFile(root / "data" / "plugins" / id / "index.js",
           account ? "export const signIn = () => null;\nexport const account = () => ({id: 'u', name: 'Ann'});\n"
                   : "export const x = 1;\n");
   }
@@ -127,7 +115,7 @@ int main(int argc, char** argv) {
       vozo::app::route home;
       app.router().open(home);
       spinFor(150);
-      QQuickItem* button = find(w->contentItem(), "nav-plugins");
+      QQuickItem* button = findNamed(w->contentItem(), "nav-plugins");
       t.start();
       if (button) QTest::mouseClick(w, Qt::LeftButton, {}, button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
       else app.openPlugins();
@@ -141,7 +129,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10; ++i) {
       page.chooseTab(false);
       spinFor(150);
-      QQuickItem* tab = find(w->contentItem(), "tab-Community");
+      QQuickItem* tab = findNamed(w->contentItem(), "tab-Community");
       if (!tab) return 1;
       t.start();
       QTest::mouseClick(w, Qt::LeftButton, {}, tab->mapToScene({tab->width() / 2, tab->height() / 2}).toPoint());
@@ -154,7 +142,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 5; ++round) {
       page.setCommunityQuery({});
       spinFor(100);
-      QQuickItem* input = find(w->contentItem(), "input");
+      QQuickItem* input = findNamed(w->contentItem(), "input");
       if (!input) return 1;
       input->forceActiveFocus();
       for (char c : std::string("statio")) {
@@ -168,7 +156,7 @@ int main(int argc, char** argv) {
     page.setCommunityQuery({});
     spinFor(300);
 
-    QQuickItem* grid = find(w->contentItem(), "pluginsPage");
+    QQuickItem* grid = findNamed(w->contentItem(), "pluginsPage");
     if (!grid) return 1;
     const double top = grid->property("originY").toDouble() - grid->property("topMargin").toDouble();
     const double bottom = top + grid->property("contentHeight").toDouble() - grid->height() + 200;

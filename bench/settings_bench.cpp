@@ -38,20 +38,8 @@ namespace fs = std::filesystem;
 using vozo::bench::at;
 using vozo::bench::spin;
 using vozo::bench::spinFor;
-
-void write(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-QQuickItem* find(QQuickItem* root, const char* name) {
-  if (!root) return nullptr;
-  if (root->objectName() == name) return root;
-  for (QQuickItem* c : root->childItems()) {
-    if (QQuickItem* f = find(c, name)) return f;
-  }
-  return nullptr;
-}
+using vozo::bench::findNamed;
+using vozo::bench::writeFile;
 
 }  // namespace
 
@@ -61,8 +49,8 @@ int main(int argc, char** argv) {
   const fs::path root = fs::temp_directory_path() / ("vozo-settings-bench-" + std::to_string(::getpid()));
   for (int i = 1; i <= 5; ++i) {
     const std::string id = "bench" + std::to_string(i);
-    write(root / "data" / "plugins" / id / "plugin.json", R"({"id":")" + id + R"(","name":"Bench )" + id + R"("})");
-    write(root / "data" / "plugins" / id / "index.js", "export const x = 1;");
+    writeFile(root / "data" / "plugins" / id / "plugin.json", R"({"id":")" + id + R"(","name":"Bench )" + id + R"("})");
+    writeFile(root / "data" / "plugins" / id / "index.js", "export const x = 1;");
   }
   std::vector<double> open, keys, frames, ui;
   {
@@ -121,7 +109,7 @@ int main(int argc, char** argv) {
     w->resize(780, 640);
     sw.setQuery("e");
     spinFor(300);
-    QQuickItem* scroll = find(w->contentItem(), "settingsScroll");
+    QQuickItem* scroll = findNamed(w->contentItem(), "settingsScroll");
     if (!scroll) return 1;
     const double bottom = scroll->property("contentHeight").toDouble() - scroll->height();
     std::fprintf(stderr, "scroll range %.0f px\n", bottom);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQuickItem>
 #include <QThread>
 
 #include <sys/resource.h>
@@ -14,9 +15,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/core/app.h"
@@ -112,6 +115,22 @@ inline double at(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+// Writes a fixture file, making its folders.
+inline void writeFile(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// The first item below root (root included) of that object name.
+inline QQuickItem* findNamed(QQuickItem* root, const char* name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* c : root->childItems()) {
+    if (QQuickItem* f = findNamed(c, name)) return f;
+  }
+  return nullptr;
 }
 
 }  // namespace vozo::bench

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
@@ -302,18 +300,8 @@ TEST_F(BrowsePagesTest, TheBarsMistFollowsAPagesOwnList) {
       return list != nullptr;
     }));
     ASSERT_TRUE(until([&] { return app->shell()->underBottom(); }));
-    // The list's length is an estimate until its last rows are built: go to
-    // its end until the end stays put.
-    const auto end = [&] {
-      return list->property("contentHeight").toDouble() + list->property("originY").toDouble() +
-             list->property("bottomMargin").toDouble() - list->height();
-    };
-    ASSERT_TRUE(until([&] {
-      list->setProperty("contentY", end());
-      QTest::qWait(20);
-      return std::abs(list->property("contentY").toDouble() - end()) < 0.5 && !app->shell()->underBottom();
-    }));
-    list->setProperty("contentY", end() - 200);
+    ASSERT_TRUE(testing::scrollToEnd(list, [&] { return !app->shell()->underBottom(); }));
+    list->setProperty("contentY", testing::listEnd(list) - 200);
     ASSERT_TRUE(until([&] { return app->shell()->underBottom(); }));
   }
 }

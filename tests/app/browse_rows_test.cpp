@@ -176,18 +176,8 @@ TEST_F(BrowseRowsTest, CardsPlayTheirSectionTheGridItsSixAndNothingWhenUnavailab
 TEST_F(BrowseRowsTest, TheBarsMistFollowsTheListsEnd) {
   QQuickItem* list = rows();
   ASSERT_TRUE(until([&] { return app->shell()->underBottom(); }));
-  // The list's length is an estimate until its last rows are built: go
-  // to its end until the end stays put.
-  const auto end = [&] {
-    return list->property("contentHeight").toDouble() + list->property("originY").toDouble() +
-           list->property("bottomMargin").toDouble() - list->height();
-  };
-  ASSERT_TRUE(until([&] {
-    list->setProperty("contentY", end());
-    QTest::qWait(20);
-    return std::abs(list->property("contentY").toDouble() - end()) < 0.5 && !app->shell()->underBottom();
-  }));
-  list->setProperty("contentY", end() - 200);
+  ASSERT_TRUE(testing::scrollToEnd(list, [&] { return !app->shell()->underBottom(); }));
+  list->setProperty("contentY", testing::listEnd(list) - 200);
   ASSERT_TRUE(until([&] { return app->shell()->underBottom(); }));
 }
 

@@ -196,8 +196,10 @@ TEST_F(InstallerTest, AFetchEndsInTheConfirmationAndOnlyItsInstallInstalls) {
   ASSERT_TRUE(until([&] { return !inst().busy(); }));
   ASSERT_NE(lib("x"), nullptr);
   EXPECT_FALSE(inst().open());
+  // The plug-ins page shows the new card marked; the page, once built,
+  // takes the one scroll to it, so whether it is still pending is its own.
+  EXPECT_EQ(app->router().shown().page, Page::Plugins);
   EXPECT_EQ(app->pluginPage()->marked(), "x");
-  EXPECT_TRUE(inst().reveal());
   EXPECT_EQ(plugin::ReadOrigin(data / "plugins/x").Repo, "o/x");
   EXPECT_FALSE(fs::exists(staging));
 }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,6 +79,24 @@ inline void shoot(QQuickWindow* win, const std::string& area, const std::string&
 template <class T = QQuickItem>
 T* child(QQuickView& view, const char* name) {
   return item<T>(view.rootObject(), name);
+}
+
+// Where a flickable's content ends, as a contentY.
+inline double listEnd(QQuickItem* list) {
+  return list->property("contentHeight").toDouble() + list->property("originY").toDouble() +
+         list->property("bottomMargin").toDouble() - list->height();
+}
+
+// Scrolls a list to its end until the end stays put and `settled` holds: a
+// list's length is an estimate until its last rows are built.
+inline bool scrollToEnd(QQuickItem* list, const std::function<bool()>& settled) {
+  return QTest::qWaitFor(
+      [&] {
+        list->setProperty("contentY", listEnd(list));
+        QTest::qWait(20);
+        return std::abs(list->property("contentY").toDouble() - listEnd(list)) < 0.5 && settled();
+      },
+      30000);
 }
 
 }  // namespace vozo::app::testing
