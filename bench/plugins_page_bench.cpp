@@ -138,7 +138,9 @@ int main(int argc, char** argv) {
     }
 
     w->requestActivate();
-    QTest::qWaitForWindowActive(w, 2000);
+    if (!QTest::qWaitForWindowActive(w, 2000)) {
+      std::fprintf(stderr, "the window did not become active: keys may go astray\n");
+    }
     for (int round = 0; round < 5; ++round) {
       page.setCommunityQuery({});
       spinFor(100);
@@ -161,14 +163,8 @@ int main(int argc, char** argv) {
     const double top = grid->property("originY").toDouble() - grid->property("topMargin").toDouble();
     const double bottom = top + grid->property("contentHeight").toDouble() - grid->height() + 200;
     std::fprintf(stderr, "scroll range %.0f px\n", bottom - top);
-    QElapsedTimer clock;
-    clock.start();
-    double lastSwap = -1, dir = 6, cpuBefore = -1;
-    std::atomic<double> syncMs{0};
-    QObject::connect(w, &QQuickWindow::afterAnimating, w, [&] {
-      const double cpu = vozo::bench::threadCpuMs();
-      if (cpuBefore >= 0) ui.push_back(cpu - cpuBefore + syncMs.load());
-      cpuBefore = cpu;
+    double dir = 6;
+    const vozo::bench::FrameSamples got = vozo::bench::sampleFrames(w, 5000, [&] {
       double y = grid->property("contentY").toDouble() + dir;
       if (y > bottom || y < top) {
         dir = -dir;
@@ -176,22 +172,9 @@ int main(int argc, char** argv) {
       }
       grid->setProperty("contentY", y);
       aliveMax = std::max(aliveMax, countNamed(grid, "listingCard"));
-      w->update();
     });
-    std::atomic<qint64> syncStart{0};
-    QObject::connect(w, &QQuickWindow::beforeSynchronizing, w, [&] { syncStart = clock.nsecsElapsed(); },
-                     Qt::DirectConnection);
-    QObject::connect(w, &QQuickWindow::afterSynchronizing, w, [&] {
-      syncMs = static_cast<double>(clock.nsecsElapsed() - syncStart.load()) / 1e6;
-    }, Qt::DirectConnection);
-    QObject::connect(w, &QQuickWindow::frameSwapped, w, [&] {
-      const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-      if (lastSwap >= 0) frames.push_back(now - lastSwap);
-      lastSwap = now;
-    }, Qt::DirectConnection);
-    w->update();
-    spinFor(5000);
-    w->disconnect();
+    frames = got.frames;
+    ui = got.ui;
   }
   fs::remove_all(root);
   std::printf("open_installed_ms %.2f\nopen_community_ms %.2f\n", at(openInstalled, 0.5), at(openCommunity, 0.5));

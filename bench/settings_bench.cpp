@@ -113,36 +113,17 @@ int main(int argc, char** argv) {
     if (!scroll) return 1;
     const double bottom = scroll->property("contentHeight").toDouble() - scroll->height();
     std::fprintf(stderr, "scroll range %.0f px\n", bottom);
-    QElapsedTimer clock;
-    clock.start();
-    double lastSwap = -1, dir = 4, cpuBefore = -1;
-    std::atomic<double> syncMs{0};
-    QObject::connect(w, &QQuickWindow::afterAnimating, w, [&] {
-      const double cpu = vozo::bench::threadCpuMs();
-      if (cpuBefore >= 0) ui.push_back(cpu - cpuBefore + syncMs.load());
-      cpuBefore = cpu;
+    double dir = 4;
+    const vozo::bench::FrameSamples got = vozo::bench::sampleFrames(w, 4000, [&] {
       double y = scroll->property("contentY").toDouble() + dir;
       if (y > bottom || y < 0) {
         dir = -dir;
         y += 2 * dir;
       }
       scroll->setProperty("contentY", y);
-      w->update();
     });
-    std::atomic<qint64> syncStart{0};
-    QObject::connect(w, &QQuickWindow::beforeSynchronizing, w, [&] { syncStart = clock.nsecsElapsed(); },
-                     Qt::DirectConnection);
-    QObject::connect(w, &QQuickWindow::afterSynchronizing, w, [&] {
-      syncMs = static_cast<double>(clock.nsecsElapsed() - syncStart.load()) / 1e6;
-    }, Qt::DirectConnection);
-    QObject::connect(w, &QQuickWindow::frameSwapped, w, [&] {
-      const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-      if (lastSwap >= 0) frames.push_back(now - lastSwap);
-      lastSwap = now;
-    }, Qt::DirectConnection);
-    w->update();
-    spinFor(4000);
-    w->disconnect();
+    frames = got.frames;
+    ui = got.ui;
   }
   fs::remove_all(root);
   std::printf("open_ms_median %.2f\nopen_ms_worst %.2f\n", at(open, 0.5), at(open, 1.0));

@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QThread>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +133,52 @@ inline QQuickItem* findNamed(QQuickItem* root, const char* name) {
     if (QQuickItem* f = findNamed(c, name)) return f;
   }
   return nullptr;
+}
+
+// Frames of a window kept drawing for ms while step moves something before
+// each one: the gaps between swaps, and the UI thread's own time per frame
+// (its CPU time between animation ticks, plus the scene sync it blocks on;
+// never its waits for the render thread).
+struct FrameSamples {
+  std::vector<double> frames, ui;
+};
+inline FrameSamples sampleFrames(QQuickWindow* w, int ms, const std::function<void()>& step) {
+  FrameSamples out;
+  QElapsedTimer clock;
+  clock.start();
+  double lastSwap = -1, cpuBefore = -1;
+  std::atomic<double> syncMs{0};
+  std::atomic<qint64> syncStart{0};
+  const QMetaObject::Connection c[] = {
+      QObject::connect(w, &QQuickWindow::afterAnimating, w,
+                       [&] {
+                         const double cpu = threadCpuMs();
+                         if (cpuBefore >= 0) out.ui.push_back(cpu - cpuBefore + syncMs.load());
+                         cpuBefore = cpu;
+                         step();
+                         w->update();
+                       }),
+      QObject::connect(
+          w, &QQuickWindow::beforeSynchronizing, w, [&] { syncStart = clock.nsecsElapsed(); }, Qt::DirectConnection),
+      QObject::connect(
+          w, &QQuickWindow::afterSynchronizing, w,
+          [&] { syncMs = static_cast<double>(clock.nsecsElapsed() - syncStart.load()) / 1e6; }, Qt::DirectConnection),
+      QObject::connect(
+          w, &QQuickWindow::frameSwapped, w,
+          [&] {
+            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            if (lastSwap >= 0) out.frames.push_back(now - lastSwap);
+            lastSwap = now;
+          },
+          Qt::DirectConnection),
+  };
+  w->update();
+  spinFor(ms);
+  for (const auto& one : c) QObject::disconnect(one);
+  // A frame in flight may still be swapping: let it finish before the
+  // samples and the lambdas' captures go.
+  spinFor(50);
+  return out;
 }
 
 }  // namespace vozo::bench
