@@ -111,7 +111,15 @@ class PlaylistDialogsTest : public AppFixture {
     click(button);
     QQuickItem* it = wait(entry);
     ASSERT_NE(it, nullptr);
-    click(it);
+    // A click while the menu still opens, on a loaded machine, is lost:
+    // click once it is open, and again until it takes the click and closes.
+    auto* menu = it->property("menu").value<QObject*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(until([&] { return menu->property("opened").toBool(); }));
+    ASSERT_TRUE(until([&] {
+      click(it);
+      return QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 1000);
+    }));
   }
 
   QQuickWindow* win = nullptr;

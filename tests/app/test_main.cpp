@@ -56,6 +56,10 @@ void failOnQmlWarnings(QtMsgType type, const QMessageLogContext& context, const 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // As in the program, GL contexts are shared only once a web page is asked for.
+  // Every test program of every build on the machine would share one
+  // compiled-QML cache under the same name; a unit left there by another
+  // build must never be what a test loads.
+  qputenv("QML_DISABLE_DISK_CACHE", "1");
   QApplication app(argc, argv);
   vozo::app::kit::useFonts();
   previous = qInstallMessageHandler(failOnQmlWarnings);
