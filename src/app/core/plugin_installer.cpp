@@ -452,19 +452,7 @@ void PluginInstaller::installRegistryPlugin(const plugin::RegistryEntry& entry) 
         return {{}, *loaded, std::nullopt};
       },
       [this, id, installed](outcome o) {
-        updating_.erase(id);
-        if (o.ask) {
-          github_ = false;
-          err_.clear();
-          fromLink_ = false;
-          holdPending(std::move(*o.ask), installed);
-          open_ = true;
-          bump();
-          return;
-        }
-        if (o.err) updateErr_[id] = installError(o.err);
-        else registerPlugin(o.loaded);
-        bump();
+        finishUpdate(id, o.err, std::move(o.ask), o.loaded, installed);
       });
 }
 
@@ -648,20 +636,28 @@ void PluginInstaller::updatePlugin(Library* lib) {
         return {{}, std::nullopt, *loaded};
       },
       [this, id](outcome o) {
-        updating_.erase(id);
-        if (o.ask) {
-          github_ = false;
-          err_.clear();
-          fromLink_ = false;
-          holdPending(std::move(*o.ask), nullptr);
-          open_ = true;
-          bump();
-          return;
-        }
-        if (o.err) updateErr_[id] = installError(o.err);
-        else registerPlugin(o.loaded);
-        bump();
+        finishUpdate(id, o.err, std::move(o.ask), o.loaded, nullptr);
       });
+}
+
+// An update's end: a plug-in that now asks for more waits in the dialog as a
+// new install would; otherwise it is registered, or its error kept.
+void PluginInstaller::finishUpdate(const std::string& id, const Error& err, std::optional<plugin::Pending> ask,
+                                   std::shared_ptr<plugin::Plugin> loaded,
+                                   std::shared_ptr<plugin::Plugin> updates) {
+  updating_.erase(id);
+  if (ask) {
+    github_ = false;
+    err_.clear();
+    fromLink_ = false;
+    holdPending(std::move(*ask), std::move(updates));
+    open_ = true;
+    bump();
+    return;
+  }
+  if (err) updateErr_[id] = installError(err);
+  else registerPlugin(std::move(loaded));
+  bump();
 }
 
 // --- Removal -----------------------------------------------------------------------

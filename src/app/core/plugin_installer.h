@@ -224,6 +224,8 @@ class PluginInstaller : public QObject {
   template <class T>
   void background(std::function<T()> work, std::function<void(T)> done);
   void holdPending(plugin::Pending p, std::shared_ptr<plugin::Plugin> updates);
+  void finishUpdate(const std::string& id, const Error& err, std::optional<plugin::Pending> ask,
+                    std::shared_ptr<plugin::Plugin> loaded, std::shared_ptr<plugin::Plugin> updates);
   void finishFetch(Result<plugin::Pending> r);
   Library* libByID(const std::string& id) const;
   void saveSettings();
