@@ -180,7 +180,9 @@ Error RecordDataOwner(const fs::path& dataDir, const Origin& owner) {
 Error ClaimData(const fs::path& dataRoot, const std::string& id, const Origin& owner, const std::optional<Origin>& installed) {
   const fs::path dir = dataRoot / id;
   std::error_code ec;
+  bool fresh = true;
   if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
+    fresh = false;
     std::optional<Origin> had;
     if (fs::exists(dir / kDataOwner, ec)) had = ReadOrigin(dir);
     else had = installed;  // written before owners were recorded
@@ -194,9 +196,14 @@ Error ClaimData(const fs::path& dataRoot, const std::string& id, const Origin& o
         if (attempt > 8) return Errorf("setting aside the data of %s: no free name", id);
       }
       if (const int rc = Rename(dir, to); rc != 0) return SystemError("rename", dir, rc);
+      fresh = true;
     }
   }
-  return RecordDataOwner(dir, owner);
+  if (Error err = RecordDataOwner(dir, owner)) return err;
+  // The keyring is shared by every id ever installed: a new owner's secrets
+  // go under a name of their own, and the one before keeps theirs.
+  if (fresh) return writeAtomic(dir / kSecretsFile, randomHex(16), 0600);
+  return {};
 }
 
 }  // namespace

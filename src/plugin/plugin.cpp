@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 
 #include "i18n/i18n.h"
@@ -128,6 +129,12 @@ Result<std::shared_ptr<Plugin>> Plugin::Load(const std::filesystem::path& dir, c
     p->storage_[key] = std::move(text);
   }
   readJSON(p->data_ / "granted.json", p->granted_);
+  p->secretPrefix_ = "plugin/" + p->manifest_.ID + "/";
+  if (Result<std::string> space = readFile(p->data_ / kSecretsFile, 64);
+      space && !space->empty() &&
+      std::all_of(space->begin(), space->end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+    p->secretPrefix_ += *space + "/";
+  }
 
   if (auto store = CurrentSecretStore()) {
     for (const music::Setting& s : p->manifest_.Settings) {
@@ -192,7 +199,7 @@ bool Plugin::secretKey(const std::string& key) const {
                      [&](const music::Setting& s) { return s.Key == key && s.Type == "password"; });
 }
 
-std::string Plugin::secretName(const std::string& key) const { return "plugin/" + manifest_.ID + "/" + key; }
+std::string Plugin::secretName(const std::string& key) const { return secretPrefix_ + key; }
 
 std::map<std::string, std::string> Plugin::settingsFileCopy() const {
   std::map<std::string, std::string> copy = settings_;

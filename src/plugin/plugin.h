@@ -58,6 +58,13 @@ inline const Error ErrStopped = Error::New("the plugin stopped; try again");
 // Makes `dir` and its missing parents with mode 0700.
 Error MakePrivateDir(const std::filesystem::path& dir);
 
+// The file in a plug-in's data folder naming where its keyring secrets are
+// kept. A data folder made for a new owner gets a fresh name, so a plug-in
+// that later takes the same id never reads the secrets of the one before;
+// a folder without the file (made before owners were recorded, or a plug-in
+// never installed) keeps its secrets under the bare id.
+inline constexpr const char* kSecretsFile = ".secrets";
+
 // A plug-in is a music source: each operation but Can, Info, Setting and
 // SetSetting calls the script's export of the same name (lower-case first
 // letter) with its argument object, within the call limit ("signIn" within
@@ -235,6 +242,8 @@ class Plugin : public std::enable_shared_from_this<Plugin>,
   plugin::Manifest manifest_;
   std::filesystem::path dir_;
   std::filesystem::path data_;
+  // What the keyring names of the secrets start with (see kSecretsFile).
+  std::string secretPrefix_;
   std::shared_ptr<const engine::Module> module_;
   std::map<std::string, std::map<std::string, std::string>> locales_;
 

@@ -112,14 +112,17 @@ class PlaylistDialogsTest : public AppFixture {
     QQuickItem* it = wait(entry);
     ASSERT_NE(it, nullptr);
     // A click while the menu still opens, on a loaded machine, is lost:
-    // click once it is open, and again until it takes the click and closes.
+    // click once it is open, and again until it takes the click. Only while
+    // it is fully open: once it starts closing, the entry's dialog may
+    // already lie under the pointer, and a second click would dismiss it.
     auto* menu = it->property("menu").value<QObject*>();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(until([&] { return menu->property("opened").toBool(); }));
     ASSERT_TRUE(until([&] {
-      click(it);
-      return QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 1000);
+      if (menu->property("opened").toBool()) click(it);
+      return QTest::qWaitFor([&] { return !menu->property("opened").toBool(); }, 1000);
     }));
+    ASSERT_TRUE(until([&] { return !menu->property("visible").toBool(); }));
   }
 
   QQuickWindow* win = nullptr;

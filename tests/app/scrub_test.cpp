@@ -129,7 +129,12 @@ TEST_F(Scrub, PlayingMovesTheValueButNeverSeeks) {
     ui.settle(5ms);
     ps.sync(p.get());
   }
-  EXPECT_GT(state.v(), 0.5);
+  // The decoder may lag the clock on a loaded machine: the position catches
+  // up with what the clock let play.
+  EXPECT_TRUE(ui.until([&] {
+    ps.sync(p.get());
+    return state.v() > 0.5;
+  }));
   EXPECT_EQ(p->SeekRev(), rev);
 
   // While held the value stays where the drag put it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "music/hash.h"
 #include "plugin/github.h"
 #include "plugin/install.h"
+#include "plugin/secrets.h"
 #include "plugin/zip.h"
 #include "plugin_fixture.h"
 #include "support/loopback_server.h"
@@ -267,6 +269,43 @@ TEST_F(InstallTest, DataBelongsToOneOriginAndIsSetAsideForAnother) {
   ASSERT_FALSE(install("b/x"));
   EXPECT_FALSE(fs::exists(data / "x/storage.json"));
   EXPECT_EQ(asideCount(), 2);
+}
+
+// The keyring outlives every data folder: a new owner of an id must not
+// find the secrets of the one before, which stay where they were.
+TEST_F(InstallTest, KeyringSecretsBelongToOneOrigin) {
+  auto store = std::make_shared<MemorySecretStore>();
+  SetSecretStore(store);
+  const std::string manifest = R"({"id":"x","version":"1","settings":[{"key":"token","type":"password"}]})";
+  auto install = [&](const std::string& repo) {
+    Pending p = MustOpen(Zip("x.zip", manifest));
+    p.Repo = repo;
+    return p.Install(plugins, data);
+  };
+  auto load = [&] {
+    auto loaded = Plugin::Load(plugins / "x", data);
+    EXPECT_TRUE(loaded.ok());
+    return loaded.ok() ? *loaded : nullptr;
+  };
+
+  ASSERT_FALSE(install("a/x"));
+  auto first = load();
+  ASSERT_FALSE(first->SetSetting("token", "secret of a/x"));
+  ASSERT_FALSE(Remove(*first, nullptr));
+  ASSERT_FALSE(install("a/x"));
+  auto again = load();
+  EXPECT_EQ(again->Setting("token"), "secret of a/x");
+  ASSERT_FALSE(Remove(*again, nullptr));
+
+  ASSERT_FALSE(install("b/x"));
+  auto other = load();
+  EXPECT_EQ(other->Setting("token"), "");
+  ASSERT_FALSE(other->SetSetting("token", "secret of b/x"));
+  std::vector<std::string> kept;
+  for (const auto& [key, value] : store->Contents()) kept.push_back(value);
+  EXPECT_EQ(kept.size(), 2u);
+  EXPECT_NE(std::find(kept.begin(), kept.end(), "secret of a/x"), kept.end());
+  SetSecretStore(nullptr);
 }
 
 TEST_F(InstallTest, RegistryUpdatesInPlaceOnlyWhenTheyFit) {

@@ -9,15 +9,27 @@ Menu {
 
     property var filler
 
+    // The entries shown. Held here as well: an entry the script made belongs
+    // to the script engine, whose collector may take it while the menu still
+    // shows it, and a click on it is then lost.
+    property var held: []
+
     function addEntry(text: string, run: var) {
-        menu.addItem(entry.createObject(null, { text: text, run: run }))
+        const made = entry.createObject(null, { text: text, run: run })
+        menu.held = menu.held.concat([made])
+        menu.addItem(made)
     }
     function addSeparator() {
-        menu.addItem(separator.createObject(null))
+        const made = separator.createObject(null)
+        menu.held = menu.held.concat([made])
+        menu.addItem(made)
     }
     function refill() {
-        while (menu.count > 0)
-            menu.takeItem(0).destroy()
+        for (let i = menu.count - 1; i >= 0; --i)
+            menu.takeItem(i)
+        for (const old of menu.held)
+            old.destroy()
+        menu.held = []
         if (menu.filler)
             // A callback handed in: qmllint cannot know it is one.
             menu.filler(menu)  // qmllint disable

@@ -102,7 +102,14 @@ TEST_F(deviceFixture, PausesFadeAudiblyAndThePositionFollowsWhatIsHeard) {
   for (auto at : {2300ms, 4800ms}) {
     ASSERT_TRUE(reach(at));
     p->TogglePlay();
-    ui.settle(400ms);  // the fade and the pause it ends with
+    // The fade and the pause it ends with: done once the position stands
+    // (a loaded machine may take longer than the fade's own time).
+    ui.settle(400ms);
+    for (int i = 0; i < 50; i++) {
+      const auto before = p->Position();
+      ui.settle(100ms);
+      if (p->Position() == before) break;
+    }
     paused.push_back(seconds(p->Position()));
     ui.settle(300ms);
     EXPECT_NEAR(seconds(p->Position()), paused.back(), 0.001) << "a paused song stands still";
