@@ -15,6 +15,7 @@
 #include "app/core/now_playing.h"
 #include "app/kit/kit.h"
 #include "app/views/nowplaying/np_views.h"
+#include "app/views/nowplaying/quiet.h"
 #include "app/views/stage/stage_clock.h"
 #include "app/views/stage/stage_sparks.h"
 #include "app/views/stage/stage_style_menu.h"
@@ -280,6 +281,55 @@ TEST_F(StageWindow, LightAndDark) {
     ASSERT_TRUE(until([&] { return find("partitaLine1") != nullptr; }));
     shot(std::string("steps-") + look);
   }
+}
+
+TEST_F(StageWindow, TiltShrinksALongLineToTheWindow) {
+  answer(
+      "[00:02.00]Over the harbour and the hills and every boat that carries us home again tonight\n"
+      "[00:09.00]Sing it slow\n");
+  openStage("t");
+  ASSERT_TRUE(until([&] { return find("sung") != nullptr; }));
+  style("tilt", false);
+  const auto glyphAt = [&](nanoseconds p, const char* line, QRectF* box) {
+    at(p);
+    QQuickItem* part = nullptr;
+    EXPECT_TRUE(until([&] { return find(line) && (part = item(find(line), "part0")) != nullptr; }));
+    if (!part) return 0.0;
+    if (box) {
+      QTest::qWait(300);
+      *box = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+    }
+    return part->property("glyph").toDouble();
+  };
+  QRectF box;
+  const double longGlyph = glyphAt(6500ms, "tiltLine0", &box);
+  shot("tilt-long");
+  const double shortGlyph = glyphAt(9500ms, "tiltLine1", nullptr);
+  EXPECT_LT(longGlyph, shortGlyph) << "the long line shrinks";
+  EXPECT_GE(longGlyph, shortGlyph / 2 - 1e-9) << "never below half";
+  EXPECT_GE(box.left(), 0);
+  EXPECT_LE(box.right(), win->width());
+}
+
+TEST_F(StageWindow, TheQuietCardOverTheStage) {
+  // Twenty quiet seconds before the only line: the top comment shows over
+  // the stage, which hides its words beneath.
+  answer("[00:20.00]Over the water we go\n");
+  app->editSettings().hotComments = true;
+  app->changed();
+  music::Comment c;
+  c.ID = "c1";
+  c.Author = "Mira";
+  c.Text = "The harbour at dawn, every single time";
+  c.Likes = 42;
+  NpViews::of(*app)->comments = {trackKey(track("q")), {c}};
+  openStage("q");
+  ASSERT_TRUE(until([&] { return find("sung") != nullptr; }));
+  app->pl()->Seek(6s);
+  QQuickItem* layer = nullptr;
+  ASSERT_TRUE(until([&] { return (layer = find("quiet-stage")) != nullptr && layer->isVisible(); }));
+  ASSERT_TRUE(until([&] { return clock() && clock()->hidden(); }));
+  shot("quiet-card");
 }
 
 // The pill's state over the settings alone.
