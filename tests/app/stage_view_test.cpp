@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,11 @@
 #include "app/views/stage/stage_style_menu.h"
 #include "app_fixture.h"
 #include "artwork_fixtures.h"
+#include "i18n/i18n.h"
+#include "local/local.h"
 #include "player/player.h"
 #include "quick_view.h"
+#include "tagged_wav.h"
 #include "support/fake_source.h"
 
 namespace vozo::app::testing {
@@ -330,6 +334,105 @@ TEST_F(StageWindow, TheQuietCardOverTheStage) {
   ASSERT_TRUE(until([&] { return (layer = find("quiet-stage")) != nullptr && layer->isVisible(); }));
   ASSERT_TRUE(until([&] { return clock() && clock()->hidden(); }));
   shot("quiet-card");
+}
+
+// The stage as a new user meets it: the whole program with a fresh home
+// over a local song and its LRC, driven by clicks only.
+struct StageNewUser : AppFixture {
+  void TearDown() override {
+    i18n::SetLanguage("en");
+    kit::Kit::instance()->setDark(false);
+    AppFixture::TearDown();
+  }
+  void click(QQuickItem* it) {
+    const QPoint c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint();
+    QTest::mouseMove(win, c);
+    QTest::mouseClick(win, Qt::LeftButton, {}, c);
+  }
+  QQuickItem* shown(const char* name) {
+    QQuickItem* found = nullptr;
+    until([&] { return (found = item(win->contentItem(), name)) != nullptr && found->isVisible(); });
+    return found;
+  }
+  // Picks an entry of the pill's menu, once the menu is fully open.
+  void pick(const char* entry) {
+    click(shown("stage-style"));
+    QObject* menu = nullptr;
+    ASSERT_TRUE(until([&] {
+      menu = win->findChild<QObject*>("stageStyleMenu");
+      return menu && menu->property("opened").toBool();
+    }));
+    auto* it = qobject_cast<QQuickItem*>(win->findChild<QObject*>(entry));
+    ASSERT_NE(it, nullptr);
+    click(it);
+    ASSERT_TRUE(until([&] { return !menu->property("visible").toBool(); }));
+  }
+  void shot(const std::string& name) {
+    QTest::mouseMove(win, QPoint(600, 400));
+    QTest::qWait(500);
+    testing::shoot(win, "stage", name);
+  }
+  QQuickWindow* win = nullptr;
+};
+
+TEST_F(StageNewUser, PlaysALocalSongOnTheStageInEachStyle) {
+  const fs::path music = root / "Music";
+  write(music / "Harbour.wav", taggedWav("Harbour", "Ada Lane", "Boats", "1", 40));
+  write(music / "Harbour.lrc", std::string(kLrc) + "[00:24.00]And the morning comes again\n");
+  for (const char* look : {"light", "dark", "zh"}) {
+    SCOPED_TRACE(look);
+    if (app) {
+      win = nullptr;
+      app.reset();
+    }
+    const std::string lang = std::string(look) == "zh" ? "zh-CN" : "en";
+    const std::string appearance = std::string(look) == "dark" ? "dark" : "light";
+    write(data / "settings.json", R"({"language":")" + lang + R"(","appearance":")" + appearance + R"("})");
+    app = std::make_unique<App>(options());
+    app->ready();
+    win = app->win();
+    ASSERT_NE(win, nullptr);
+    win->resize(1180, 780);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
+    app->localSource()->Rescan();
+    std::optional<music::Track> song;
+    ASSERT_TRUE(until([&] {
+      auto found = app->localSource()->Search("harbour", "tracks", 0);
+      if (found && !found->Tracks.empty()) song = found->Tracks[0];
+      return song.has_value();
+    }, 15000));
+    app->pl()->PlayQueue({*song}, 0);
+    ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
+
+    // The bar slides in with the first song: click once it has come to rest.
+    ASSERT_TRUE(until([&] {
+      click(shown("info"));
+      return QTest::qWaitFor([&] { return app->nowPlaying()->isOpen(); }, 1000);
+    }));
+    ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1; }));
+    click(shown("tab2"));
+    ASSERT_TRUE(until([&] { return item(win->contentItem(), "sung") != nullptr; }));
+    app->pl()->Seek(std::chrono::milliseconds(3200));
+    ASSERT_TRUE(until([&] { return item(win->contentItem(), "flowLine0") != nullptr; }));
+
+    pick("style-sparks");
+    EXPECT_TRUE(app->settings().stageSparks);
+    pick("style-partita");
+    EXPECT_EQ(app->settings().stageStyle, "partita");
+    app->pl()->Seek(std::chrono::milliseconds(5600));
+    ASSERT_TRUE(until([&] { return item(win->contentItem(), "partitaLine1") != nullptr; }));
+    pick("style-tilt");
+    EXPECT_EQ(app->settings().stageStyle, "tilt");
+    ASSERT_TRUE(until([&] { return item(win->contentItem(), "tiltLine1") != nullptr; }));
+    app->pl()->TogglePlay();
+    ASSERT_TRUE(until([&] { return !app->ps()->playing(); }));
+    shot(std::string("new-user-tilt-") + look);
+    pick("style-flow");
+    EXPECT_EQ(app->settings().stageStyle, "");
+    ASSERT_TRUE(until([&] { return item(win->contentItem(), "flowLine1") != nullptr; }));
+    shot(std::string("new-user-flow-") + look);
+  }
 }
 
 // The pill's state over the settings alone.
