@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 #include <future>
 
 #include "app/core/app.h"
@@ -23,9 +24,9 @@ using testkit::MakeZip;
 using testkit::ZipEntry;
 using namespace std::chrono_literals;
 
-// The real window over a fake GitHub, with a stand-in card on the plug-ins
-// page until that page lands: the install pill, and the update pill, status
-// line and menu of the current source.
+// The real window and its plug-ins page over a fake GitHub, with a fresh
+// home: a link handed over by a second launch, the install dialog, and the
+// update pill, status line and menu on the new plug-in's card.
 class InstallViewTest : public AppFixture {
  protected:
   void SetUp() override {
@@ -47,25 +48,6 @@ class InstallViewTest : public AppFixture {
     app.reset();
     startWindowed();
     ASSERT_TRUE(activate(win));
-    const fs::path page = root / "Card.qml";
-    write(page, R"(import QtQuick
-import Vozo
-Column {
-    objectName: "card"
-    x: 40
-    y: 90
-    spacing: 10
-    InstallMenu {}
-    Row {
-        spacing: 10
-        Text { text: App.library ? App.library.name : ""; color: "gray"; font.pixelSize: 16; textFormat: Text.PlainText }
-        PluginUpdateButton { library: App.library }
-        PluginMenu { library: App.library }
-    }
-    PluginUpdateError { library: App.library; width: 300 }
-}
-)");
-    app->router().registerPage(Page::Plugins, QUrl::fromLocalFile(QString::fromStdString(page.string())));
   }
   void TearDown() override {
     AppFixture::TearDown();
@@ -77,6 +59,19 @@ Column {
 
   PluginInstaller& inst() { return *app->pluginInstaller(); }
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+  // The card of the installed plug-in of that id, once the page shows it.
+  QQuickItem* cardOf(const std::string& id) {
+    QQuickItem* found = nullptr;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+      if (at->objectName() == "pluginCard" && at->isVisible()) {
+        auto* lib = qvariant_cast<Library*>(at->property("library"));
+        if (lib && lib->id == id) found = at;
+      }
+      for (QQuickItem* c : at->childItems()) walk(c);
+    };
+    walk(win->contentItem());
+    return found;
+  }
 
   void release(const std::string& repo, const std::string& tag, const std::string& manifest) {
     const fs::path file = root / ("zip-" + randomHex(4) + ".zip");
@@ -137,7 +132,8 @@ TEST_F(InstallViewTest, TheDialogFollowsEachStep) {
   } looks[] = {{"en", "light", "light"}, {"en", "dark", "dark"}, {"zh-CN", "light", "zh"}};
   for (const look& l : looks) {
     scene(l.language, l.appearance);
-    app->openLink(deepLinkScheme() + "://install-plugin?repo=o/x");
+    // A second launch of the program hands its link over.
+    app->secondInstance({"vozo-music", deepLinkScheme() + "://install-plugin?repo=o/x"}, root.string());
     ASSERT_TRUE(until([&] { return find("installDialog") && find("linkNote") && find("linkNote")->isVisible(); }));
     settle();
     shoot(win, "plugins", std::string("form-link-") + l.suffix);
@@ -192,14 +188,17 @@ TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
   route plugins;
   plugins.page = Page::Plugins;
   app->router().open(plugins);
-  ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "x" && find("card"); }));
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "x" && (card = cardOf("x")) != nullptr; }));
+  settle();
+  shoot(win, "plugins", "installed-card-light");
 
   // A newer release is found and taken.
   release("o/x", "v1.1.0", R"({"id":"x","name":"Radio X","version":"1.1.0","permissions":{"network":["*"],"process":["yt-dlp","ffmpeg"]}})");
   inst().checkPluginUpdate(app->library());
-  ASSERT_TRUE(until([&] { return find("update") && find("update")->isVisible(); }));
+  ASSERT_TRUE(until([&] { return (card = cardOf("x")) && item(card, "update") && item(card, "update")->isVisible(); }));
   holdFetches();
-  QQuickItem* update = find("update");
+  QQuickItem* update = item(card, "update");
   QTest::mouseClick(win, Qt::LeftButton, {}, update->mapToScene(QPointF(update->width() / 2, update->height() / 2)).toPoint());
   ASSERT_TRUE(until([&] { return inst().changing("x"); }));
   settle();
@@ -208,10 +207,13 @@ TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
   ASSERT_TRUE(until([&] { return !inst().changing("x"); }));
   EXPECT_EQ(inst().updateErr("x"), "");
   EXPECT_EQ(plugin::ReadOrigin(data / "plugins/x").Version, "v1.1.0");
-  ASSERT_TRUE(until([&] { return app->library()->id == "x" && !find("update")->isVisible(); }));
+  ASSERT_TRUE(until([&] {
+    card = cardOf("x");
+    return app->library()->id == "x" && card && !item(card, "update")->isVisible();
+  }));
 
   // The menu, then the question: Enter and Escape keep the plug-in.
-  QQuickItem* more = find("more");
+  QQuickItem* more = item(card, "more");
   ASSERT_NE(more, nullptr);
   QTest::mouseClick(win, Qt::LeftButton, {}, more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
   ASSERT_TRUE(until([&] { return find("remove") && find("remove")->isVisible(); }));
