@@ -11,6 +11,7 @@
 
 #include "app/core/frame_clock.h"
 #include "app/core/now_playing.h"
+#include "app/core/settings_window.h"
 #include "app/core/settings.h"
 #include "app/kit/kit.h"
 #include "app/kit/motion_value.h"
@@ -357,8 +358,7 @@ TEST_F(RetroView, Shots) {
     }
   }
   // A Chinese title and artists on the cassette's label.
-  i18n::SetLanguage("zh-CN");
-  Q_EMIT app->settingsChanged();
+  app->settingsWindow()->setLanguage("zh-CN");
   music::Track zh = track("zh", true);
   zh.Name = "夜空中最亮的星";
   music::Artist a;
