@@ -58,21 +58,6 @@ namespace {
 
 constexpr int64_t kSeconds = 180;
 
-// A line every four seconds from 12 s to 2:52, six to nine words each.
-std::string lrc() {
-  const char* words[] = {"light", "over", "the", "harbour", "we", "keep", "on", "singing", "tonight"};
-  std::string out;
-  int line = 0;
-  for (int ms = 12000; ms < 172000; ms += 4000, ++line) {
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", ms / 60000, ms / 1000 % 60, ms % 1000 / 10);
-    out += tag;
-    const int n = 6 + line % 4;
-    for (int w = 0; w < n; ++w) out += std::string(w ? " " : "") + words[(line + w) % 9];
-    out += "\n";
-  }
-  return out;
-}
 
 // Every item under root, through the item tree (rows made by repeaters and
 // loaders are not QObject children of the root).
@@ -108,7 +93,7 @@ int main(int argc, char** argv) {
   app->ready();
   auto src = std::make_shared<testing::FakeSource>("bench", std::set<std::string>{"lyrics"});
   music::Lyrics words;
-  words.LRC = lrc();
+  words.LRC = bench::spacedLrc(12000, 172000);
   src->lyrics(words);
   app->addSource(src);
 

@@ -41,21 +41,6 @@ namespace {
 
 constexpr int64_t kSeconds = 180;
 
-// A line every four seconds from 2 s to 2:58, six to nine words each.
-std::string lrc() {
-  const char* words[] = {"light", "over", "the", "harbour", "we", "keep", "on", "singing", "tonight"};
-  std::string out;
-  int line = 0;
-  for (int ms = 2000; ms < 178000; ms += 4000, ++line) {
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", ms / 60000, ms / 1000 % 60, ms % 1000 / 10);
-    out += tag;
-    const int n = 6 + line % 4;
-    for (int w = 0; w < n; ++w) out += std::string(w ? " " : "") + words[(line + w) % 9];
-    out += "\n";
-  }
-  return out;
-}
 
 app::StageClock* stageClock(QQuickWindow* win) {
   app::StageClock* found = nullptr;
@@ -122,7 +107,7 @@ int main(int argc, char** argv) {
   win->resize(1180, 780);
   auto src = std::make_shared<testing::FakeSource>("bench", std::set<std::string>{"lyrics"});
   music::Lyrics words;
-  words.LRC = lrc();
+  words.LRC = bench::spacedLrc(2000, 178000);
   src->lyrics(words);
   app->addSource(src);
 

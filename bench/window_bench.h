@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -123,6 +124,23 @@ inline double at(std::vector<double> v, double q) {
 inline void writeFile(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
+}
+
+// LRC lyrics with a line every four seconds from `fromMs` until `toMs`, six
+// to nine words each.
+inline std::string spacedLrc(int fromMs, int toMs) {
+  const char* words[] = {"light", "over", "the", "harbour", "we", "keep", "on", "singing", "tonight"};
+  std::string out;
+  int line = 0;
+  for (int ms = fromMs; ms < toMs; ms += 4000, ++line) {
+    char tag[32];
+    std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", ms / 60000, ms / 1000 % 60, ms % 1000 / 10);
+    out += tag;
+    const int n = 6 + line % 4;
+    for (int w = 0; w < n; ++w) out += std::string(w ? " " : "") + words[(line + w) % 9];
+    out += "\n";
+  }
+  return out;
 }
 
 // The first item below root (root included) of that object name.
