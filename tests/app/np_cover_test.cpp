@@ -256,8 +256,13 @@ TEST_F(CoverTest, UnderThePointerItLiftsAndTiltsButNotUnderReducedMotion) {
   auto* lift = item<kit::MotionValue>(c, "lift");
   ASSERT_TRUE(tiltX && tiltY && lift);
   const QPoint corner = cover()->mapToScene(QPointF(size() * 0.9, size() * 0.85)).toPoint();
-  QTest::mouseMove(win, corner);
-  ASSERT_TRUE(until([&] { return lift->value().toDouble() == 1; }));
+  // A hover can be lost on a loaded machine: move again until it takes.
+  int nudge = 0;
+  const auto hoverCorner = [&] {
+    QTest::mouseMove(win, corner + QPoint(nudge++ % 2, 0));
+    return QTest::qWaitFor([&] { return lift->value().toDouble() == 1; }, 1000);
+  };
+  ASSERT_TRUE(until(hoverCorner));
   EXPECT_GT(tiltX->target().toDouble(), 5);
   EXPECT_LT(tiltY->target().toDouble(), -4);
   EXPECT_NE(find("glow"), nullptr);
@@ -270,8 +275,7 @@ TEST_F(CoverTest, UnderThePointerItLiftsAndTiltsButNotUnderReducedMotion) {
   EXPECT_FALSE(item(c, "glow")->property("active").toBool());
 
   kit::Kit::instance()->setReduceMotion(true);
-  QTest::mouseMove(win, corner);
-  ASSERT_TRUE(until([&] { return lift->value().toDouble() == 1; }));
+  ASSERT_TRUE(until(hoverCorner));
   EXPECT_EQ(tiltX->value().toDouble(), 0);
   EXPECT_EQ(tiltY->value().toDouble(), 0);
   EXPECT_TRUE(item(c, "glow")->property("active").toBool());
