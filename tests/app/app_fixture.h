@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/core/app.h"
+#include "app/core/music_folders.h"
 #include "app/views/views.h"
 #include "music/hash.h"
 #include "music/log.h"
@@ -33,9 +34,14 @@ class AppFixture : public ::testing::Test {
     root = fs::temp_directory_path() / ("vozo-app-" + randomHex(6));
     data = root / "data";
     fs::create_directories(data);
+    // A click that lands on an "Add folder" button while a view moves would
+    // open the desktop's modal chooser and hang the run: answer as a user
+    // who cancels.
+    askFolder = [](const folderAsk&, const App&) { return std::string(); };
   }
   void TearDown() override {
     app.reset();
+    askFolder = chooseFolder;
     log::SetSinkForTest(nullptr);
     fs::remove_all(root);
   }
