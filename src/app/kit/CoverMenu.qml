@@ -3,21 +3,70 @@ import QtQuick
 import QtQuick.Controls
 
 // A menu filled afresh each time it opens by `filler`, a function given the
-// menu; fillers add to it with addEntry and addSeparator.
+// menu; fillers add to it with addEntry, addSeparator and addSubmenu, or
+// hand it a whole list through fillFrom.
 Menu {
     id: menu
 
     property var filler
+    // The submenus of the last filling, emptied and destroyed with it.
+    property var submenus: []
 
     function addEntry(text: string, run: var) {
-        menu.addItem(entry.createObject(null, { text: text, run: run }))
+        menu.addEntryTo(menu, text, run)
     }
     function addSeparator() {
-        menu.addItem(separator.createObject(null))
+        menu.addSeparatorTo(menu)
+    }
+    // A submenu of this menu's own look, which the caller fills with
+    // addEntryTo and addSeparatorTo.
+    function addSubmenu(title: string): Menu {
+        return menu.addSubmenuTo(menu, title)
+    }
+    function addSubmenuTo(into: Menu, title: string): Menu {
+        const sub = submenu.createObject(null, { title: title })
+        menu.submenus.push(sub)
+        into.addMenu(sub)
+        // Found by its title, as the entries are.
+        into.itemAt(into.count - 1).objectName = title
+        return sub
+    }
+    function addEntryTo(into: Menu, text: string, run: var) {
+        into.addItem(entry.createObject(null, { text: text, run: run }))
+    }
+    function addSeparatorTo(into: Menu) {
+        into.addItem(separator.createObject(null))
+    }
+    // Fills the menu from maps: {text, act} an entry, {separator} a line,
+    // {text, items} a submenu of such maps. Choosing an entry calls
+    // pick(act).
+    function fillFrom(items: var, pick: var) {
+        menu.fillInto(menu, items, pick)
+    }
+    function fillInto(into: Menu, items: var, pick: var) {
+        for (const it of items) {
+            if (it.separator) {
+                menu.addSeparatorTo(into)
+            } else if (it.items !== undefined) {
+                menu.fillInto(menu.addSubmenuTo(into, it.text), it.items, pick)
+            } else {
+                const act = it.act
+                // A callback handed in: qmllint cannot know it is one.
+                menu.addEntryTo(into, it.text, () => pick(act))  // qmllint disable
+            }
+        }
+    }
+    function empty(from: Menu) {
+        while (from.count > 0)
+            from.takeItem(0).destroy()
     }
     function refill() {
-        while (menu.count > 0)
-            menu.takeItem(0).destroy()
+        menu.empty(menu)
+        for (const sub of menu.submenus) {
+            menu.empty(sub)
+            sub.destroy()
+        }
+        menu.submenus = []
         if (menu.filler)
             // A callback handed in: qmllint cannot know it is one.
             menu.filler(menu)  // qmllint disable
@@ -48,6 +97,12 @@ Menu {
         id: separator
         MenuSeparator {
             objectName: "separator"
+        }
+    }
+    Component {
+        id: submenu
+        Menu {
+            objectName: "submenu"
         }
     }
 }
