@@ -107,7 +107,12 @@ TEST_F(QueuePaneTest, ClicksPlayOtherRowsButNotThePlayingOrAnUnavailableOne) {
   EXPECT_EQ(playing(), "t1");
   // A secondary click opens the song menu, not the track.
   clickRow(4, Qt::RightButton);
-  QTest::qWait(50);
+  QObject* menu = nullptr;
+  ASSERT_TRUE(until([&] {
+    menu = item(row(4), "songMenuArea")->property("menu").value<QObject*>();
+    return menu != nullptr && menu->property("opened").toBool();
+  }));
+  EXPECT_NE(item(win->contentItem(), "Copy Title"), nullptr);
   EXPECT_EQ(playing(), "t1");
   QTest::keyClick(win, Qt::Key_Escape);
   clickRow(4);

@@ -21,6 +21,7 @@
 #include "app/core/search.h"
 #include "app/core/session.h"
 #include "app/core/song_cache_use.h"
+#include "app/core/song_menu.h"
 #include "app/core/shell.h"
 #include "app/core/settings_window.h"
 #include "app/core/sign_in_window.h"
@@ -91,6 +92,7 @@ App::App(options opts)
   likes_ = std::make_unique<Likes>(*this);
   connect(pageLoads_.get(), &PageLoads::likesAsked, likes_.get(), &Likes::askLiked);
   playlistEdits_ = std::make_unique<PlaylistEdits>(*this);
+  songMenu_ = std::make_unique<SongMenu>(*this);
   connect(playlists_.get(), &Playlists::saveToggleAsked, playlistEdits_.get(), &PlaylistEdits::toggleSaved);
   connect(playlists_.get(), &Playlists::renameAsked, playlistEdits_.get(),
           [this](Library*, const music::Playlist& p) { playlistEdits_->startRename(p); });

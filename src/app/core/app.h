@@ -74,6 +74,7 @@ class SessionFile;
 class Shell;
 class SettingsWindow;
 class SongCacheUse;
+class SongMenu;
 class SignIn;
 class Tray;
 class Updates;
@@ -95,6 +96,7 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/library_pages.h")
   Q_MOC_INCLUDE("app/core/likes.h")
   Q_MOC_INCLUDE("app/core/playlist_edits.h")
+  Q_MOC_INCLUDE("app/core/song_menu.h")
   Q_MOC_INCLUDE("app/core/browses.h")
   QML_ELEMENT
   QML_SINGLETON
@@ -136,6 +138,8 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::Likes* likes READ likes CONSTANT)
   // The playlist edits and their dialogs (playlist_edits.h).
   Q_PROPERTY(vozo::app::PlaylistEdits* playlistEdits READ playlistEdits CONSTANT)
+  // The song menu (song_menu.h).
+  Q_PROPERTY(vozo::app::SongMenu* songMenu READ songMenu CONSTANT)
 
  public:
   // What the record is made over (app_options.h); tests give fakes.
@@ -282,6 +286,8 @@ class App : public QObject {
   Likes* likes() const { return likes_.get(); }
   // The playlist edits and their dialogs.
   PlaylistEdits* playlistEdits() const { return playlistEdits_.get(); }
+  // The song menu every song offers.
+  SongMenu* songMenu() const { return songMenu_.get(); }
 
   // Property reads and writes.
   double volume() const { return volume_; }
@@ -371,6 +377,7 @@ class App : public QObject {
   std::unique_ptr<LibraryPages> libraryPages_;
   std::unique_ptr<Likes> likes_;
   std::unique_ptr<PlaylistEdits> playlistEdits_;
+  std::unique_ptr<SongMenu> songMenu_;
   std::unique_ptr<Browses> browses_;
   std::unique_ptr<Menus> menus_;
   std::unique_ptr<Tray> tray_;

@@ -5,6 +5,7 @@
 #include "app/core/likes.h"
 #include "app/core/page_loads.h"
 #include "app/core/player_state.h"
+#include "app/core/song_menu.h"
 #include "player/player.h"
 
 namespace vozo::app {
@@ -61,6 +62,14 @@ void AppTrackHost::play(const std::vector<music::Track>& list, int i) {
   if (!app_.pl()) return;
   app_.pageLoads()->countPlay();
   app_.pl()->PlayTrack(list, i);
+}
+
+QVariantList AppTrackHost::songMenu(const music::Track& t, const std::string& playlist) {
+  return app_.songMenu() ? app_.songMenu()->build(t, playlist) : QVariantList();
+}
+
+void AppTrackHost::pickSongMenu(int act) {
+  if (app_.songMenu()) app_.songMenu()->pick(act);
 }
 
 std::pair<std::vector<float>, bool> AppTrackHost::levels() const {

@@ -26,6 +26,8 @@ class AppTrackHost : public kit::TrackHost {
   void wantLike(const music::Track& t) override;
   void toggleLike(const music::Track& t) override;
   void play(const std::vector<music::Track>& list, int i) override;
+  QVariantList songMenu(const music::Track& t, const std::string& playlist) override;
+  void pickSongMenu(int act) override;
   std::pair<std::vector<float>, bool> levels() const override;
 
  private:

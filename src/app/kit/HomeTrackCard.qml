@@ -2,7 +2,8 @@ import QtQuick
 import Vozo.Kit
 
 // A song of the home feed as a card: cover, name and artists. A click plays
-// the card's list from it; an unavailable song plays nothing.
+// the card's list from it; an unavailable song plays nothing. A secondary
+// click opens the song's menu.
 Rectangle {
     id: card
     required property int index
@@ -26,6 +27,15 @@ Rectangle {
     TapHandler {
         acceptedButtons: Qt.LeftButton
         onTapped: if (card.rows && !card.unavailable) card.rows.play(card.index)
+    }
+    SongMenuArea {
+        objectName: "songMenuArea"
+        anchors.fill: parent
+        filler: menu => {
+            const rows = card.rows
+            if (rows)
+                menu.fillFrom(rows.menu(card.index), act => rows.pickMenu(act))
+        }
     }
 
     Rectangle {

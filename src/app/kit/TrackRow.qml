@@ -3,7 +3,7 @@ import Vozo.Kit
 
 // One 54-pixel song row: number (or bars, or the play icon on hover),
 // cover, title and artists, album, like place and duration. A click plays
-// the whole list from this row.
+// the whole list from this row; a secondary click opens the song's menu.
 Rectangle {
     id: row
     required property int index
@@ -39,6 +39,15 @@ Rectangle {
     TapHandler {
         acceptedButtons: Qt.LeftButton
         onTapped: if (row.rows) row.rows.play(row.index)
+    }
+    SongMenuArea {
+        objectName: "songMenuArea"
+        anchors.fill: parent
+        filler: menu => {
+            const rows = row.rows
+            if (rows)
+                menu.fillFrom(rows.menu(row.index), act => rows.pickMenu(act))
+        }
     }
 
     Row {

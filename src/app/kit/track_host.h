@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantList>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,11 @@ class TrackHost : public QObject {
   virtual void toggleLike(const music::Track&) {}
   // Plays `list` from row i (a valid, available row).
   virtual void play(const std::vector<music::Track>& list, int i) = 0;
+  // The song's menu as the kit's CoverMenu fills it (fillFrom), with the
+  // playlist whose page lists it (empty elsewhere); pickSongMenu runs one
+  // of its acts.
+  virtual QVariantList songMenu(const music::Track&, const std::string& /*playlist*/) { return {}; }
+  virtual void pickSongMenu(int /*act*/) {}
   // The output's level bands (up to 24 used) and whether they are live.
   virtual std::pair<std::vector<float>, bool> levels() const = 0;
 

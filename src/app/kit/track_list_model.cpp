@@ -143,6 +143,22 @@ void TrackListModel::toggleLike(int i) {
   if (host != nullptr && tracks_ && i >= 0 && i < rowCount()) host->toggleLike((*tracks_)[i]);
 }
 
+QVariantList TrackListModel::menu(int i) const {
+  TrackHost* host = TrackHost::get();
+  if (host == nullptr || !tracks_ || i < 0 || i >= rowCount()) return {};
+  return host->songMenu((*tracks_)[i], playlist_.toStdString());
+}
+
+void TrackListModel::pickMenu(int act) {
+  if (TrackHost* host = TrackHost::get()) host->pickSongMenu(act);
+}
+
+void TrackListModel::setPlaylist(const QString& id) {
+  if (id == playlist_) return;
+  playlist_ = id;
+  Q_EMIT playlistChanged();
+}
+
 QVariantMap Kit::trackListPadding(bool glass, double width, double top, double bottom) const {
   listPadding p = kit::trackListPadding(glass, width, top, bottom);
   return {{"left", p.left}, {"right", p.right}, {"top", p.top}, {"bottom", p.bottom}};
