@@ -67,6 +67,7 @@ class NowPlaying;
 class PageLoads;
 class PlaylistEdits;
 class Playlists;
+class PluginDetail;
 class PluginInstaller;
 class PluginPage;
 class Search;
@@ -76,6 +77,7 @@ class SettingsWindow;
 class SongCacheUse;
 class SongMenu;
 class SignIn;
+class SourceSettings;
 class Tray;
 class Updates;
 using kit::playlistLine;
@@ -134,6 +136,10 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::PluginPage* pluginPage READ pluginPage CONSTANT)
   // Installing, updating and removing plug-ins (plugin_installer.h).
   Q_PROPERTY(vozo::app::PluginInstaller* pluginInstaller READ pluginInstaller CONSTANT)
+  // The plug-in detail dialog (plugin_detail.h).
+  Q_PROPERTY(vozo::app::PluginDetail* pluginDetail READ pluginDetail CONSTANT)
+  // A source's settings as the user changes them (source_settings.h).
+  Q_PROPERTY(vozo::app::SourceSettings* sourceSettings READ sourceSettings CONSTANT)
   // The liked states and the hearts (likes.h).
   Q_PROPERTY(vozo::app::Likes* likes READ likes CONSTANT)
   // The playlist edits and their dialogs (playlist_edits.h).
@@ -259,6 +265,10 @@ class App : public QObject {
   PluginPage* pluginPage() const { return pluginPage_.get(); }
   // Installing, updating and removing plug-ins.
   PluginInstaller* pluginInstaller() const { return pluginInstaller_.get(); }
+  // The plug-in detail dialog.
+  PluginDetail* pluginDetail() const { return pluginDetail_.get(); }
+  // Settings writes and program grants of sources.
+  SourceSettings* sourceSettings() const { return sourceSettings_.get(); }
   // The search dialog and page.
   Search* search() const { return search_.get(); }
   // The toast, overlays and dialogs, the player bar's shown state.
@@ -369,6 +379,8 @@ class App : public QObject {
   std::unique_ptr<Playlists> playlists_;
   std::unique_ptr<PluginPage> pluginPage_;
   std::unique_ptr<PluginInstaller> pluginInstaller_;
+  std::unique_ptr<PluginDetail> pluginDetail_;
+  std::unique_ptr<SourceSettings> sourceSettings_;
   std::unique_ptr<Search> search_;
   std::unique_ptr<SongCacheUse> songCache_;
   std::unique_ptr<SessionFile> session_;
