@@ -22,6 +22,7 @@
 #include "player/fakes.h"
 #include "player/null_output.h"
 #include "player/player.h"
+#include "plugin/github.h"
 
 namespace vozo::app::testing {
 
@@ -33,6 +34,10 @@ class AppFixture : public ::testing::Test {
     root = fs::temp_directory_path() / ("vozo-app-" + randomHex(6));
     data = root / "data";
     fs::create_directories(data);
+    // No test reaches the real GitHub: the daily update check of a plug-in
+    // installed from there meets a closed local port unless the test serves
+    // a fake of its own.
+    plugin::SetGitHubApiForTest("http://127.0.0.1:9");
   }
   void TearDown() override {
     app.reset();
