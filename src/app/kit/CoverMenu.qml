@@ -57,8 +57,13 @@ Menu {
         }
     }
     function empty(from: Menu) {
-        while (from.count > 0)
-            from.takeItem(0).destroy()
+        while (from.count > 0) {
+            // A submenu's entry belongs to the menu, which drops it itself.
+            if ((from.itemAt(0) as MenuItem)?.subMenu)
+                from.takeMenu(0)
+            else
+                from.takeItem(0).destroy()
+        }
     }
     function refill() {
         menu.empty(menu)
