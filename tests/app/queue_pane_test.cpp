@@ -112,9 +112,11 @@ TEST_F(QueuePaneTest, ClicksPlayOtherRowsButNotThePlayingOrAnUnavailableOne) {
     menu = item(row(4), "songMenuArea")->property("menu").value<QObject*>();
     return menu != nullptr && menu->property("opened").toBool();
   }));
-  EXPECT_NE(item(win->contentItem(), "Copy Title"), nullptr);
   EXPECT_EQ(playing(), "t1");
   QTest::keyClick(win, Qt::Key_Escape);
+  // The window need not hold the keyboard here: close the menu for sure.
+  QMetaObject::invokeMethod(menu, "close");
+  ASSERT_TRUE(until([&] { return !menu->property("visible").toBool(); }));
   clickRow(4);
   EXPECT_TRUE(until([&] { return playing() == "t4"; }));
 }

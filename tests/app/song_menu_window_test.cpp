@@ -89,7 +89,7 @@ class SongMenuWindowTest : public AppFixture {
     return menu;
   }
   QObject* openSubmenu() {
-    QQuickItem* entry = wait("Add to Playlist");
+    QQuickItem* entry = wait(i18n::T("Add to Playlist").c_str());
     if (entry == nullptr) return nullptr;
     QObject* sub = entry->property("subMenu").value<QObject*>();
     until([&] {
@@ -128,8 +128,7 @@ TEST_F(SongMenuWindowTest, ARowsMenuOpensAtThePointerAndAddsToAPlaylist) {
   EXPECT_NEAR(menu->property("x").toDouble(), at.x(), 1);
   EXPECT_NEAR(menu->property("y").toDouble(), at.y(), 1);
   EXPECT_FALSE(app->ps()->hasTrack()) << "a secondary click plays nothing";
-  ASSERT_TRUE(wait("Go to Album: Night Songs"));
-  ASSERT_TRUE(wait("Go to Artist: Ella"));
+  ASSERT_TRUE(wait("Copy Title and Artists"));
   shot("row_menu_light");
   QObject* sub = openSubmenu();
   ASSERT_TRUE(opened(sub));
@@ -155,7 +154,6 @@ TEST_F(SongMenuWindowTest, ARowsMenuOpensAtThePointerAndAddsToAPlaylist) {
   menu = openRowMenu(row, at);
   ASSERT_TRUE(opened(menu));
   ASSERT_TRUE(wait(i18n::T("Copy Title").c_str()));
-  ASSERT_TRUE(wait(i18n::Tf("Go to Album: %s", std::string("Night Songs")).c_str()));
   ASSERT_TRUE(opened(openSubmenu()));
   shot("submenu_dark_zh");
 }

@@ -66,10 +66,14 @@ Menu {
             }
         }
     }
-    // Takes the items out; the ones the menu made for its submenus go at
-    // once, the held ones with the rest of the filling.
+    // Takes the items out; the held ones go with the rest of the filling.
     function empty(from: Menu) {
         for (let i = from.count - 1; i >= 0; --i) {
+            // A submenu's entry belongs to the menu, which drops it itself.
+            if ((from.itemAt(i) as MenuItem)?.subMenu) {
+                from.takeMenu(i)
+                continue
+            }
             const taken = from.takeItem(i)
             if (taken && menu.held.indexOf(taken) < 0)
                 taken.destroy()

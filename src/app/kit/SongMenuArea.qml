@@ -15,7 +15,7 @@ Item {
     // Opens the menu at that point of this item.
     function openAt(x: real, y: real) {
         if (!root.menu)
-            root.menu = maker.createObject(root, { filler: Qt.binding(() => root.filler) }) as CoverMenu
+            root.menu = maker.createObject(root) as CoverMenu
         root.menu.popup(root, x, y)
     }
 
@@ -27,6 +27,8 @@ Item {
         id: maker
         CoverMenu {
             objectName: "songMenu"
+            // A callback handed in: qmllint cannot know it is one.
+            filler: menu => root.filler(menu)  // qmllint disable
         }
     }
 }
