@@ -50,6 +50,8 @@ class TrackListModel : public QAbstractListModel {
     LikedRole,
     CanLikeRole,
     LikeSignedOutRole,
+    ArtistLinksRole,
+    AlbumLinkRole,
   };
 
   explicit TrackListModel(QObject* parent = nullptr);
@@ -70,6 +72,9 @@ class TrackListModel : public QAbstractListModel {
   // The heart of row i: its state is wanted; its click.
   Q_INVOKABLE void wantLike(int i);
   Q_INVOKABLE void toggleLike(int i);
+  // A link piece of row i's artists, and row i's album, were clicked.
+  Q_INVOKABLE void openLink(int i, const QVariantMap& span);
+  Q_INVOKABLE void openAlbum(int i);
 
  Q_SIGNALS:
   void countChanged();
