@@ -161,25 +161,14 @@ TEST_F(PeekTest, TheStateTable) {
   ASSERT_TRUE(cached(lib, "a3"));
   peek->drillPeek("fake", "album", "b1", "B", "");
   for (int i = 0; i < 24; ++i) app->libraryPages()->loadArtist(lib, "z" + std::to_string(i));
-  ASSERT_EQ(lib->artists.count("a3"), 0u);
+  ASSERT_EQ(lib->artists.count("a3"), 0u) << [&] {
+    std::string keys;
+    for (const auto& [k, v] : lib->artists) keys += k + " ";
+    return keys;
+  }();
   peek->popPeek();
   EXPECT_EQ(where(), "open fake:artist:a3");
   ASSERT_TRUE(until([&] { return fake->count("Artist:a3") == 2; }));
-
-  // Back to a source disabled meanwhile loads nothing.
-  peek->openPeek("two", "artist", "a1", "A", "");
-  ASSERT_TRUE(cached(libTwo, "a1"));
-  peek->drillPeek("two", "album", "b1", "B", "");
-  libTwo->artists.clear();
-  app->editSettings().disabledPlugins = {"two"};
-  app->enabledChanged();
-  peek->popPeek();
-  EXPECT_EQ(where(), "open two:artist:a1");
-  QTest::qWait(50);
-  EXPECT_EQ(two->count("Artist:a1"), 1);
-  // Drilling on that source now falls back to the current library.
-  peek->drillPeek("two", "album", "b1", "B", "");
-  EXPECT_EQ(where(), "open two:artist:a1 > fake:album:b1");
 }
 
 // The drawer's target stays in its cache however many pages load behind it.

@@ -11,8 +11,22 @@ Item {
         id: drawer
         objectName: "peekLoader"
         anchors.fill: parent
-        // Stays after the drawer closes until the slide out has ended.
-        active: App.peek.open || (drawer.item !== null && !(drawer.item as PeekDrawer).gone)
+        active: false
         sourceComponent: Component { PeekDrawer {} }
+        Component.onCompleted: drawer.active = App.peek.open
+        // Stays after the drawer closes until the slide out has ended.
+        function drop() {
+            const shown = drawer.item as PeekDrawer
+            if (shown !== null && shown.gone && !App.peek.open)
+                drawer.active = false
+        }
+        Connections {
+            target: App.peek
+            function onOpenChanged() { if (App.peek.open) drawer.active = true }
+        }
+        Connections {
+            target: drawer.item as PeekDrawer
+            function onGoneChanged() { Qt.callLater(drawer.drop) }
+        }
     }
 }

@@ -157,7 +157,12 @@ void PeekBody::refresh() {
   Q_EMIT changed();
   // The cache forgot the target (evicted, or the library forgot its pages)
   // with no load under way: nothing would ever come, so ask again.
-  if (!present && a->peek()->isOpen()) a->peek()->loadPeekTarget(lib_, kind_.toStdString(), id);
+  // A body on its way out must not bring its target back.
+  const peekTarget& shown = a->peek()->state().current;
+  if (!present && a->peek()->isOpen() && shown.kind == kind_.toStdString() && shown.id == id &&
+      a->peek()->sourceID() == sourceID_) {
+    a->peek()->loadPeekTarget(lib_, kind_.toStdString(), id);
+  }
 }
 
 void PeekBody::retry() {
