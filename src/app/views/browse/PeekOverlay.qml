@@ -26,7 +26,13 @@ Item {
         }
         Connections {
             target: drawer.item as PeekDrawer
-            function onGoneChanged() { Qt.callLater(drawer.drop) }
+            function onGoneChanged() { later.restart() }
+        }
+        // Not from inside the drawer's own change.
+        Timer {
+            id: later
+            interval: 0
+            onTriggered: drawer.drop()
         }
     }
 }
