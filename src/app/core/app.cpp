@@ -15,6 +15,7 @@
 #include "app/core/playlist_edits.h"
 #include "app/core/menus.h"
 #include "app/core/page_loads.h"
+#include "app/core/peek.h"
 #include "app/core/playlists.h"
 #include "app/core/plugin_page.h"
 #include "app/core/plugin_detail.h"
@@ -87,6 +88,7 @@ App::App(options opts)
                          .post = [this](std::function<void()> f) { post(std::move(f)); },
                          .radioFeed = [this](const std::string& key) { return radioFeedOf(*this, key); },
                      });
+  peek_ = std::make_unique<Peek>(*this);
   shell_ = std::make_unique<Shell>(*this);
   // The install dialog and the removal question cover the window.
   shell_->addDialog([this] { return pluginInstaller_->open() || pluginInstaller_->removeAsking(); });

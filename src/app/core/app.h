@@ -65,6 +65,7 @@ class Likes;
 class Menus;
 class NowPlaying;
 class PageLoads;
+class Peek;
 class PlaylistEdits;
 class Playlists;
 class PluginDetail;
@@ -100,6 +101,7 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/playlist_edits.h")
   Q_MOC_INCLUDE("app/core/song_menu.h")
   Q_MOC_INCLUDE("app/core/browses.h")
+  Q_MOC_INCLUDE("app/core/peek.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -146,6 +148,8 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::PlaylistEdits* playlistEdits READ playlistEdits CONSTANT)
   // The song menu (song_menu.h).
   Q_PROPERTY(vozo::app::SongMenu* songMenu READ songMenu CONSTANT)
+  // The peek drawer's state and steps (peek.h).
+  Q_PROPERTY(vozo::app::Peek* peek READ peek CONSTANT)
 
  public:
   // What the record is made over (app_options.h); tests give fakes.
@@ -298,6 +302,8 @@ class App : public QObject {
   PlaylistEdits* playlistEdits() const { return playlistEdits_.get(); }
   // The song menu every song offers.
   SongMenu* songMenu() const { return songMenu_.get(); }
+  // The peek drawer's state and steps.
+  Peek* peek() const { return peek_.get(); }
 
   // Property reads and writes.
   double volume() const { return volume_; }
@@ -376,6 +382,7 @@ class App : public QObject {
   std::unique_ptr<class workers> workers_;
   std::unique_ptr<NowPlaying> nowPlaying_;
   std::unique_ptr<PageLoads> pageLoads_;
+  std::unique_ptr<Peek> peek_;
   std::unique_ptr<Playlists> playlists_;
   std::unique_ptr<PluginPage> pluginPage_;
   std::unique_ptr<PluginInstaller> pluginInstaller_;

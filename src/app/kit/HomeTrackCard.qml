@@ -10,6 +10,7 @@ Rectangle {
     required property string trackId
     required property string name
     required property string artists
+    required property var artistLinks
     required property string cover
     required property bool unavailable
     required property bool current
@@ -63,7 +64,9 @@ Rectangle {
         spacing: 4
         name: card.name
         artists: card.artists
+        links: card.artistLinks
         current: card.current
+        onLinkActivated: span => { if (card.rows) card.rows.openLink(card.index, span) }
         nameSize: 15
         artistSize: 12
     }

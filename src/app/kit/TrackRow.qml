@@ -11,6 +11,8 @@ Rectangle {
     required property string name
     required property string artists
     required property string album
+    required property var artistLinks
+    required property bool albumLink
     required property string cover
     required property string duration
     required property bool unavailable
@@ -115,19 +117,36 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: row.name
             artists: row.artists
+            links: row.artistLinks
             current: row.current
+            onLinkActivated: span => { if (row.rows) row.rows.openLink(row.index, span) }
         }
 
-        Text {
-            objectName: "album"
+        Item {
             visible: row.wide
             width: parent.flexible * 2 / 5
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.album
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.pixelSize: Kit.type.small
-            color: Kit.pal.muted
+            height: parent.height
+            // The album opens the peek drawer where its source has albums.
+            Text {
+                objectName: "album"
+                width: Math.min(parent.width, implicitWidth)
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.album
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: Kit.type.small
+                color: albumArea.containsMouse ? Kit.pal.text : Kit.pal.muted
+                // Takes the press, so the row does not play as well.
+                MouseArea {
+                    id: albumArea
+                    objectName: "albumLink"
+                    anchors.fill: parent
+                    enabled: row.albumLink
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: if (row.rows) row.rows.openAlbum(row.index)
+                }
+            }
         }
 
         // The like button's cell keeps its room; left out when no library

@@ -53,6 +53,8 @@ class TrackListModel : public QAbstractListModel {
     LikedRole,
     CanLikeRole,
     LikeSignedOutRole,
+    ArtistLinksRole,
+    AlbumLinkRole,
   };
 
   explicit TrackListModel(QObject* parent = nullptr);
@@ -79,6 +81,9 @@ class TrackListModel : public QAbstractListModel {
 
   QString playlist() const { return playlist_; }
   void setPlaylist(const QString& id);
+  // A link piece of row i's artists, and row i's album, were clicked.
+  Q_INVOKABLE void openLink(int i, const QVariantMap& span);
+  Q_INVOKABLE void openAlbum(int i);
 
  Q_SIGNALS:
   void countChanged();
