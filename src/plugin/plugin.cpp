@@ -209,12 +209,19 @@ std::map<std::string, std::string> Plugin::settingsFileCopy() const {
 
 Error Plugin::SetSetting(const std::string& key, const std::string& value) {
   std::unique_lock order(setMu_);
+  std::optional<std::string> before;
+  bool wasInKeyring = false;
+  {
+    std::lock_guard lock(mu_);
+    if (auto it = settings_.find(key); it != settings_.end()) before = it->second;
+    wasInKeyring = inKeyring_.contains(key);
+  }
+  std::shared_ptr<SecretStore> store;
   bool kept = false;
   if (secretKey(key)) {
     Error err = ErrNoKeyring;
-    if (auto store = CurrentSecretStore()) {
-      err = value.empty() ? store->Remove(secretName(key)) : store->Write(secretName(key), value);
-    }
+    store = CurrentSecretStore();
+    if (store) err = value.empty() ? store->Remove(secretName(key)) : store->Write(secretName(key), value);
     if (!err) {
       kept = true;
     } else if (Is(err, ErrNoKeyring)) {
@@ -232,7 +239,21 @@ Error Plugin::SetSetting(const std::string& key, const std::string& value) {
     copy = settingsFileCopy();
     running = vm_ != nullptr;
   }
-  if (Error err = writeJSON("settings.json", json::Marshal(copy))) return err;
+  if (Error err = writeJSON("settings.json", json::Marshal(copy))) {
+    // The value the user was told failed must not be the one the plug-in
+    // runs with, nor the one a retry compares against.
+    {
+      std::lock_guard lock(mu_);
+      if (before) settings_[key] = *before; else settings_.erase(key);
+      if (wasInKeyring) inKeyring_.insert(key); else inKeyring_.erase(key);
+    }
+    if (kept) {
+      // The keyring took the new secret; the next start would read it back.
+      Error undo = wasInKeyring && before ? store->Write(secretName(key), *before) : store->Remove(secretName(key));
+      if (undo) log::Printf("plugin %s: undoing a secret: %v", ID(), undo);
+    }
+    return err;
+  }
   // A script that is not running reads the value when it next asks.
   order.unlock();
   if (!running || !Can("setSetting")) return {};
@@ -246,12 +267,22 @@ bool Plugin::Granted() const {
 }
 
 Error Plugin::Grant(bool on) {
+  std::lock_guard order(grantMu_);
+  bool before = false;
   {
     std::lock_guard lock(mu_);
+    before = granted_;
     granted_ = on;
   }
   Close();
-  return writeJSON("granted.json", on ? "true" : "false");
+  if (Error err = writeJSON("granted.json", on ? "true" : "false")) {
+    // A grant the user was told failed must not let the runtime, which
+    // restarts on its next call, start programs.
+    std::lock_guard lock(mu_);
+    granted_ = before;
+    return err;
+  }
+  return {};
 }
 
 void Plugin::OnSignInPrompt(std::function<void(const music::SignInPrompt&)> callback) {

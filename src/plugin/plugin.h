@@ -107,13 +107,15 @@ class Plugin : public std::enable_shared_from_this<Plugin>,
   // The user's value of a setting; empty when unset.
   std::string Setting(const std::string& key) override;
   // Stores a setting's value and tells a running script. Values of
-  // password-type settings go to the secret store when one answers.
+  // password-type settings go to the secret store when one answers. When
+  // "settings.json" cannot be written the value stays what it was.
   Error SetSetting(const std::string& key, const std::string& value) override;
 
   plugin::Permissions Permissions() const { return manifest_.Permissions; }
   bool Granted() const;
   // Sets whether the plug-in may start programs; a running script restarts
-  // on its next call so that its web allow-list follows.
+  // on its next call so that its web allow-list follows. When
+  // "granted.json" cannot be written the grant stays what it was.
   Error Grant(bool on);
 
   // The callback host.signInPrompt calls while the plug-in signs in.
@@ -254,6 +256,9 @@ class Plugin : public std::enable_shared_from_this<Plugin>,
   // Serialises SetSetting calls, so the file and the keyring get their
   // values in call order. Lock order: setMu_, then mu_, then writeMu_.
   std::mutex setMu_;
+  // Serialises Grant calls, so a failed one puts back the flag it found.
+  // Taken before mu_.
+  std::mutex grantMu_;
   // Serialises storage changes, so "storage.json" gets them in order while
   // readers of mu_ never wait for the file. Taken before mu_.
   std::mutex storageMu_;

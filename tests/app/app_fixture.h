@@ -23,6 +23,7 @@
 #include "player/fakes.h"
 #include "player/null_output.h"
 #include "player/player.h"
+#include "plugin/github.h"
 
 namespace vozo::app::testing {
 
@@ -38,6 +39,10 @@ class AppFixture : public ::testing::Test {
     // open the desktop's modal chooser and hang the run: answer as a user
     // who cancels.
     askFolder = [](const folderAsk&, const App&) { return std::string(); };
+    // No test reaches the real GitHub: the daily update check of a plug-in
+    // installed from there meets a closed local port unless the test serves
+    // a fake of its own.
+    plugin::SetGitHubApiForTest("http://127.0.0.1:9");
   }
   void TearDown() override {
     app.reset();

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 
 #include "root_view_fixture.h"
+#include "app/core/plugin_detail.h"
 #include "app/core/plugin_page.h"
 
 namespace vozo::app::testing {
@@ -106,8 +107,6 @@ TEST_F(PageMessageTest, MessageWithSignInAndRetry) {
 
 TEST_F(PageMessageTest, HomeMessageSitsLowerAndSetupOpensThePlugins) {
   lib->needsSetup = true;
-  Library* detailFor = nullptr;
-  QObject::connect(app->pluginPage(), &PluginPage::detailAsked, [&](Library* l) { detailFor = l; });
   QQuickItem* msg = showMessage(Page::Home);
   ASSERT_NE(msg, nullptr);
   EXPECT_EQ(msg->property("topInset").toInt(), 88);
@@ -116,7 +115,8 @@ TEST_F(PageMessageTest, HomeMessageSitsLowerAndSetupOpensThePlugins) {
   EXPECT_TRUE(setup->isVisible());
   app->applyRemedy(lib);
   EXPECT_EQ(app->router().shown().page, Page::Plugins);
-  EXPECT_EQ(detailFor, lib);
+  EXPECT_TRUE(app->pluginDetail()->open());
+  EXPECT_EQ(app->pluginDetail()->library(), lib);
 }
 
 }  // namespace

@@ -107,9 +107,16 @@ TEST_F(QueuePaneTest, ClicksPlayOtherRowsButNotThePlayingOrAnUnavailableOne) {
   EXPECT_EQ(playing(), "t1");
   // A secondary click opens the song menu, not the track.
   clickRow(4, Qt::RightButton);
-  QTest::qWait(50);
+  QObject* menu = nullptr;
+  ASSERT_TRUE(until([&] {
+    menu = item(row(4), "songMenuArea")->property("menu").value<QObject*>();
+    return menu != nullptr && menu->property("opened").toBool();
+  }));
   EXPECT_EQ(playing(), "t1");
   QTest::keyClick(win, Qt::Key_Escape);
+  // The window need not hold the keyboard here: close the menu for sure.
+  QMetaObject::invokeMethod(menu, "close");
+  ASSERT_TRUE(until([&] { return !menu->property("visible").toBool(); }));
   clickRow(4);
   EXPECT_TRUE(until([&] { return playing() == "t4"; }));
 }

@@ -23,7 +23,7 @@ inline void shoot(QQuickWindow* win, const std::string& name) { testing::shoot(w
 
 class RootViewTest : public AppFixture {
  protected:
-  void SetUp() override { start({"playlist", "playlists"}); }
+  void SetUp() override { start({"playlist", "playlists", "artist"}); }
   void start(std::set<std::string> caps) {
     AppFixture::SetUp();
     app = std::make_unique<App>(toneOptions(600));

@@ -4,6 +4,7 @@
 #include "root_view_fixture.h"
 #include "app/core/page_loads.h"
 #include "app/core/now_playing.h"
+#include "app/core/peek.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -83,14 +84,14 @@ TEST_F(RootViewTest, PeekLooksBehindTheDrawerAndComesBack) {
   QQuickItem* main = find("main");
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->opacity(), 1);
-  app->shell()->setPeekOpen(true);
+  app->peek()->openPeek("fake", "artist", "p1", "", "");
   ASSERT_TRUE(until([&] { return main->property("look").toDouble() == 1; }, 2000));
   EXPECT_NEAR(main->opacity(), 0.72, 1e-3);
   EXPECT_NEAR(main->scale(), 0.965, 1e-3);
   EXPECT_NEAR(main->property("radius").toDouble(), 16, 1e-3);
   EXPECT_TRUE(main->clip());
   shoot(win, "peek");
-  app->shell()->setPeekOpen(false);
+  app->peek()->closePeek();
   QTest::qWait(100);
   EXPECT_GT(main->opacity(), 0.72);
   EXPECT_LT(main->opacity(), 1);

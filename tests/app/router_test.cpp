@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "app/core/playlists.h"
 #include "app/core/now_playing.h"
+#include "app/core/peek.h"
 #include "app/core/shell.h"
 #include "app/core/search.h"
 #include "support/fake_source.h"
@@ -27,7 +28,7 @@ class RouterTest : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     start();
-    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"playlists", "liked", "browse"});
+    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"playlists", "liked", "browse", "artist"});
     music::NavItem liked;
     liked.Builtin = "liked";
     music::NavItem chart;
@@ -66,7 +67,7 @@ TEST_F(RouterTest, TheViewsRegisterTheirPagesAndLayers) {
   for (Page kind : {Page::Stations, Page::Shows}) EXPECT_TRUE(router.pageOf(kind).isEmpty());
   EXPECT_EQ(router.layerOf("search").fileName(), "SearchDialog.qml");
   EXPECT_EQ(router.layerOf("nowPlaying").fileName(), "NowPlayingLayer.qml");
-  EXPECT_TRUE(router.layerOf("peek").isEmpty());
+  EXPECT_EQ(router.layerOf("peek").fileName(), "PeekOverlay.qml");
 }
 
 TEST_F(RouterTest, OpenRecordsHistoryAndOpeningTheShownRouteOnlyClosesOverlays) {
@@ -77,10 +78,10 @@ TEST_F(RouterTest, OpenRecordsHistoryAndOpeningTheShownRouteOnlyClosesOverlays) 
   app->router().open(at(Page::Artist, "a1"));  // the source is the shown route's
   EXPECT_EQ(app->router().shown(), at(Page::Artist, "a1", "fake"));
   app->nowPlaying()->setOpen(true);
-  app->shell()->setPeekOpen(true);
+  app->peek()->openPeek("fake", "artist", "p1", "", "");
   app->router().open(at(Page::Artist, "a1"));
   EXPECT_FALSE(app->nowPlaying()->isOpen());
-  EXPECT_FALSE(app->shell()->peekOpen());
+  EXPECT_FALSE(app->peek()->isOpen());
   EXPECT_EQ(ids(app->router().history(), base), (std::vector<std::string>{"Home:"}));
   EXPECT_TRUE(app->router().forwardList().empty());
 
@@ -98,24 +99,24 @@ TEST_F(RouterTest, OpenRecordsHistoryAndOpeningTheShownRouteOnlyClosesOverlays) 
 TEST_F(RouterTest, BackClosesNowPlayingThenPeekThenWalksHistory) {
   app->router().open(at(Page::Artist, "a1"));
   app->nowPlaying()->setOpen(true);
-  app->shell()->setPeekOpen(true);
+  app->peek()->openPeek("fake", "artist", "p1", "", "");
   const route shown = app->router().shown();
 
   app->router().back();
   EXPECT_FALSE(app->nowPlaying()->isOpen());
-  EXPECT_TRUE(app->shell()->peekOpen());
+  EXPECT_TRUE(app->peek()->isOpen());
   EXPECT_EQ(app->router().shown(), shown);
   app->router().back();
-  EXPECT_FALSE(app->shell()->peekOpen());
+  EXPECT_FALSE(app->peek()->isOpen());
   EXPECT_EQ(app->router().shown(), shown);
   app->router().back();
   EXPECT_EQ(app->router().shown(), home);
 
   // Forward leaves an open peek drawer open over the new page.
-  app->shell()->setPeekOpen(true);
+  app->peek()->openPeek("fake", "artist", "p1", "", "");
   app->router().goForward();
   EXPECT_EQ(app->router().shown(), shown);
-  EXPECT_TRUE(app->shell()->peekOpen());
+  EXPECT_TRUE(app->peek()->isOpen());
 }
 
 TEST_F(RouterTest, DetailCloseJumpsToTheNearestCategoryPage) {

@@ -8,6 +8,7 @@
 #include "app/core/shell.h"
 #include "root_view_fixture.h"
 #include "app/core/now_playing.h"
+#include "app/core/peek.h"
 #include "app/views/main/playback_clock.h"
 #include "app/views/nowplaying/np_views.h"
 #include "app/views/player/volume.h"
@@ -87,22 +88,22 @@ TEST_F(ShortcutsTest, EscapeClosesWhatOpenedLastThenGoesBack) {
   openArtist("a1");
   // Peek over now playing: the peek goes first.
   app->nowPlaying()->setOpen(true);
-  app->shell()->setPeekOpen(true);
+  app->peek()->openPeek("fake", "artist", "p1", "", "");
   key(Qt::Key_Escape);
-  EXPECT_FALSE(app->shell()->peekOpen());
+  EXPECT_FALSE(app->peek()->isOpen());
   EXPECT_TRUE(app->nowPlaying()->isOpen());
   key(Qt::Key_Escape);
   EXPECT_FALSE(app->nowPlaying()->isOpen());
   EXPECT_EQ(shownId(), "a1");
 
   // Now playing over the peek: now playing goes first.
-  app->shell()->setPeekOpen(true);
+  app->peek()->openPeek("fake", "artist", "p1", "", "");
   app->nowPlaying()->setOpen(true);
   key(Qt::Key_Escape);
   EXPECT_FALSE(app->nowPlaying()->isOpen());
-  EXPECT_TRUE(app->shell()->peekOpen());
+  EXPECT_TRUE(app->peek()->isOpen());
   key(Qt::Key_Escape);
-  EXPECT_FALSE(app->shell()->peekOpen());
+  EXPECT_FALSE(app->peek()->isOpen());
   EXPECT_EQ(shownId(), "a1");
 
   // Another overlay covers the page: Escape is left to it.

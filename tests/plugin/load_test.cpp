@@ -223,4 +223,39 @@ TEST_F(LoadTest, PasswordSettingsGoToTheSecretStore) {
 }
 
 }  // namespace
+// A folder where the data file would go makes its write fail even for root.
+TEST_F(LoadTest, FailedWritesLeaveSettingsAndGrantAsTheyWere) {
+  const std::string manifest = R"({"id":"x","settings":[{"key":"token","type":"password"},{"key":"server"}]})";
+  auto store = std::make_shared<MemorySecretStore>();
+  SetSecretStore(store);
+  auto p = Plugin::Load(make("p", manifest), data);
+  ASSERT_TRUE(p.ok());
+  ASSERT_FALSE((*p)->SetSetting("server", "old.example"));
+  ASSERT_FALSE((*p)->SetSetting("token", "old"));
+  fs::remove(data / "x" / "settings.json");
+  fs::create_directories(data / "x" / "settings.json");
+  fs::create_directories(data / "x" / "granted.json");
+
+  EXPECT_TRUE((*p)->SetSetting("server", "new.example"));
+  EXPECT_EQ((*p)->Setting("server"), "old.example");
+  EXPECT_TRUE((*p)->SetSetting("fresh", "value"));
+  EXPECT_EQ((*p)->Setting("fresh"), "");
+  EXPECT_TRUE((*p)->SetSetting("token", "new"));
+  EXPECT_EQ((*p)->Setting("token"), "old");
+  EXPECT_EQ(store->Contents(), (std::map<std::string, std::string>{{"plugin/x/token", "old"}}));
+
+  EXPECT_TRUE((*p)->Grant(true));
+  EXPECT_FALSE((*p)->Granted());
+
+  // Once the files can be written again, a retry of the same value writes.
+  fs::remove(data / "x" / "settings.json");
+  fs::remove(data / "x" / "granted.json");
+  ASSERT_FALSE((*p)->SetSetting("server", "new.example"));
+  ASSERT_FALSE((*p)->Grant(true));
+  auto again = Plugin::Load(plugins / "p", data);
+  EXPECT_EQ((*again)->Setting("server"), "new.example");
+  EXPECT_EQ((*again)->Setting("token"), "old");
+  EXPECT_TRUE((*again)->Granted());
+}
+
 }  // namespace vozo::plugin

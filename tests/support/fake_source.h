@@ -28,6 +28,8 @@ class FakeSource : public music::Source {
   void playlist(const std::string& id, Result<music::Playlist> r) { std::lock_guard l(mu_); lists_.insert_or_assign(id, std::move(r)); }
   void liked(Result<music::Page> r) { std::lock_guard l(mu_); likes_.push_back(std::move(r)); }
   void navigation(std::vector<music::NavItem> items) { std::lock_guard l(mu_); nav_ = std::move(items); }
+  // How the source plays ("stream" unless set; "remote" plays on another device).
+  void playback(std::string how) { std::lock_guard l(mu_); playback_ = std::move(how); }
   // Searches are scripted by kind; calls are logged as
   // "Search:<kind>:<query>:<offset>".
   void search(const std::string& kind, Result<music::SearchResult> r) { std::lock_guard l(mu_); searches_[kind].push_back(std::move(r)); }
@@ -84,6 +86,7 @@ class FakeSource : public music::Source {
     i.ID = id_;
     i.Name = "Fake " + id_;
     i.Navigation = nav_;
+    i.Playback = playback_;
     return i;
   }
   Result<music::Browse> Home() override { return answer("Home", homes_); }
@@ -214,6 +217,7 @@ class FakeSource : public music::Source {
   std::string id_;
   std::set<std::string> caps_;
   std::vector<music::NavItem> nav_;
+  std::string playback_ = "stream";
   std::deque<Result<music::Browse>> homes_;
   std::deque<Result<std::vector<music::Track>>> recents_;
   std::deque<Result<std::vector<music::Playlist>>> mines_;

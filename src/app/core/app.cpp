@@ -15,13 +15,17 @@
 #include "app/core/playlist_edits.h"
 #include "app/core/menus.h"
 #include "app/core/page_loads.h"
+#include "app/core/peek.h"
 #include "app/core/playlists.h"
 #include "app/core/plugin_page.h"
+#include "app/core/plugin_detail.h"
 #include "app/core/plugin_installer.h"
 #include "app/core/search.h"
 #include "app/core/session.h"
 #include "app/core/song_cache_use.h"
+#include "app/core/song_menu.h"
 #include "app/core/shell.h"
+#include "app/core/source_settings.h"
 #include "app/core/settings_window.h"
 #include "app/core/sign_in_window.h"
 #include "app/core/tray.h"
@@ -65,6 +69,8 @@ App::App(options opts)
   playlists_ = std::make_unique<Playlists>([this] { return current_; }, this);
   pluginPage_ = std::make_unique<PluginPage>(*this);
   pluginInstaller_ = std::make_unique<PluginInstaller>(*this);
+  pluginDetail_ = std::make_unique<PluginDetail>(*this);
+  sourceSettings_ = std::make_unique<SourceSettings>(*this);
   search_ = std::make_unique<Search>(*this);
   songCache_ = std::make_unique<SongCacheUse>(
       SongCacheUse::hooks{
@@ -82,15 +88,19 @@ App::App(options opts)
                          .post = [this](std::function<void()> f) { post(std::move(f)); },
                          .radioFeed = [this](const std::string& key) { return radioFeedOf(*this, key); },
                      });
+  peek_ = std::make_unique<Peek>(*this);
   shell_ = std::make_unique<Shell>(*this);
   // The install dialog and the removal question cover the window.
   shell_->addDialog([this] { return pluginInstaller_->open() || pluginInstaller_->removeAsking(); });
   connect(pluginInstaller_.get(), &PluginInstaller::revChanged, shell_.get(), [this] { shell_->overlaysMoved(); });
+  shell_->addDialog([this] { return pluginDetail_->open(); });
+  connect(pluginDetail_.get(), &PluginDetail::openChanged, shell_.get(), [this] { shell_->overlaysMoved(); });
   settingsWindow_ = std::make_unique<SettingsWindow>(*this, opts_.systemLanguages);
   libraryPages_ = std::make_unique<LibraryPages>(*this);
   likes_ = std::make_unique<Likes>(*this);
   connect(pageLoads_.get(), &PageLoads::likesAsked, likes_.get(), &Likes::askLiked);
   playlistEdits_ = std::make_unique<PlaylistEdits>(*this);
+  songMenu_ = std::make_unique<SongMenu>(*this);
   connect(playlists_.get(), &Playlists::saveToggleAsked, playlistEdits_.get(), &PlaylistEdits::toggleSaved);
   connect(playlists_.get(), &Playlists::renameAsked, playlistEdits_.get(),
           [this](Library*, const music::Playlist& p) { playlistEdits_->startRename(p); });

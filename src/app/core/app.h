@@ -65,8 +65,10 @@ class Likes;
 class Menus;
 class NowPlaying;
 class PageLoads;
+class Peek;
 class PlaylistEdits;
 class Playlists;
+class PluginDetail;
 class PluginInstaller;
 class PluginPage;
 class Search;
@@ -74,7 +76,9 @@ class SessionFile;
 class Shell;
 class SettingsWindow;
 class SongCacheUse;
+class SongMenu;
 class SignIn;
+class SourceSettings;
 class Tray;
 class Updates;
 using kit::playlistLine;
@@ -95,7 +99,9 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/library_pages.h")
   Q_MOC_INCLUDE("app/core/likes.h")
   Q_MOC_INCLUDE("app/core/playlist_edits.h")
+  Q_MOC_INCLUDE("app/core/song_menu.h")
   Q_MOC_INCLUDE("app/core/browses.h")
+  Q_MOC_INCLUDE("app/core/peek.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -132,10 +138,18 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::PluginPage* pluginPage READ pluginPage CONSTANT)
   // Installing, updating and removing plug-ins (plugin_installer.h).
   Q_PROPERTY(vozo::app::PluginInstaller* pluginInstaller READ pluginInstaller CONSTANT)
+  // The plug-in detail dialog (plugin_detail.h).
+  Q_PROPERTY(vozo::app::PluginDetail* pluginDetail READ pluginDetail CONSTANT)
+  // A source's settings as the user changes them (source_settings.h).
+  Q_PROPERTY(vozo::app::SourceSettings* sourceSettings READ sourceSettings CONSTANT)
   // The liked states and the hearts (likes.h).
   Q_PROPERTY(vozo::app::Likes* likes READ likes CONSTANT)
   // The playlist edits and their dialogs (playlist_edits.h).
   Q_PROPERTY(vozo::app::PlaylistEdits* playlistEdits READ playlistEdits CONSTANT)
+  // The song menu (song_menu.h).
+  Q_PROPERTY(vozo::app::SongMenu* songMenu READ songMenu CONSTANT)
+  // The peek drawer's state and steps (peek.h).
+  Q_PROPERTY(vozo::app::Peek* peek READ peek CONSTANT)
 
  public:
   // What the record is made over (app_options.h); tests give fakes.
@@ -255,6 +269,10 @@ class App : public QObject {
   PluginPage* pluginPage() const { return pluginPage_.get(); }
   // Installing, updating and removing plug-ins.
   PluginInstaller* pluginInstaller() const { return pluginInstaller_.get(); }
+  // The plug-in detail dialog.
+  PluginDetail* pluginDetail() const { return pluginDetail_.get(); }
+  // Settings writes and program grants of sources.
+  SourceSettings* sourceSettings() const { return sourceSettings_.get(); }
   // The search dialog and page.
   Search* search() const { return search_.get(); }
   // The toast, overlays and dialogs, the player bar's shown state.
@@ -282,6 +300,10 @@ class App : public QObject {
   Likes* likes() const { return likes_.get(); }
   // The playlist edits and their dialogs.
   PlaylistEdits* playlistEdits() const { return playlistEdits_.get(); }
+  // The song menu every song offers.
+  SongMenu* songMenu() const { return songMenu_.get(); }
+  // The peek drawer's state and steps.
+  Peek* peek() const { return peek_.get(); }
 
   // Property reads and writes.
   double volume() const { return volume_; }
@@ -360,9 +382,12 @@ class App : public QObject {
   std::unique_ptr<class workers> workers_;
   std::unique_ptr<NowPlaying> nowPlaying_;
   std::unique_ptr<PageLoads> pageLoads_;
+  std::unique_ptr<Peek> peek_;
   std::unique_ptr<Playlists> playlists_;
   std::unique_ptr<PluginPage> pluginPage_;
   std::unique_ptr<PluginInstaller> pluginInstaller_;
+  std::unique_ptr<PluginDetail> pluginDetail_;
+  std::unique_ptr<SourceSettings> sourceSettings_;
   std::unique_ptr<Search> search_;
   std::unique_ptr<SongCacheUse> songCache_;
   std::unique_ptr<SessionFile> session_;
@@ -371,6 +396,7 @@ class App : public QObject {
   std::unique_ptr<LibraryPages> libraryPages_;
   std::unique_ptr<Likes> likes_;
   std::unique_ptr<PlaylistEdits> playlistEdits_;
+  std::unique_ptr<SongMenu> songMenu_;
   std::unique_ptr<Browses> browses_;
   std::unique_ptr<Menus> menus_;
   std::unique_ptr<Tray> tray_;

@@ -2,9 +2,12 @@
 
 #include "app/core/app.h"
 #include "app/core/library.h"
+#include "app/core/library_pages.h"
 #include "app/core/likes.h"
+#include "app/core/peek.h"
 #include "app/core/page_loads.h"
 #include "app/core/player_state.h"
+#include "app/core/song_menu.h"
 #include "player/player.h"
 
 namespace vozo::app {
@@ -57,10 +60,34 @@ void AppTrackHost::toggleLike(const music::Track& t) {
   if (Likes* likes = app_.likes()) likes->toggleLike(t);
 }
 
+QVariantList AppTrackHost::artistLinks(const music::Track& t) const {
+  return spanList(artistLinksPeek(app_.trackLib(t), t));
+}
+
+void AppTrackHost::openLink(const music::Track&, const QVariantMap& span) { app_.libraryPages()->openSpan(span); }
+
+bool AppTrackHost::albumLink(const music::Track& t) const {
+  const Library* lib = app_.trackLib(t);
+  return lib && lib->can("album") && !t.Album.ID.empty();
+}
+
+void AppTrackHost::openAlbum(const music::Track& t) {
+  app_.peek()->openPeek(QString::fromStdString(t.Source), QStringLiteral("album"), QString::fromStdString(t.Album.ID),
+                        QString::fromStdString(t.Album.Name), QString::fromStdString(t.Album.ImageURL));
+}
+
 void AppTrackHost::play(const std::vector<music::Track>& list, int i) {
   if (!app_.pl()) return;
   app_.pageLoads()->countPlay();
   app_.pl()->PlayTrack(list, i);
+}
+
+QVariantList AppTrackHost::songMenu(const music::Track& t, const std::string& playlist) {
+  return app_.songMenu() ? app_.songMenu()->build(t, playlist) : QVariantList();
+}
+
+void AppTrackHost::pickSongMenu(int act) {
+  if (app_.songMenu()) app_.songMenu()->pick(act);
 }
 
 std::pair<std::vector<float>, bool> AppTrackHost::levels() const {

@@ -25,7 +25,13 @@ class AppTrackHost : public kit::TrackHost {
   bool likeSignedOut(const music::Track& t) const override;
   void wantLike(const music::Track& t) override;
   void toggleLike(const music::Track& t) override;
+  QVariantList artistLinks(const music::Track& t) const override;
+  void openLink(const music::Track& t, const QVariantMap& span) override;
+  bool albumLink(const music::Track& t) const override;
+  void openAlbum(const music::Track& t) override;
   void play(const std::vector<music::Track>& list, int i) override;
+  QVariantList songMenu(const music::Track& t, const std::string& playlist) override;
+  void pickSongMenu(int act) override;
   std::pair<std::vector<float>, bool> levels() const override;
 
  private:

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -86,6 +87,16 @@ template <class Map>
 void trimCache(Map& cache, const std::string& stored, const std::string& onScreen = {}, size_t cap = 24) {
   for (auto it = cache.begin(); it != cache.end() && cache.size() > cap;) {
     if (it->first == stored || it->first == onScreen) ++it;
+    else it = cache.erase(it);
+  }
+}
+
+// The same, keeping every entry named in `keep` (the page on screen, the
+// peek drawer's target).
+template <class Map>
+void trimCacheKeeping(Map& cache, const std::string& stored, const std::vector<std::string>& keep, size_t cap = 24) {
+  for (auto it = cache.begin(); it != cache.end() && cache.size() > cap;) {
+    if (it->first == stored || std::find(keep.begin(), keep.end(), it->first) != keep.end()) ++it;
     else it = cache.erase(it);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "app/core/app.h"
 #include "app/core/page_loads.h"
+#include "app/core/peek.h"
 #include "app/core/router.h"
 #include "app/core/shell.h"
 #include "app/kit/small_pieces.h"
@@ -40,6 +41,10 @@ QVariantList spanList(const std::vector<linkSpan>& spans) {
       m["page"] = static_cast<int>(s.to->page);
       m["src"] = QString::fromStdString(s.to->src);
       m["id"] = QString::fromStdString(s.to->id);
+    }
+    if (s.peek) {
+      m["peek"] = true;
+      m["image"] = QString::fromStdString(s.image);
     }
     out.push_back(m);
   }
@@ -109,6 +114,20 @@ std::vector<linkSpan> artistLinks(const Library* lib, const music::Track& t, boo
   return out;
 }
 
+std::vector<linkSpan> artistLinksPeek(const Library* lib, const music::Track& t) {
+  std::vector<linkSpan> out = artistLinks(lib, t, false);
+  const bool episode = !t.ShowID.empty() && lib && lib->can("show");
+  if (episode) return out;
+  // Spans alternate name, ", ", name…: the names sit at the even places.
+  for (size_t i = 0; i < t.Artists.size(); ++i) {
+    linkSpan& s = out[2 * i];
+    if (!s.to) continue;
+    s.peek = true;
+    s.image = t.Artists[i].ImageURL;
+  }
+  return out;
+}
+
 std::vector<linkSpan> albumMeta(const Library* lib, const music::AlbumPage& p) {
   std::vector<linkSpan> out;
   const std::string src = lib ? lib->id : std::string();
@@ -136,6 +155,10 @@ LibraryPages::LibraryPages(App& app) : QObject(&app), app_(app) {
   connect(&app, &App::librariesChanged, this, &LibraryPages::nowLinksChanged);
 }
 
+std::vector<std::string> LibraryPages::kept(Library* lib, Page kind) const {
+  return {onScreen(lib, kind), app_.peek()->shownIn(lib, kind == Page::Artist ? "artist" : "album")};
+}
+
 std::string LibraryPages::onScreen(Library* lib, Page kind) const {
   const route& r = app_.router().shown();
   if (lib && r.page == kind && r.src == lib->id) return r.id;
@@ -145,7 +168,7 @@ std::string LibraryPages::onScreen(Library* lib, Page kind) const {
 void LibraryPages::loadAlbum(Library* lib, const std::string& id) {
   if (!lib) return;
   auto [it, added] = lib->albums.try_emplace(id);
-  if (added) trimCache(lib->albums, id, onScreen(lib, Page::Album));
+  if (added) trimCacheKeeping(lib->albums, id, kept(lib, Page::Album));
   albumData& e = lib->albums.at(id);
   if (e.album || e.loading) return;
   e.loading = true;
@@ -175,7 +198,7 @@ void LibraryPages::loadAlbum(Library* lib, const std::string& id) {
 void LibraryPages::loadArtist(Library* lib, const std::string& id) {
   if (!lib) return;
   auto [it, added] = lib->artists.try_emplace(id);
-  if (added) trimCache(lib->artists, id, onScreen(lib, Page::Artist));
+  if (added) trimCacheKeeping(lib->artists, id, kept(lib, Page::Artist));
   artistData& e = lib->artists.at(id);
   if (e.page || e.loading) return;
   e.loading = true;
@@ -336,7 +359,7 @@ void LibraryPages::playAlbum(Library* lib, const std::string& id, bool shuffle) 
         it->second.loading = false;
         it->second.err.clear();
       }
-      if (added) trimCache(lib->albums, id, onScreen(lib, Page::Album));
+      if (added) trimCacheKeeping(lib->albums, id, kept(lib, Page::Album));
       lib->bumpPage();
       // Another play asked for meanwhile wins; the album stays cached.
       if (seq != app_.pageLoads()->playSeq()) return;
@@ -356,6 +379,11 @@ void LibraryPages::openArtist(const std::string& src, const std::string& artistI
 
 void LibraryPages::openSpan(const QVariantMap& span) {
   if (!span.value("link").toBool()) return;
+  if (span.value("peek").toBool()) {
+    app_.peek()->openPeek(span.value("src").toString(), QStringLiteral("artist"), span.value("id").toString(),
+                          span.value("text").toString(), span.value("image").toString());
+    return;
+  }
   openPage(pageRoute(static_cast<Page>(span.value("page").toInt()), span.value("src").toString().toStdString(),
                      span.value("id").toString().toStdString()));
 }

@@ -29,10 +29,15 @@ class App;
 struct linkSpan {
   std::string text;
   std::optional<route> to;
+  // Opens the peek drawer on the route's artist instead of its page, with
+  // the picture the drawer is opened with.
+  bool peek = false;
+  std::string image;
   friend bool operator==(const linkSpan&, const linkSpan&) = default;
 };
 
-// The spans as the kit's link text reads them: {text, link, page, src, id}.
+// The spans as the kit's link text reads them: {text, link, page, src, id},
+// and for a drawer link also {peek, image}.
 QVariantList spanList(const std::vector<linkSpan>& spans);
 // The spans' texts run together.
 std::string plainText(const std::vector<linkSpan>& spans);
@@ -52,6 +57,10 @@ std::string artistCounts(const music::ArtistPage& p);
 // to its show) where the library allows, joined by ", "; with `album`, then
 // " — " and the album the same way. `lib` is the track's library.
 std::vector<linkSpan> artistLinks(const Library* lib, const music::Track& t, bool album);
+// The same artists without the album, except that an artist link opens
+// the peek drawer on the artist rather than its page; an episode still
+// links to its show.
+std::vector<linkSpan> artistLinksPeek(const Library* lib, const music::Track& t);
 // An album page's meta line: its artists (links where the library has
 // artist pages), then the release text, the song count and the total time.
 std::vector<linkSpan> albumMeta(const Library* lib, const music::AlbumPage& p);
@@ -91,6 +100,7 @@ class LibraryPages : public QObject {
   void openPage(const route& r);
   void openArtist(const std::string& src, const std::string& artistId);
   // A link span's route (as spanList gives it).
+  // A drawer link opens the drawer instead.
   Q_INVOKABLE void openSpan(const QVariantMap& span);
   // The album page of the current source.
   Q_INVOKABLE void openAlbum(const QString& id);
@@ -108,6 +118,9 @@ class LibraryPages : public QObject {
 
  private:
   QVariantList currentLinks(bool album) const;
+  // What a trim of lib's cache of that kind keeps: the page on screen and
+  // the drawer's target.
+  std::vector<std::string> kept(Library* lib, Page kind) const;
 
   App& app_;
 };

@@ -13,6 +13,7 @@
 #include "app/core/deep_link.h"
 #include "app/core/library.h"
 #include "app/core/now_playing.h"
+#include "app/core/plugin_detail.h"
 #include "app/core/plugin_page.h"
 #include "app/core/router.h"
 #include "app/core/settings_window.h"
@@ -667,6 +668,8 @@ void PluginInstaller::removePlugin(Library* lib) {
   if (!p || libByID(lib->id) != lib) return;
   if (!canRemove(lib)) return;
   const std::string id = lib->id;
+  // Closed first: its body empties as the source leaves the list.
+  if (app_.pluginDetail()->open() && app_.pluginDetail()->target() == id) app_.pluginDetail()->closePluginDetail();
   removing_.insert(id);
   updateErr_.erase(id);
   std::erase(app_.allLibs_, lib);

@@ -136,6 +136,11 @@ void PluginPage::sourcesMoved() {
   Q_EMIT libsRevChanged();
 }
 
+void PluginPage::bumpLibs() {
+  ++libsRev_;
+  Q_EMIT libsRevChanged();
+}
+
 void PluginPage::setInstalledQuery(const QString& q) {
   if (q == installedQuery_) return;
   installedQuery_ = q;

@@ -3,7 +3,7 @@
 // the registry index with its freshness and its one fetch at a time, and
 // the card facts the page draws (status words, origins, version labels,
 // letter tiles). Also what the rest of the window asks of the page: the
-// plug-in it points out and the plug-in whose detail should open. Owned
+// plug-in it points out. Owned
 // by the App, reached from QML as `App.pluginPage`.
 //
 // Threads: UI thread only; the registry fetch runs on a worker task and
@@ -90,8 +90,6 @@ class PluginPage : public QObject {
 
   QString marked() const { return QString::fromStdString(marked_); }
   void setMarked(std::string id);
-  // Asks for lib's detail (its setup) to open.
-  Q_INVOKABLE void openDetail(vozo::app::Library* lib) { Q_EMIT detailAsked(lib); }
   // Whether the route shown is the Community tab.
   Q_INVOKABLE bool communityShown() const;
 
@@ -111,6 +109,9 @@ class PluginPage : public QObject {
   int indexSize() const { return index_ ? static_cast<int>(index_->Plugins.size()) : 0; }
   int communityRev() const { return communityRev_; }
   int libsRev() const { return libsRev_; }
+  // A source's state changed in place (a setting kept, a grant): the views
+  // that read libsRev look again.
+  void bumpLibs();
   const plugin::Registry* index() const { return index_.get(); }
 
   // The registry fetch, for tests to replace; runs on a worker task.
@@ -174,7 +175,6 @@ class PluginPage : public QObject {
 
  Q_SIGNALS:
   void markedChanged();
-  void detailAsked(vozo::app::Library* lib);
   void installedQueryChanged();
   void communityQueryChanged();
   void categoryChanged();

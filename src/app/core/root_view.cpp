@@ -4,7 +4,7 @@
 #include <QQuickItem>
 
 #include "app/core/app.h"
-#include "app/core/plugin_page.h"
+#include "app/core/plugin_detail.h"
 #include "player/player.h"
 
 namespace vozo::app {
@@ -25,7 +25,7 @@ void App::applyRemedy(Library* lib) {
     promptSignIn(lib);
   } else if (what == QLatin1String("setup")) {
     openPlugins();
-    pluginPage_->openDetail(lib);
+    pluginDetail_->openPluginDetail(lib);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
+#include "app/core/peek.h"
 #include "app/core/playlists.h"
 #include "app/core/plugin_page.h"
 #include "app/core/search.h"
@@ -28,7 +29,7 @@ Router::Router(App& app) : QObject(&app), app_(app) {}
 
 void Router::open(route r) {
   app_.nowPlaying()->setOpen(false);
-  app_.shell()->closePeek();
+  app_.peek()->closePeek();
   if (r.src.empty()) r.src = route_.src;
   if (r == route_) return;
   history_.push_back(route_);
@@ -121,8 +122,8 @@ void Router::back() {
     app_.nowPlaying()->setOpen(false);
     return;
   }
-  if (app_.shell()->peekOpen()) {
-    app_.shell()->popPeek();
+  if (app_.peek()->isOpen()) {
+    app_.peek()->popPeek();
     return;
   }
   if (history_.empty()) return;

@@ -1,13 +1,11 @@
 #include "app/core/run.h"
 
 #include <QDBusConnection>
-#include <QDesktopServices>
 #include <QDir>
 #include <QApplication>
 #include <QLocale>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <thread>
 
 #include "app/core/app.h"
+#include "app/core/browser.h"
 #include "app/core/deep_link.h"
 #include "app/core/mpris.h"
 #include "app/core/quit_signals.h"
@@ -44,15 +43,6 @@ std::vector<std::string> systemLanguages() {
   std::vector<std::string> out;
   for (const QString& l : QLocale::system().uiLanguages()) out.push_back(l.toStdString());
   return out;
-}
-
-// Pages open in the user's browser; nothing but web addresses leaves here.
-Error openInBrowser(const std::string& address) {
-  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != "http" && scheme != "https")) return Error::New("not a web address: " + address);
-  if (!QDesktopServices::openUrl(url)) return Error::New("no browser opened " + address);
-  return {};
 }
 
 fs::path applicationsFolder() {

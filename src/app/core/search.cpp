@@ -6,6 +6,7 @@
 #include "app/core/app.h"
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
+#include "app/core/peek.h"
 #include "app/kit/small_pieces.h"
 #include "i18n/i18n.h"
 #include "music/log.h"
@@ -66,7 +67,7 @@ void Search::openSpotlight() {
   Library* lib = app_.library();
   if (!lib || !lib->can("search")) return;
   app_.nowPlaying()->setOpen(false);
-  app_.shell()->closePeek();
+  app_.peek()->closePeek();
   app_.shell()->setAccountOpen(false);
   app_.shell()->setSearchOpen(true);
 }

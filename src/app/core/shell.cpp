@@ -5,6 +5,7 @@
 #include "app/core/app.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
+#include "app/core/peek.h"
 #include "app/core/player_state.h"
 #include "app/core/store.h"
 
@@ -17,8 +18,8 @@ Shell::Shell(App& app) : QObject(&app), app_(app) {
     if (app_.nowPlaying()->isOpen()) npOpenedAt_ = ++openCount_;
     Q_EMIT overlayChanged();
   });
-  connect(this, &Shell::peekOpenChanged, this, [this] {
-    if (peekOpen_) peekOpenedAt_ = ++openCount_;
+  connect(app.peek(), &Peek::openChanged, this, [this] {
+    if (app_.peek()->isOpen()) peekOpenedAt_ = ++openCount_;
     Q_EMIT overlayChanged();
   });
   connect(this, &Shell::searchOpenChanged, this, &Shell::overlayChanged);
@@ -27,7 +28,6 @@ Shell::Shell(App& app) : QObject(&app), app_(app) {
 
 void Shell::setToast(const std::string& text) { store(this, toast_, text, &Shell::toastChanged); }
 void Shell::setAccountOpen(bool on) { store(this, accountOpen_, on, &Shell::accountOpenChanged); }
-void Shell::setPeekOpen(bool on) { store(this, peekOpen_, on, &Shell::peekOpenChanged); }
 void Shell::setSearchOpen(bool on) { store(this, searchOpen_, on, &Shell::searchOpenChanged); }
 void Shell::setUnderBottom(bool on) { store(this, underBottom_, on, &Shell::underBottomChanged); }
 void Shell::setBarExpanded(bool on) { store(this, barExpanded_, on, &Shell::barExpandedChanged); }
@@ -36,13 +36,13 @@ void Shell::setPlaybarVisible(bool on) { store(this, playbarVisible_, on, &Shell
 void Shell::setPlaybarSnap(bool on) { store(this, playbarSnap_, on, &Shell::playbarSnapChanged); }
 
 bool Shell::hasOverlayOpen() const {
-  return app_.nowPlaying()->isOpen() || peekOpen_ || searchOpen_ || accountOpen_ ||
+  return app_.nowPlaying()->isOpen() || app_.peek()->isOpen() || searchOpen_ || accountOpen_ ||
          std::any_of(dialogs_.begin(), dialogs_.end(), [](const auto& d) { return d(); });
 }
 
 void Shell::escape() {
-  if (peekOpen_ && (!app_.nowPlaying()->isOpen() || peekOpenedAt_ > npOpenedAt_)) {
-    closePeek();
+  if (app_.peek()->isOpen() && (!app_.nowPlaying()->isOpen() || peekOpenedAt_ > npOpenedAt_)) {
+    app_.peek()->closePeek();
     return;
   }
   if (app_.nowPlaying()->isOpen()) {

@@ -24,7 +24,6 @@ class Shell : public QObject {
   // The text the toast host shows next; empty once it took it.
   Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged)
   Q_PROPERTY(bool accountOpen READ accountOpen WRITE setAccountOpen NOTIFY accountOpenChanged)
-  Q_PROPERTY(bool peekOpen READ peekOpen WRITE setPeekOpen NOTIFY peekOpenChanged)
   Q_PROPERTY(bool searchOpen READ searchOpen WRITE setSearchOpen NOTIFY searchOpenChanged)
   // Whether anything covers the pages: now playing, peek, search, account
   // or a dialog.
@@ -49,14 +48,8 @@ class Shell : public QObject {
 
   bool accountOpen() const { return accountOpen_; }
   void setAccountOpen(bool on);
-  bool peekOpen() const { return peekOpen_; }
-  void setPeekOpen(bool on);
   bool searchOpen() const { return searchOpen_; }
   void setSearchOpen(bool on);
-  // The peek drawer's steps: closing it, and going back one page inside it.
-  // Until the drawer keeps pages of its own, both close it.
-  void closePeek() { setPeekOpen(false); }
-  void popPeek() { setPeekOpen(false); }
 
   bool hasOverlayOpen() const;
   // Adds a dialog's open flag to what counts as an overlay; the dialog calls
@@ -87,7 +80,6 @@ class Shell : public QObject {
  Q_SIGNALS:
   void toastChanged();
   void accountOpenChanged();
-  void peekOpenChanged();
   void searchOpenChanged();
   void overlayChanged();
   void underBottomChanged();
@@ -99,7 +91,7 @@ class Shell : public QObject {
  private:
   App& app_;
   std::string toast_;
-  bool accountOpen_ = false, peekOpen_ = false, searchOpen_ = false;
+  bool accountOpen_ = false, searchOpen_ = false;
   // The open flags of the dialogs, each added as its dialog lands.
   std::vector<std::function<bool()>> dialogs_;
   // When peek and now playing last opened, in one count: Escape closes the

@@ -161,6 +161,8 @@ KeptList {
                 name: row.track.name
                 artists: row.track.artists
                 album: row.track.album
+                artistLinks: row.track.artistLinks
+                albumLink: row.track.albumLink
                 cover: row.track.cover
                 duration: row.track.duration
                 unavailable: row.track.unavailable

@@ -3,33 +3,90 @@ import QtQuick
 import QtQuick.Controls
 
 // A menu filled afresh each time it opens by `filler`, a function given the
-// menu; fillers add to it with addEntry and addSeparator.
+// menu; fillers add to it with addEntry, addSeparator and addSubmenu, or
+// hand it a whole list through fillFrom.
 Menu {
     id: menu
 
     property var filler
-
-    // The entries shown. Held here as well: an entry the script made belongs
-    // to the script engine, whose collector may take it while the menu still
-    // shows it, and a click on it is then lost.
+    // The submenus of the last filling, emptied and destroyed with it.
+    property var submenus: []
+    // Every entry, line and submenu made for the last filling. Held here as
+    // well: what the script made belongs to the script engine, whose
+    // collector may take an entry while the menu still shows it, and a
+    // click on it is then lost.
     property var held: []
 
     function addEntry(text: string, run: var) {
-        const made = entry.createObject(null, { text: text, run: run })
-        menu.held = menu.held.concat([made])
-        menu.addItem(made)
+        menu.addEntryTo(menu, text, run)
     }
     function addSeparator() {
+        menu.addSeparatorTo(menu)
+    }
+    // A submenu of this menu's own look, which the caller fills with
+    // addEntryTo and addSeparatorTo.
+    function addSubmenu(title: string): Menu {
+        return menu.addSubmenuTo(menu, title)
+    }
+    function addSubmenuTo(into: Menu, title: string): Menu {
+        const sub = submenu.createObject(null, { title: title })
+        menu.submenus = menu.submenus.concat([sub])
+        menu.held = menu.held.concat([sub])
+        into.addMenu(sub)
+        // Found by its title, as the entries are.
+        into.itemAt(into.count - 1).objectName = title
+        return sub
+    }
+    function addEntryTo(into: Menu, text: string, run: var) {
+        const made = entry.createObject(null, { text: text, run: run })
+        menu.held = menu.held.concat([made])
+        into.addItem(made)
+    }
+    function addSeparatorTo(into: Menu) {
         const made = separator.createObject(null)
         menu.held = menu.held.concat([made])
-        menu.addItem(made)
+        into.addItem(made)
+    }
+    // Fills the menu from maps: {text, act} an entry, {separator} a line,
+    // {text, items} a submenu of such maps. Choosing an entry calls
+    // pick(act).
+    function fillFrom(items: var, pick: var) {
+        menu.fillInto(menu, items, pick)
+    }
+    function fillInto(into: Menu, items: var, pick: var) {
+        for (const it of items) {
+            if (it.separator) {
+                menu.addSeparatorTo(into)
+            } else if (it.items !== undefined) {
+                menu.fillInto(menu.addSubmenuTo(into, it.text), it.items, pick)
+            } else {
+                const act = it.act
+                // A callback handed in: qmllint cannot know it is one.
+                menu.addEntryTo(into, it.text, () => pick(act))  // qmllint disable
+            }
+        }
+    }
+    // Takes the items out; the held ones go with the rest of the filling.
+    function empty(from: Menu) {
+        for (let i = from.count - 1; i >= 0; --i) {
+            // A submenu's entry belongs to the menu, which drops it itself.
+            if ((from.itemAt(i) as MenuItem)?.subMenu) {
+                from.takeMenu(i)
+                continue
+            }
+            const taken = from.takeItem(i)
+            if (taken && menu.held.indexOf(taken) < 0)
+                taken.destroy()
+        }
     }
     function refill() {
-        for (let i = menu.count - 1; i >= 0; --i)
-            menu.takeItem(i)
+        menu.empty(menu)
+        for (const sub of menu.submenus)
+            menu.empty(sub)
         for (const old of menu.held)
             old.destroy()
         menu.held = []
+        menu.submenus = []
         if (menu.filler)
             // A callback handed in: qmllint cannot know it is one.
             menu.filler(menu)  // qmllint disable
@@ -60,6 +117,12 @@ Menu {
         id: separator
         MenuSeparator {
             objectName: "separator"
+        }
+    }
+    Component {
+        id: submenu
+        Menu {
+            objectName: "submenu"
         }
     }
 }

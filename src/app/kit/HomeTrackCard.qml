@@ -2,13 +2,15 @@ import QtQuick
 import Vozo.Kit
 
 // A song of the home feed as a card: cover, name and artists. A click plays
-// the card's list from it; an unavailable song plays nothing.
+// the card's list from it; an unavailable song plays nothing. A secondary
+// click opens the song's menu.
 Rectangle {
     id: card
     required property int index
     required property string trackId
     required property string name
     required property string artists
+    required property var artistLinks
     required property string cover
     required property bool unavailable
     required property bool current
@@ -26,6 +28,15 @@ Rectangle {
     TapHandler {
         acceptedButtons: Qt.LeftButton
         onTapped: if (card.rows && !card.unavailable) card.rows.play(card.index)
+    }
+    SongMenuArea {
+        objectName: "songMenuArea"
+        anchors.fill: parent
+        filler: menu => {
+            const rows = card.rows
+            if (rows)
+                menu.fillFrom(rows.menu(card.index), act => rows.pickMenu(act))
+        }
     }
 
     Rectangle {
@@ -53,7 +64,9 @@ Rectangle {
         spacing: 4
         name: card.name
         artists: card.artists
+        links: card.artistLinks
         current: card.current
+        onLinkActivated: span => { if (card.rows) card.rows.openLink(card.index, span) }
         nameSize: 15
         artistSize: 12
     }

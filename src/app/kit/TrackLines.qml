@@ -10,6 +10,11 @@ Column {
     property bool current: false
     property int nameSize: Kit.type.bodyLarge
     property int artistSize: Kit.type.small
+    // The artists as link pieces (LinkText's spans); with a link among
+    // them they show in place of the plain names.
+    property var links: []
+    readonly property bool linked: links.some(s => s.link === true)
+    signal linkActivated(var span)
     spacing: 3
     Text {
         objectName: "title"
@@ -24,7 +29,7 @@ Column {
     }
     Text {
         objectName: "artists"
-        visible: text !== ""
+        visible: text !== "" && !root.linked
         width: parent.width
         text: root.artists
         textFormat: Text.PlainText
@@ -32,5 +37,16 @@ Column {
         maximumLineCount: 1
         font.pixelSize: root.artistSize
         color: Kit.pal.muted
+    }
+    LinkText {
+        objectName: "artistLinks"
+        visible: root.linked
+        width: Math.min(parent.width, implicitWidth)
+        height: implicitHeight
+        spans: root.links
+        color: Kit.pal.muted
+        hoverColor: Kit.pal.text
+        font.pixelSize: root.artistSize
+        onActivated: index => root.linkActivated(root.links[index])
     }
 }

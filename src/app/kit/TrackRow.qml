@@ -3,7 +3,7 @@ import Vozo.Kit
 
 // One 54-pixel song row: number (or bars, or the play icon on hover),
 // cover, title and artists, album, like place and duration. A click plays
-// the whole list from this row.
+// the whole list from this row; a secondary click opens the song's menu.
 Rectangle {
     id: row
     required property int index
@@ -11,6 +11,8 @@ Rectangle {
     required property string name
     required property string artists
     required property string album
+    required property var artistLinks
+    required property bool albumLink
     required property string cover
     required property string duration
     required property bool unavailable
@@ -39,6 +41,15 @@ Rectangle {
     TapHandler {
         acceptedButtons: Qt.LeftButton
         onTapped: if (row.rows) row.rows.play(row.index)
+    }
+    SongMenuArea {
+        objectName: "songMenuArea"
+        anchors.fill: parent
+        filler: menu => {
+            const rows = row.rows
+            if (rows)
+                menu.fillFrom(rows.menu(row.index), act => rows.pickMenu(act))
+        }
     }
 
     Row {
@@ -106,19 +117,36 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: row.name
             artists: row.artists
+            links: row.artistLinks
             current: row.current
+            onLinkActivated: span => { if (row.rows) row.rows.openLink(row.index, span) }
         }
 
-        Text {
-            objectName: "album"
+        Item {
             visible: row.wide
             width: parent.flexible * 2 / 5
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.album
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.pixelSize: Kit.type.small
-            color: Kit.pal.muted
+            height: parent.height
+            // The album opens the peek drawer where its source has albums.
+            Text {
+                objectName: "album"
+                width: Math.min(parent.width, implicitWidth)
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.album
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: Kit.type.small
+                color: albumArea.containsMouse ? Kit.pal.text : Kit.pal.muted
+                // Takes the press, so the row does not play as well.
+                MouseArea {
+                    id: albumArea
+                    objectName: "albumLink"
+                    anchors.fill: parent
+                    enabled: row.albumLink
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: if (row.rows) row.rows.openAlbum(row.index)
+                }
+            }
         }
 
         // The like button's cell keeps its room; left out when no library

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,8 +40,21 @@ class TrackHost : public QObject {
   // The song's liked state is wanted by a heart just shown.
   virtual void wantLike(const music::Track&) {}
   virtual void toggleLike(const music::Track&) {}
+  // The song's artists as link pieces for LinkText (see link_text.h), each
+  // map also telling the host what to open; empty shows plain names.
+  virtual QVariantList artistLinks(const music::Track&) const { return {}; }
+  // A piece of artistLinks was clicked.
+  virtual void openLink(const music::Track&, const QVariantMap&) {}
+  // Whether the song's album opens something, and opening it.
+  virtual bool albumLink(const music::Track&) const { return false; }
+  virtual void openAlbum(const music::Track&) {}
   // Plays `list` from row i (a valid, available row).
   virtual void play(const std::vector<music::Track>& list, int i) = 0;
+  // The song's menu as the kit's CoverMenu fills it (fillFrom), with the
+  // playlist whose page lists it (empty elsewhere); pickSongMenu runs one
+  // of its acts.
+  virtual QVariantList songMenu(const music::Track&, const std::string& /*playlist*/) { return {}; }
+  virtual void pickSongMenu(int /*act*/) {}
   // The output's level bands (up to 24 used) and whether they are live.
   virtual std::pair<std::vector<float>, bool> levels() const = 0;
 

@@ -36,6 +36,10 @@ TrackListModel::TrackListModel(QObject* parent) : QAbstractListModel(parent) {
     connect(host, &TrackHost::librariesChanged, this, &TrackListModel::countChanged);
     connect(host, &TrackHost::librariesChanged, this, hearts);
     connect(host, &TrackHost::likesChanged, this, hearts);
+    // Which names are links follows the libraries enabled.
+    connect(host, &TrackHost::librariesChanged, this, [this] {
+      if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {ArtistLinksRole, AlbumLinkRole});
+    });
   }
 }
 
@@ -93,6 +97,14 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const {
       TrackHost* host = TrackHost::get();
       return host != nullptr && host->likeSignedOut(t);
     }
+    case ArtistLinksRole: {
+      TrackHost* host = TrackHost::get();
+      return host != nullptr ? host->artistLinks(t) : QVariantList();
+    }
+    case AlbumLinkRole: {
+      TrackHost* host = TrackHost::get();
+      return host != nullptr && host->albumLink(t);
+    }
     default:
       return {};
   }
@@ -102,7 +114,8 @@ QHash<int, QByteArray> TrackListModel::roleNames() const {
   return {{IdRole, "trackId"},       {NameRole, "name"},         {ArtistsRole, "artists"},
           {AlbumRole, "album"},      {AlbumIdRole, "albumId"},   {CoverRole, "cover"},
           {DurationRole, "duration"}, {UnavailableRole, "unavailable"}, {CurrentRole, "current"},
-          {LikedRole, "liked"},      {CanLikeRole, "canLike"},  {LikeSignedOutRole, "likeSignedOut"}};
+          {LikedRole, "liked"},      {CanLikeRole, "canLike"},  {LikeSignedOutRole, "likeSignedOut"},
+          {ArtistLinksRole, "artistLinks"}, {AlbumLinkRole, "albumLink"}};
 }
 
 // Only the rows that stop or start being the loaded song are told, so a
@@ -141,6 +154,32 @@ void TrackListModel::wantLike(int i) {
 void TrackListModel::toggleLike(int i) {
   TrackHost* host = TrackHost::get();
   if (host != nullptr && tracks_ && i >= 0 && i < rowCount()) host->toggleLike((*tracks_)[i]);
+}
+
+QVariantList TrackListModel::menu(int i) const {
+  TrackHost* host = TrackHost::get();
+  if (host == nullptr || !tracks_ || i < 0 || i >= rowCount()) return {};
+  return host->songMenu((*tracks_)[i], playlist_.toStdString());
+}
+
+void TrackListModel::pickMenu(int act) {
+  if (TrackHost* host = TrackHost::get()) host->pickSongMenu(act);
+}
+
+void TrackListModel::setPlaylist(const QString& id) {
+  if (id == playlist_) return;
+  playlist_ = id;
+  Q_EMIT playlistChanged();
+}
+
+void TrackListModel::openLink(int i, const QVariantMap& span) {
+  TrackHost* host = TrackHost::get();
+  if (host != nullptr && tracks_ && i >= 0 && i < rowCount()) host->openLink((*tracks_)[i], span);
+}
+
+void TrackListModel::openAlbum(int i) {
+  TrackHost* host = TrackHost::get();
+  if (host != nullptr && tracks_ && i >= 0 && i < rowCount() && host->albumLink((*tracks_)[i])) host->openAlbum((*tracks_)[i]);
 }
 
 QVariantMap Kit::trackListPadding(bool glass, double width, double top, double bottom) const {

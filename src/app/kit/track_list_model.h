@@ -35,6 +35,9 @@ class TrackListModel : public QAbstractListModel {
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   // Whether any library exists: without one the like cell and album link go.
   Q_PROPERTY(bool libraries READ libraries NOTIFY countChanged)
+  // The id of the playlist whose page shows the list, for the rows' song
+  // menus; empty on every other page.
+  Q_PROPERTY(QString playlist READ playlist WRITE setPlaylist NOTIFY playlistChanged)
 
  public:
   enum role {
@@ -50,6 +53,8 @@ class TrackListModel : public QAbstractListModel {
     LikedRole,
     CanLikeRole,
     LikeSignedOutRole,
+    ArtistLinksRole,
+    AlbumLinkRole,
   };
 
   explicit TrackListModel(QObject* parent = nullptr);
@@ -70,15 +75,26 @@ class TrackListModel : public QAbstractListModel {
   // The heart of row i: its state is wanted; its click.
   Q_INVOKABLE void wantLike(int i);
   Q_INVOKABLE void toggleLike(int i);
+  // Row i's song menu (see TrackHost::songMenu); empty outside the list.
+  Q_INVOKABLE QVariantList menu(int i) const;
+  Q_INVOKABLE void pickMenu(int act);
+
+  QString playlist() const { return playlist_; }
+  void setPlaylist(const QString& id);
+  // A link piece of row i's artists, and row i's album, were clicked.
+  Q_INVOKABLE void openLink(int i, const QVariantMap& span);
+  Q_INVOKABLE void openAlbum(int i);
 
  Q_SIGNALS:
   void countChanged();
+  void playlistChanged();
 
  private:
   void follow();
 
   trackList tracks_;
   std::vector<int> current_;  // rows of the loaded song
+  QString playlist_;
 };
 
 // The 16×14 level bars of the row now playing, on one smoothing state

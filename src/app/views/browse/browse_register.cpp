@@ -14,6 +14,7 @@ void registerBrowseViews(Router& router) {
   router.registerPage(Page::Album, inModule("AlbumPage.qml"));
   router.registerPage(Page::Artist, inModule("ArtistPage.qml"));
   router.registerPage(Page::SavedAlbums, inModule("SavedAlbumsPage.qml"));
+  router.registerLayer(QStringLiteral("peek"), inModule("PeekOverlay.qml"));
   router.registerLayer(QStringLiteral("naming"), inModule("PlaylistNameDialog.qml"));
   router.registerLayer(QStringLiteral("deleting"), inModule("PlaylistDeleteDialog.qml"));
   router.registerPage(Page::Browse, inModule("BrowsePage.qml"));

@@ -107,8 +107,8 @@ ThemeRoot {
             id: main
             objectName: "main"
             color: Kit.pal.bg
-            clip: App.shell.peekOpen
-            Accessible.ignored: App.shell.peekOpen
+            clip: App.peek.open
+            Accessible.ignored: App.peek.open
 
             // The page behind an open peek drawer: dimmed, shifted, scaled
             // and rounded, both ways over 280 ms easing out.
@@ -116,7 +116,7 @@ ThemeRoot {
                 id: peekLook
                 duration: 280
                 ease: [0.215, 0.61, 0.355, 1]
-                target: App.shell.peekOpen ? 1 : 0
+                target: App.peek.open ? 1 : 0
             }
             readonly property real look: Number(peekLook.value)
             radius: 16 * look

@@ -56,7 +56,7 @@ MouseArea {
     Shortcut {
         objectName: "escapeKey"
         sequence: "Esc"
-        enabled: App.shell.peekOpen || App.nowPlaying.open || (App.router.page !== Pages.Home && !keys.covered)
+        enabled: App.peek.open || App.nowPlaying.open || (App.router.page !== Pages.Home && !keys.covered)
         onActivated: App.shell.escape()
     }
     Shortcut {

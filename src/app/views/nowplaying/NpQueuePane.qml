@@ -85,17 +85,14 @@ Item {
                         id: hover
                         anchors.fill: parent
                         hoverEnabled: true
-                        acceptedButtons: Qt.LeftButton | Qt.RightButton
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: m => {
-                            if (m.button === Qt.RightButton)
-                                songItems.popup()
-                            else
-                                queue.play(row.q)
-                        }
+                        onClicked: queue.play(row.q)
                     }
-                    // The song's actions come with the library's actions.
-                    Menu { id: songItems }
+                    SongMenuArea {
+                        objectName: "songMenuArea"
+                        anchors.fill: parent
+                        filler: menu => menu.fillFrom(App.songMenu.forQueued(row.q), act => App.songMenu.pick(act))  // qmllint disable unqualified
+                    }
 
                     Row {
                         anchors.fill: parent

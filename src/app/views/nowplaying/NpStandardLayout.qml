@@ -105,16 +105,13 @@ Item {
                     onWanted: App.likes.wantCurrent()
                     onToggleAsked: App.likes.toggleCurrent()
                 }
-                IconButton {
+                SongMenuButton {
                     objectName: "np-menu"
                     visible: App.ps.hasTrack
                     Layout.rightMargin: -8
-                    glyph: "more-horizontal"
                     size: 22
                     color: Kit.pal.darkText
-                    Component.onCompleted: label = Kit.T("More")
-                    onClicked: songMenu.popup()
-                    Menu { id: songMenu }
+                    filler: menu => menu.fillFrom(App.songMenu.forCurrent(), act => App.songMenu.pick(act))
                 }
             }
             Scrubber {

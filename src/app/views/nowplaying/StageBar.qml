@@ -111,15 +111,12 @@ ColumnLayout {
                     onWanted: App.likes.wantCurrent()
                     onToggleAsked: App.likes.toggleCurrent()
                 }
-                IconButton {
+                SongMenuButton {
                     objectName: "stage-menu"
                     Layout.leftMargin: -10
-                    glyph: "more-horizontal"
                     size: 17
                     color: Kit.pal.darkTextSoft
-                    Component.onCompleted: label = Kit.T("More")
-                    onClicked: stageMenu.popup()
-                    Menu { id: stageMenu }
+                    filler: menu => menu.fillFrom(App.songMenu.forCurrent(), act => App.songMenu.pick(act))
                 }
             }
             Item { Layout.fillWidth: true }

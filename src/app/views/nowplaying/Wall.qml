@@ -40,9 +40,9 @@ Item {
         topMargin: root.topMargin
         bottomMargin: root.bottomMargin
         frost: root.frost
-        onMenuRequested: index => {
+        onMenuRequested: (index, at) => {
             tileMenu.index = index
-            tileMenu.popup()
+            tileMenu.popup(plane, at.x, at.y)
         }
 
         Repeater {
@@ -94,10 +94,11 @@ Item {
         }
     }
 
-    // The song menu comes with the song context menu.
-    Menu {
+    // The song menu of the tile's queue entry, filled as it opens.
+    CoverMenu {
         id: tileMenu
         objectName: "wallTileMenu"
         property int index: -1
+        filler: menu => menu.fillFrom(App.songMenu.forQueued(tileMenu.index), act => App.songMenu.pick(act))
     }
 }

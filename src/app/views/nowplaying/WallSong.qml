@@ -113,15 +113,12 @@ Item {
                     onWanted: App.likes.wantCurrent()
                     onToggleAsked: App.likes.toggleCurrent()
                 }
-                IconButton {
+                SongMenuButton {
                     objectName: "wall-menu"
                     Layout.rightMargin: -8
-                    glyph: "more-horizontal"
                     size: 20
                     color: Kit.pal.darkText
-                    Component.onCompleted: label = Kit.T("More")
-                    onClicked: songMenu.popup()
-                    Menu { id: songMenu }
+                    filler: menu => menu.fillFrom(App.songMenu.forCurrent(), act => App.songMenu.pick(act))
                 }
                 Item { Layout.fillWidth: true }
             }

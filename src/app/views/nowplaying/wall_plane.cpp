@@ -381,7 +381,7 @@ void WallPlane::mousePressEvent(QMouseEvent* e) {
   pointer_ = e->position();
   if (e->button() == Qt::RightButton) {
     const int i = hit(pointer_);
-    if (i >= 0) Q_EMIT menuRequested(i);
+    if (i >= 0) Q_EMIT menuRequested(i, pointer_);
     e->accept();
     return;
   }

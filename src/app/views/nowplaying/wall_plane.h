@@ -137,8 +137,8 @@ class WallPlane : public QQuickItem {
   // takes a new one then. Each picture taken costs the window a second
   // frame, and a blur does not show the pixel a row moves at a tick.
   void swayed();
-  // A secondary click on a tile: its song menu.
-  void menuRequested(int index);
+  // A secondary click on a tile, at that point of the plane: its song menu.
+  void menuRequested(int index, QPointF at);
 
  protected:
   void componentComplete() override;

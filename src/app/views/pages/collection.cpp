@@ -67,6 +67,8 @@ PlaylistView::PlaylistView(QObject* parent) : QObject(parent) {
   if (a == nullptr) return;
   lib_ = shownLibrary(*a);
   id_ = a->router().shown().id;
+  // The rows' song menus act on this playlist.
+  model_.setPlaylist(QString::fromStdString(id_));
   if (lib_) {
     connect(lib_, &Library::plRevChanged, this, &PlaylistView::refresh);
     connect(lib_, &Library::mineRevChanged, this, &PlaylistView::refresh);

@@ -33,7 +33,6 @@ Item {
         Item {
             width: parent.width
             height: 46
-            // The detail of a listing opens from here once it exists.
             CardHead {
                 width: parent.width - action.width - 12
                 height: 46
@@ -55,6 +54,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 // qmllint enable unqualified
+                onClicked: App.pluginDetail.openListing(card.entry.id)
             }
             RegistryAction {
                 id: action
@@ -71,6 +71,7 @@ Item {
             focusPolicy: Qt.TabFocus
             Accessible.name: card.entry.name
             Accessible.role: Accessible.Button
+            onClicked: App.pluginDetail.openListing(card.entry.id)
             contentItem: Text {
                 objectName: "description"
                 text: card.entry.description

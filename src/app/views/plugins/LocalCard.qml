@@ -31,7 +31,7 @@ MarketCardFrame {
                 Icon { anchors.centerIn: parent; width: 22; height: 22; name: "music-2"; color: Kit.pal.text }
             }
             line: CheckChip { objectName: "builtIn"; text: Kit.T("Built-in") }
-            onClicked: card.pp.openDetail(card.library)
+            onClicked: App.pluginDetail.openPluginDetail(card.library)
         }
         Row {
             id: right
@@ -58,7 +58,7 @@ MarketCardFrame {
         focusPolicy: Qt.TabFocus
         Accessible.name: Kit.T("Configure %s").replace("%s", () => Kit.T("Local Files"))
         Accessible.role: Accessible.Button
-        onClicked: card.pp.openDetail(card.library)
+        onClicked: App.pluginDetail.openPluginDetail(card.library)
         contentItem: Text {
             objectName: "description"
             text: {

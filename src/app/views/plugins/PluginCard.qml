@@ -47,7 +47,7 @@ MarketCardFrame {
             tile: PluginIconTray { library: card.library }
             line: CheckChip { objectName: "origin"; text: card.word }
             // qmllint enable unqualified
-            onClicked: card.pp.openDetail(card.library)
+            onClicked: App.pluginDetail.openPluginDetail(card.library)
         }
         Row {
             id: right
@@ -76,7 +76,7 @@ MarketCardFrame {
         focusPolicy: Qt.TabFocus
         Accessible.name: Kit.T("Configure %s").replace("%s", () => card.library.name)
         Accessible.role: Accessible.Button
-        onClicked: card.pp.openDetail(card.library)
+        onClicked: App.pluginDetail.openPluginDetail(card.library)
         contentItem: Column {
             spacing: 6
             Text {
@@ -133,7 +133,7 @@ MarketCardFrame {
                     font.underline: link.hovered
                     color: Kit.pal.muted
                 }
-                onClicked: Qt.openUrlExternally(card.fromLink)
+                onClicked: App.pluginDetail.openLink(card.fromLink)
             }
             Row {
                 objectName: "account"

@@ -12,6 +12,7 @@ QUrl inModule(const char* file) { return QUrl(QStringLiteral("qrc:/qt-project.or
 
 void registerPluginsViews(Router& router) {
   router.registerPage(Page::Plugins, inModule("PluginsPage.qml"));
+  router.registerLayer("pluginDetail", inModule("PluginDetailLayer.qml"));
   router.registerLayer("install", inModule("InstallLayer.qml"));
 }
 

@@ -1,0 +1,124 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vozo
+import Vozo.Kit
+
+// One body of the peek drawer, for one target at one depth: the top bar
+// (back, the kind, open as a page, close) over the artist or album, its
+// placeholder while it loads, or the failure with Retry.
+Item {
+    id: view
+    objectName: "peekBody"
+
+    required property string sourceID
+    required property string kind
+    required property string targetId
+    required property int depth
+
+    PeekBody {
+        id: body
+        sourceID: view.sourceID
+        kind: view.kind
+        targetId: view.targetId
+    }
+
+    Item {
+        id: topbar
+        objectName: "peek-topbar"
+        width: parent.width
+        height: 14 + 28 + 8
+
+        Row {
+            x: 20
+            y: 14
+            height: 28
+            spacing: 6
+            HeaderButton {
+                objectName: "peek-back"
+                visible: view.depth > 0
+                implicitWidth: 28
+                implicitHeight: 28
+                pressedScale: 0.92
+                glyph: "chevron-left"
+                size: 15
+                color: Kit.pal.text
+                label: Kit.T("Back")
+                onClicked: App.peek.popPeek()
+            }
+            Text {
+                objectName: "peekEyebrow"
+                anchors.verticalCenter: parent.verticalCenter
+                // A fixed label of the drawer, the same in every language.
+                text: view.kind === "artist" ? "ARTIST" : "ALBUM"
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.weight: 500
+                font.letterSpacing: 0.8
+                color: Kit.pal.muted
+            }
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            y: 14
+            spacing: 4
+            HeaderButton {
+                objectName: "peek-expand"
+                implicitWidth: 28
+                implicitHeight: 28
+                pressedScale: 0.92
+                glyph: "arrow-right"
+                size: 14
+                color: Kit.pal.muted
+                label: Kit.T("Open")
+                onClicked: body.openAsPage()
+            }
+            HeaderButton {
+                objectName: "peek-close"
+                implicitWidth: 28
+                implicitHeight: 28
+                pressedScale: 0.92
+                glyph: "x"
+                size: 15
+                color: Kit.pal.muted
+                label: Kit.T("Close")
+                onClicked: App.peek.closePeek()
+            }
+        }
+    }
+
+    Item {
+        id: area
+        objectName: "peekContent"
+        y: topbar.height
+        width: parent.width
+        height: parent.height - topbar.height
+
+        EmptyHint {
+            objectName: "peekNoLibrary"
+            visible: body.state === 3
+            width: parent.width
+            text: Kit.T("Nothing here yet")
+        }
+        PeekSkeleton {
+            visible: body.state === 1
+            width: parent.width
+            height: parent.height
+            round: view.kind === "artist"
+        }
+        PeekError {
+            visible: body.state === 2
+            anchors.fill: parent
+            message: body.err
+            onRetry: body.retry()
+        }
+        // The artist or the album, made once its page is there.
+        Loader {
+            id: content
+            anchors.fill: parent
+            active: body.state === 0
+            Component.onCompleted: setSource(view.kind === "artist" ? "PeekArtistContent.qml" : "PeekAlbumContent.qml",
+                                             { body: body })
+        }
+    }
+}

@@ -1,0 +1,110 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vozo
+import Vozo.Kit
+
+// The dimming veil over the whole window and, above it, the rounded drawer
+// along the right edge that slides in and out; its body is made anew for
+// each target and depth.
+Item {
+    id: overlay
+    objectName: "peek-overlay"
+
+    // Built closed, then opened, so that the drawer slides in.
+    property bool entered: false
+    readonly property bool shown: entered && App.peek.open
+    // Closed and slid out: the layer may go.
+    readonly property bool gone: entered && !App.peek.open && Number(veilMotion.value) <= 0 && Number(drawerMotion.value) <= 0
+    Component.onCompleted: entered = true
+
+    MotionValue {
+        id: veilMotion
+        objectName: "veilMotion"
+        duration: 220
+        ease: [0.22, 1, 0.36, 1]
+        target: overlay.shown ? 1.0 : 0.0
+    }
+    MotionValue {
+        id: drawerMotion
+        objectName: "drawerMotion"
+        duration: 280
+        ease: [0.22, 1, 0.36, 1]
+        target: overlay.shown ? 1.0 : 0.0
+    }
+
+    Rectangle {
+        objectName: "peek-veil"
+        anchors.fill: parent
+        color: Kit.pal.peekScrim
+        opacity: Number(veilMotion.value)
+        Accessible.role: Accessible.Button
+        Accessible.name: Kit.T("Dismiss")
+        MouseArea {
+            anchors.fill: parent
+            onClicked: App.peek.closePeek()
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+
+    Item {
+        id: drawer
+        objectName: "peek-drawer"
+        width: Math.min(560, Math.max(420, overlay.width * 0.52))
+        y: 14
+        height: overlay.height - 28
+        x: overlay.width - 14 - width + 460 * (1 - Number(drawerMotion.value))
+        opacity: Number(drawerMotion.value)
+
+        Rectangle {
+            id: caster
+            anchors.fill: parent
+            radius: 20
+            color: "black"
+            visible: false
+        }
+        DropShadow {
+            anchors.fill: caster
+            source: caster
+            horizontalOffset: 0
+            verticalOffset: 12
+            radius: 36
+            samples: 73
+            spread: 0
+            cached: true
+            color: Kit.pal.peekShadow
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            color: Kit.pal.bg
+        }
+        RoundClip {
+            id: clipBox
+            anchors.fill: parent
+            radius: 20
+            contentWidth: width
+            contentHeight: height
+            // The body for the key on screen; a new key makes a new body.
+            Repeater {
+                model: [{ sourceID: App.peek.sourceID, kind: App.peek.kind, id: App.peek.targetId, depth: App.peek.depth }]
+                delegate: PeekBodyView {
+                    required property var modelData
+                    width: clipBox.width
+                    height: clipBox.height
+                    sourceID: modelData.sourceID
+                    kind: modelData.kind
+                    targetId: modelData.id
+                    depth: modelData.depth
+                }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            color: "transparent"
+            border.width: 1
+            border.color: Kit.pal.line
+        }
+    }
+}

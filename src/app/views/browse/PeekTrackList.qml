@@ -1,0 +1,25 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vozo
+
+// The drawer's compact song list: rows made only near the view.
+ListView {
+    id: list
+    objectName: "peek-tracks"
+
+    required property PeekBody body
+    property bool albumSubtitles: false
+
+    clip: true
+    leftMargin: 10
+    rightMargin: 10
+    bottomMargin: 24
+    boundsBehavior: Flickable.StopAtBounds
+    model: body.tracks
+    delegate: PeekTrackRow {
+        width: list.width - list.leftMargin - list.rightMargin
+        albumSubtitles: list.albumSubtitles
+        onPlayAsked: i => list.body.playRow(i)
+        onMenuAsked: i => list.body.askMenu(i)
+    }
+}

@@ -1,0 +1,10 @@
+import QtQuick
+import Vozo.Kit
+
+// A section heading of a detail dialog's right column.
+Text {
+    textFormat: Text.PlainText
+    font.pixelSize: 12
+    font.weight: 500
+    color: Kit.pal.muted
+}

@@ -1,0 +1,33 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vozo
+import Vozo.Kit
+
+// A setting's link, shown as the plain address the plug-in gave; only web
+// addresses open, in the browser.
+T.AbstractButton {
+    id: link
+    objectName: "link"
+
+    property string address
+
+    width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.name: address
+    Accessible.role: Accessible.Link
+    contentItem: Text {
+        objectName: "linkText"
+        text: link.address
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: 12
+        font.underline: link.hovered
+        color: Kit.pal.accent
+    }
+    onClicked: App.pluginDetail.openLink(address)
+}

@@ -1,0 +1,166 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vozo
+import Vozo.Kit
+
+// One declared setting of a source: a switch, a choice list or a password
+// field when its type and data fit, else a plain field; then the Save and
+// Discard buttons where they apply, its help and its link.
+Column {
+    id: setting
+
+    required property Library library
+    required property var info
+    readonly property SourceSettings ss: App.sourceSettings
+    readonly property string key: info.key
+    readonly property string control: info.control
+    readonly property bool typed: control !== "text"
+    readonly property var edit: {
+        void ss.rev
+        void App.pluginPage.libsRev
+        return typed ? ss.edit(library, key) : ({})
+    }
+    readonly property bool saving: typed && edit.saving === true
+
+    objectName: key
+    spacing: 4
+
+    Text {
+        objectName: "label"
+        visible: setting.control !== "boolean"
+        width: parent.width
+        text: setting.info.label
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 13
+        font.weight: 500
+        color: Kit.pal.text
+    }
+
+    // A plain field: Enter or leaving it keeps what the user typed.
+    TextField {
+        id: plain
+        objectName: "value"
+        visible: setting.control === "text"
+        width: Math.min(320, setting.width)
+        font.pixelSize: 13
+        Accessible.name: setting.info.label
+        text: {
+            void setting.ss.rev
+            void App.pluginPage.libsRev
+            void plain.activeFocus
+            return setting.control === "text" ? setting.ss.fieldText(setting.library, setting.key) : ""
+        }
+        onTextEdited: setting.ss.typeField(setting.library, setting.key, plain.text)
+        onEditingFinished: setting.ss.keepSetting(setting.library, setting.key)
+    }
+
+    Row {
+        visible: setting.control === "boolean"
+        spacing: 10
+        Switch {
+            id: toggle
+            objectName: "value"
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: setting.info.label
+            enabled: !setting.saving
+            checked: setting.edit.value === "true"
+            onToggled: {
+                const want = toggle.checked
+                setting.ss.flip(setting.library, setting.key, want)
+                toggle.checked = Qt.binding(() => setting.edit.value === "true")
+            }
+        }
+        Text {
+            objectName: "switchLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, setting.width - toggle.width - 10)
+            text: setting.info.label
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            font.weight: 500
+            color: Kit.pal.text
+        }
+    }
+
+    // Typing changes the edit only; Save writes it.
+    TextField {
+        id: secret
+        objectName: "value"
+        visible: setting.control === "password"
+        width: Math.min(320, setting.width)
+        font.pixelSize: 13
+        echoMode: TextInput.Password
+        enabled: !setting.saving
+        Accessible.name: setting.info.label
+        text: setting.control === "password" ? setting.edit.value : ""
+        onTextEdited: setting.ss.typePassword(setting.library, setting.key, secret.text)
+    }
+
+    ComboBox {
+        id: choice
+        objectName: "value"
+        visible: setting.control === "select"
+        width: Math.min(implicitWidth, setting.width)
+        enabled: !setting.saving
+        Accessible.name: setting.info.label
+        model: {
+            void setting.edit
+            return setting.control === "select" ? setting.ss.selectEntries(setting.library, setting.key) : []
+        }
+        currentIndex: {
+            void setting.edit
+            return setting.control === "select" ? setting.ss.selectIndex(setting.library, setting.key) : -1
+        }
+        onActivated: index => {
+            setting.ss.chooseEntry(setting.library, setting.key, choice.textAt(index))
+            choice.currentIndex = Qt.binding(() => {
+                void setting.edit
+                return setting.ss.selectIndex(setting.library, setting.key)
+            })
+        }
+    }
+
+    Row {
+        objectName: "buttons"
+        visible: setting.typed && (setting.control === "password" || setting.edit.failed === true)
+        spacing: 8
+        topPadding: 4
+        PillButton {
+            objectName: "save"
+            label: Kit.T("Save changes")
+            implicitHeight: 30
+            enabled: setting.edit.buttons === true
+            opacity: enabled ? 1 : 0.5
+            onClicked: setting.ss.save(setting.library, setting.key)
+        }
+        PillButton {
+            objectName: "discard"
+            label: Kit.T("Discard changes")
+            implicitHeight: 30
+            fill: "subtle"
+            textColor: Kit.pal.text
+            enabled: setting.edit.buttons === true
+            opacity: enabled ? 1 : 0.5
+            onClicked: setting.ss.discard(setting.library, setting.key)
+        }
+    }
+
+    Text {
+        objectName: "help"
+        visible: text !== ""
+        width: parent.width
+        text: setting.info.help
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        lineHeight: 1.4
+        color: Kit.pal.muted
+    }
+    SettingLink {
+        visible: address !== ""
+        address: setting.info.link
+    }
+}
