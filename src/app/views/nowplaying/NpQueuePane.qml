@@ -86,7 +86,7 @@ Item {
                         anchors.fill: parent
                         hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: queue.play(row.q)
+                        onClicked: queue.play(row.q)  // qmllint disable unqualified
                     }
                     SongMenuArea {
                         objectName: "songMenuArea"
