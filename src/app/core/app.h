@@ -59,6 +59,7 @@ namespace vozo::app {
 
 class AppTrackHost;
 class ArtCache;
+class Captions;
 class Browses;
 class LibraryPages;
 class Likes;
@@ -96,6 +97,7 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/likes.h")
   Q_MOC_INCLUDE("app/core/playlist_edits.h")
   Q_MOC_INCLUDE("app/core/browses.h")
+  Q_MOC_INCLUDE("app/core/captions.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -136,6 +138,8 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::Likes* likes READ likes CONSTANT)
   // The playlist edits and their dialogs (playlist_edits.h).
   Q_PROPERTY(vozo::app::PlaylistEdits* playlistEdits READ playlistEdits CONSTANT)
+  // The captions of the episode playing and the speech model (captions.h).
+  Q_PROPERTY(vozo::app::Captions* captions READ captions CONSTANT)
 
  public:
   // What the record is made over (app_options.h); tests give fakes.
@@ -239,7 +243,8 @@ class App : public QObject {
   void openPlugins();
   void openLink(const std::string& link);
   void keepCheckingPlugins();
-  void syncCaptions() {}
+  // Brings the captions in line with the player (captions.h).
+  void syncCaptions();
   void syncPlayer();
   // Stores the player's signature when it changed (window_sync.h).
   Q_INVOKABLE void syncWindows();
@@ -282,6 +287,8 @@ class App : public QObject {
   Likes* likes() const { return likes_.get(); }
   // The playlist edits and their dialogs.
   PlaylistEdits* playlistEdits() const { return playlistEdits_.get(); }
+  // The captions and the speech model.
+  Captions* captions() const { return captions_.get(); }
 
   // Property reads and writes.
   double volume() const { return volume_; }
@@ -376,6 +383,7 @@ class App : public QObject {
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Updates> updates_;
   std::unique_ptr<SignIn> signIn_;
+  std::unique_ptr<Captions> captions_;
 };
 
 }  // namespace vozo::app
