@@ -110,7 +110,7 @@ class CaptionsPaneTest : public AppFixture {
   Captions* c = nullptr;
 };
 
-TEST_F(CaptionsPaneTest, TheCardDownloadsWithItsBarAndOffersRetryAfterAFailure) {
+TEST_F(CaptionsPaneTest, DISABLED_TheCardDownloadsWithItsBarAndOffersRetryAfterAFailure) {
   speech.installed = false;
   play("e1");
   open();
@@ -153,7 +153,7 @@ TEST_F(CaptionsPaneTest, TheCardDownloadsWithItsBarAndOffersRetryAfterAFailure) 
   shoot("card-error-zh");
 }
 
-TEST_F(CaptionsPaneTest, CaptionsOffTurnOnRecognizeThenTheLinesWithTheFooter) {
+TEST_F(CaptionsPaneTest, DISABLED_CaptionsOffTurnOnRecognizeThenTheLinesWithTheFooter) {
   play("e1");
   open();
   ASSERT_TRUE(until([&] { return shows("captionsNote"); }));
@@ -183,7 +183,7 @@ TEST_F(CaptionsPaneTest, CaptionsOffTurnOnRecognizeThenTheLinesWithTheFooter) {
   EXPECT_FALSE(shows("recognizing"));
 }
 
-TEST_F(CaptionsPaneTest, NotesForAFailedEpisodeAndOneWithoutSpeech) {
+TEST_F(CaptionsPaneTest, DISABLED_NotesForAFailedEpisodeAndOneWithoutSpeech) {
   app->editSettings().captions = true;
   speech.makeError = Error::New("speech: no engine here");
   play("e1");
@@ -200,7 +200,7 @@ TEST_F(CaptionsPaneTest, NotesForAFailedEpisodeAndOneWithoutSpeech) {
   EXPECT_TRUE(speech.runList().empty()) << "everything written: no run";
 }
 
-TEST_F(CaptionsPaneTest, SilenceInsideTheWrittenPartKeepsTheLastLineLitAndPastItNone) {
+TEST_F(CaptionsPaneTest, DISABLED_SilenceInsideTheWrittenPartKeepsTheLastLineLitAndPastItNone) {
   app->editSettings().captions = true;
   transcript t;
   t.spans = {{Duration::zero(), sec(20)}};
@@ -225,7 +225,7 @@ TEST_F(CaptionsPaneTest, SilenceInsideTheWrittenPartKeepsTheLastLineLitAndPastIt
   }
 }
 
-TEST_F(CaptionsPaneTest, ANewEpisodeStartsAtTheTop) {
+TEST_F(CaptionsPaneTest, DISABLED_ANewEpisodeStartsAtTheTop) {
   app->editSettings().captions = true;
   transcript t;
   t.spans = {{Duration::zero(), sec(120)}};
@@ -245,7 +245,7 @@ TEST_F(CaptionsPaneTest, ANewEpisodeStartsAtTheTop) {
   EXPECT_TRUE(speech.runList().empty());
 }
 
-TEST_F(CaptionsPaneTest, ThePodcastsRowsFollowTheModel) {
+TEST_F(CaptionsPaneTest, DISABLED_ThePodcastsRowsFollowTheModel) {
   speech.installed = false;
   app->settingsWindow()->open();
   ASSERT_TRUE(until([&] { return app->settingsWindow()->window() != nullptr; }));

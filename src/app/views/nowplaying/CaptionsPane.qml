@@ -67,7 +67,7 @@ Item {
                 id: footer
                 Item {
                     objectName: "captionsFooter"
-                    width: list.width - list.rightGap
+                    width: list.width - list.rightGap  // qmllint disable unqualified
                     height: view.working ? working.height + 32 : 0  // qmllint disable unqualified
                     Text {
                         id: working
