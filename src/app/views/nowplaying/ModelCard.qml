@@ -74,7 +74,7 @@ Item {
                 text: card.captions.progress
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.5)
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 // The digits keep their width as they count.
                 font.family: "JetBrains Mono"
             }
