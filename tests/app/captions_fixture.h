@@ -18,6 +18,7 @@
 #include "music/http_client.h"
 #include "player/player.h"
 #include "support/fake_source.h"
+#include "support/loopback_server.h"
 
 namespace vozo::app::testing {
 
@@ -56,6 +57,16 @@ class EpisodeSource : public vozo::testing::FakeSource {
     std::lock_guard l(mu_);
     urls_[id] = url;
   }
+  // Serves `wav` as the episode's stream over loopback: the player refuses a
+  // file address from any source but the local library. An episode served
+  // already keeps its first sound.
+  void serveWav(const std::string& id, std::string wav) {
+    std::lock_guard l(mu_);
+    if (urls_.count(id)) return;
+    if (!files_) files_ = std::make_unique<testkit::LoopbackServer>();
+    files_->Serve("/" + id + ".wav", std::move(wav), "audio/wav");
+    urls_[id] = files_->Url("/" + id + ".wav");
+  }
   void holdStreams() {
     std::lock_guard l(mu_);
     held_ = true;
@@ -88,6 +99,7 @@ class EpisodeSource : public vozo::testing::FakeSource {
   std::map<std::string, std::string> urls_;
   bool held_ = false;
   int asked_ = 0;
+  std::unique_ptr<testkit::LoopbackServer> files_;
 };
 
 // The speech module the test scripts. Every run waits for steps the test

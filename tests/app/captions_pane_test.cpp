@@ -25,8 +25,9 @@ Duration sec(double s) { return std::chrono::duration_cast<Duration>(std::chrono
 // Captions pane of an episode that plays from a file.
 class CaptionsPaneTest : public AppFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
+  // Makes the program; a test sets the fake speech module's state first,
+  // which the program reads as it starts.
+  void start() {
     App::options o = options();
     o.tuneCaptions = [this](Captions& c) { speech.attach(c); };
     app = std::make_unique<App>(o);
@@ -40,14 +41,12 @@ class CaptionsPaneTest : public AppFixture {
     ASSERT_TRUE(until([&] { return win->width() == 1180 && win->contentItem()->height() == 780; }));
   }
   void TearDown() override {
-    src->releaseStreams();
+    if (src) src->releaseStreams();
     i18n::SetLanguage(i18n::kEnglish);
     AppFixture::TearDown();
   }
   music::Track episode(const std::string& id) {
-    const fs::path f = root / (id + ".wav");
-    if (!fs::exists(f)) write(f, silentWav(120));
-    src->serve(id, "file://" + f.string());
+    src->serveWav(id, silentWav(120));
     music::Track t;
     t.ID = id;
     t.Source = "pods";
@@ -71,20 +70,25 @@ class CaptionsPaneTest : public AppFixture {
   void open() {
     app->nowPlaying()->setOpen(true);
     NpViews::of(*app)->choosePane(5);
-    ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1 && find("captionsPane") != nullptr; }));
+    ASSERT_TRUE(until([&] { return app->nowPlaying()->t() >= 1 && paneShown(); }));
   }
   // The pane made anew, as a new language needs.
   void reopen() {
     NpViews::of(*app)->choosePane(4);
-    ASSERT_TRUE(until([&] { return find("captionsPane") == nullptr; }));
+    ASSERT_TRUE(until([&] { return !paneShown(); }));
     NpViews::of(*app)->choosePane(5);
-    ASSERT_TRUE(until([&] { return find("captionsPane") != nullptr; }));
+    ASSERT_TRUE(until([&] { return paneShown(); }));
   }
   void seek(double s) {
     app->pl()->Seek(sec(s));
     ASSERT_TRUE(until([&] { return std::chrono::abs(app->pl()->Position() - sec(s)) < 50ms; }));
   }
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+  // The pane slot names whatever it holds "paneContent".
+  bool paneShown() {
+    QQuickItem* p = find("paneContent");
+    return p && QString(p->metaObject()->className()).startsWith("CaptionsPane");
+  }
   QString text(const char* name) {
     QQuickItem* i = find(name);
     return i ? i->property("text").toString() : QString("<none>");
@@ -110,8 +114,9 @@ class CaptionsPaneTest : public AppFixture {
   Captions* c = nullptr;
 };
 
-TEST_F(CaptionsPaneTest, DISABLED_TheCardDownloadsWithItsBarAndOffersRetryAfterAFailure) {
+TEST_F(CaptionsPaneTest, TheCardDownloadsWithItsBarAndOffersRetryAfterAFailure) {
   speech.installed = false;
+  start();
   play("e1");
   open();
   ASSERT_TRUE(until([&] { return shows("modelCard"); }));
@@ -154,6 +159,7 @@ TEST_F(CaptionsPaneTest, DISABLED_TheCardDownloadsWithItsBarAndOffersRetryAfterA
 }
 
 TEST_F(CaptionsPaneTest, DISABLED_CaptionsOffTurnOnRecognizeThenTheLinesWithTheFooter) {
+  start();
   play("e1");
   open();
   ASSERT_TRUE(until([&] { return shows("captionsNote"); }));
@@ -175,7 +181,8 @@ TEST_F(CaptionsPaneTest, DISABLED_CaptionsOffTurnOnRecognizeThenTheLinesWithTheF
   ASSERT_TRUE(until([&] { return find("captions") != nullptr && find("lyricRow1") != nullptr; }));
   EXPECT_TRUE(shows("recognizing")) << "the footer while the run works";
   seek(4);
-  ASSERT_TRUE(until([&] { return index() && index()->index() == 1; }));
+  // The long first sentence takes two lines: 4 s lights the last one.
+  ASSERT_TRUE(until([&] { return index() && index()->index() == find("captions")->property("count").toInt() - 1; }));
   shoot("lines");
 
   speech.finish();
@@ -183,7 +190,8 @@ TEST_F(CaptionsPaneTest, DISABLED_CaptionsOffTurnOnRecognizeThenTheLinesWithTheF
   EXPECT_FALSE(shows("recognizing"));
 }
 
-TEST_F(CaptionsPaneTest, DISABLED_NotesForAFailedEpisodeAndOneWithoutSpeech) {
+TEST_F(CaptionsPaneTest, NotesForAFailedEpisodeAndOneWithoutSpeech) {
+  start();
   app->editSettings().captions = true;
   speech.makeError = Error::New("speech: no engine here");
   play("e1");
@@ -196,11 +204,12 @@ TEST_F(CaptionsPaneTest, DISABLED_NotesForAFailedEpisodeAndOneWithoutSpeech) {
   t.spans = {{Duration::zero(), sec(120)}};
   stored("e2", t);
   play("e2");
-  ASSERT_TRUE(until([&] { return find("captionsPane") && text("noteText") == "No speech found in this episode"; }));
+  ASSERT_TRUE(until([&] { return paneShown() && text("noteText") == "No speech found in this episode"; }));
   EXPECT_TRUE(speech.runList().empty()) << "everything written: no run";
 }
 
 TEST_F(CaptionsPaneTest, DISABLED_SilenceInsideTheWrittenPartKeepsTheLastLineLitAndPastItNone) {
+  start();
   app->editSettings().captions = true;
   transcript t;
   t.spans = {{Duration::zero(), sec(20)}};
@@ -225,7 +234,8 @@ TEST_F(CaptionsPaneTest, DISABLED_SilenceInsideTheWrittenPartKeepsTheLastLineLit
   }
 }
 
-TEST_F(CaptionsPaneTest, DISABLED_ANewEpisodeStartsAtTheTop) {
+TEST_F(CaptionsPaneTest, ANewEpisodeStartsAtTheTop) {
+  start();
   app->editSettings().captions = true;
   transcript t;
   t.spans = {{Duration::zero(), sec(120)}};
@@ -245,8 +255,9 @@ TEST_F(CaptionsPaneTest, DISABLED_ANewEpisodeStartsAtTheTop) {
   EXPECT_TRUE(speech.runList().empty());
 }
 
-TEST_F(CaptionsPaneTest, DISABLED_ThePodcastsRowsFollowTheModel) {
+TEST_F(CaptionsPaneTest, ThePodcastsRowsFollowTheModel) {
   speech.installed = false;
+  start();
   app->settingsWindow()->open();
   ASSERT_TRUE(until([&] { return app->settingsWindow()->window() != nullptr; }));
   SettingsWindow& sw = *app->settingsWindow();

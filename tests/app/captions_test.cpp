@@ -55,16 +55,12 @@ class CaptionsTest : public AppFixture {
     app->editSettings().captions = captionsOn;
     c = app->captions();
   }
-  // An episode `id` of `seconds` of silence in a file.
-  void file(const std::string& id, int seconds) {
-    const fs::path f = root / (id + ".wav");
-    write(f, silentWav(seconds));
-    src->serve(id, "file://" + f.string());
-  }
+  // An episode `id` of `seconds` of silence.
+  void file(const std::string& id, int seconds) { src->serveWav(id, silentWav(seconds)); }
   // Plays the track and pauses it once it is ready.
   void play(const music::Track& t) {
     app->pl()->PlayQueue({t}, 0);
-    ASSERT_TRUE(until([&] { return app->pl()->Ready(); }));
+    ASSERT_TRUE(until([&] { return app->pl()->Ready(); })) << app->pl()->Err();
     if (app->pl()->Playing()) app->pl()->TogglePlay();
   }
   void seek(double s) {

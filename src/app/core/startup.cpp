@@ -186,6 +186,9 @@ void App::makePlayer() {
     session_->keep();
     syncCaptions();
   };
+  // A seek while paused is only read back once the output has moved: the
+  // captions look at the position again when the mirror sees it land.
+  QObject::connect(&ps_, &PlayerState::seeked, this, [this] { syncCaptions(); });
   if (opts_.tunePlayer) opts_.tunePlayer(*pl_);
 }
 
