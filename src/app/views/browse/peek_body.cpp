@@ -205,12 +205,6 @@ void PeekBody::openAsPage() {
   a->libraryPages()->openPage(r);
 }
 
-void PeekBody::askMenu(int i) {
-  const kit::trackList& list = model_.tracks();
-  if (!list || i < 0 || static_cast<size_t>(i) >= list->size()) return;
-  Q_EMIT menuAsked((*list)[static_cast<size_t>(i)]);
-}
-
 }  // namespace vozo::app::browse
 
 #include "moc_peek_body.cpp"

@@ -96,8 +96,6 @@ class PeekBody : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void drill(int card);
   // Closes the drawer and opens the target as a page.
   Q_INVOKABLE void openAsPage();
-  // A secondary click on row i: whoever offers a song menu connects here.
-  Q_INVOKABLE void askMenu(int i);
 
   void classBegin() override {}
   void componentComplete() override { bind(); }
@@ -107,8 +105,6 @@ class PeekBody : public QObject, public QQmlParserStatus {
   void changed();
   void tabChanged();
   void albumsChanged();
-  // Row i's song asks for its context menu (a list outside any playlist).
-  void menuAsked(const music::Track& track);
 
  private:
   void bind();
