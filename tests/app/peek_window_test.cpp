@@ -447,6 +447,50 @@ TEST_F(PeekWindowTest, AlbumYearSaveAndTheRowsPlay) {
   EXPECT_FALSE(app->pl()->Shuffle());
 }
 
+// A song's secondary click in the drawer opens the song menu at the pointer,
+// as on every song row; Escape closes the menu alone, and going to the
+// album leaves the drawer for the page.
+TEST_F(PeekWindowTest, ASongsSecondaryClickOpensItsMenu) {
+  src->artist("r", artistPage("r", "Ann Lee", 4, 0));
+  src->album("x", albumPage("x", 2));
+  ASSERT_TRUE(activate(win));
+  openArtist("r");
+  ASSERT_TRUE(shows("peek-track-s2"));
+  ASSERT_TRUE(settled());
+  QQuickItem* row = find("peek-track-s2");
+  auto opened = [](QObject* m) { return m != nullptr && m->property("opened").toBool(); };
+  auto openMenu = [&] {
+    const QPointF at(120, 20);
+    QTest::mouseMove(win, row->mapToScene(at).toPoint());
+    click(row, at, Qt::RightButton);
+    QObject* m = nullptr;
+    until([&] { return opened(m = item(row, "songMenuArea")->property("menu").value<QObject*>()); });
+    return m;
+  };
+  QObject* menu = openMenu();
+  ASSERT_TRUE(opened(menu));
+  EXPECT_NEAR(menu->property("x").toDouble(), 120, 1);
+  EXPECT_NEAR(menu->property("y").toDouble(), 20, 1);
+  ASSERT_TRUE(shows("Copy Title and Artists"));
+  EXPECT_FALSE(app->pl()->Current().has_value()) << "a secondary click plays nothing";
+  shoot("song_menu_light");
+  QTest::keyClick(win, Qt::Key_Escape);
+  ASSERT_TRUE(until([&] { return !menu->property("visible").toBool(); }));
+  EXPECT_TRUE(peek->isOpen()) << "Escape closed the menu alone";
+
+  menu = openMenu();
+  ASSERT_TRUE(opened(menu));
+  ASSERT_TRUE(shows("Go to Album: Album x"));
+  ASSERT_TRUE(until([&] {
+    click(find("Go to Album: Album x"));
+    return QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 1000);
+  }));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Album; }));
+  EXPECT_EQ(app->router().shown().id, "x");
+  EXPECT_FALSE(peek->isOpen());
+  ASSERT_TRUE(until([&] { return find("peek-overlay") == nullptr; }));
+}
+
 // The song list and the album grid keep their place while their library
 // changes around them; a new body starts at the top.
 TEST_F(PeekWindowTest, ScrollSurvivesRebuildsAndAForgottenTargetLoadsAgain) {
