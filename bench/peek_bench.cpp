@@ -65,14 +65,10 @@ QPoint centre(QQuickItem* it) { return it->mapToScene(QPointF(it->width() / 2, i
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qapp(argc, argv);
-  const fs::path root = fs::temp_directory_path() / ("vozo-peekbench-" + randomHex(6));
-  fs::create_directories(root / "data");
-  fs::create_directories(root / "covers");
+  const fs::path root = bench::freshHome("vozo-peekbench-");
 
   auto app = std::make_unique<app::App>(bench::silentOptions(root));
-  app->ready();
-  QQuickWindow* win = app->win();
-  win->resize(1180, 780);
+  QQuickWindow* win = bench::openWindow(*app);
   if (!QTest::qWaitForWindowExposed(win)) {
     std::fprintf(stderr, "peek_bench: no window\n");
     return 1;

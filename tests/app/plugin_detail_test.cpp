@@ -393,6 +393,7 @@ TEST_F(PluginDetailTest, TypedControlsInTheWindow) {
   QQuickItem* server = control("server");
   ASSERT_NE(server, nullptr);
   server->forceActiveFocus();
+  ASSERT_TRUE(until([&] { return server->hasActiveFocus(); }));
   for (char c : std::string("media.lan")) QTest::keyClick(win, c);
   QTest::keyClick(win, Qt::Key_Return);
   ASSERT_TRUE(until([&] { return app->sourceSettings()->pendingSetting(rich, "server") == "media.lan" &&
