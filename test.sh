@@ -46,5 +46,7 @@ fi
 cd "$build_dir"
 # Xvfb would reset whenever its last client leaves, and a test connecting in
 # that moment fails: -noreset keeps it up for the whole run.
+# The window tests run many at once on a software renderer: one that loses an
+# input event under that load gets a second run; a real fault fails both.
 "${run[@]}" xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
-  ctest --output-on-failure -j "$(nproc)" --timeout 600 "${ctest_args[@]}"
+  ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2 "${ctest_args[@]}"

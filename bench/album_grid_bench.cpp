@@ -73,14 +73,10 @@ int cardsIn(QQuickItem* root) {
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qapp(argc, argv);
-  const fs::path root = fs::temp_directory_path() / ("vozo-gridbench-" + randomHex(6));
-  fs::create_directories(root / "data");
-  fs::create_directories(root / "covers");
+  const fs::path root = bench::freshHome("vozo-gridbench-");
 
   auto app = std::make_unique<app::App>(bench::silentOptions(root));
-  app->ready();
-  QQuickWindow* win = app->win();
-  win->resize(1180, 780);
+  QQuickWindow* win = bench::openWindow(*app);
 
   constexpr int kAlbums = 3000, kCovers = 120;
   std::vector<std::string> covers;

@@ -102,9 +102,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "data");
 
   auto app = std::make_unique<app::App>(bench::silentOptions(root, kSeconds));
-  app->ready();
-  QQuickWindow* win = app->win();
-  win->resize(1180, 780);
+  QQuickWindow* win = bench::openWindow(*app);
   auto src = std::make_shared<testing::FakeSource>("bench", std::set<std::string>{"lyrics"});
   music::Lyrics words;
   words.LRC = bench::spacedLrc(2000, 178000);

@@ -103,14 +103,10 @@ app::WallPlane* findPlane(QQuickItem* item) {
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qapp(argc, argv);
-  const fs::path root = fs::temp_directory_path() / ("vozo-wallbench-" + randomHex(6));
-  fs::create_directories(root / "data");
-  fs::create_directories(root / "covers");
+  const fs::path root = bench::freshHome("vozo-wallbench-");
 
   auto app = std::make_unique<app::App>(bench::silentOptions(root));
-  app->ready();
-  QQuickWindow* win = app->win();
-  win->resize(1180, 780);
+  QQuickWindow* win = bench::openWindow(*app);
 
   constexpr int kSongs = 2000;
   std::vector<music::Track> queue;

@@ -27,6 +27,7 @@
 
 #include "app/core/app.h"
 #include "app/views/views.h"
+#include "music/hash.h"
 #include "player/null_output.h"
 #include "player/player.h"
 #include "player/stream.h"
@@ -59,6 +60,23 @@ class silence : public player::stream {
   int64_t frames_;
   int64_t pos_ = 0;
 };
+
+// A fresh home for one run, named after the benchmark, with the data and
+// covers folders the program expects.
+inline std::filesystem::path freshHome(const std::string& name) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / (name + randomHex(6));
+  std::filesystem::create_directories(root / "data");
+  std::filesystem::create_directories(root / "covers");
+  return root;
+}
+
+// Starts the program's main window at the size every view benchmark uses.
+inline QQuickWindow* openWindow(app::App& a) {
+  a.ready();
+  QQuickWindow* win = a.win();
+  win->resize(1180, 780);
+  return win;
+}
 
 // A record over the folders under root, with no sound device, whose player
 // opens every song as silence of the given length.

@@ -43,9 +43,6 @@ std::string digest(const fs::path& path);
 // is deleted so that the next download fetches it again.
 Error verifyModel(const fs::path& modelDir, const std::vector<ModelFile>& files);
 
-// "speech: the model files are damaged"
-const Error& ErrDamagedModel();
-
 // Fetches `url` into `path` through its ".part" file, resuming what it holds.
 Error fetch(const http::CancelToken& cancel, const std::string& url, const fs::path& path, int64_t size,
             const std::string& sha256, const std::function<void(int64_t held)>& progress);

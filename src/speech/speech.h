@@ -100,6 +100,9 @@ Error Remove(const fs::path& modelsFolder);
 
 // "speech: the download does not match the model"
 const Error& ErrBadDownload();
+// "speech: the model files are damaged": NewRecognizer found a file that
+// does not match; it was deleted, so the model is no longer installed.
+const Error& ErrDamagedModel();
 
 // ---- the recogniser --------------------------------------------------------
 

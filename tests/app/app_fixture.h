@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/core/app.h"
+#include "app/core/captions.h"
 #include "app/core/music_folders.h"
 #include "app/views/views.h"
 #include "music/hash.h"
@@ -58,6 +59,9 @@ class AppFixture : public ::testing::Test {
     o.folders.cache = root / "cache";
     o.folders.downloads = root / "downloads";
     o.audio = std::make_shared<player::nullAudio>();
+    // No speech unless a test offers it: the machine's own would show the
+    // captions pane and the Podcasts settings wherever an episode plays.
+    o.tuneCaptions = [](Captions& c) { c.speech.Available = [] { return false; }; };
     return o;
   }
   // Options whose player opens every song as that many seconds of tone.

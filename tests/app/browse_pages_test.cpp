@@ -20,6 +20,7 @@
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "player/player.h"
+#include "page_builders.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
 #include "tagged_wav.h"
@@ -28,47 +29,6 @@ namespace vozo::app::testing {
 namespace {
 
 using vozo::testing::FakeSource;
-
-music::Artist person(const std::string& id, const std::string& name) {
-  music::Artist a;
-  a.ID = id;
-  a.Name = name;
-  return a;
-}
-
-music::Album record(const std::string& id, const std::string& name, const std::string& released = "2019-05-01") {
-  music::Album a;
-  a.ID = id;
-  a.Name = name;
-  a.Artists = {person("ann", "Ann Lee")};
-  a.Released = released;
-  return a;
-}
-
-music::Track song(const std::string& id, const std::string& album, int64_t ms = 200'000) {
-  music::Track t;
-  t.ID = id;
-  t.Name = "Song " + id;
-  t.Artists = {person("ann", "Ann Lee")};
-  t.Album = record(album, "Album " + album);
-  t.Duration = ms;
-  return t;
-}
-
-music::AlbumPage albumPage(const std::string& id, int songs) {
-  music::AlbumPage p;
-  p.Album = record(id, "Album " + id);
-  for (int i = 0; i < songs; ++i) p.Tracks.push_back(song(id + std::to_string(i), id));
-  return p;
-}
-
-music::ArtistPage artistPage(const std::string& id, const std::string& name, int songs, int albums) {
-  music::ArtistPage p;
-  p.Artist = person(id, name);
-  for (int i = 0; i < songs; ++i) p.Tracks.push_back(song("s" + std::to_string(i), "x"));
-  for (int i = 0; i < albums; ++i) p.Albums.push_back(record("al" + std::to_string(i), "Record " + std::to_string(i)));
-  return p;
-}
 
 class BrowsePagesTest : public AppFixture {
  protected:

@@ -212,11 +212,15 @@ TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
     return app->library()->id == "x" && card && !item(card, "update")->isVisible();
   }));
 
-  // The menu, then the question: Enter and Escape keep the plug-in.
-  QQuickItem* more = item(card, "more");
-  ASSERT_NE(more, nullptr);
-  QTest::mouseClick(win, Qt::LeftButton, {}, more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
-  ASSERT_TRUE(until([&] { return find("remove") && find("remove")->isVisible(); }));
+  // The menu, then the question: Enter and Escape keep the plug-in. The
+  // list may build the card anew once the update lands: click the one shown.
+  ASSERT_TRUE(until([&] {
+    card = cardOf("x");
+    QQuickItem* more = card ? item(card, "more") : nullptr;
+    if (!more || !more->isVisible()) return false;
+    QTest::mouseClick(win, Qt::LeftButton, {}, more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
+    return QTest::qWaitFor([&] { return find("remove") && find("remove")->isVisible(); }, 1000);
+  }));
   settle();
   shoot(win, "plugins", "menu-light");
   QQuickItem* removeItem = find("remove");

@@ -339,15 +339,15 @@ TEST_F(NowPlayingWindow, TabsFollowSpeechAndCapabilitiesWithoutATrackChange) {
   EXPECT_EQ(app->nowPlaying()->pane(), 4) << "captions fall back to about without speech";
 
   QSignalSpy told(views, &NpViews::tabsChanged);
-  views->speechAvailable = [] { return true; };
-  views->bumpCaptions();
+  app->captions()->speech.Available = [] { return true; };
+  app->captions()->settingsMoved();
   EXPECT_EQ(panes(), (std::vector<int>{4, 5, 1, 3}));
-  views->bumpCaptions();
+  app->captions()->settingsMoved();
   EXPECT_EQ(told.count(), 1) << "an equal list keeps the row";
   views->choosePane(5);
   EXPECT_EQ(views->pane(), 5);
-  views->speechAvailable = [] { return false; };
-  views->bumpCaptions();
+  app->captions()->speech.Available = [] { return false; };
+  app->captions()->settingsMoved();
   EXPECT_EQ(app->nowPlaying()->pane(), 4);
   EXPECT_EQ(panes(), (std::vector<int>{4, 1, 3}));
 }

@@ -7,6 +7,7 @@
 #include "app/core/library_pages.h"
 #include "app/core/peek.h"
 #include "app/core/shell.h"
+#include "app/views/browse/peek_body.h"
 #include "app_fixture.h"
 #include "support/fake_source.h"
 
@@ -169,6 +170,44 @@ TEST_F(PeekTest, TheStateTable) {
   peek->popPeek();
   EXPECT_EQ(where(), "open fake:artist:a3");
   ASSERT_TRUE(until([&] { return fake->count("Artist:a3") == 2; }));
+}
+
+// Back to an artist whose source was disabled meanwhile: no load, neither
+// from that source nor from the current library; the body made for it
+// says there is nothing rather than waiting for good. Enabled again, the
+// same target loads on opening.
+TEST_F(PeekTest, APopToADisabledSourceLoadsNothing) {
+  peek->openPeek("two", "artist", "a1", "A", "");
+  ASSERT_TRUE(cached(libTwo, "a1"));
+  peek->drillPeek("fake", "album", "b1", "B", "");
+  app->setPluginEnabled(libTwo, false);
+  ASSERT_EQ(app->libOf("two"), nullptr);
+  libTwo->forget();
+  peek->popPeek();
+  EXPECT_EQ(where(), "open two:artist:a1");
+
+  browse::PeekBody body;
+  body.setSourceID("two");
+  body.setKind("artist");
+  body.setTargetId("a1");
+  body.componentComplete();
+  EXPECT_EQ(body.state(), 3);
+  lib->bumpPage();
+  EXPECT_EQ(body.state(), 3);
+  QTest::qWait(50);
+  EXPECT_EQ(two->count("Artist:a1"), 1);
+  EXPECT_EQ(fake->count("Artist:a1"), 0);
+  EXPECT_EQ(lib->artists.count("a1"), 0u);
+
+  // Cached in the current library, it shows from there.
+  app->libraryPages()->loadArtist(lib, "a1");
+  ASSERT_TRUE(until([&] { return body.state() == 0; }));
+  EXPECT_EQ(body.name(), "Artist a1");
+
+  app->setPluginEnabled(libTwo, true);
+  peek->closePeek();
+  peek->openPeek("two", "artist", "a1", "A", "");
+  ASSERT_TRUE(until([&] { return two->count("Artist:a1") == 2; }));
 }
 
 // The drawer's target stays in its cache however many pages load behind it.

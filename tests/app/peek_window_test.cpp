@@ -22,6 +22,7 @@
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "player/player.h"
+#include "page_builders.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
 #include "tagged_wav.h"
@@ -30,48 +31,6 @@ namespace vozo::app::testing {
 namespace {
 
 using vozo::testing::FakeSource;
-
-music::Artist person(const std::string& id, const std::string& name) {
-  music::Artist a;
-  a.ID = id;
-  a.Name = name;
-  return a;
-}
-
-music::Album record(const std::string& id, const std::string& name, const std::string& released = "2019-05-01") {
-  music::Album a;
-  a.ID = id;
-  a.Name = name;
-  a.Artists = {person("ann", "Ann Lee")};
-  a.Released = released;
-  return a;
-}
-
-music::Track song(const std::string& id, const std::string& album, int64_t ms = 200'000) {
-  music::Track t;
-  t.ID = id;
-  t.Source = "fake";
-  t.Name = "Song " + id;
-  t.Artists = {person("ann", "Ann Lee")};
-  t.Album = record(album, "Album " + album);
-  t.Duration = ms;
-  return t;
-}
-
-music::AlbumPage albumPage(const std::string& id, int songs, const std::string& released = "2019-05-01") {
-  music::AlbumPage p;
-  p.Album = record(id, "Album " + id, released);
-  for (int i = 0; i < songs; ++i) p.Tracks.push_back(song(id + std::to_string(i), id));
-  return p;
-}
-
-music::ArtistPage artistPage(const std::string& id, const std::string& name, int songs, int albums) {
-  music::ArtistPage p;
-  p.Artist = person(id, name);
-  for (int i = 0; i < songs; ++i) p.Tracks.push_back(song("s" + std::to_string(i), "x"));
-  for (int i = 0; i < albums; ++i) p.Albums.push_back(record("al" + std::to_string(i), "Record " + std::to_string(i)));
-  return p;
-}
 
 TEST(PeekTexts, YearsMetaLinesAndCardSubtitles) {
   using browse::peekAlbumMeta;
@@ -445,6 +404,50 @@ TEST_F(PeekWindowTest, AlbumYearSaveAndTheRowsPlay) {
   clickName("peek-play-all");
   ASSERT_TRUE(until([&] { return app->pl()->Current() && app->pl()->Current()->ID == "a0"; }));
   EXPECT_FALSE(app->pl()->Shuffle());
+}
+
+// A song's secondary click in the drawer opens the song menu at the pointer,
+// as on every song row; Escape closes the menu alone, and going to the
+// album leaves the drawer for the page.
+TEST_F(PeekWindowTest, ASongsSecondaryClickOpensItsMenu) {
+  src->artist("r", artistPage("r", "Ann Lee", 4, 0));
+  src->album("x", albumPage("x", 2));
+  ASSERT_TRUE(activate(win));
+  openArtist("r");
+  ASSERT_TRUE(shows("peek-track-s2"));
+  ASSERT_TRUE(settled());
+  QQuickItem* row = find("peek-track-s2");
+  auto opened = [](QObject* m) { return m != nullptr && m->property("opened").toBool(); };
+  auto openMenu = [&] {
+    const QPointF at(120, 20);
+    QTest::mouseMove(win, row->mapToScene(at).toPoint());
+    click(row, at, Qt::RightButton);
+    QObject* m = nullptr;
+    until([&] { return opened(m = item(row, "songMenuArea")->property("menu").value<QObject*>()); });
+    return m;
+  };
+  QObject* menu = openMenu();
+  ASSERT_TRUE(opened(menu));
+  EXPECT_NEAR(menu->property("x").toDouble(), 120, 1);
+  EXPECT_NEAR(menu->property("y").toDouble(), 20, 1);
+  ASSERT_TRUE(shows("Copy Title and Artists"));
+  EXPECT_FALSE(app->pl()->Current().has_value()) << "a secondary click plays nothing";
+  shoot("song_menu_light");
+  QTest::keyClick(win, Qt::Key_Escape);
+  ASSERT_TRUE(until([&] { return !menu->property("visible").toBool(); }));
+  EXPECT_TRUE(peek->isOpen()) << "Escape closed the menu alone";
+
+  menu = openMenu();
+  ASSERT_TRUE(opened(menu));
+  ASSERT_TRUE(shows("Go to Album: Album x"));
+  ASSERT_TRUE(until([&] {
+    click(find("Go to Album: Album x"));
+    return QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 1000);
+  }));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Album; }));
+  EXPECT_EQ(app->router().shown().id, "x");
+  EXPECT_FALSE(peek->isOpen());
+  ASSERT_TRUE(until([&] { return find("peek-overlay") == nullptr; }));
 }
 
 // The song list and the album grid keep their place while their library

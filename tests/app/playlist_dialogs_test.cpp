@@ -109,15 +109,28 @@ class PlaylistDialogsTest : public AppFixture {
     QQuickItem* button = wait("playlist-more");
     ASSERT_NE(button, nullptr);
     click(button);
-    QQuickItem* it = wait(entry);
-    ASSERT_NE(it, nullptr);
+    // The entries of an earlier opening linger until the script engine
+    // frees them: take the one of the menu now open.
+    QQuickItem* it = nullptr;
+    QObject* menu = nullptr;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+      if (at->objectName() == entry && at->isVisible()) {
+        auto* m = at->property("menu").value<QObject*>();
+        if (m && m->property("opened").toBool()) {
+          it = at;
+          menu = m;
+        }
+      }
+      for (QQuickItem* c : at->childItems()) walk(c);
+    };
     // A click while the menu still opens, on a loaded machine, is lost:
     // click once it is open, and again until it takes the click. Only while
     // it is fully open: once it starts closing, the entry's dialog may
     // already lie under the pointer, and a second click would dismiss it.
-    auto* menu = it->property("menu").value<QObject*>();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(until([&] { return menu->property("opened").toBool(); }));
+    ASSERT_TRUE(until([&] {
+      walk(win->contentItem());
+      return it != nullptr;
+    }));
     ASSERT_TRUE(until([&] {
       if (menu->property("opened").toBool()) click(it);
       return QTest::qWaitFor([&] { return !menu->property("opened").toBool(); }, 1000);

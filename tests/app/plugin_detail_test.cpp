@@ -318,6 +318,65 @@ TEST_F(PluginDetailTest, FeaturesPermissionsAndPlainText) {
   openDesktopUrl = realOpen;
 }
 
+TEST_F(PluginDetailTest, TheAccountFactAndItsAction) {
+  // acct offers an account and a sign-in; signer only a sign-in.
+  add("acct", manifest("acct", "Acct"), "export function signIn() {}\nexport function account() { return null; }\n");
+  add("signer", manifest("signer", "Signer"), "export function signIn() {}\n");
+  launch();
+  Library* acct = lib("acct");
+  Library* signer = lib("signer");
+  ASSERT_TRUE(acct && signer);
+  ASSERT_TRUE(until([&] { return !acct->accountBusy; }));
+  const std::optional<music::Account> none, ann = music::Account{"u1", "<b>Ann</b>", "", ""},
+                                              nameless = music::Account{"u2", "", "", ""};
+  const struct {
+    const char* what;
+    Library* l;
+    std::optional<music::Account> account;
+    bool asked, enabled;
+    const char* fact;
+    bool signIn;
+  } cases[] = {
+      {"not asked yet", acct, none, false, true, "Signed Out", false},
+      {"asked, signed out", acct, none, true, true, "Signed Out", true},
+      {"signed in by name", acct, ann, true, true, "<b>Ann</b>", false},
+      {"signed in without a name", acct, nameless, true, true, "Signed In", false},
+      {"sign-in only, signed out", signer, none, false, true, "Signed Out", true},
+      {"sign-in only, signed in", signer, ann, false, true, "<b>Ann</b>", false},
+      {"disabled, signed out", signer, none, true, false, "Signed Out", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.l->account = c.account;
+    c.l->accountAsked = c.asked;
+    app->pluginPage()->setEnabled(c.l, c.enabled);
+    c.l->bumpAccount();
+    openOn(c.l);
+    ASSERT_TRUE(shows("accountFact"));
+    EXPECT_EQ(factOf("accountFact"), c.fact);
+    EXPECT_EQ(item(in("accountFact"), "factValue")->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(shows("detail-sign-in"), c.signIn);
+    detail().closePluginDetail();
+    ASSERT_TRUE(closed());
+  }
+  app->pluginPage()->setEnabled(signer, true);
+
+  // The account follows while the dialog is open; Sign In closes it and asks.
+  acct->account.reset();
+  acct->accountAsked = false;
+  acct->bumpAccount();
+  openOn(acct);
+  EXPECT_FALSE(shows("detail-sign-in"));
+  acct->accountAsked = true;
+  acct->bumpAccount();
+  ASSERT_TRUE(until([&] { return shows("detail-sign-in"); }));
+  QSignalSpy asked(app.get(), &App::signInRequested);
+  click(in("detail-sign-in"));
+  ASSERT_TRUE(closed());
+  ASSERT_EQ(asked.count(), 1);
+  EXPECT_EQ(asked.front().front().value<Library*>(), acct);
+}
+
 TEST_F(PluginDetailTest, TypedControlsInTheWindow) {
   Library* rich = lib("rich");
   openOn(rich);
@@ -334,6 +393,7 @@ TEST_F(PluginDetailTest, TypedControlsInTheWindow) {
   QQuickItem* server = control("server");
   ASSERT_NE(server, nullptr);
   server->forceActiveFocus();
+  ASSERT_TRUE(until([&] { return server->hasActiveFocus(); }));
   for (char c : std::string("media.lan")) QTest::keyClick(win, c);
   QTest::keyClick(win, Qt::Key_Return);
   ASSERT_TRUE(until([&] { return app->sourceSettings()->pendingSetting(rich, "server") == "media.lan" &&

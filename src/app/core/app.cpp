@@ -10,6 +10,7 @@
 
 #include "app/core/now_playing.h"
 #include "app/core/browses.h"
+#include "app/core/captions.h"
 #include "app/core/library_pages.h"
 #include "app/core/likes.h"
 #include "app/core/playlist_edits.h"
@@ -96,6 +97,24 @@ App::App(options opts)
   shell_->addDialog([this] { return pluginDetail_->open(); });
   connect(pluginDetail_.get(), &PluginDetail::openChanged, shell_.get(), [this] { shell_->overlaysMoved(); });
   settingsWindow_ = std::make_unique<SettingsWindow>(*this, opts_.systemLanguages);
+  captions_ = std::make_unique<Captions>(
+      Captions::hooks{
+          .post = [this](std::function<void()> f) { post(std::move(f)); },
+          .player = [this] { return pl_.get(); },
+          .data = [this] { return opts_.folders.data; },
+          .cache = [this] { return opts_.folders.cache; },
+          .setting = [this] { return settings_.captions; },
+          .setSetting =
+              [this](bool on) {
+                settings_.captions = on;
+                changed();
+              },
+      },
+      this);
+  // The pane's state and the settings switch follow the setting too.
+  connect(this, &App::settingsChanged, captions_.get(), &Captions::settingsMoved);
+  if (opts_.tuneCaptions) opts_.tuneCaptions(*captions_);
+  settingsWindow_->setCaptions(captions_.get());
   libraryPages_ = std::make_unique<LibraryPages>(*this);
   likes_ = std::make_unique<Likes>(*this);
   connect(pageLoads_.get(), &PageLoads::likesAsked, likes_.get(), &Likes::askLiked);
@@ -137,6 +156,8 @@ App::~App() {
   }
   // The settings window was made by the engine; it goes before it.
   settingsWindow_.reset();
+  // Its runs read the player's audio.
+  captions_.reset();
   // Worker tasks may still post; they finish before the record goes.
   workers_.reset();
   // The image fetcher's hook outlives the record; it must not keep plug-ins
@@ -194,6 +215,10 @@ void App::setVolume(double v) {
   volume_ = v;
   if (pl_) pl_->SetVolume(v);
   Q_EMIT volumeChanged();
+}
+
+void App::syncCaptions() {
+  if (captions_) captions_->syncCaptions();
 }
 
 void App::syncPlayer() {

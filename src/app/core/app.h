@@ -59,6 +59,7 @@ namespace vozo::app {
 
 class AppTrackHost;
 class ArtCache;
+class Captions;
 class Browses;
 class LibraryPages;
 class Likes;
@@ -102,6 +103,7 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/song_menu.h")
   Q_MOC_INCLUDE("app/core/browses.h")
   Q_MOC_INCLUDE("app/core/peek.h")
+  Q_MOC_INCLUDE("app/core/captions.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -150,6 +152,8 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::SongMenu* songMenu READ songMenu CONSTANT)
   // The peek drawer's state and steps (peek.h).
   Q_PROPERTY(vozo::app::Peek* peek READ peek CONSTANT)
+  // The captions of the episode playing and the speech model (captions.h).
+  Q_PROPERTY(vozo::app::Captions* captions READ captions CONSTANT)
 
  public:
   // What the record is made over (app_options.h); tests give fakes.
@@ -253,7 +257,8 @@ class App : public QObject {
   void openPlugins();
   void openLink(const std::string& link);
   void keepCheckingPlugins();
-  void syncCaptions() {}
+  // Brings the captions in line with the player (captions.h).
+  void syncCaptions();
   void syncPlayer();
   // Stores the player's signature when it changed (window_sync.h).
   Q_INVOKABLE void syncWindows();
@@ -304,6 +309,8 @@ class App : public QObject {
   SongMenu* songMenu() const { return songMenu_.get(); }
   // The peek drawer's state and steps.
   Peek* peek() const { return peek_.get(); }
+  // The captions and the speech model.
+  Captions* captions() const { return captions_.get(); }
 
   // Property reads and writes.
   double volume() const { return volume_; }
@@ -402,6 +409,7 @@ class App : public QObject {
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Updates> updates_;
   std::unique_ptr<SignIn> signIn_;
+  std::unique_ptr<Captions> captions_;
 };
 
 }  // namespace vozo::app

@@ -18,6 +18,7 @@ class NowPlaying;
 namespace vozo::app {
 
 class Router;
+class Captions;
 
 struct appOptions {
   app::folders folders;
@@ -32,6 +33,9 @@ struct appOptions {
   // Runs on the player as soon as it is made, before the session is
   // restored: tests give it their clock and song opener.
   std::function<void(player::Player&)> tunePlayer;
+  // Runs on the captions as soon as they are made: tests give them their
+  // speech calls.
+  std::function<void(Captions&)> tuneCaptions;
   // The views the window is made of: each registers its pages and layers
   // with the router (views/views.h). None: the window shows no pages.
   std::function<void(Router&)> views;

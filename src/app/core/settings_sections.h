@@ -41,6 +41,9 @@ struct settingsControl {
   std::function<void()> click;
   // Text: a line that follows its source live (a download's progress).
   std::function<std::string()> text;
+  // Any control: a help text that follows its source live, shown in place
+  // of the row's while it is not empty (a download's progress).
+  std::function<std::string()> help;
 };
 
 // Adds a row. `control` is called only by whoever draws it.

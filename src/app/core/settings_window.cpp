@@ -462,6 +462,11 @@ QString SettingsWindow::liveText(const QString& key) const {
   return c && c->text ? QString::fromStdString(c->text()) : QString();
 }
 
+QString SettingsWindow::liveHelp(const QString& key) const {
+  const settingsControl* c = control(key);
+  return c && c->help ? QString::fromStdString(c->help()) : QString();
+}
+
 // The actions copy the control first: one may rebuild the content, which
 // replaces the controls.
 void SettingsWindow::pick(const QString& key, int index) {

@@ -102,6 +102,7 @@ class SettingsWindow : public QObject {
   Q_INVOKABLE bool isOn(const QString& key) const;
   Q_INVOKABLE bool isDisabled(const QString& key) const;
   Q_INVOKABLE QString liveText(const QString& key) const;
+  Q_INVOKABLE QString liveHelp(const QString& key) const;
   Q_INVOKABLE void pick(const QString& key, int index);
   Q_INVOKABLE void flip(const QString& key, bool on);
   Q_INVOKABLE void press(const QString& key);

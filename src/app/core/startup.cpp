@@ -20,6 +20,7 @@
 #include "app/artwork/art_image_provider.h"
 #include "app/kit/art_image.h"
 #include "app/core/app.h"
+#include "app/core/captions.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
 #include "app/core/session.h"
@@ -185,6 +186,9 @@ void App::makePlayer() {
     session_->keep();
     syncCaptions();
   };
+  // A seek while paused is only read back once the output has moved: the
+  // captions look at the position again when the mirror sees it land.
+  QObject::connect(&ps_, &PlayerState::seeked, this, [this] { syncCaptions(); });
   if (opts_.tunePlayer) opts_.tunePlayer(*pl_);
 }
 
@@ -266,6 +270,8 @@ void App::beforeQuit() {
 }
 
 void App::willQuit() {
+  // A transcription reads the player's audio: it ends before the player goes.
+  captions_->quit();
   // A plug-in waiting on its sign-in window lets go before it is closed.
   signIn_->closeAll();
   tray_->remove();

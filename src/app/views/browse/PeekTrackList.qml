@@ -19,7 +19,7 @@ ListView {
     delegate: PeekTrackRow {
         width: list.width - list.leftMargin - list.rightMargin
         albumSubtitles: list.albumSubtitles
+        rows: list.body.tracks
         onPlayAsked: i => list.body.playRow(i)
-        onMenuAsked: i => list.body.askMenu(i)
     }
 }

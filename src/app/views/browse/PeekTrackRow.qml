@@ -4,7 +4,7 @@ import Vozo.Kit
 
 // One 50-pixel song of the drawer: bars or its number, a small cover, name
 // and subtitle, and the length. A click plays the list from it; a
-// secondary click asks for the song's menu.
+// secondary click opens the song's menu.
 Rectangle {
     id: row
 
@@ -19,10 +19,11 @@ Rectangle {
     required property bool current
     // The album's name under the song (artist drawers), else the artists.
     property bool albumSubtitles: false
+    // The list the row belongs to, which builds and runs its song menu.
+    property TrackListModel rows
     readonly property string subtitle: albumSubtitles && album !== "" ? album : artists
 
     signal playAsked(int index)
-    signal menuAsked(int index)
 
     objectName: "peek-track-" + trackId
     height: 50
@@ -38,9 +39,14 @@ Rectangle {
         acceptedButtons: Qt.LeftButton
         onTapped: if (!row.unavailable) row.playAsked(row.index)
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: row.menuAsked(row.index)
+    SongMenuArea {
+        objectName: "songMenuArea"
+        anchors.fill: parent
+        filler: menu => {
+            const rows = row.rows
+            if (rows)
+                menu.fillFrom(rows.menu(row.index), act => rows.pickMenu(act))
+        }
     }
 
     Row {

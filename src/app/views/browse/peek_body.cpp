@@ -153,6 +153,15 @@ void PeekBody::refresh() {
     Q_EMIT changed();
     return;
   }
+  // Only the target's own source, while enabled, is asked for it: not one
+  // disabled since, nor the current library standing in for it. Without a
+  // load to wait for, a skeleton would stay for good.
+  const bool own = a->libOf(sourceID_.toStdString()) == lib_;
+  if (!present && !own) {
+    state_ = 3;
+    Q_EMIT changed();
+    return;
+  }
   state_ = 1;
   Q_EMIT changed();
   // The cache forgot the target (evicted, or the library forgot its pages)
@@ -203,12 +212,6 @@ void PeekBody::openAsPage() {
   r.src = sourceID_.toStdString();
   r.id = id_.toStdString();
   a->libraryPages()->openPage(r);
-}
-
-void PeekBody::askMenu(int i) {
-  const kit::trackList& list = model_.tracks();
-  if (!list || i < 0 || static_cast<size_t>(i) >= list->size()) return;
-  Q_EMIT menuAsked((*list)[static_cast<size_t>(i)]);
 }
 
 }  // namespace vozo::app::browse

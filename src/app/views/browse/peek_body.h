@@ -41,7 +41,8 @@ class PeekBody : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString sourceID READ sourceID WRITE setSourceID NOTIFY keyChanged)
   Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY keyChanged)
   Q_PROPERTY(QString targetId READ targetId WRITE setTargetId NOTIFY keyChanged)
-  // 0 the page, 1 loading, 2 failed, 3 no library at all.
+  // 0 the page, 1 loading, 2 failed, 3 nothing to show: no library at
+  // all, or a target of a disabled source that is not cached.
   Q_PROPERTY(int state READ state NOTIFY changed)
   Q_PROPERTY(QString err READ err NOTIFY changed)
   Q_PROPERTY(QString name READ name NOTIFY changed)
@@ -96,8 +97,6 @@ class PeekBody : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void drill(int card);
   // Closes the drawer and opens the target as a page.
   Q_INVOKABLE void openAsPage();
-  // A secondary click on row i: whoever offers a song menu connects here.
-  Q_INVOKABLE void askMenu(int i);
 
   void classBegin() override {}
   void componentComplete() override { bind(); }
@@ -107,8 +106,6 @@ class PeekBody : public QObject, public QQmlParserStatus {
   void changed();
   void tabChanged();
   void albumsChanged();
-  // Row i's song asks for its context menu (a list outside any playlist).
-  void menuAsked(const music::Track& track);
 
  private:
   void bind();

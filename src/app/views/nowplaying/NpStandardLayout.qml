@@ -200,7 +200,8 @@ Item {
             function build() {
                 pane.sourceComponent = undefined
                 if (App.ps.hasTrack)
-                    pane.sourceComponent = NpViews.pane === 0 ? lyrics : NpViews.pane === 1 ? upNext : placeholder
+                    pane.sourceComponent = NpViews.pane === 0 ? lyrics : NpViews.pane === 1 ? upNext
+                                         : NpViews.pane === 5 ? captionsPane : placeholder
             }
 
             Loader {
@@ -218,8 +219,12 @@ Item {
                 NpQueuePane { objectName: "paneContent" }
             }
             Component {
+                id: captionsPane
+                CaptionsPane { objectName: "paneContent" }
+            }
+            Component {
                 id: placeholder
-                // Comments, about and captions come with their own views.
+                // Comments and about come with their own views.
                 NpPlaceholder {
                     objectName: "paneContent"
                     // Fixed when made: the area makes a new one for a new key.

@@ -6,10 +6,11 @@
 
 namespace vozo::app {
 
-LyricLines::LyricLines(QObject* parent) : QAbstractListModel(parent) {
+LyricLines::LyricLines(QObject* parent, bool player) : QAbstractListModel(parent) {
   App* app = App::instance();
   if (!app) return;
   if (const auto& t = app->ps()->track()) key_ = trackKey(*t);
+  if (!player) return;
   connect(app->ps(), &PlayerState::lyricsChanged, this, &LyricLines::readPlayer);
   readPlayer();
 }

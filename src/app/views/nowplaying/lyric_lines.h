@@ -38,8 +38,10 @@ class LyricLines : public QAbstractListModel {
  public:
   enum Role { TextRole = Qt::UserRole + 1, TranslationRole, WordsRole };
 
-  // Follows the player when an application record exists.
-  explicit LyricLines(QObject* parent = nullptr);
+  // Follows the player's lyrics when an application record exists, unless
+  // `player` is false (the captions set their own lines); the key is the
+  // loaded track's either way.
+  explicit LyricLines(QObject* parent = nullptr, bool player = true);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;

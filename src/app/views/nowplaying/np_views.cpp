@@ -7,6 +7,7 @@
 
 #include "app/kit/small_pieces.h"
 #include "app/core/app.h"
+#include "app/core/captions.h"
 #include "app/core/now_playing.h"
 #include "app/core/shell.h"
 #include "i18n/i18n.h"
@@ -28,6 +29,7 @@ NpViews::NpViews(App& app) : app_(app) {
     updateTabs();
     updatePane();
   });
+  connect(app.captions(), &Captions::revChanged, this, &NpViews::bumpCaptions);
   connect(ps, &PlayerState::streamChanged, this, &NpViews::updateStream);
   connect(ps, &PlayerState::radioChanged, this, &NpViews::updateRadio);
   updateTabs();
@@ -64,8 +66,10 @@ NpViews* NpViews::create(QQmlEngine*, QJSEngine*) {
 
 paneFacts NpViews::facts() const {
   paneFacts f;
-  f.speech = speechAvailable();
-  f.captionsOn = app_.settings().captions && f.speech && captionsReady();
+  if (const Captions* c = app_.captions()) {
+    f.speech = c->captionsShown();
+    f.captionsOn = c->captionsOn();
+  }
   f.lyricsStage = app_.settings().lyricsStage;
   f.comments = offersComments(app_, app_.ps()->track());
   return f;
@@ -73,8 +77,9 @@ paneFacts NpViews::facts() const {
 
 int NpViews::normalize(int pane) const { return normalizePaneFor(app_.ps()->track(), pane, facts()); }
 
+int NpViews::captionsRev() const { return app_.captions() ? app_.captions()->rev() : 0; }
+
 void NpViews::bumpCaptions() {
-  ++captionsRev_;
   Q_EMIT captionsRevChanged();
   // The tab list and the pane follow caption availability at once, not only
   // at the next track.

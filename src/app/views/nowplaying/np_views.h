@@ -1,6 +1,6 @@
 // What the now-playing views share: the pane memo and its layout kind and
 // key, the tab list (kept while equal element by element), the radio
-// station, the lossless badge, the captions stand-ins, and the measures and
+// station, the lossless badge, the captions' revision, and the measures and
 // poses of np_geometry for QML. One per application record.
 #pragma once
 
@@ -38,7 +38,7 @@ class NpViews : public QObject {
   Q_PROPERTY(QVariantList tabs READ tabsList NOTIFY tabsChanged)
   Q_PROPERTY(bool lossless READ lossless NOTIFY losslessChanged)
   Q_PROPERTY(QString radioName READ radioName NOTIFY radioNameChanged)
-  // The captions state's revision; 0 while there is no captions state.
+  // The captions' revision (App.captions.rev).
   Q_PROPERTY(int captionsRev READ captionsRev NOTIFY captionsRevChanged)
 
  public:
@@ -54,11 +54,8 @@ class NpViews : public QObject {
   QVariantList tabsList() const;
   bool lossless() const { return lossless_; }
   QString radioName() const { return radioName_; }
-  int captionsRev() const { return captionsRev_; }
+  int captionsRev() const;
 
-  // Speech recognition and its captions, until they land: no speech here.
-  std::function<bool()> speechAvailable = [] { return false; };
-  std::function<bool()> captionsReady = [] { return false; };
   // Caption availability or content changed.
   void bumpCaptions();
   paneFacts facts() const;
@@ -123,7 +120,6 @@ class NpViews : public QObject {
   std::vector<npTab> tabs_;
   bool lossless_ = false;
   QString radioName_;
-  int captionsRev_ = 0;
   int commentsRev_ = 0;
 };
 

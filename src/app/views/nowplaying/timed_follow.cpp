@@ -19,6 +19,10 @@ constexpr double kRest = 0.3;
 
 double number(const QQuickItem* item, const char* name) { return item->property(name).toDouble(); }
 
+bool hasMethod(const QObject* o, const char* signature) {
+  return o->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) >= 0;
+}
+
 // Where the list's place is kept; none without an application record.
 NpViews* record() {
   App* app = App::instance();
@@ -164,19 +168,31 @@ bool TimedFollow::scrollStep() {
   double target = 0;
   if (index_ >= 0) {
     QQuickItem* row = rows_.value(index_);
+    if (!row && hasMethod(view_, "positionViewAtIndex(int,int)")) {
+      // A list builds only the rows near its view: bring the line's
+      // neighbourhood in, and glide once its row is built and entered.
+      QMetaObject::invokeMethod(view_, "positionViewAtIndex", Q_ARG(int, index_), Q_ARG(int, 0));
+      row = rows_.value(index_);
+    }
     if (!row || row->height() <= 0) return false;
-    // The column places its rows when it is next polished: place them now,
-    // so that a row just built is not read at the top.
-    if (row->parentItem()) QMetaObject::invokeMethod(row->parentItem(), "forceLayout");
+    // A column or a list places its rows when it is next polished: place
+    // them now, so that a row just built is not read at the top.
+    if (QQuickItem* parent = row->parentItem(); parent && hasMethod(parent, "forceLayout()")) {
+      QMetaObject::invokeMethod(parent, "forceLayout");
+    } else if (hasMethod(view_, "forceLayout()")) {
+      QMetaObject::invokeMethod(view_, "forceLayout");
+    }
     auto* content = view_->property("contentItem").value<QQuickItem*>();
     // The row's laid-out top, not its scaled one: its scale does not move y.
     const double top = row->parentItem() && content ? row->parentItem()->mapToItem(content, QPointF(0, row->y())).y()
                                                     : row->y();
     target = top - kRest * h;
   }
-  const double most = std::max(0.0, number(view_, "contentHeight") + number(view_, "topMargin") +
-                                         number(view_, "bottomMargin") - h);
-  target = std::clamp(target, 0.0, most);
+  // A list's content may start above 0 as its rows' heights become known.
+  const double origin = number(view_, "originY");
+  const double most = std::max(origin, origin + number(view_, "contentHeight") + number(view_, "topMargin") +
+                                           number(view_, "bottomMargin") - h);
+  target = std::clamp(target, origin, most);
   place->lyricAt = index_;
   glideTo(target);
   return true;

@@ -45,6 +45,20 @@ Column {
         visible: setting.control === "text"
         width: Math.min(320, setting.width)
         font.pixelSize: 13
+        color: Kit.pal.text
+        placeholderTextColor: Kit.pal.faint
+        selectionColor: Kit.pal.accent
+        selectedTextColor: Kit.pal.onAccent
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 7
+        bottomPadding: 7
+        background: Rectangle {
+            radius: 8
+            color: Kit.pal.subtle
+            border.width: 1
+            border.color: plain.activeFocus ? Kit.pal.muted : Kit.pal.line
+        }
         Accessible.name: setting.info.label
         text: {
             void setting.ss.rev
@@ -94,6 +108,20 @@ Column {
         font.pixelSize: 13
         echoMode: TextInput.Password
         enabled: !setting.saving
+        opacity: enabled ? 1 : 0.6
+        color: Kit.pal.text
+        selectionColor: Kit.pal.accent
+        selectedTextColor: Kit.pal.onAccent
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 7
+        bottomPadding: 7
+        background: Rectangle {
+            radius: 8
+            color: Kit.pal.subtle
+            border.width: 1
+            border.color: secret.activeFocus ? Kit.pal.muted : Kit.pal.line
+        }
         Accessible.name: setting.info.label
         text: setting.control === "password" ? setting.edit.value : ""
         onTextEdited: setting.ss.typePassword(setting.library, setting.key, secret.text)

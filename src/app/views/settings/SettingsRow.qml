@@ -38,9 +38,10 @@ Item {
             color: Kit.pal.text
         }
         Text {
-            visible: row.entry.help !== ""
+            objectName: "help-" + row.key
+            visible: text !== ""
             width: parent.width
-            text: row.entry.help
+            text: { row.sw.rev; const live = row.sw.liveHelp(row.key); return live !== "" ? live : row.entry.help }
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 12
