@@ -155,6 +155,7 @@ TEST_F(CaptionsPaneTest, TheCardDownloadsWithItsBarAndOffersRetryAfterAFailure) 
   reopen();
   ASSERT_TRUE(until([&] { return shows("cardError"); }));
   EXPECT_EQ(find("downloadModel")->property("label").toString().toStdString(), "重试");
+  EXPECT_EQ(text("cardError").toStdString(), "下载失败。请检查网络后重试。") << "a failure standing over a language change";
   shoot("card-error-zh");
 }
 

@@ -149,7 +149,7 @@ void Captions::startModelDownload() {
   if (downloading_ || installed_) return;
   Result<fs::path> dir = modelDir();
   if (!dir.ok()) {
-    err_ = T("Couldn't save the model");
+    err_ = "Couldn't save the model";
     bump();
     return;
   }
@@ -182,7 +182,7 @@ void Captions::startModelDownload() {
         syncCaptions();
       } else if (!cancel.Cancelled()) {
         log::Printf("captions: download: %v", err);
-        err_ = T("The download failed. Check your network and try again.");
+        err_ = "The download failed. Check your network and try again.";
       }
       bump();
     });
@@ -464,12 +464,14 @@ QString Captions::offerText() const {
          megabytes(speech::ModelSize())));
 }
 
+std::string Captions::error() const { return err_.empty() ? std::string() : T(err_); }
+
 captionFacts Captions::facts() const {
   captionFacts f;
   f.offered = captionsShown();
   f.modelReady = modelReady();
   f.downloading = downloading_;
-  f.error = err_;
+  f.error = error();
   return f;
 }
 

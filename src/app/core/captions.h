@@ -173,8 +173,10 @@ class Captions : public CaptionsFacts {
   int64_t total() const { return total_; }
   double doneBytes() const { return double(done_); }
   double totalBytes() const { return double(total_); }
-  const std::string& error() const { return err_; }
-  QString errorText() const { return QString::fromStdString(err_); }
+  // The last failure in the language shown now: a language change while it
+  // stands reads it again.
+  std::string error() const;
+  QString errorText() const { return QString::fromStdString(error()); }
   bool installed() const { return installed_; }
   const std::string& program() const { return program_; }
   QString programKey() const { return QString::fromStdString(program_); }
@@ -223,7 +225,7 @@ class Captions : public CaptionsFacts {
   mutable bool installed_ = false;
   bool downloading_ = false;
   int64_t done_ = 0, total_ = 0;
-  std::string err_;
+  std::string err_;  // the failure's table key, not its translation
   std::optional<http::CancelToken> cancel_;
   // The episode followed.
   std::string program_;
