@@ -6,7 +6,7 @@
 //   rebuild_ms          the canvas's rebuild after the list's revision bump
 //   live_tiles, pool    the covers alive, and the pool the window needs
 //   cover_builds_per_s  slots given another cell a second while moving
-//   idle_frames_per_s   frames a second with the canvas at rest
+//   idle_frames_per_s   frames a second with the canvas at rest, paused
 //   frame_p95_ms        95th percentile of the time between frames while
 //                       moving (llvmpipe's under xvfb-run)
 //   ui_p95_ms           95th percentile of the UI thread's own time a frame
@@ -26,6 +26,7 @@
 #include <filesystem>
 
 #include "app/core/library.h"
+#include "app/core/player_state.h"
 #include "app/core/router.h"
 #include "app/views/browse/liked_canvas.h"
 #include "music/hash.h"
@@ -183,9 +184,12 @@ int main(int argc, char** argv) {
   lib->bumpLiked();
   const double rebuildMs = t.nsecsElapsed() / 1e6;
 
-  // Every cover read once, then the idle window.
+  // Every cover read once, then the idle window. The spin started a song:
+  // pause it, so the player bar's clock does not count as the canvas's.
   move(win, c);
   bench::spin([&] { return c->atRest(); });
+  if (app->ps()->playing()) app->pl()->TogglePlay();
+  bench::spin([&] { return !app->ps()->playing(); }, 3000);
   bench::spinFor(1500);
   int idleFrames = 0;
   auto idle = QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] { ++idleFrames; });

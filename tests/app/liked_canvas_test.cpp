@@ -54,14 +54,8 @@ music::Page likedPage(int n, bool more = false, int from = 0, std::initializer_l
   return p;
 }
 
-// The covers below root, through the item tree.
-std::vector<QQuickItem*> tiles(QQuickItem* root) {
-  std::vector<QQuickItem*> out;
-  if (root->objectName() == QLatin1String("canvas-tile")) out.push_back(root);
-  for (QQuickItem* c : root->childItems())
-    for (QQuickItem* t : tiles(c)) out.push_back(t);
-  return out;
-}
+// The covers below root.
+std::vector<QQuickItem*> tiles(QQuickItem* root) { return items(root, "canvas-tile"); }
 
 class LikedCanvasTest : public AppFixture {
  protected:
