@@ -224,15 +224,12 @@ TEST_F(PagesTest, LikedPageShowsItsSongsAndPagesIn) {
     lib->forget();
     src->hold();
     open(Page::Liked);
-    ASSERT_TRUE(shows("skeleton"));
+    ASSERT_TRUE(shows("liked-canvas-skeleton"));
     src->releaseAll();
-    ASSERT_TRUE(shows("row0"));
-    shoot(std::string("liked") + (dark ? "_dark" : "_light"));
-    // Scrolled to the end, the list asks for the next page.
-    QQuickItem* list = find("list");
-    ASSERT_NE(list, nullptr);
-    list->setProperty("contentY", list->property("contentHeight").toDouble());
+    ASSERT_TRUE(shows("canvas"));
+    // Fewer than a canvas wants: it asks for the next page.
     ASSERT_TRUE(until([&] { return lib->likedList.size() == 31; }));
+    shoot(std::string("liked") + (dark ? "_dark" : "_light"));
     ASSERT_TRUE(until([&] { return !lib->likedPaged.loading; }));
     open(Page::Home);
   }

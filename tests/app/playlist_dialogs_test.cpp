@@ -213,7 +213,13 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   liked.page = Page::Liked;
   liked.src = "local";
   app->router().open(liked);
-  ASSERT_TRUE(until([&] { return local().likedList.size() == 2 && item(win->contentItem(), "row1") != nullptr; }));
+  // The liked page is a canvas of covers: both songs are on it.
+  auto onCanvas = [&](const music::Track& t) {
+    for (QQuickItem* tile : items(win->contentItem(), "canvas-tile"))
+      if (tile->property("name").toString().toStdString() == t.Name && tile->isVisible()) return true;
+    return false;
+  };
+  ASSERT_TRUE(until([&] { return local().likedList.size() == 2 && onCanvas(moon) && onCanvas(road); }));
   shot("liked_page_light");
   app->router().back();
   ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlist; }));

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vozo::app::testing {
 
@@ -53,6 +54,17 @@ T* item(QObject* root, const char* name) {
     }
   }
   return nullptr;
+}
+
+// Every item of that name under root, through the item tree: a view that
+// reuses its delegates holds many.
+inline std::vector<QQuickItem*> items(QQuickItem* root, const char* name) {
+  std::vector<QQuickItem*> out;
+  if (root == nullptr) return out;
+  if (root->objectName() == QLatin1String(name)) out.push_back(root);
+  for (QQuickItem* c : root->childItems())
+    for (QQuickItem* t : items(c, name)) out.push_back(t);
+  return out;
 }
 
 // Gives `win` the keyboard focus. The test programs share one X display

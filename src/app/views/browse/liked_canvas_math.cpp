@@ -34,11 +34,12 @@ int canvasTrackIndex(int col, int row, int n) {
   return static_cast<int>(i < 0 ? i + n : i);
 }
 
-canvasPool canvasPoolSize(double width, double height) {
+canvasPool canvasPoolSize(double width, double height) { return canvasPoolSize(width, height, canvasMetrics(width)); }
+
+canvasPool canvasPoolSize(double width, double height, const canvasSizes& m) {
   // A cell can be seen while it lies less than (size + slot) / 2 from the
   // centre; the pool holds the cells nearest the centre, so it needs
   // (size + slot) / pitch of them across.
-  const canvasSizes m = canvasMetrics(width);
   auto need = [&](double size, int least) {
     const double n = std::ceil((std::max(size, 0.0) + m.slot) / m.pitch);
     return std::max(least, static_cast<int>(n));

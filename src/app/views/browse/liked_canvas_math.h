@@ -42,6 +42,9 @@ struct canvasPool {
   friend bool operator==(const canvasPool&, const canvasPool&) = default;
 };
 canvasPool canvasPoolSize(double width, double height);
+// The same for an area of w × h whose covers were sized by another width
+// (the window's, while the area is narrower).
+canvasPool canvasPoolSize(double width, double height, const canvasSizes& m);
 
 // The cell the pooled cover (i, j) shows for the view at (x, y): the column
 // congruent to i modulo the pool's columns nearest to x, and the row

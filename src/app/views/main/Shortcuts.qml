@@ -59,15 +59,48 @@ MouseArea {
         enabled: App.peek.open || App.nowPlaying.open || (App.router.page !== Pages.Home && !keys.covered)
         onActivated: App.shell.escape()
     }
+    // The arrows step the playlists' carousel or the liked canvas; R spins
+    // the canvas.
+    readonly property bool onCanvas: App.router.page === Pages.Liked && !keys.covered && !keys.typing
     Shortcut {
+        objectName: "leftKey"
         sequence: "Left"
-        enabled: App.router.page === Pages.Playlists && !keys.covered
-        onActivated: App.playlists.stepCarousel(-1)
+        enabled: (App.router.page === Pages.Playlists && !keys.covered) || keys.onCanvas
+        onActivated: {
+            if (App.router.page === Pages.Playlists)
+                App.playlists.stepCarousel(-1)
+            else
+                LikedCanvasState.step(-1, 0)
+        }
     }
     Shortcut {
+        objectName: "rightKey"
         sequence: "Right"
-        enabled: App.router.page === Pages.Playlists && !keys.covered
-        onActivated: App.playlists.stepCarousel(1)
+        enabled: (App.router.page === Pages.Playlists && !keys.covered) || keys.onCanvas
+        onActivated: {
+            if (App.router.page === Pages.Playlists)
+                App.playlists.stepCarousel(1)
+            else
+                LikedCanvasState.step(1, 0)
+        }
+    }
+    Shortcut {
+        objectName: "upKey"
+        sequence: "Up"
+        enabled: keys.onCanvas
+        onActivated: LikedCanvasState.step(0, -1)
+    }
+    Shortcut {
+        objectName: "downKey"
+        sequence: "Down"
+        enabled: keys.onCanvas
+        onActivated: LikedCanvasState.step(0, 1)
+    }
+    Shortcut {
+        objectName: "spinKey"
+        sequence: "R"
+        enabled: keys.onCanvas
+        onActivated: LikedCanvasState.spinNow()
     }
     Shortcut {
         objectName: "spaceKey"

@@ -1,50 +1,28 @@
 import QtQuick
 import Vozo
 
-// The songs liked in the current source, paged in as the list nears its
-// end; the placeholder until the first page, a failure with Retry, or a
-// hint while none is liked.
+// The songs liked in the current source as an endless canvas of covers;
+// its placeholder until the first page, a failure with Retry, or a hint
+// while none is liked.
 Item {
     id: page
     objectName: "likedPage"
     readonly property bool ownScroll: true
-    // Its list, for the player bar's mist over what lies below.
-    readonly property Flickable scroller: list
+    // Nothing scrolls under the player bar's mist: the canvas has its own.
+    readonly property Flickable scroller: null
 
     LikedView { id: view }
 
-    TrackList {
-        id: list
-        objectName: "list"
+    Loader {
+        objectName: "canvasLoader"
         anchors.fill: parent
-        visible: view.state === 0
-        tracks: view.tracks
-        glass: true
-        scroll: App.router.pageScroll
-        onScrolled: offset => App.router.pageScroll = offset
-        Connections {
-            target: App.router
-            function onRouteChanged() { list.live = false }
-        }
-        // The list's footer: Qt 6.4's ListView refuses a bound one, so it reads
-        // the page's ids unbound.
-        // qmllint disable unqualified
-        footer: PageFoot {
-            width: list.width - list.leftMargin - list.rightMargin
-            loading: view.loading
-            more: view.more
-            err: view.state === 0 ? view.err : ""
-            flickable: list
-            // Asked after the foot's bindings settle: the answer changes them.
-            // Qt 6.4's qmllint takes Qt.callLater for a property.
-            onLoadMore: Qt.callLater(view.loadMore)  // qmllint disable
-        }
-        // qmllint enable unqualified
+        active: view.state === 0
+        sourceComponent: LikedCanvasView {}
     }
-    TrackSkeleton {
+    Loader {
         anchors.fill: parent
-        visible: view.state === 1
-        glass: true
+        active: view.state === 1
+        sourceComponent: LikedCanvasSkeleton {}
     }
     LoadFailed {
         anchors.centerIn: parent
@@ -57,6 +35,7 @@ Item {
         anchors.centerIn: parent
         visible: view.state === 3
         text: Kit.T("Songs you like will show here")
+        textFormat: Text.PlainText
         font.pixelSize: Kit.type.bodyLarge
         color: Kit.pal.muted
     }
