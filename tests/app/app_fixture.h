@@ -19,6 +19,7 @@
 #include "app/core/captions.h"
 #include "app/core/music_folders.h"
 #include "app/views/views.h"
+#include "local/local.h"
 #include "music/hash.h"
 #include "music/log.h"
 #include "player/fakes.h"
@@ -126,6 +127,16 @@ class AppFixture : public ::testing::Test {
   // hangs: a loaded machine or a sanitizer build can take many seconds for
   // what is quick otherwise, and a passing wait returns as soon as it holds.
   static bool until(const std::function<bool()>& pred, int ms = 30000) { return QTest::qWaitFor(pred, ms); }
+
+  // Adds `folder` to the local library, as a new user's first folder, and
+  // waits until its scan lists at least `songs` songs.
+  ::testing::AssertionResult scanLocal(const fs::path& folder, size_t songs) {
+    if (app->localSource()->AddFolders({folder.string()})) return ::testing::AssertionFailure() << "the folder was refused";
+    app->localSource()->Rescan();
+    if (until([&] { return app->localSource()->TrackCount() >= songs; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the scan listed " << app->localSource()->TrackCount() << " of " << songs
+                                         << " songs";
+  }
 
   fs::path root, data;
   std::unique_ptr<App> app;

@@ -259,12 +259,7 @@ TEST_F(BrowseLocalEndToEnd, HomeRowsAndTheHeadersPagesAsANewUserFindsThem) {
   startWindowed();
   ASSERT_FALSE(HasFatalFailure());
   win->resize(1180, 780);
-  ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
-  app->localSource()->Rescan();
-  ASSERT_TRUE(until([&] {
-    auto found = app->localSource()->Search("e", "tracks", 0);
-    return found && found->Tracks.size() >= 3;
-  }, 15000));
+  ASSERT_TRUE(scanLocal(music, 3));
   Library* local = app->libOf("local");
   ASSERT_NE(local, nullptr);
   app->pageLoads()->loadHome(local);

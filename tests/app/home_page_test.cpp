@@ -234,15 +234,11 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
   // A first run finds the songs and remembers one as played.
   app = std::make_unique<App>(toneOptions());
   app->ready();
-  ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
-  app->localSource()->Rescan();
-  std::optional<music::Track> one;
-  ASSERT_TRUE(until([&] {
-    auto found = app->localSource()->Search("one", "tracks", 0);
-    if (found && !found->Tracks.empty()) one = found->Tracks[0];
-    return one.has_value();
-  }, 15000));
-  app->localSource()->Played(*one);
+  ASSERT_TRUE(scanLocal(music, 3));
+  auto found = app->localSource()->Search("one", "tracks", 0);
+  ASSERT_TRUE(found && !found->Tracks.empty());
+  const music::Track one = found->Tracks[0];
+  app->localSource()->Played(one);
   ASSERT_EQ(app->localSource()->Recent()->size(), 1u);
   app.reset();
 

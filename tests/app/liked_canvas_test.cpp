@@ -128,6 +128,13 @@ class LikedCanvasTest : public AppFixture {
     QWheelEvent e(at, win->mapToGlobal(at), pixels, {}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(win, &e);
   }
+  // The canvas's keys are window shortcuts, live only while the window is
+  // active; another test program's window on the shared display may have
+  // taken that meanwhile.
+  void key(Qt::Key k) {
+    ASSERT_TRUE(activate(win));
+    QTest::keyClick(win, k);
+  }
   void shot(const std::string& name) {
     QTest::qWait(100);
     shoot(win, "liked_canvas", name);
@@ -163,14 +170,24 @@ TEST_F(LikedCanvasTest, AShortMoveIsAClickALongerOneADrag) {
 TEST_F(LikedCanvasTest, AFastFlingGlidesAtMostThreeColumnsAndTwoPointFourRows) {
   LikedCanvas* c = canvasOf(likedPage(12));
   ASSERT_NE(c, nullptr);
-  const QPoint at = cellPoint(c, 0, 0);
-  QTest::mousePress(win, Qt::LeftButton, {}, at);
-  QPoint p = at;
-  for (int i = 0; i < 4; ++i) {
-    now += 10ms;
-    p += QPoint(-60, -60);
-    QTest::mouseMove(win, p);
+  // Other test programs share the display: a window of theirs that takes
+  // the focus mid-drag cancels the grab, as it would a user's. Only a drag
+  // still held at the release is this test's case.
+  QPoint p;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ASSERT_TRUE(activate(win));
+    ASSERT_TRUE(settle(c));
+    p = cellPoint(c, 0, 0);
+    QTest::mousePress(win, Qt::LeftButton, {}, p);
+    for (int i = 0; i < 4; ++i) {
+      now += 10ms;
+      p += QPoint(-60, -60);
+      QTest::mouseMove(win, p);
+    }
+    if (c->dragging()) break;
+    QTest::mouseRelease(win, Qt::LeftButton, {}, p);
   }
+  ASSERT_TRUE(c->dragging());
   const QPointF released = c->shown();
   QTest::mouseRelease(win, Qt::LeftButton, {}, p);
   EXPECT_NEAR(c->target().x() - released.x(), 3, 1e-9);
@@ -190,7 +207,7 @@ TEST_F(LikedCanvasTest, ReducedMotionJumpsForTheWheelKeysAndSpins) {
   wheel(mid, QPoint(0, -static_cast<int>(c->pitch())));
   EXPECT_NEAR(c->shown().y(), 1, 1e-9) << "a wheel step jumps";
   EXPECT_TRUE(c->atRest());
-  QTest::keyClick(win, Qt::Key_Right);
+  key(Qt::Key_Right);
   EXPECT_EQ(c->shown(), QPointF(1, 1));
   // Drags follow the pointer without a glide afterwards.
   QTest::mousePress(win, Qt::LeftButton, {}, mid);
@@ -202,7 +219,7 @@ TEST_F(LikedCanvasTest, ReducedMotionJumpsForTheWheelKeysAndSpins) {
   // A spin jumps and plays at once: right, down, 5 + 1 columns, 2 + 0 rows.
   draws = {1, 1, 1, 0};
   const QPointF from(std::round(c->shown().x()), std::round(c->shown().y()));
-  QTest::keyClick(win, Qt::Key_R);
+  key(Qt::Key_R);
   EXPECT_EQ(c->shown(), from + QPointF(6, 2));
   EXPECT_FALSE(st->spin());
   const int want = canvasTrackIndex(static_cast<int>(from.x()) + 6, static_cast<int>(from.y()) + 2, 12);
@@ -268,7 +285,7 @@ TEST_F(LikedCanvasTest, KeysDuringASpinAndUnderAnOverlay) {
   LikedCanvas* c = canvasOf(likedPage(12));
   ASSERT_NE(c, nullptr);
   draws = {1, 1, 0, 0};
-  QTest::keyClick(win, Qt::Key_R);
+  key(Qt::Key_R);
   ASSERT_TRUE(st->spin());
   EXPECT_EQ(c->target(), QPointF(5, 2));
   // Part way there, R spins again from where the view is.
@@ -276,12 +293,12 @@ TEST_F(LikedCanvasTest, KeysDuringASpinAndUnderAnOverlay) {
   ASSERT_TRUE(until([&] { return c->shown().x() > 1; }));
   const QPointF mid = c->shown();
   draws = {0, 0, 0, 0};
-  QTest::keyClick(win, Qt::Key_R);
+  key(Qt::Key_R);
   EXPECT_EQ(c->target(), QPointF(std::round(mid.x()) - 5, std::round(mid.y()) - 2));
   EXPECT_TRUE(st->spin());
   // An arrow cancels it and steps from its target.
   const QPointF spun = c->target();
-  QTest::keyClick(win, Qt::Key_Down);
+  key(Qt::Key_Down);
   EXPECT_FALSE(st->spin());
   EXPECT_EQ(c->pendingSpin(), -1);
   EXPECT_EQ(c->target(), spun + QPointF(0, 1));
@@ -293,8 +310,8 @@ TEST_F(LikedCanvasTest, KeysDuringASpinAndUnderAnOverlay) {
   ASSERT_TRUE(until([&] { return app->ps()->property("hasTrack").toBool(); }));
   app->nowPlaying()->setOpen(true);
   const QPointF before = c->target();
-  QTest::keyClick(win, Qt::Key_Left);
-  QTest::keyClick(win, Qt::Key_R);
+  key(Qt::Key_Left);
+  key(Qt::Key_R);
   EXPECT_EQ(c->target(), before);
   EXPECT_FALSE(st->spin());
   app->nowPlaying()->setOpen(false);

@@ -557,12 +557,7 @@ TEST_F(PeekEndToEnd, AnArtistInASongRowOpensTheDrawerAndItsAlbum) {
   startWindowed();
   ASSERT_FALSE(HasFatalFailure());
   win->resize(1180, 780);
-  ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
-  app->localSource()->Rescan();
-  ASSERT_TRUE(until([&] {
-    auto found = app->localSource()->Search("e", "tracks", 0);
-    return found && found->Tracks.size() >= 3;
-  }, 15000));
+  ASSERT_TRUE(scanLocal(music, 3));
   auto found = app->localSource()->Search("Morning", "tracks", 0);
   ASSERT_TRUE(found && !found->Tracks.empty());
   route album;

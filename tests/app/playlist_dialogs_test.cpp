@@ -58,13 +58,7 @@ class PlaylistDialogsTest : public AppFixture {
     win->resize(1100, 760);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     ASSERT_TRUE(activate(win));
-    ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
-    app->localSource()->Rescan();
-    ASSERT_TRUE(until([&] {
-      auto a = app->localSource()->Search("moon", "tracks", 0);
-      auto b = app->localSource()->Search("road", "tracks", 0);
-      return a && b && a->Tracks.size() == 1 && b->Tracks.size() == 1;
-    }, 15000));
+    ASSERT_TRUE(scanLocal(music, 2));
     moon = app->localSource()->Search("moon", "tracks", 0)->Tracks[0];
     road = app->localSource()->Search("road", "tracks", 0)->Tracks[0];
   }
@@ -221,6 +215,18 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   };
   ASSERT_TRUE(until([&] { return local().likedList.size() == 2 && onCanvas(moon) && onCanvas(road); }));
   shot("liked_page_light");
+  // Paused, a drag and then R: the spin lands on a song and plays it.
+  app->pl()->TogglePlay();
+  ASSERT_TRUE(until([&] { return !app->ps()->playing(); }));
+  QQuickItem* canvas = wait("canvas");
+  ASSERT_NE(canvas, nullptr);
+  QPoint p = canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2)).toPoint();
+  QTest::mousePress(win, Qt::LeftButton, {}, p);
+  for (int i = 0; i < 8; ++i) QTest::mouseMove(win, p += QPoint(-12, -6));
+  QTest::mouseRelease(win, Qt::LeftButton, {}, p);
+  ASSERT_TRUE(activate(win));
+  QTest::keyClick(win, Qt::Key_R);
+  ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
   app->router().back();
   ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlist; }));
 

@@ -90,12 +90,7 @@ class SearchEndToEnd : public AppFixture {
     win = app->win();
     ASSERT_NE(win, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
-    app->localSource()->Rescan();
-    ASSERT_TRUE(until([&] {
-      auto found = app->localSource()->Search("blue", "tracks", 0);
-      return found && found->Tracks.size() == 2;
-    }, 15000));
+    ASSERT_TRUE(scanLocal(music, 4));
   }
   QQuickWindow* win = nullptr;
 };

@@ -40,12 +40,7 @@ class SongMenuWindowTest : public AppFixture {
     win->resize(1100, 760);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     ASSERT_TRUE(activate(win));
-    ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
-    app->localSource()->Rescan();
-    ASSERT_TRUE(until([&] {
-      auto a = app->localSource()->Search("moon", "tracks", 0);
-      return a && a->Tracks.size() == 1 && !a->Tracks[0].Album.ID.empty();
-    }, 15000));
+    ASSERT_TRUE(scanLocal(music, 2));
     moon = app->localSource()->Search("moon", "tracks", 0)->Tracks[0];
   }
   Library& local() { return *app->libOf("local"); }

@@ -394,15 +394,10 @@ TEST_F(StageNewUser, PlaysALocalSongOnTheStageInEachStyle) {
     ASSERT_NE(win, nullptr);
     win->resize(1180, 780);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
-    app->localSource()->Rescan();
-    std::optional<music::Track> song;
-    ASSERT_TRUE(until([&] {
-      auto found = app->localSource()->Search("harbour", "tracks", 0);
-      if (found && !found->Tracks.empty()) song = found->Tracks[0];
-      return song.has_value();
-    }, 15000));
-    app->pl()->PlayQueue({*song}, 0);
+    ASSERT_TRUE(scanLocal(music, 1));
+    auto found = app->localSource()->Search("harbour", "tracks", 0);
+    ASSERT_TRUE(found && !found->Tracks.empty());
+    app->pl()->PlayQueue({found->Tracks[0]}, 0);
     ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
 
     // The bar slides in with the first song: click once it has come to rest.
