@@ -159,7 +159,7 @@ TEST_F(CaptionsPaneTest, TheCardDownloadsWithItsBarAndOffersRetryAfterAFailure) 
   shoot("card-error-zh");
 }
 
-TEST_F(CaptionsPaneTest, DISABLED_CaptionsOffTurnOnRecognizeThenTheLinesWithTheFooter) {
+TEST_F(CaptionsPaneTest, CaptionsOffTurnOnRecognizeThenTheLinesWithTheFooter) {
   start();
   play("e1");
   open();
@@ -169,6 +169,7 @@ TEST_F(CaptionsPaneTest, DISABLED_CaptionsOffTurnOnRecognizeThenTheLinesWithTheF
   EXPECT_EQ(find("noteButton")->property("label").toString().toStdString(), "Turn On Captions");
   shoot("off");
 
+  seek(0.5);
   click(find("noteButton"));
   EXPECT_TRUE(app->settings().captions);
   ASSERT_TRUE(until([&] { return speech.runList().size() == 1; }));
@@ -186,6 +187,13 @@ TEST_F(CaptionsPaneTest, DISABLED_CaptionsOffTurnOnRecognizeThenTheLinesWithTheF
   ASSERT_TRUE(until([&] { return index() && index()->index() == find("captions")->property("count").toInt() - 1; }));
   shoot("lines");
 
+  speech.finish();
+  // The run began where the playhead stood, half a second in: the gap
+  // before it is written next, and then nothing is left.
+  ASSERT_TRUE(until([&] { return speech.runList().size() == 2; }));
+  const captionGap first = speech.runList()[0];
+  EXPECT_NEAR(std::chrono::duration<double>(first.from).count(), 0.5, 0.06);
+  EXPECT_EQ(speech.runList()[1], (captionGap{Duration::zero(), first.from}));
   speech.finish();
   ASSERT_TRUE(until([&] { return !c->working(); }));
   EXPECT_FALSE(shows("recognizing"));
@@ -209,7 +217,7 @@ TEST_F(CaptionsPaneTest, NotesForAFailedEpisodeAndOneWithoutSpeech) {
   EXPECT_TRUE(speech.runList().empty()) << "everything written: no run";
 }
 
-TEST_F(CaptionsPaneTest, DISABLED_SilenceInsideTheWrittenPartKeepsTheLastLineLitAndPastItNone) {
+TEST_F(CaptionsPaneTest, SilenceInsideTheWrittenPartKeepsTheLastLineLitAndPastItNone) {
   start();
   app->editSettings().captions = true;
   transcript t;
@@ -227,12 +235,15 @@ TEST_F(CaptionsPaneTest, DISABLED_SilenceInsideTheWrittenPartKeepsTheLastLineLit
   } rows[] = {{2, 0}, {6, 1}, {12, 1}, {19.5, 1}, {25, -1}};
   for (const row& r : rows) {
     seek(r.at);
-    if (r.at > 20) {
-      // The run from 20 s is replaced by one from here: still working.
-      ASSERT_TRUE(until([&] { return c->working() && c->workGap()->from == sec(r.at); })) << r.at;
-    }
     EXPECT_TRUE(until([&] { return index()->index() == r.lit; })) << r.at << " lit " << index()->index();
+    if (r.at > 20) {
+      // Within 30 s of what the run from 20 s has heard: it goes on, still
+      // writing where the playhead is.
+      ASSERT_TRUE(c->working());
+      EXPECT_EQ(c->workGap()->from, sec(20));
+    }
   }
+  EXPECT_EQ(speech.runList().size(), 1u);
 }
 
 TEST_F(CaptionsPaneTest, ANewEpisodeStartsAtTheTop) {

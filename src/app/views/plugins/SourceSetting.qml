@@ -79,7 +79,34 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: setting.info.label
             enabled: !setting.saving
+            opacity: enabled ? 1 : 0.6
+            padding: 0
+            implicitWidth: implicitIndicatorWidth
+            implicitHeight: implicitIndicatorHeight
             checked: setting.edit.value === "true"
+            // Drawn in the app's colours: the dialog's popup does not pass
+            // the window's theme on to stock controls.
+            indicator: Rectangle {
+                implicitWidth: 38
+                implicitHeight: 22
+                x: toggle.leftPadding
+                y: (toggle.height - height) / 2
+                radius: height / 2
+                color: toggle.checked ? Kit.pal.accent : Kit.pal.subtle
+                border.width: toggle.checked ? 0 : 1
+                border.color: toggle.visualFocus ? Kit.pal.muted : Kit.pal.line
+                Rectangle {
+                    width: 18
+                    height: 18
+                    radius: 9
+                    x: toggle.checked ? parent.width - width - 2 : 2
+                    y: 2
+                    color: toggle.checked ? Kit.pal.onAccent : Kit.pal.bg
+                    border.width: toggle.checked ? 0 : 1
+                    border.color: Kit.pal.line
+                }
+            }
+            contentItem: Item {}
             onToggled: {
                 const want = toggle.checked
                 setting.ss.flip(setting.library, setting.key, want)
@@ -131,9 +158,92 @@ Column {
         id: choice
         objectName: "value"
         visible: setting.control === "select"
-        width: Math.min(implicitWidth, setting.width)
+        // As wide as its longest entry, so the value shown is never cut.
+        readonly property real widest: {
+            let most = 0
+            const entries = choice.model
+            for (let i = 0; i < entries.length; ++i)
+                most = Math.max(most, Math.ceil(measure.advanceWidth(String(entries[i]))))
+            return most
+        }
+        FontMetrics {
+            id: measure
+            font: choice.font
+        }
+        width: Math.min(Math.max(120, widest + leftPadding + rightPadding), setting.width)
         enabled: !setting.saving
+        opacity: enabled ? 1 : 0.6
+        font.pixelSize: 13
+        leftPadding: 10
+        rightPadding: 10 + 12 + 8
+        topPadding: 7
+        bottomPadding: 7
         Accessible.name: setting.info.label
+        // Drawn in the app's colours, as the fields beside it are.
+        background: Rectangle {
+            implicitWidth: 120
+            radius: 8
+            color: choice.pressed ? Kit.pal.press : choice.hovered ? Kit.pal.hover : Kit.pal.subtle
+            border.width: 1
+            border.color: choice.visualFocus || choice.popup.visible ? Kit.pal.muted : Kit.pal.line
+        }
+        contentItem: Text {
+            text: choice.displayText
+            textFormat: Text.PlainText
+            font: choice.font
+            color: Kit.pal.text
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        indicator: Icon {
+            x: choice.width - width - 10
+            y: (choice.height - height) / 2
+            width: 12
+            height: 12
+            name: "chevron-down"
+            color: Kit.pal.muted
+        }
+        delegate: ItemDelegate {
+            id: entry
+            required property int index
+            required property var modelData
+            width: ListView.view ? ListView.view.width : implicitWidth
+            font: choice.font
+            leftPadding: 10
+            rightPadding: 10
+            highlighted: choice.highlightedIndex === index
+            background: Rectangle {
+                radius: 6
+                color: entry.highlighted || entry.hovered ? Kit.pal.menuHighlight : "transparent"
+            }
+            contentItem: Text {
+                text: entry.modelData
+                textFormat: Text.PlainText
+                font: entry.font
+                color: entry.highlighted || entry.hovered ? Kit.pal.menuHighlightText : Kit.pal.menuText
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
+        popup: Popup {
+            y: choice.height + 4
+            width: Math.max(choice.width, contentItem.implicitWidth + 8)
+            implicitHeight: Math.min(contentItem.implicitHeight + 8, 320)
+            padding: 4
+            contentItem: ListView {
+                clip: true
+                implicitHeight: contentHeight
+                implicitWidth: choice.implicitWidth
+                model: choice.popup.visible ? choice.delegateModel : null
+                currentIndex: choice.highlightedIndex
+            }
+            background: Rectangle {
+                radius: 8
+                color: Kit.pal.menuSurface
+                border.width: 1
+                border.color: Kit.pal.menuBorder
+            }
+        }
         model: {
             void setting.edit
             return setting.control === "select" ? setting.ss.selectEntries(setting.library, setting.key) : []
