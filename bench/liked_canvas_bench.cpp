@@ -122,14 +122,7 @@ int main(int argc, char** argv) {
   win->resize(1180, 780);
 
   constexpr int kSongs = 10000, kCovers = 120;
-  std::vector<std::string> covers;
-  for (int i = 0; i < kCovers; ++i) {
-    const fs::path cover = root / "covers" / ("c" + std::to_string(i) + ".png");
-    QImage picture(400, 400, QImage::Format_RGB32);
-    picture.fill(QColor::fromHsv((i * 29) % 360, 150, 210));
-    picture.save(QString::fromStdString(cover.string()));
-    covers.push_back(QUrl::fromLocalFile(QString::fromStdString(cover.string())).toString().toStdString());
-  }
+  const std::vector<std::string> covers = bench::writeCovers(root / "covers", kCovers, 400);
   music::Page first;
   for (int i = 0; i < kSongs; ++i) {
     music::Track t;

@@ -74,14 +74,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<std::string> covers;
-  for (int i = 0; i < kCovers; ++i) {
-    const fs::path cover = root / "covers" / ("c" + std::to_string(i) + ".png");
-    QImage picture(300, 300, QImage::Format_RGB32);
-    picture.fill(QColor::fromHsv((i * 37) % 360, 140, 200));
-    picture.save(QString::fromStdString(cover.string()));
-    covers.push_back(QUrl::fromLocalFile(QString::fromStdString(cover.string())).toString().toStdString());
-  }
+  const std::vector<std::string> covers = bench::writeCovers(root / "covers", kCovers, 300, 37, 140, 200);
   music::Artist ann;
   ann.ID = "ann";
   ann.Name = "Ann Lee";

@@ -6,10 +6,13 @@
 #include <ctime>
 
 #include <QCoreApplication>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
+#include <QUrl>
 
 #include <sys/resource.h>
 
@@ -157,6 +160,22 @@ inline std::string spacedLrc(int fromMs, int toMs) {
     const int n = 6 + line % 4;
     for (int w = 0; w < n; ++w) out += std::string(w ? " " : "") + words[(line + w) % 9];
     out += "\n";
+  }
+  return out;
+}
+
+// Writes `count` plain square covers of `px` a side under `dir`, each its
+// own hue (`hueStep` degrees apart), and returns their file addresses.
+inline std::vector<std::string> writeCovers(const std::filesystem::path& dir, int count, int px, int hueStep = 29,
+                                            int saturation = 150, int value = 210) {
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) {
+    const std::filesystem::path cover = dir / ("c" + std::to_string(i) + ".png");
+    QImage picture(px, px, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv((i * hueStep) % 360, saturation, value));
+    picture.save(QString::fromStdString(cover.string()));
+    out.push_back(QUrl::fromLocalFile(QString::fromStdString(cover.string())).toString().toStdString());
   }
   return out;
 }

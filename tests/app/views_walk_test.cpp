@@ -152,7 +152,7 @@ class ViewsWalk : public AppFixture {
     at("playlist");
 
     open(Page::Liked);
-    ASSERT_TRUE(shows("row0"));
+    ASSERT_TRUE(shows("canvas-tile"));
     app->pl()->PlayQueue(songs, 0);
     ASSERT_TRUE(until([&] { return app->ps()->hasTrack(); }));
     at("liked-and-player-bar");
