@@ -55,6 +55,11 @@ class PodcastsTest : public AppFixture {
     EXPECT_TRUE(until([&] { return !e->page.loading; }));
     return e;
   }
+  // The place of a call among all the calls made.
+  int index(const std::string& call) {
+    const auto calls = src->calls();
+    return static_cast<int>(std::find(calls.begin(), calls.end(), call) - calls.begin());
+  }
   std::vector<std::string> subscribedIds() {
     std::vector<std::string> out;
     for (const auto& s : lib->subscribed) out.push_back(s.ID);
@@ -179,11 +184,11 @@ TEST_F(PodcastsTest, APageArrivingDuringASubscribeKeepsTheUsersFlag) {
   src->hold();
   pods->toggleSubscribe(lib, e);
   pods->loadEpisodes(lib, "s");
-  ASSERT_TRUE(until([&] { return src->calls().size() == 3; }));
-  src->release(2);  // the page first
+  ASSERT_TRUE(until([&] { return src->count("Show:s:1") == 1 && src->count("SubscribeShow:s:1") == 1; }));
+  src->release(index("Show:s:1"));  // the page first
   ASSERT_TRUE(until([&] { return !e->page.loading; }));
   EXPECT_TRUE(e->show->Subscribed);
-  src->release(1);
+  src->release(index("SubscribeShow:s:1"));
   ASSERT_TRUE(until([&] { return !e->subscribing; }));
   EXPECT_TRUE(e->show->Subscribed);
 }

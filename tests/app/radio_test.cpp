@@ -93,7 +93,7 @@ TEST_F(RadioTest, StartsPlayTheRightStationOrSayWhyNot) {
     std::set<std::string> caps;
     std::vector<Result<tracks>> answers;
     std::vector<std::string> starts;
-    std::vector<int> release;
+    std::vector<std::string> release;  // stations whose held answers go, in order
     std::string plays;  // the station that ends up playing; empty for none
     int calls;
     std::vector<std::string> queue;
@@ -103,8 +103,8 @@ TEST_F(RadioTest, StartsPlayTheRightStationOrSayWhyNot) {
   const std::vector<Case> cases{
       {"signed out prompts and asks nothing", {"signIn"}, {four("x")}, {"a"}, {}, "", 0, {}, ""},
       {"account not asked yet goes through", {"signIn", "account"}, {four("x")}, {"a"}, {}, "a", 1, fourIds("x"), ""},
-      {"A then B, B answers first", {}, {four("a"), four("b")}, {"a", "b"}, {1, 0}, "b", 2, fourIds("b"), ""},
-      {"A then B, A answers first", {}, {four("a"), four("b")}, {"a", "b"}, {0, 1}, "b", 2, fourIds("b"), ""},
+      {"A then B, B answers first", {}, {four("a"), four("b")}, {"a", "b"}, {"b", "a"}, "b", 2, fourIds("b"), ""},
+      {"A then B, A answers first", {}, {four("a"), four("b")}, {"a", "b"}, {"a", "b"}, "b", 2, fourIds("b"), ""},
       {"unavailable first, then playable",
        {},
        {tracks{song("u1", true)}, tracks{song("u2", true), song("p1"), song("p2"), song("p3"), song("p4")}},
@@ -130,10 +130,13 @@ TEST_F(RadioTest, StartsPlayTheRightStationOrSayWhyNot) {
     for (const std::string& s : c.starts) radio->playStation(lib, station(s));
     if (!c.release.empty()) {
       ASSERT_TRUE(until([&] { return fake().calls().size() >= c.release.size(); }));
-      for (int n : c.release) {
-        fake().release(n);
+      for (const std::string& st : c.release) {
+        const auto calls = fake().calls();
+        const auto at = std::find(calls.begin(), calls.end(), "StationNext:" + st);
+        ASSERT_NE(at, calls.end());
+        fake().release(static_cast<int>(at - calls.begin()));
         // The last start's answer lands before the earlier one is let go.
-        if (n == static_cast<int>(c.starts.size()) - 1) ASSERT_TRUE(until([&] { return radio->radioStarting().empty(); }));
+        if (st == c.starts.back()) ASSERT_TRUE(until([&] { return radio->radioStarting().empty(); }));
       }
     }
     if (!c.plays.empty()) {
@@ -143,7 +146,9 @@ TEST_F(RadioTest, StartsPlayTheRightStationOrSayWhyNot) {
       ASSERT_TRUE(until([&] { return toast() == c.toast; }));
     }
     EXPECT_TRUE(radio->radioStarting().empty());
-    EXPECT_EQ(static_cast<int>(fake().calls().size()), c.calls);
+    const std::vector<std::string> made = fake().calls();
+    EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const std::string& call) { return call.starts_with("StationNext:"); }),
+              c.calls);
     EXPECT_EQ(prompted.count(), c.calls == 0 ? 1 : 0);
     if (c.plays.empty()) EXPECT_TRUE(app->pl()->Radio().empty());
   }

@@ -63,7 +63,7 @@ Rectangle {
             text: row.meta
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 12.5
+            font.pointSize: 12.5 * 0.75  // fractional pixels: pixel sizes are whole
             color: Kit.pal.muted
         }
         Text {
@@ -73,7 +73,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 12.5
+            font.pointSize: 12.5 * 0.75  // fractional pixels: pixel sizes are whole
             color: Kit.pal.muted
         }
     }

@@ -86,7 +86,7 @@ Rectangle {
                 text: row.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 13.5
+                font.pointSize: 13.5 * 0.75  // fractional pixels: pixel sizes are whole
                 font.weight: row.current ? 600 : 500
                 color: Kit.pal.text
             }

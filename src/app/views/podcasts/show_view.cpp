@@ -105,7 +105,8 @@ void ShowView::loadMore() {
   App* a = App::instance();
   if (!a || !lib_) return;
   std::shared_ptr<showData> e = Podcasts::of(*a)->entry(lib_, id_);
-  if (e && e->page.loaded && !e->page.loading) Podcasts::of(*a)->loadEpisodes(lib_, id_);
+  // Asked later than it was wanted: the paging may have ended meanwhile.
+  if (e && e->page.loaded && e->page.more && !e->page.loading) Podcasts::of(*a)->loadEpisodes(lib_, id_);
 }
 
 void ShowView::play() {

@@ -114,7 +114,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font.pixelSize: 13.5
+                font.pointSize: 13.5 * 0.75  // fractional pixels: pixel sizes are whole
                 color: Qt.rgba(1, 1, 1, 0.75)
             }
             Item {
