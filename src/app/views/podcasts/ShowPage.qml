@@ -99,7 +99,7 @@ Item {
                             visible: show.canSubscribe
                             glyph: show.subscribed ? "check" : "plus"
                             label: show.subscribed ? Kit.T("Subscribed") : Kit.T("Subscribe")
-                            fill: "#9effffff/#1affffff"
+                            fill: "headerGlass"
                             textColor: Kit.pal.text
                             onClicked: show.toggleSubscribe()
                         }
