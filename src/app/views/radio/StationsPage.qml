@@ -30,26 +30,35 @@ Item {
         y: 52 + 12
         spacing: 0
         Item {
+            id: top
+            // Two to four stations: the switch, made once the names are in,
+            // since it measures its segments when it is made.
+            readonly property bool switching: page.radio.stationsOnce && page.count >= 2 && page.count <= 4
+            property real switchWidth: 0
             width: parent.width
-            height: Math.max(heading.implicitHeight, switcher.visible ? switcher.height + 22 : 0)
+            height: heading.implicitHeight
             Heading {
                 id: heading
                 anchors.bottom: parent.bottom
-                width: parent.width - (switcher.visible ? switcher.width + 16 : 0)
+                width: parent.width - (top.switching ? top.switchWidth + 16 : 0)
                 small: Kit.T("Music without end")
                 title: HeaderViews.builtinTitle("stations")
             }
-            Segmented {
-                id: switcher
-                objectName: "stationSwitch"
-                visible: page.radio.stationsOnce && page.count >= 2 && page.count <= 4
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 22
-                labels: page.stations.map(s => s.name)
-                onActivated: i => page.radio.chooseStation(i)
-                Binding on value {
-                    value: page.at
+            Repeater {
+                model: top.switching ? [page.stations.map(s => s.name)] : []
+                Segmented {
+                    id: switcher
+                    required property var modelData
+                    objectName: "stationSwitch"
+                    x: top.width - implicitWidth
+                    y: top.height - implicitHeight - 22
+                    labels: modelData
+                    onActivated: i => page.radio.chooseStation(i)
+                    onImplicitWidthChanged: top.switchWidth = implicitWidth
+                    Component.onCompleted: top.switchWidth = implicitWidth
+                    Binding on value {
+                        value: page.at
+                    }
                 }
             }
         }
