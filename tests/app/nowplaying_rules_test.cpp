@@ -248,14 +248,7 @@ TEST(NowPlayingPanes, LayoutKindAndPaneKey) {
   EXPECT_EQ(paneKeyOf(0, std::nullopt), paneKeyOf(0, std::nullopt));
 }
 
-TEST(NowPlayingPanes, RadioKeysSplitIntoExactlyThreeParts) {
-  using parts = std::array<std::string, 3>;
-  using namespace std::string_literals;
-  EXPECT_EQ(radioParts("lib\0st\0Morning Jazz"s), (parts{"lib", "st", "Morning Jazz"}));
-  EXPECT_EQ(radioParts("lib\0st\0"s), (parts{"lib", "st", ""}));
-  EXPECT_EQ(radioParts(""), parts{});
-  EXPECT_EQ(radioParts("lib\0st"s), parts{});
-  EXPECT_EQ(radioParts("lib\0st\0name\0more"s), parts{});
+TEST(NowPlayingPanes, TheLeaveTextTakesTheNameAsAValue) {
   // The name is a value, never a format.
   EXPECT_EQ(fillName("Leave %s", "100%s sure"), "Leave 100%s sure");
   EXPECT_EQ(fillName("Leave %s", ""), "Leave ");

@@ -21,9 +21,9 @@ class PageMessageTest : public RootViewTest {
         retry: () => parent.retries++
     }
 })"));
-    // From a page without a builder, so no older message lingers.
+    // From a page that holds no message, so no older one lingers.
     route before;
-    before.page = Page::Stations;
+    before.page = Page::Playlists;
     before.src = "fake";
     app->router().open(before);
     route r;

@@ -62,9 +62,9 @@ TEST_F(RouterTest, TheViewsRegisterTheirPagesAndLayers) {
       {Page::Home, "HomePage.qml"},     {Page::Playlists, "PlaylistsPage.qml"}, {Page::Playlist, "PlaylistPage.qml"},
       {Page::Search, "SearchPage.qml"}, {Page::Liked, "LikedPage.qml"},     {Page::Artist, "ArtistPage.qml"},
       {Page::Album, "AlbumPage.qml"},   {Page::SavedAlbums, "SavedAlbumsPage.qml"}, {Page::Plugins, "PluginsPage.qml"},
+      {Page::Stations, "StationsPage.qml"}, {Page::Show, "ShowPage.qml"}, {Page::Shows, "ShowsPage.qml"},
   };
   for (const auto& [kind, file] : pages) EXPECT_EQ(router.pageOf(kind).fileName(), file);
-  for (Page kind : {Page::Stations, Page::Shows}) EXPECT_TRUE(router.pageOf(kind).isEmpty());
   EXPECT_EQ(router.layerOf("search").fileName(), "SearchDialog.qml");
   EXPECT_EQ(router.layerOf("nowPlaying").fileName(), "NowPlayingLayer.qml");
   EXPECT_EQ(router.layerOf("peek").fileName(), "PeekOverlay.qml");

@@ -33,6 +33,30 @@ kit::trackList list(std::vector<music::Track> tracks) {
   return std::make_shared<const std::vector<music::Track>>(std::move(tracks));
 }
 
+// A list that grows at its end adds rows; anything else starts over.
+TEST(TrackListRules, AListThatExtendsTheOldOneInsertsRows) {
+  TrackListModel m;
+  QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+  QSignalSpy inserts(&m, &QAbstractItemModel::rowsInserted);
+  m.setTracks(list({song("a"), song("b")}));
+  EXPECT_EQ(resets.count(), 1);
+  m.setTracks(list({song("a"), song("b"), song("c"), song("d")}));
+  EXPECT_EQ(resets.count(), 1);
+  ASSERT_EQ(inserts.count(), 1);
+  EXPECT_EQ(inserts[0][1].toInt(), 2);
+  EXPECT_EQ(inserts[0][2].toInt(), 3);
+  EXPECT_EQ(m.rowCount(), 4);
+  // Another start, a shorter list or the same length: a reset.
+  for (const auto& next : {list({song("x"), song("b"), song("c"), song("d"), song("e")}), list({song("x")}),
+                           list({song("y")})}) {
+    const int before = static_cast<int>(resets.count());
+    m.setTracks(next);
+    EXPECT_EQ(resets.count(), before + 1);
+  }
+  EXPECT_EQ(inserts.count(), 1);
+}
+
 TEST(TrackListRules, PaddingAndAlbumColumn) {
   struct {
     bool glass;

@@ -66,6 +66,17 @@ class FakeSource : public music::Source {
   // "MovePlaylistTrack:<id>:<from>:<to>".
   void edit(const std::string& op, Error e) { std::lock_guard l(mu_); edits_[op].push_back(std::move(e)); }
 
+  // Radio and podcasts, answered in order then by the last: stations logged
+  // as "Stations", a station's next tracks as "StationNext:<id>", a show's
+  // page as "Show:<id>:<offset>" (scripted by show), the subscribed shows
+  // as "Shows", subscribing as "SubscribeShow:<id>:<0|1>" (success when
+  // none is scripted).
+  void stations(Result<std::vector<music::Station>> r) { std::lock_guard l(mu_); stations_.push_back(std::move(r)); }
+  void stationNext(Result<std::vector<music::Track>> r) { std::lock_guard l(mu_); nexts_.push_back(std::move(r)); }
+  void show(const std::string& id, Result<music::ShowPage> r) { std::lock_guard l(mu_); shows_[id].push_back(std::move(r)); }
+  void shows(Result<std::vector<music::Show>> r) { std::lock_guard l(mu_); subscribedShows_.push_back(std::move(r)); }
+  void subscribeShow(Error e) { std::lock_guard l(mu_); subscribes_.push_back(std::move(e)); }
+
   // From now on calls wait until released.
   void hold() { std::lock_guard l(mu_); holding_ = true; }
   // Lets call number n (counted from 0 over all calls) go.
@@ -158,14 +169,21 @@ class FakeSource : public music::Source {
   }
   Error SetSetting(const std::string&, const std::string&) override { return music::ErrUnsupported; }
   std::string Setting(const std::string&) override { return {}; }
-  Result<music::ShowPage> Show(const std::string&, int64_t) override { return music::ErrUnsupported; }
-  Result<std::vector<music::Show>> Shows() override { return music::ErrUnsupported; }
+  Result<music::ShowPage> Show(const std::string& id, int64_t offset) override {
+    std::unique_lock l(mu_);
+    auto& script = shows_[id];
+    l.unlock();
+    return answer("Show:" + id + ":" + std::to_string(offset), script);
+  }
+  Result<std::vector<music::Show>> Shows() override { return answer("Shows", subscribedShows_); }
   Result<music::Account> SignIn() override { return music::ErrUnsupported; }
   Error SignOut() override { return music::ErrUnsupported; }
-  Result<std::vector<music::Track>> StationNext(const std::string&) override { return music::ErrUnsupported; }
-  Result<std::vector<music::Station>> Stations() override { return music::ErrUnsupported; }
+  Result<std::vector<music::Track>> StationNext(const std::string& id) override { return answer("StationNext:" + id, nexts_); }
+  Result<std::vector<music::Station>> Stations() override { return answer("Stations", stations_); }
   Result<music::Stream> Stream(const std::string&, const std::string&) override { return music::ErrUnsupported; }
-  Error SubscribeShow(const std::string&, bool) override { return music::ErrUnsupported; }
+  Error SubscribeShow(const std::string& id, bool on) override {
+    return done("SubscribeShow:" + id + (on ? ":1" : ":0"), subscribes_);
+  }
   Result<std::vector<std::string>> Suggest(const std::string& q) override { return answer("Suggest:" + q, suggests_); }
 
  private:
@@ -234,6 +252,11 @@ class FakeSource : public music::Source {
   std::deque<Result<std::map<std::string, bool>>> isLiked_;
   std::deque<Result<music::Playlist>> creates_;
   std::map<std::string, std::deque<Error>> edits_;
+  std::deque<Result<std::vector<music::Station>>> stations_;
+  std::deque<Result<std::vector<music::Track>>> nexts_;
+  std::map<std::string, std::deque<Result<music::ShowPage>>> shows_;
+  std::deque<Result<std::vector<music::Show>>> subscribedShows_;
+  std::deque<Error> subscribes_;
   bool holding_ = false;
   std::set<int> released_;
   std::vector<std::string> calls_;

@@ -17,6 +17,8 @@
 #include "app/core/menus.h"
 #include "app/core/page_loads.h"
 #include "app/core/peek.h"
+#include "app/core/podcasts.h"
+#include "app/core/radio.h"
 #include "app/core/playlists.h"
 #include "app/core/plugin_page.h"
 #include "app/core/plugin_detail.h"
@@ -116,6 +118,9 @@ App::App(options opts)
   if (opts_.tuneCaptions) opts_.tuneCaptions(*captions_);
   settingsWindow_->setCaptions(captions_.get());
   libraryPages_ = std::make_unique<LibraryPages>(*this);
+  // Children of the record: made here, so their state is there before any page.
+  Radio::of(*this);
+  Podcasts::of(*this);
   likes_ = std::make_unique<Likes>(*this);
   connect(pageLoads_.get(), &PageLoads::likesAsked, likes_.get(), &Likes::askLiked);
   playlistEdits_ = std::make_unique<PlaylistEdits>(*this);

@@ -6,6 +6,8 @@
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
 #include "app/core/peek.h"
+#include "app/core/podcasts.h"
+#include "app/core/radio.h"
 #include "app/core/playlists.h"
 #include "app/core/plugin_page.h"
 #include "app/core/search.h"
@@ -93,6 +95,15 @@ void Router::load(const route& r) {
       break;
     case Page::SavedAlbums:
       if (!lib->savedAlbumsPaged.loaded) app_.libraryPages()->loadSavedAlbums(lib);
+      break;
+    case Page::Stations:
+      Radio::of(app_)->loadStations(lib);
+      break;
+    case Page::Show:
+      Podcasts::of(app_)->loadShow(lib, r.id);
+      break;
+    case Page::Shows:
+      Podcasts::of(app_)->loadSubscribed(lib);
       break;
     case Page::Plugins:
       if (r.id == "community") app_.pluginPage()->loadCommunity();

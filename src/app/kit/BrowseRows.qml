@@ -28,6 +28,9 @@ KeptList {
     signal playlistShuffle(string id)
     signal playlistOpen(string id)
     signal openLink(string page)
+    signal playStation(var card)
+    signal playShow(string id)
+    signal openShow(string id)
 
     objectName: "browseRows"
     model: rows
@@ -224,6 +227,9 @@ KeptList {
                 onPlaylistShuffle: id => list.playlistShuffle(id)
                 onPlaylistOpen: id => list.playlistOpen(id)
                 onOpenLink: page => list.openLink(page)
+                onPlayStation: card => list.playStation(card)
+                onPlayShow: id => list.playShow(id)
+                onOpenShow: id => list.openShow(id)
             }
         }
     }

@@ -20,6 +20,11 @@ Item {
     signal playlistShuffle(string id)
     signal playlistOpen(string id)
     signal openLink(string page)
+    // A station card's play and open both start its station; a show card
+    // plays its show or opens its page.
+    signal playStation(var card)
+    signal playShow(string id)
+    signal openShow(string id)
 
     implicitHeight: cardsRow.implicitHeight + 24
 
@@ -72,7 +77,10 @@ Item {
                         title: cell.modelData.title
                         image: cell.modelData.image
                         subtitle: cell.modelData.subtitle
-                        actions: row.kind === 14 ? { open: () => row.openLink(cell.modelData.page) } : ({})
+                        actions: row.kind === 14 ? { open: () => row.openLink(cell.modelData.page) }
+                               : row.kind === 11 ? { play: () => row.playStation(cell.modelData), open: () => row.playStation(cell.modelData) }
+                               : row.kind === 10 ? { play: () => row.playShow(cell.modelData.id), open: () => row.openShow(cell.modelData.id) }
+                               : ({})
                     }
                 }
             }

@@ -43,7 +43,30 @@ TrackListModel::TrackListModel(QObject* parent) : QAbstractListModel(parent) {
   }
 }
 
+namespace {
+
+bool extends(const std::vector<music::Track>& longer, const std::vector<music::Track>& shorter) {
+  if (longer.size() <= shorter.size()) return false;
+  for (size_t i = 0; i < shorter.size(); ++i) {
+    if (longer[i].ID != shorter[i].ID || longer[i].Source != shorter[i].Source) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A list that extends the one shown (the same songs first, then more) adds
+// its new rows and leaves the old rows and the view's place alone; any
+// other list starts the model over.
 void TrackListModel::setTracks(trackList tracks) {
+  if (tracks_ && tracks && !tracks_->empty() && extends(*tracks, *tracks_)) {
+    beginInsertRows({}, static_cast<int>(tracks_->size()), static_cast<int>(tracks->size()) - 1);
+    tracks_ = std::move(tracks);
+    endInsertRows();
+    follow();
+    Q_EMIT countChanged();
+    return;
+  }
   beginResetModel();
   tracks_ = std::move(tracks);
   current_.clear();

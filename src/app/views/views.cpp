@@ -11,6 +11,8 @@ void registerViews(Router& router) {
   registerBrowseViews(router);
   registerNowPlayingViews(router);
   registerPluginsViews(router);
+  registerRadioViews(router);
+  registerPodcastsViews(router);
 }
 
 }  // namespace vozo::app

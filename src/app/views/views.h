@@ -19,5 +19,7 @@ void registerPagesViews(Router& router);
 void registerBrowseViews(Router& router);
 void registerNowPlayingViews(Router& router);
 void registerPluginsViews(Router& router);
+void registerRadioViews(Router& router);
+void registerPodcastsViews(Router& router);
 
 }  // namespace vozo::app

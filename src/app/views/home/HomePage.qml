@@ -58,6 +58,9 @@ Item {
             onPlaylistPlay: id => App.pageLoads.playlistPlay(App.library, id)
             onPlaylistShuffle: id => App.pageLoads.playlistShuffle(App.library, id)
             onPlaylistOpen: id => App.pageLoads.playlistOpen(id)
+            onPlayStation: card => Radio.playStationCard(card)
+            onPlayShow: id => Podcasts.playShowCard(id)
+            onOpenShow: id => Podcasts.openShow(id)
         }
     }
 

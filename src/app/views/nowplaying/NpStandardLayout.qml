@@ -201,7 +201,7 @@ Item {
                 pane.sourceComponent = undefined
                 if (App.ps.hasTrack)
                     pane.sourceComponent = NpViews.pane === 0 ? lyrics : NpViews.pane === 1 ? upNext
-                                         : NpViews.pane === 5 ? captionsPane : placeholder
+                                         : NpViews.pane === 5 ? captionsPane : NpViews.pane === 4 ? about : placeholder
             }
 
             Loader {
@@ -223,8 +223,12 @@ Item {
                 CaptionsPane { objectName: "paneContent" }
             }
             Component {
+                id: about
+                ShowPane { objectName: "paneContent" }
+            }
+            Component {
                 id: placeholder
-                // Comments and about come with their own views.
+                // Comments come with their own views.
                 NpPlaceholder {
                     objectName: "paneContent"
                     // Fixed when made: the area makes a new one for a new key.

@@ -8,7 +8,7 @@ import Vozo.Kit
 T.AbstractButton {
     id: root
 
-    readonly property string station: NpViews.radioName
+    readonly property string station: Radio.label
 
     objectName: "radio-chip"
     hoverEnabled: true
@@ -20,7 +20,7 @@ T.AbstractButton {
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
     Accessible.name: NpViews.leaveText(station)
-    onClicked: NpViews.exitRadio()
+    onClicked: Radio.exitRadio()
 
     // The station's name comes from its plug-in.
     PlainTip {

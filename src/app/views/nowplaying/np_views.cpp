@@ -9,6 +9,7 @@
 #include "app/core/app.h"
 #include "app/core/captions.h"
 #include "app/core/now_playing.h"
+#include "app/core/radio.h"
 #include "app/core/shell.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
@@ -128,7 +129,7 @@ void NpViews::updateStream() {
 }
 
 void NpViews::updateRadio() {
-  const QString name = QString::fromStdString(radioParts(app_.ps()->radio())[2]);
+  const QString name = QString::fromStdString(radioLabel(app_.ps()->radio()));
   if (name == radioName_) return;
   radioName_ = name;
   Q_EMIT radioNameChanged();
@@ -137,14 +138,6 @@ void NpViews::updateRadio() {
 QColor NpViews::towardWhite(const QColor& c, double f) const { return app::towardWhite(c, f); }
 
 void NpViews::choosePane(int pane) { app::choosePane(app_, pane); }
-
-void NpViews::exitRadio() {
-  const auto& pl = app_.pl();
-  if (!pl || pl->Radio().empty()) return;
-  const std::string name = radioParts(pl->Radio())[2];
-  pl->EndRadio();
-  app_.shell()->setToast(fillName(i18n::T("Left %s"), name));
-}
 
 double NpViews::radius(double r, double s, double t, bool still, const QRectF& from) const {
   return npRadiusAt(r, s, t, still, from.width());

@@ -62,8 +62,6 @@ class NpViews : public QObject {
   int normalize(int pane) const;
 
   Q_INVOKABLE void choosePane(int pane);
-  // Ends the radio with a toast naming the station; nothing without one.
-  Q_INVOKABLE void exitRadio();
   Q_INVOKABLE QColor towardWhite(const QColor& c, double f) const;
   // The comment state follows the track; the comments arrive with their view.
   void commentsFor(const music::Track&) {}

@@ -47,16 +47,6 @@ QString paneKeyOf(int pane, const std::optional<music::Track>& track) {
   return key + QString::fromStdString(track->Source + '\0' + track->ID);
 }
 
-std::array<std::string, 3> radioParts(std::string_view key) {
-  std::array<std::string, 3> parts;
-  const size_t a = key.find('\0');
-  if (a == std::string_view::npos) return parts;
-  const size_t b = key.find('\0', a + 1);
-  if (b == std::string_view::npos || key.find('\0', b + 1) != std::string_view::npos) return parts;
-  parts = {std::string(key.substr(0, a)), std::string(key.substr(a + 1, b - a - 1)), std::string(key.substr(b + 1))};
-  return parts;
-}
-
 bool losslessStream(const std::optional<music::Stream>& s) {
   return s && (s->Quality == "lossless" || s->Type == "flac" || s->Type == "wav");
 }

@@ -41,10 +41,6 @@ int layoutKindOf(int pane);
 // The key the pane area is rebuilt on: up next keeps its list across tracks.
 QString paneKeyOf(int pane, const std::optional<music::Track>& track);
 
-// A radio key's library id, station id and station name; three empty texts
-// unless it splits into exactly three parts at its NUL characters.
-std::array<std::string, 3> radioParts(std::string_view key);
-
 // Whether a stream shows the "Lossless" badge.
 bool losslessStream(const std::optional<music::Stream>& s);
 

@@ -137,18 +137,20 @@ Item {
             Loader { width: parent.width; sourceComponent: headerComp }
             Grid {
                 id: cells
-                columns: 5
+                // Shows are a list of rows; every other kind, cards five across.
+                readonly property bool rows: results.kind === "shows"
+                columns: rows ? 1 : 5
                 columnSpacing: 20
-                rowSpacing: 24
+                rowSpacing: rows ? 0 : 24
                 width: parent.width
-                readonly property real cell: (width - 4 * 20) / 5
+                readonly property real cell: rows ? width : (width - 4 * 20) / 5
                 Repeater {
                     model: results.firstLoading ? 5 : results.cards
                     delegate: Loader {
                         required property int index
                         required property var modelData
                         width: cells.cell
-                        sourceComponent: results.firstLoading ? boneCard : (results.kind === "artists" ? artistCard : (results.kind === "albums" ? albumCard : plainCard))
+                        sourceComponent: results.firstLoading ? boneCard : (results.kind === "artists" ? artistCard : (results.kind === "albums" ? albumCard : (results.kind === "shows" ? showRow : plainCard)))
                         property var card: results.firstLoading ? ({}) : modelData
                     }
                 }
@@ -198,6 +200,22 @@ Item {
             image: card.cover || ""
             subtitle: card.sub || ""
             open: () => results.openCard(card.id)
+        }
+    }
+    Component {
+        id: showRow
+        ShowRow {
+            // Read off an item whose own type qmllint cannot see.
+            readonly property var card: parent ? parent.card : ({})  // qmllint disable
+            // The line's own disable above ended the block's.
+            // qmllint disable unqualified
+            width: parent ? parent.width : 0
+            showId: card.id || ""
+            name: card.name || ""
+            image: card.cover || ""
+            meta: card.meta || ""
+            description: card.description || ""
+            onClicked: results.openCard(card.id)
         }
     }
     Component {

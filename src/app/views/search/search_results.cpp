@@ -2,6 +2,7 @@
 
 #include "app/core/search.h"
 #include "app/core/app.h"
+#include "app/core/podcasts.h"
 #include "i18n/i18n.h"
 
 namespace vozo::app {
@@ -116,7 +117,12 @@ QVariantList SearchResults::cards() const {
   } else if (route_.kind == "playlists") {
     for (const auto& p : r.Playlists) out.push_back(card(p.ID, p.Name, p.Owner, p.ImageURL));
   } else if (route_.kind == "shows") {
-    for (const auto& s : r.Shows) out.push_back(card(s.ID, s.Name, s.Publisher, s.ImageURL));
+    for (const auto& s : r.Shows) {
+      QVariantMap m = card(s.ID, s.Name, s.Publisher, s.ImageURL);
+      m["meta"] = q(showMeta(s));
+      m["description"] = q(s.Description);
+      out.push_back(m);
+    }
   }
   return out;
 }
