@@ -201,7 +201,8 @@ Item {
                 pane.sourceComponent = undefined
                 if (App.ps.hasTrack)
                     pane.sourceComponent = NpViews.pane === 0 ? lyrics : NpViews.pane === 1 ? upNext
-                                         : NpViews.pane === 5 ? captionsPane : placeholder
+                                         : NpViews.pane === 5 ? captionsPane : NpViews.pane === 3 ? commentsPane
+                                         : placeholder
             }
 
             Loader {
@@ -223,8 +224,12 @@ Item {
                 CaptionsPane { objectName: "paneContent" }
             }
             Component {
+                id: commentsPane
+                CommentsPane { objectName: "paneContent" }
+            }
+            Component {
                 id: placeholder
-                // Comments and about come with their own views.
+                // About comes with its own view.
                 NpPlaceholder {
                     objectName: "paneContent"
                     // Fixed when made: the area makes a new one for a new key.
