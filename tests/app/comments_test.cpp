@@ -135,6 +135,7 @@ TEST_F(CommentsTest, PagesLoadInTurnAndAStalePageIsDropped) {
   EXPECT_TRUE(cs->loading());
   EXPECT_EQ(cs->paneState(), 0);
   cs->loadComments();  // one at a time
+  ASSERT_TRUE(until([&] { return fake().calls().size() == 1; }));
   // A new track while the first page loads: the old page is dropped and
   // the new track asks at once.
   cs->commentsFor(song("t2", lib->id));
@@ -280,6 +281,7 @@ TEST_F(CommentsTest, LikesAreOptimisticRolledBackAndTwoQuickPressesSendTwo) {
   cs->toggleCommentLike("a");
   EXPECT_TRUE(cs->find("a")->Liked);
   EXPECT_EQ(cs->find("a")->Likes, 4);
+  ASSERT_TRUE(until([&] { return fake().count("LikeComment:t1:a:1") == 1; }));
   // The second press turns it over again; the first one's failure then
   // rolls nothing back but is still reported.
   cs->toggleCommentLike("a");

@@ -74,7 +74,7 @@ T.AbstractButton {
         onOpened: {
             const first = menu.children.length > 0 ? rowsRepeater.itemAt(0) : null
             if (first)
-                first.chooseButton.forceActiveFocus(Qt.TabFocusReason)  // qmllint disable missing-property
+                first.chooseButton.forceActiveFocus(Qt.TabFocusReason)  // qmllint disable
         }
         background: Rectangle {
             radius: 22
@@ -82,7 +82,7 @@ T.AbstractButton {
             border.width: 1
             border.color: Kit.pal.barLine
         }
-        contentItem: Column {
+        Column {
             id: menu
             spacing: 2
             Accessible.role: Accessible.PopupMenu
@@ -94,16 +94,16 @@ T.AbstractButton {
                     const r = rowsRepeater.itemAt(i)
                     if (!r)
                         continue
-                    out.push(r.chooseButton)  // qmllint disable missing-property
-                    if (r.signOutButton.visible)  // qmllint disable missing-property
-                        out.push(r.signOutButton)  // qmllint disable missing-property
+                    out.push(r.chooseButton)  // qmllint disable
+                    if (r.signOutButton.visible)  // qmllint disable
+                        out.push(r.signOutButton)  // qmllint disable
                 }
                 if (entryItem.visible)
                     out.push(entryItem)
                 return out
             }
             function move(step: int, to: int) {
-                const all = items()
+                const all = menu.items()
                 if (all.length === 0)
                     return
                 let at = all.findIndex(it => it.activeFocus)
@@ -115,14 +115,14 @@ T.AbstractButton {
                     at = ((at < 0 ? (step > 0 ? -1 : 0) : at) + step + all.length) % all.length
                 all[at].forceActiveFocus(Qt.TabFocusReason)
             }
-            Keys.onUpPressed: move(-1, -1)
-            Keys.onDownPressed: move(1, -1)
+            Keys.onUpPressed: menu.move(-1, -1)
+            Keys.onDownPressed: menu.move(1, -1)
             Keys.onPressed: event => {
                 if (event.key === Qt.Key_Home) {
-                    move(0, 0)
+                    menu.move(0, 0)
                     event.accepted = true
                 } else if (event.key === Qt.Key_End) {
-                    move(0, 1)
+                    menu.move(0, 1)
                     event.accepted = true
                 }
             }
@@ -249,7 +249,7 @@ T.AbstractButton {
                 height: visible ? 34 : 0
                 hoverEnabled: true
                 Accessible.role: Accessible.MenuItem
-                Accessible.name: entryLabel.text
+                Accessible.name: Accounts.entry === 1 ? Kit.T("My Page") : Accounts.signInLabel
                 onClicked: Accounts.entry === 1 ? Accounts.openMyPage() : Accounts.signInCurrent()
                 background: Rectangle {
                     radius: 12
@@ -266,7 +266,6 @@ T.AbstractButton {
                         color: Kit.pal.muted
                     }
                     Text {
-                        id: entryLabel
                         anchors.verticalCenter: parent.verticalCenter
                         text: Accounts.entry === 1 ? Kit.T("My Page") : Accounts.signInLabel
                         textFormat: Text.PlainText

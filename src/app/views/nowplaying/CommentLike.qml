@@ -22,8 +22,8 @@ T.AbstractButton {
     bottomPadding: 3
     leftPadding: 6
     rightPadding: 6
-    implicitWidth: visible ? content.implicitWidth + 12 - 12 : 0
-    implicitHeight: content.implicitHeight + 6 - 6
+    implicitWidth: visible ? implicitContentWidth : 0
+    implicitHeight: implicitContentHeight
     Accessible.name: liked ? Kit.T("Unlike") : Kit.T("Like")
     Accessible.role: Accessible.Button
     onClicked: Comments.toggleCommentLike(commentId)
@@ -37,7 +37,6 @@ T.AbstractButton {
 
     background: Item {}
     contentItem: Row {
-        id: content
         spacing: 4
         Icon {
             anchors.verticalCenter: parent.verticalCenter

@@ -167,12 +167,19 @@ Item {
                     Comments.loadComments()
             }
             onContentYChanged: check()
-            onContentHeightChanged: Qt.callLater(view.check)
+            onContentHeightChanged: recheck.restart()
             Connections {
                 target: Comments
-                function onRevChanged() { Qt.callLater(view.check) }  // qmllint disable unqualified
+                function onRevChanged() { recheck.restart() }  // qmllint disable unqualified
             }
-            Component.onCompleted: Qt.callLater(view.check)
+            Component.onCompleted: recheck.restart()
+            // After the change that prompted it has settled: a page asked
+            // for inside a change of the pane's state would rebuild it.
+            Timer {
+                id: recheck
+                interval: 0
+                onTriggered: view.check()  // qmllint disable unqualified
+            }
         }
     }
 }

@@ -38,7 +38,6 @@ T.AbstractButton {
     }
     contentItem: Row {
         Text {
-            id: labelText
             text: root.label
             textFormat: Text.PlainText
             color: root.active ? "white" : Kit.pal.darkTextMuted
@@ -50,7 +49,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.pane === 3
             text: visible ? Comments.countText : ""
-            color: labelText.color
+            color: root.active ? "white" : Kit.pal.darkTextMuted
         }
     }
 }
