@@ -18,6 +18,7 @@ packages=(
   libtag1-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libzip-dev zlib1g-dev
   libqrencode-dev libcpp-httplib-dev libicu-dev qtkeychain-qt6-dev libkissfft-dev
   libpulse-dev
+  zbar-tools
   xvfb xauth libgl1-mesa-dri fonts-noto-cjk pulseaudio ffmpeg sox espeak-ng
   libsecret-1-0 gnome-keyring dbus-bin dbus-daemon
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core dbus

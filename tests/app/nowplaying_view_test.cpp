@@ -259,7 +259,7 @@ TEST_F(NowPlayingWindow, PanesRebuildOnlyWhatTheirKeyNames) {
   // Lyrics to comments: a new pane, the same cover column.
   views->choosePane(3);
   ASSERT_TRUE(until([&] { return find("paneContent") != lyrics; }));
-  EXPECT_EQ(find("paneContent")->property("name").toString(), "Comments");
+  EXPECT_NE(item(find("paneContent"), "commentsContent"), nullptr);
   EXPECT_EQ(find("coverColumn"), column);
 
   // Up next survives a track change.

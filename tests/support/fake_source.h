@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -17,7 +18,7 @@
 
 namespace vozo::testing {
 
-class FakeSource : public music::Source {
+class FakeSource : public music::Source, public music::Prompter {
  public:
   explicit FakeSource(std::string id, std::set<std::string> caps = {}) : id_(std::move(id)), caps_(std::move(caps)) {}
 
@@ -76,6 +77,28 @@ class FakeSource : public music::Source {
   void show(const std::string& id, Result<music::ShowPage> r) { std::lock_guard l(mu_); shows_[id].push_back(std::move(r)); }
   void shows(Result<std::vector<music::Show>> r) { std::lock_guard l(mu_); subscribedShows_.push_back(std::move(r)); }
   void subscribeShow(Error e) { std::lock_guard l(mu_); subscribes_.push_back(std::move(e)); }
+  // Accounts: "Account" answers in order then by the last; "SignIn"
+  // delivers its prompts through the registered callback before it waits
+  // and answers; "SignOut" answers in order then by the last (success when
+  // none).
+  void account(Result<std::optional<music::Account>> r) { std::lock_guard l(mu_); accounts_.push_back(std::move(r)); }
+  void signIn(Result<music::Account> r, std::vector<music::SignInPrompt> prompts = {}) {
+    std::lock_guard l(mu_);
+    signIns_.push_back(std::move(r));
+    prompts_.push_back(std::move(prompts));
+  }
+  void signOut(Error e) { std::lock_guard l(mu_); signOuts_.push_back(std::move(e)); }
+  // Comments, logged as "Comments:<track>:<offset>"; posts as
+  // "PostComment:<track>:<text>"; likes through edit("LikeComment", …),
+  // logged as "LikeComment:<track>:<comment>:<0|1>".
+  void comments(Result<music::CommentPage> r) { std::lock_guard l(mu_); comments_.push_back(std::move(r)); }
+  void postComment(Result<music::Comment> r) { std::lock_guard l(mu_); posts_.push_back(std::move(r)); }
+  // Sends a prompt through the callback the last sign-in registered.
+  void prompt(const music::SignInPrompt& p) {
+    std::function<void(const music::SignInPrompt&)> cb;
+    { std::lock_guard l(mu_); cb = onPrompt_; }
+    if (cb) cb(p);
+  }
 
   // From now on calls wait until released.
   void hold() { std::lock_guard l(mu_); holding_ = true; }
@@ -111,7 +134,7 @@ class FakeSource : public music::Source {
     return r;
   }
 
-  Result<std::optional<music::Account>> Account() override { return music::ErrUnsupported; }
+  Result<std::optional<music::Account>> Account() override { return answer("Account", accounts_); }
   Error AddToPlaylist(const std::string& id, const std::vector<std::string>& tracks) override {
     return edited("AddToPlaylist", id + ":" + joined(tracks));
   }
@@ -123,7 +146,9 @@ class FakeSource : public music::Source {
     l.unlock();
     return answer("Browse:" + id, script);
   }
-  Result<music::CommentPage> Comments(const std::string&, int64_t) override { return music::ErrUnsupported; }
+  Result<music::CommentPage> Comments(const std::string& track, int64_t offset) override {
+    return answer("Comments:" + track + ":" + std::to_string(offset), comments_);
+  }
   Result<music::Playlist> CreatePlaylist(const std::string& name) override { return answer("CreatePlaylist:" + name, creates_); }
   Error DeletePlaylist(const std::string& id) override { return edited("DeletePlaylist", id); }
   Error FollowArtist(const std::string& id, bool on) override {
@@ -133,7 +158,9 @@ class FakeSource : public music::Source {
     return answer("IsLiked:" + joined(ids), isLiked_);
   }
   Error Like(const std::string& id, bool on) override { return edited("Like", id + (on ? ":1" : ":0")); }
-  Error LikeComment(const std::string&, const std::string&, bool) override { return music::ErrUnsupported; }
+  Error LikeComment(const std::string& track, const std::string& id, bool on) override {
+    return edited("LikeComment", track + ":" + id + (on ? ":1" : ":0"));
+  }
   Error LikeEpisode(const std::string& id, bool on) override { return edited("LikeEpisode", id + (on ? ":1" : ":0")); }
   // Logged as "Liked:<offset>".
   Result<music::Page> Liked(int64_t offset) override { return answer("Liked:" + std::to_string(offset), likes_); }
@@ -141,7 +168,9 @@ class FakeSource : public music::Source {
   Error MovePlaylistTrack(const std::string& id, int64_t from, int64_t to) override {
     return edited("MovePlaylistTrack", id + ":" + std::to_string(from) + ":" + std::to_string(to));
   }
-  Result<music::Comment> PostComment(const std::string&, const std::string&) override { return music::ErrUnsupported; }
+  Result<music::Comment> PostComment(const std::string& track, const std::string& text) override {
+    return answer("PostComment:" + track + ":" + text, posts_);
+  }
   Result<std::vector<music::Device>> RemoteDevices() override { return music::ErrUnsupported; }
   Error RemotePause() override { return music::ErrUnsupported; }
   Error RemotePlay(const std::vector<std::string>&, int64_t, music::milliseconds) override { return music::ErrUnsupported; }
@@ -176,10 +205,25 @@ class FakeSource : public music::Source {
     return answer("Show:" + id + ":" + std::to_string(offset), script);
   }
   Result<std::vector<music::Show>> Shows() override { return answer("Shows", subscribedShows_); }
-  Result<music::Account> SignIn() override { return music::ErrUnsupported; }
-  Error SignOut() override { return music::ErrUnsupported; }
   Result<std::vector<music::Track>> StationNext(const std::string& id) override { return answer("StationNext:" + id, nexts_); }
   Result<std::vector<music::Station>> Stations() override { return answer("Stations", stations_); }
+  Result<music::Account> SignIn() override {
+    std::vector<music::SignInPrompt> prompts;
+    {
+      std::lock_guard l(mu_);
+      if (!prompts_.empty()) {
+        prompts = prompts_.front();
+        if (prompts_.size() > 1) prompts_.pop_front();
+      }
+    }
+    for (const auto& p : prompts) prompt(p);
+    return answer("SignIn", signIns_);
+  }
+  Error SignOut() override { return done("SignOut", signOuts_); }
+  void OnSignInPrompt(std::function<void(const music::SignInPrompt&)> callback) override {
+    std::lock_guard l(mu_);
+    onPrompt_ = std::move(callback);
+  }
   Result<music::Stream> Stream(const std::string&, const std::string&) override { return music::ErrUnsupported; }
   Error SubscribeShow(const std::string& id, bool on) override {
     return done("SubscribeShow:" + id + (on ? ":1" : ":0"), subscribes_);
@@ -257,6 +301,13 @@ class FakeSource : public music::Source {
   std::map<std::string, std::deque<Result<music::ShowPage>>> shows_;
   std::deque<Result<std::vector<music::Show>>> subscribedShows_;
   std::deque<Error> subscribes_;
+  std::deque<Result<std::optional<music::Account>>> accounts_;
+  std::deque<Result<music::Account>> signIns_;
+  std::deque<std::vector<music::SignInPrompt>> prompts_;
+  std::deque<Error> signOuts_;
+  std::deque<Result<music::CommentPage>> comments_;
+  std::deque<Result<music::Comment>> posts_;
+  std::function<void(const music::SignInPrompt&)> onPrompt_;
   bool holding_ = false;
   std::set<int> released_;
   std::vector<std::string> calls_;

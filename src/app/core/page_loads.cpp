@@ -1,5 +1,8 @@
 #include "app/core/page_loads.h"
 
+#include "app/core/accounts.h"
+#include "app/core/app.h"
+
 #include <optional>
 #include <set>
 
@@ -289,20 +292,7 @@ void PageLoads::freshen() {
 }
 
 void PageLoads::loadAccount(Library* lib) {
-  if (!lib->can("account") || lib->accountBusy) return;
-  lib->accountBusy = true;
-  lib->bumpAccount();
-  std::shared_ptr<music::Source> src = lib->src;
-  h_.runWorker([this, lib, src] {
-    Result<std::optional<music::Account>> got = src->Account();
-    h_.post([this, lib, got = std::move(got)] {
-      lib->accountBusy = false;
-      lib->accountAsked = true;
-      if (got) lib->account = *got;
-      else log::Printf("source %s: %s: %v", lib->id, "account", got.error());
-      lib->bumpAccount();
-    });
-  });
+  if (App* app = App::instance()) Accounts::of(*app)->loadAccount(lib);
 }
 
 void PageLoads::askLikes() {

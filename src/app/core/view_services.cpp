@@ -6,6 +6,7 @@
 // The views' own issues fill these in.
 
 #include "app/core/app.h"
+#include "app/core/accounts.h"
 #include "app/core/shell.h"
 #include "app/core/plugin_installer.h"
 #include "i18n/i18n.h"
@@ -16,12 +17,8 @@ namespace vozo::app {
 using namespace std::chrono_literals;
 
 void App::promptSignIn(Library* lib) {
-  if (!lib->can("signIn")) {
-    shell_->setToast(i18n::Tf("%s isn't available right now", lib->name()));
-    return;
-  }
-  showMain();
-  Q_EMIT signInRequested(lib);
+  Accounts::of(*this)->promptSignIn(lib);
+  if (lib->can("signIn")) Q_EMIT signInRequested(lib);
 }
 
 void App::openPlugins() {

@@ -7,6 +7,9 @@
 namespace vozo::app {
 
 void registerMainViews(Router& router) {
+  router.registerLayer(QStringLiteral("signIn"), QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/SignInLayer.qml")));
+  router.registerLayer(QStringLiteral("accountButton"),
+                       QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vozo/SourcesButton.qml")));
   router.setCategories([](Library* lib, const route& r) {
     for (const navItem& item : navItemsOf(lib)) {
       if (item.to.page == r.page && (r.page != Page::Browse || item.to.id == r.id)) return true;

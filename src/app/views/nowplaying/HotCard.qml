@@ -109,15 +109,12 @@ Item {
                 id: author
                 width: box.width - 24
                 spacing: 8
-                ArtImage {
+                Avatar {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 22
-                    height: 22
-                    radius: 11
-                    px: 44
+                    size: 22
                     // A map until the state is typed: qmllint cannot see its keys.
                     source: card.view.comment.avatarUrl || ""  // qmllint disable
-                    fillColor: Kit.pal.darkHoverStrong
+                    placeholder: Kit.pal.darkHoverStrong
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

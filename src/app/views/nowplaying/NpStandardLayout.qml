@@ -201,7 +201,8 @@ Item {
                 pane.sourceComponent = undefined
                 if (App.ps.hasTrack)
                     pane.sourceComponent = NpViews.pane === 0 ? lyrics : NpViews.pane === 1 ? upNext
-                                         : NpViews.pane === 5 ? captionsPane : NpViews.pane === 4 ? about : placeholder
+                                         : NpViews.pane === 5 ? captionsPane : NpViews.pane === 3 ? commentsPane
+                                         : NpViews.pane === 4 ? about : placeholder
             }
 
             Loader {
@@ -227,8 +228,12 @@ Item {
                 ShowPane { objectName: "paneContent" }
             }
             Component {
+                id: commentsPane
+                CommentsPane { objectName: "paneContent" }
+            }
+            Component {
                 id: placeholder
-                // Comments come with their own views.
+                // Panes with no view of their own.
                 NpPlaceholder {
                     objectName: "paneContent"
                     // Fixed when made: the area makes a new one for a new key.

@@ -36,11 +36,20 @@ T.AbstractButton {
         radius: height / 2
         color: ground.value
     }
-    contentItem: Text {
-        text: root.label
-        textFormat: Text.PlainText
-        color: root.active ? "white" : Kit.pal.darkTextMuted
-        font.pixelSize: Kit.type.body
-        font.weight: Font.DemiBold
+    contentItem: Row {
+        Text {
+            text: root.label
+            textFormat: Text.PlainText
+            color: root.active ? "white" : Kit.pal.darkTextMuted
+            font.pixelSize: Kit.type.body
+            font.weight: Font.DemiBold
+        }
+        // The comments' count beside their tab.
+        RollCount {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.pane === 3
+            text: visible ? Comments.countText : ""
+            color: root.active ? "white" : Kit.pal.darkTextMuted
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/artwork/art_cache.h"
 #include "app/core/app.h"
+#include "app/core/comments.h"
 #include "app/core/now_playing.h"
 #include "app/views/nowplaying/np_views.h"
 
@@ -67,7 +68,7 @@ void NpViewState::syncPane() {
   const auto& track = app_.ps()->track();
   if (!track) return;
   NpViews* views = NpViews::of(app_);
-  views->commentsFor(*track);
+  CommentState::of(app_)->commentsFor(*track);
   const int p = views->normalize(app_.nowPlaying()->pane());
   if (p != app_.nowPlaying()->pane()) app_.nowPlaying()->setPane(p);
   if (p != 1) app_.nowPlaying()->queueAt = -1;

@@ -8,6 +8,7 @@
 #include "app/kit/small_pieces.h"
 #include "app/core/app.h"
 #include "app/core/captions.h"
+#include "app/core/comments.h"
 #include "app/core/now_playing.h"
 #include "app/core/radio.h"
 #include "app/core/shell.h"
@@ -31,6 +32,14 @@ NpViews::NpViews(App& app) : app_(app) {
     updatePane();
   });
   connect(app.captions(), &Captions::revChanged, this, &NpViews::bumpCaptions);
+  // The quiet-parts card reads the most liked of the held comments.
+  connect(CommentState::of(app), &CommentState::revChanged, this, [this] {
+    const CommentState* cs = CommentState::of(app_);
+    comments.track = cs->track();
+    comments.list.clear();
+    for (const music::Comment* c : cs->topComments()) comments.list.push_back(*c);
+    bumpComments();
+  });
   connect(ps, &PlayerState::streamChanged, this, &NpViews::updateStream);
   connect(ps, &PlayerState::radioChanged, this, &NpViews::updateRadio);
   updateTabs();

@@ -53,7 +53,9 @@ bool losslessStream(const std::optional<music::Stream>& s) {
 
 bool offersComments(const App& app, const std::optional<music::Track>& track) {
   if (!track) return false;
-  const Library* lib = app.trackLib(*track);
+  // A track of a source that is not enabled has no comments to show: the
+  // current source knows nothing of its id.
+  const Library* lib = track->Source.empty() ? app.library() : app.libOf(track->Source);
   return lib && lib->can("comments");
 }
 

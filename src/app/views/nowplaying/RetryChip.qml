@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Templates as T
+import Vozo
+import Vozo.Kit
+
+// The foot's chip after a later page failed: pressing it asks again.
+T.AbstractButton {
+    id: root
+    objectName: "retryChip"
+    topPadding: 6
+    bottomPadding: 6
+    leftPadding: 14
+    rightPadding: 14
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+    implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+    Accessible.name: Kit.T("Retry")
+    Accessible.role: Accessible.Button
+    onClicked: Comments.loadComments()
+    background: Rectangle {
+        radius: height / 2
+        color: Qt.rgba(1, 1, 1, 0.1)
+    }
+    contentItem: Text {
+        text: Kit.T("Couldn't load. Click to try again.")
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: Qt.rgba(1, 1, 1, 0.7)
+    }
+}
