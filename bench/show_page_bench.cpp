@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
       applies.push_back(bench::threadCpuMs() - cpuAtArrival);
       cpuAtArrival = -1;
     });
-    const auto held = [&] { return Podcasts::of(*app)->entry(lib, "long")->episodes.size(); };
+    const auto held = [&] { return app::Podcasts::of(*app)->entry(lib, "long")->episodes.size(); };
     const auto bottom = [&] {
       return list->property("contentHeight").toDouble() + list->property("originY").toDouble() +
              list->property("bottomMargin").toDouble() - list->height();

@@ -244,18 +244,17 @@ TEST_F(LyricsWindow, APaneShownAfterBeingNoHeightScrolls) {
 
 TEST_F(LyricsWindow, TheTopCommentCardSitsOverTheDimmedList) {
   lyricsAnswer(lrc(), translation());
-  play("s1");
-  app->editSettings().hotComments = true;
-  Q_EMIT app->settingsChanged();
-  NpViews* views = NpViews::of(*app);
   music::Comment c;
   c.Author = "Mika Tanaka";
   c.Text = "The quiet part after the last chorus gets me every time. Turn it up.";
   c.Likes = 12840;
   // No id: the card must still spring in.
-  views->comments = {trackKey(track("s1")), {c}};
-  views->bumpComments();
+  src->comments(music::CommentPage{{c}, 1, false});
+  app->editSettings().hotComments = true;
+  Q_EMIT app->settingsChanged();
+  play("s1");
   open();
+  ASSERT_TRUE(until([&] { return !NpViews::of(*app)->comments.list.empty(); }));
   ASSERT_TRUE(until([&] { return flick() != nullptr && row(13) != nullptr; }));
   EXPECT_FALSE(find("quiet")->isVisible());
 

@@ -56,7 +56,7 @@ struct StageWindow : AppFixture {
     if (!settingsJson.empty()) write(data / "settings.json", settingsJson);
     app = std::make_unique<App>(toneOptions(60));
     app->ready();
-    src = std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{"lyrics"});
+    src = std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{"lyrics", "comments"});
     app->addSource(src);
     win = app->win();
     ASSERT_NE(win, nullptr);
@@ -326,8 +326,9 @@ TEST_F(StageWindow, TheQuietCardOverTheStage) {
   c.Author = "Mira";
   c.Text = "The harbour at dawn, every single time";
   c.Likes = 42;
-  NpViews::of(*app)->comments = {trackKey(track("q")), {c}};
+  src->comments(music::CommentPage{{c}, 1, false});
   openStage("q");
+  ASSERT_TRUE(until([&] { return !NpViews::of(*app)->comments.list.empty(); }));
   ASSERT_TRUE(until([&] { return find("sung") != nullptr; }));
   app->pl()->Seek(6s);
   QQuickItem* layer = nullptr;
