@@ -143,6 +143,11 @@ TEST_F(RadioWindowTest, TheSwitchStartsAStationOnlyWhileThisSourcesRadioPlays) {
   src->stationNext(std::vector<music::Track>{});
   openStations();
   ASSERT_TRUE(shows("stationSwitch"));
+  // It stands at the right end of the heading's row.
+  QQuickItem* sw = find("stationSwitch");
+  QQuickItem* column = sw->parentItem()->parentItem();
+  EXPECT_NEAR(sw->mapToScene(QPointF(sw->width(), 0)).x(), column->mapToScene(QPointF(column->width(), 0)).x(), 1);
+  EXPECT_GT(sw->mapToScene(QPointF(0, 0)).x(), column->mapToScene(QPointF(column->width() / 2, 0)).x());
   chooseSegment(1);
   ASSERT_TRUE(until([&] { return radio->stationAt() == 1; }));
   // The name comes from the source and shows as typed.

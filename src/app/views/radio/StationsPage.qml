@@ -30,7 +30,7 @@ Item {
         y: 52 + 12
         spacing: 0
         Item {
-            id: top
+            id: headRow
             // Two to four stations: the switch, made once the names are in,
             // since it measures its segments when it is made.
             readonly property bool switching: page.radio.stationsOnce && page.count >= 2 && page.count <= 4
@@ -40,22 +40,23 @@ Item {
             Heading {
                 id: heading
                 anchors.bottom: parent.bottom
-                width: parent.width - (top.switching ? top.switchWidth + 16 : 0)
+                width: parent.width - (headRow.switching ? headRow.switchWidth + 16 : 0)
                 small: Kit.T("Music without end")
                 title: HeaderViews.builtinTitle("stations")
             }
             Repeater {
-                model: top.switching ? [page.stations.map(s => s.name)] : []
+                model: headRow.switching ? [page.stations.map(s => s.name)] : []
                 Segmented {
                     id: switcher
                     required property var modelData
                     objectName: "stationSwitch"
-                    x: top.width - implicitWidth
-                    y: top.height - implicitHeight - 22
+                    anchors.right: headRow.right
+                    anchors.bottom: headRow.bottom
+                    anchors.bottomMargin: 22
                     labels: modelData
                     onActivated: i => page.radio.chooseStation(i)
-                    onImplicitWidthChanged: top.switchWidth = implicitWidth
-                    Component.onCompleted: top.switchWidth = implicitWidth
+                    onImplicitWidthChanged: headRow.switchWidth = implicitWidth
+                    Component.onCompleted: headRow.switchWidth = implicitWidth
                     Binding on value {
                         value: page.at
                     }
