@@ -23,7 +23,7 @@ namespace {
 // type names (HomePage, NpQueuePane, NowPlayingLayer, SearchDialog,
 // PeekOverlay, …).
 std::set<std::string> viewsBuilt(QObject* root) {
-  static const QRegularExpression kind(QStringLiteral("^([A-Za-z]+(Page|Pane|Layer|Dialog|Overlay|Drawer))(_QML|$)"));
+  static const QRegularExpression kind(QStringLiteral("^([A-Za-z]+(Page|Pane|Layer|Dialog|Drawer)|PeekOverlay)(_QML|$)"));
   std::set<std::string> out;
   const QList<QObject*> all = root->findChildren<QObject*>();
   for (QObject* o : all) {
