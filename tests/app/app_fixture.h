@@ -26,6 +26,7 @@
 #include "player/null_output.h"
 #include "player/player.h"
 #include "plugin/github.h"
+#include "quick_view.h"
 
 namespace vozo::app::testing {
 

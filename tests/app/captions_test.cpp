@@ -299,9 +299,9 @@ TEST_F(CaptionsTest, DownloadProgressArrivesAtMostOncePerMiBAndTheEndTurnsCaptio
                     {total, total}};
   start(false);
   std::vector<int64_t> seen;
-  QObject::connect(c, &Captions::revChanged, [&] {
+  const ScopedConnection reports(QObject::connect(c, &Captions::revChanged, [&] {
     if (c->downloading()) seen.push_back(c->done());
-  });
+  }));
   EXPECT_EQ(c->paneState("x"), 0);
   c->startModelDownload();
   EXPECT_TRUE(c->downloading());

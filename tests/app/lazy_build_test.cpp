@@ -45,7 +45,8 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
   app->ready();
   win = app->win();
   ASSERT_NE(win, nullptr);
-  QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] { swapped = true; }, Qt::DirectConnection);
+  const ScopedConnection swaps(
+      QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] { swapped = true; }, Qt::DirectConnection));
   ASSERT_TRUE(until([&] { return swapped.load(); }));
   EXPECT_EQ(viewsBuilt(win), (std::set<std::string>{"HomePage"}));
 

@@ -204,7 +204,7 @@ TEST_F(MenuTest, UpdatesShowOnlyWithAnUpdater) {
   click(0, "检查更新…");
   EXPECT_EQ(fake->checks, 1);
   int changes = 0;
-  QObject::connect(app->updates(), &Updates::changed, [&] { changes++; });
+  const ScopedConnection counted(QObject::connect(app->updates(), &Updates::changed, [&] { changes++; }));
   fake->onChange();
   EXPECT_EQ(changes, 1);
   // Installed once for the run.

@@ -210,7 +210,7 @@ TEST_F(PlayerBarWindow, TheBarsMotionsShareOneClock) {
   }));
 
   int frames = 0;
-  QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] { frames++; });
+  const ScopedConnection swaps(QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] { frames++; }));
   const int ticks = clock.ticks, covers = cover->paints;
   const auto from = app->pl()->Position();
   ASSERT_TRUE(until([&] { return clock.ticks >= ticks + 12; }, 20000));

@@ -213,9 +213,12 @@ TEST_F(PlaylistsPageTest, FixedPlaylistHasNoExtraMenuOthersDo) {
         {playlist("fav", true, true), playlist("m1", true), playlist("s1", false)});
   std::vector<std::string> renamed, deleted, unsaved;
   Playlists* actions = app->playlists();
-  QObject::connect(actions, &Playlists::renameAsked, [&](Library*, const music::Playlist& p) { renamed.push_back(p.ID); });
-  QObject::connect(actions, &Playlists::deleteAsked, [&](Library*, const music::Playlist& p) { deleted.push_back(p.ID); });
-  QObject::connect(actions, &Playlists::saveToggleAsked, [&](Library*, const music::Playlist& p) { unsaved.push_back(p.ID); });
+  const ScopedConnection renames(
+      QObject::connect(actions, &Playlists::renameAsked, [&](Library*, const music::Playlist& p) { renamed.push_back(p.ID); }));
+  const ScopedConnection deletes(
+      QObject::connect(actions, &Playlists::deleteAsked, [&](Library*, const music::Playlist& p) { deleted.push_back(p.ID); }));
+  const ScopedConnection saves(QObject::connect(actions, &Playlists::saveToggleAsked,
+                                                [&](Library*, const music::Playlist& p) { unsaved.push_back(p.ID); }));
 
   EXPECT_EQ(moreMenu("fav"), (QStringList{"Play", "Shuffle", "Open"}));
   EXPECT_EQ(moreMenu("m1"), (QStringList{"Play", "Shuffle", "Open", "|", "Rename…", "|", "Delete Playlist…"}));

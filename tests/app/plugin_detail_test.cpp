@@ -144,6 +144,9 @@ TEST_F(PluginDetailTest, OpensFromACardClosesByEscapeOrBackdropAndKeepsItsSize) 
   QTest::mouseClick(win, Qt::LeftButton, {}, panel()->mapToScene(QPointF(300, 200)).toPoint());
   QTest::qWait(100);
   EXPECT_TRUE(detail().open());
+  // Escape is a window shortcut: the window must be the active one, which
+  // another test program's window on the shared display may have taken.
+  ASSERT_TRUE(activate(win));
   QTest::keyClick(win, Qt::Key_Escape);
   ASSERT_TRUE(closed());
   EXPECT_FALSE(app->shell()->hasOverlayOpen());

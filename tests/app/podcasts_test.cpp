@@ -132,13 +132,15 @@ TEST_F(PodcastsTest, PlayBeforeTheFirstPagePlaysWhenItLandsAndNothingAfterItsFai
   pods->playShow(lib, "none");
   pods->playShow(lib, "ok");
   EXPECT_TRUE(app->pl()->Queue().empty());
-  src->release(0);
-  src->release(1);
+  // The three calls run on workers, in no fixed order: let each go by name.
+  ASSERT_TRUE(until([&] { return src->calls().size() == 3; }));
+  src->release(index("Show:bad:0"));
+  src->release(index("Show:none:0"));
   ASSERT_TRUE(until([&] { return !pods->entry(lib, "bad")->page.loading && !pods->entry(lib, "none")->page.loading; }));
   EXPECT_FALSE(pods->entry(lib, "bad")->thenPlay);
   EXPECT_FALSE(pods->entry(lib, "none")->thenPlay);
   EXPECT_TRUE(app->pl()->Queue().empty());
-  src->release(2);
+  src->release(index("Show:ok:0"));
   ASSERT_TRUE(until([&] { return app->pl()->Queue().size() == 3; }));
   EXPECT_EQ(app->pl()->Current()->ID, "ok-e0");
 

@@ -67,6 +67,21 @@ inline std::vector<QQuickItem*> items(QQuickItem* root, const char* name) {
   return out;
 }
 
+// A connection that ends with its scope. A lambda that captures a test's
+// locals by reference must not outlive them: the record's objects live on
+// into the fixture's teardown, and a signal sent then (a last frame swapped,
+// a setting saved) would write into a stack frame that is gone.
+class ScopedConnection {
+ public:
+  explicit ScopedConnection(QMetaObject::Connection c) : c_(std::move(c)) {}
+  ScopedConnection(const ScopedConnection&) = delete;
+  ScopedConnection& operator=(const ScopedConnection&) = delete;
+  ~ScopedConnection() { QObject::disconnect(c_); }
+
+ private:
+  QMetaObject::Connection c_;
+};
+
 // Gives `win` the keyboard focus. The test programs share one X display
 // with no window manager, so another program's new window may take the
 // focus meanwhile: ask again until this one holds it.

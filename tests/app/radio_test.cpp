@@ -127,7 +127,17 @@ TEST_F(RadioTest, StartsPlayTheRightStationOrSayWhyNot) {
     if (!c.release.empty()) fake().hold();
     // Still unknown, whatever the account's own fetch did meanwhile.
     lib->accountAsked = false;
-    for (const std::string& s : c.starts) radio->playStation(lib, station(s));
+    for (const std::string& s : c.starts) {
+      radio->playStation(lib, station(s));
+      // A held call takes its scripted answer as it arrives, and each start
+      // asks from a worker of its own: let each arrive before the next.
+      if (!c.release.empty()) {
+        ASSERT_TRUE(until([&] {
+          const auto calls = fake().calls();
+          return std::find(calls.begin(), calls.end(), "StationNext:" + s) != calls.end();
+        }));
+      }
+    }
     if (!c.release.empty()) {
       ASSERT_TRUE(until([&] { return fake().calls().size() >= c.release.size(); }));
       for (const std::string& st : c.release) {
@@ -136,7 +146,9 @@ TEST_F(RadioTest, StartsPlayTheRightStationOrSayWhyNot) {
         ASSERT_NE(at, calls.end());
         fake().release(static_cast<int>(at - calls.begin()));
         // The last start's answer lands before the earlier one is let go.
-        if (st == c.starts.back()) ASSERT_TRUE(until([&] { return radio->radioStarting().empty(); }));
+        if (st == c.starts.back()) {
+          ASSERT_TRUE(until([&] { return radio->radioStarting().empty(); }));
+        }
       }
     }
     if (!c.plays.empty()) {
@@ -150,7 +162,9 @@ TEST_F(RadioTest, StartsPlayTheRightStationOrSayWhyNot) {
     EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const std::string& call) { return call.starts_with("StationNext:"); }),
               c.calls);
     EXPECT_EQ(prompted.count(), c.calls == 0 ? 1 : 0);
-    if (c.plays.empty()) EXPECT_TRUE(app->pl()->Radio().empty());
+    if (c.plays.empty()) {
+      EXPECT_TRUE(app->pl()->Radio().empty());
+    }
   }
 }
 

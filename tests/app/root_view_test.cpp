@@ -129,7 +129,8 @@ TEST_F(RootViewTest, LikesAskedForWhileBuildingGoOutInOneBatch) {
   auto other = std::make_shared<FakeSource>("other");
   Library* second = app->addSource(other);
   std::vector<std::pair<std::string, std::vector<std::string>>> asked;
-  QObject::connect(app->pageLoads(), &PageLoads::likesAsked, [&](Library* l, std::vector<std::string> ids) { asked.emplace_back(l->id, std::move(ids)); });
+  const ScopedConnection asks(QObject::connect(app->pageLoads(), &PageLoads::likesAsked,
+                                               [&](Library* l, std::vector<std::string> ids) { asked.emplace_back(l->id, std::move(ids)); }));
   lib->wantLikes = {"a", "b"};
   app->pageLoads()->queueLikes();
   app->pageLoads()->askLikes();

@@ -438,7 +438,7 @@ TEST_F(StagePill, ItReadsTheSettingAndWritesOnlyAChange) {
   start();
   StageStyleMenu menu;
   int saves = 0;
-  QObject::connect(app.get(), &App::settingsChanged, [&] { ++saves; });
+  const ScopedConnection counted(QObject::connect(app.get(), &App::settingsChanged, [&] { ++saves; }));
   struct row {
     const char* key;
     const char* label;

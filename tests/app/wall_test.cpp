@@ -533,10 +533,10 @@ TEST_F(WallWindow, RowsSwayOnlyAtTheFrameClocksTicks) {
   int frames = 0;
   QElapsedTimer sinceFrame;
   sinceFrame.start();
-  QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] {
+  const ScopedConnection swaps(QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] {
     frames++;
     sinceFrame.restart();
-  });
+  }));
   // The entrance and the covers settle; then nothing moves. A loaded
   // machine can leave a gap between two covers' arrivals, so the covers
   // are waited for before the quiet.
