@@ -91,46 +91,6 @@ int countNamed(QQuickItem* root, const QString& prefix) {
   return n;
 }
 
-// Frames of the window while step moves the list before each, until done:
-// the gaps between swaps and the UI thread's own time per frame (its CPU
-// time between animation ticks, plus the scene sync it blocks on).
-bench::FrameSamples sampleUntil(QQuickWindow* w, const std::function<void()>& step, const std::function<bool()>& done) {
-  bench::FrameSamples out;
-  QElapsedTimer clock;
-  clock.start();
-  double lastSwap = -1, cpuBefore = -1;
-  std::atomic<double> syncMs{0};
-  std::atomic<qint64> syncStart{0};
-  const QMetaObject::Connection c[] = {
-      QObject::connect(w, &QQuickWindow::afterAnimating, w,
-                       [&] {
-                         const double cpu = bench::threadCpuMs();
-                         if (cpuBefore >= 0) out.ui.push_back(cpu - cpuBefore + syncMs.load());
-                         cpuBefore = cpu;
-                         step();
-                         w->update();
-                       }),
-      QObject::connect(
-          w, &QQuickWindow::beforeSynchronizing, w, [&] { syncStart = clock.nsecsElapsed(); }, Qt::DirectConnection),
-      QObject::connect(
-          w, &QQuickWindow::afterSynchronizing, w,
-          [&] { syncMs = static_cast<double>(clock.nsecsElapsed() - syncStart.load()) / 1e6; }, Qt::DirectConnection),
-      QObject::connect(
-          w, &QQuickWindow::frameSwapped, w,
-          [&] {
-            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            if (lastSwap >= 0) out.frames.push_back(now - lastSwap);
-            lastSwap = now;
-          },
-          Qt::DirectConnection),
-  };
-  w->update();
-  bench::spin(done, 600000);
-  for (const auto& one : c) QObject::disconnect(one);
-  bench::spinFor(50);
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,7 +152,7 @@ int main(int argc, char** argv) {
              list->property("bottomMargin").toDouble() - list->height();
     };
     bool done = false;
-    scroll = sampleUntil(
+    scroll = bench::sampleFramesUntil(
         win,
         [&] {
           rowsMax = std::max(rowsMax, countNamed(list, QStringLiteral("episode")));

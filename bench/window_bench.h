@@ -197,7 +197,9 @@ inline QQuickItem* findNamed(QQuickItem* root, const char* name) {
 struct FrameSamples {
   std::vector<double> frames, ui;
 };
-inline FrameSamples sampleFrames(QQuickWindow* w, int ms, const std::function<void()>& step) {
+// Samples until done holds (or limitMs has passed).
+inline FrameSamples sampleFramesUntil(QQuickWindow* w, const std::function<void()>& step,
+                                      const std::function<bool()>& done, int limitMs = 600000) {
   FrameSamples out;
   QElapsedTimer clock;
   clock.start();
@@ -228,12 +230,17 @@ inline FrameSamples sampleFrames(QQuickWindow* w, int ms, const std::function<vo
           Qt::DirectConnection),
   };
   w->update();
-  spinFor(ms);
+  spin(done, limitMs);
   for (const auto& one : c) QObject::disconnect(one);
   // A frame in flight may still be swapping: let it finish before the
   // samples and the lambdas' captures go.
   spinFor(50);
   return out;
+}
+inline FrameSamples sampleFrames(QQuickWindow* w, int ms, const std::function<void()>& step) {
+  QElapsedTimer t;
+  t.start();
+  return sampleFramesUntil(w, step, [&] { return t.elapsed() >= ms; }, ms + 1000);
 }
 
 }  // namespace vozo::bench
