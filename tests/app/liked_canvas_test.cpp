@@ -152,17 +152,34 @@ TEST_F(LikedCanvasTest, AShortMoveIsAClickALongerOneADrag) {
   const QPoint at = cellPoint(c, 0, 0);
   const int first = c->hit(c->mapFromScene(at));
   ASSERT_EQ(first, 0);
-  QTest::mousePress(win, Qt::LeftButton, {}, at);
-  QTest::mouseMove(win, at + QPoint(4, 0));
-  QTest::mouseRelease(win, Qt::LeftButton, {}, at + QPoint(4, 0));
-  ASSERT_TRUE(until([&] { return queueIsLiked() && playingIndex() == 0; }));
+  // Another test program's window on the shared display may take the press
+  // or cut the grab, as it would a user's: only a gesture this window saw
+  // whole is this test's case, so a lost one is made again.
+  bool played = false;
+  for (int attempt = 0; attempt < 3 && !played; ++attempt) {
+    ASSERT_TRUE(activate(win));
+    QTest::mousePress(win, Qt::LeftButton, {}, at);
+    QTest::mouseMove(win, at + QPoint(4, 0));
+    QTest::mouseRelease(win, Qt::LeftButton, {}, at + QPoint(4, 0));
+    played = until([&] { return queueIsLiked() && playingIndex() == 0; }, 5000);
+  }
+  ASSERT_TRUE(played);
 
   const QPoint other = cellPoint(c, 1, 0);
-  QTest::mousePress(win, Qt::LeftButton, {}, other);
-  QTest::mouseMove(win, other + QPoint(3, 0));
-  QTest::mouseMove(win, other + QPoint(6, 0));
-  QTest::mouseRelease(win, Qt::LeftButton, {}, other + QPoint(6, 0));
-  EXPECT_NEAR(c->shown().x(), -6 / c->pitch(), 1e-9) << "the view followed the pointer";
+  double before = 0;
+  bool held = false;
+  for (int attempt = 0; attempt < 3 && !held; ++attempt) {
+    ASSERT_TRUE(activate(win));
+    ASSERT_TRUE(settle(c));
+    before = c->shown().x();
+    QTest::mousePress(win, Qt::LeftButton, {}, other);
+    QTest::mouseMove(win, other + QPoint(3, 0));
+    QTest::mouseMove(win, other + QPoint(6, 0));
+    held = c->dragging();
+    QTest::mouseRelease(win, Qt::LeftButton, {}, other + QPoint(6, 0));
+  }
+  ASSERT_TRUE(held);
+  EXPECT_NEAR(c->shown().x() - before, -6 / c->pitch(), 1e-9) << "the view followed the pointer";
   EXPECT_EQ(playingIndex(), 0) << "a drag plays nothing";
   EXPECT_DOUBLE_EQ(st->pos().x(), c->shown().x());
 }

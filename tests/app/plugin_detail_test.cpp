@@ -395,9 +395,18 @@ TEST_F(PluginDetailTest, TypedControlsInTheWindow) {
   // Typing into a plain field and pressing Enter keeps the value once.
   QQuickItem* server = control("server");
   ASSERT_NE(server, nullptr);
-  server->forceActiveFocus();
-  ASSERT_TRUE(until([&] { return server->hasActiveFocus(); }));
-  for (char c : std::string("media.lan")) QTest::keyClick(win, c);
+  // Keys reach only the active window, and another test program's window
+  // on the shared display may take that mid-word: type the word again then.
+  bool typed = false;
+  for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
+    ASSERT_TRUE(activate(win));
+    server->setProperty("text", QString());
+    server->forceActiveFocus();
+    ASSERT_TRUE(until([&] { return server->hasActiveFocus(); }));
+    for (char c : std::string("media.lan")) QTest::keyClick(win, c);
+    typed = server->property("text").toString() == "media.lan" && win->isActive();
+  }
+  ASSERT_TRUE(typed);
   QTest::keyClick(win, Qt::Key_Return);
   ASSERT_TRUE(until([&] { return app->sourceSettings()->pendingSetting(rich, "server") == "media.lan" &&
                                  !app->sourceSettings()->saving(rich); }));
