@@ -16,59 +16,25 @@
 #include "app/core/shell.h"
 #include "app/kit/kit.h"
 #include "app/kit/link_text.h"
-#include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "page_builders.h"
-#include "quick_view.h"
 #include "support/fake_source.h"
 #include "tagged_wav.h"
+#include "window_fixture.h"
 
 namespace vozo::app::testing {
 namespace {
 
 using vozo::testing::FakeSource;
 
-class BrowsePagesTest : public AppFixture {
+class BrowsePagesTest : public WindowFixture {
  protected:
+  BrowsePagesTest() : WindowFixture("browse") {}
   void SetUp() override {
-    AppFixture::SetUp();
-    startWindowed();
-    ASSERT_FALSE(HasFatalFailure());
-    win->resize(1180, 780);
-    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"album", "artist", "saveAlbum", "followArtist",
-                                                                    "savedAlbums", "signIn"});
-    lib = app->addSource(src);
-    lib->account = music::Account{};
-  }
-  void TearDown() override {
-    src->releaseAll();
-    i18n::SetLanguage("en");
-    kit::Kit::instance()->setDark(false);
-    AppFixture::TearDown();
-  }
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  bool shows(const char* name) {
-    return until([&] {
-      QQuickItem* it = find(name);
-      return it != nullptr && it->isVisible();
-    });
-  }
-  void open(Page page, const std::string& id = {}) {
-    route r;
-    r.page = page;
-    r.src = lib->id;
-    r.id = id;
-    app->router().open(r);
-  }
-  void click(QQuickItem* it, QPointF at = {-1, -1}) {
-    if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
-    QTest::mouseClick(win, Qt::LeftButton, {}, it->mapToScene(at).toPoint());
-  }
-  void shoot(const std::string& name) {
-    QTest::qWait(250);
-    testing::shoot(win, "browse", name);
+    WindowFixture::SetUp();
+    startOver({"album", "artist", "saveAlbum", "followArtist", "savedAlbums", "signIn"});
   }
   // Clicks the first link of a link line.
   void clickLink(kit::LinkText* line) {
@@ -81,9 +47,6 @@ class BrowsePagesTest : public AppFixture {
     }
     ADD_FAILURE() << "no link in " << line->text().toStdString();
   }
-
-  std::shared_ptr<FakeSource> src;
-  Library* lib = nullptr;
 };
 
 TEST_F(BrowsePagesTest, AlbumPageStatesInBothThemes) {
@@ -304,19 +267,9 @@ QQuickItem* titled(QQuickItem* root, const QString& title) {
 
 // The whole program over a local folder of two tagged albums by two artists,
 // one of them with a cover, tried the way a new user would.
-class BrowseEndToEnd : public AppFixture {
+class BrowseEndToEnd : public WindowFixture {
  protected:
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  bool shows(const char* name) {
-    return until([&] {
-      QQuickItem* it = find(name);
-      return it != nullptr && it->isVisible();
-    }, 10000);
-  }
-  void click(QQuickItem* it, QPointF at = {-1, -1}) {
-    if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
-    QTest::mouseClick(win, Qt::LeftButton, {}, it->mapToScene(at).toPoint());
-  }
+  BrowseEndToEnd() : WindowFixture("browse") {}
 };
 
 TEST_F(BrowseEndToEnd, AnAlbumCardLeadsToTheAlbumItsArtistAndBack) {

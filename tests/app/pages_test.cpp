@@ -7,13 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
 #include "app/core/now_playing.h"
 #include "app/kit/kit.h"
 #include "player/player.h"
-#include "quick_view.h"
 #include "support/fake_source.h"
 #include "app/views/pages/collection.h"
+#include "window_fixture.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -95,43 +94,13 @@ TEST(PlaylistHero, ActionsTable) {
   }
 }
 
-class PagesTest : public AppFixture {
+class PagesTest : public WindowFixture {
  protected:
+  PagesTest() : WindowFixture("pages") {}
   void SetUp() override {
-    AppFixture::SetUp();
-    startWindowed();
-    ASSERT_FALSE(HasFatalFailure());
-    win->resize(1000, 760);
-    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"playlist", "liked", "savePlaylist"});
-    lib = app->addSource(src);
+    WindowFixture::SetUp();
+    startOver({"playlist", "liked", "savePlaylist"}, {1000, 760});
   }
-  void TearDown() override {
-    src->releaseAll();
-    AppFixture::TearDown();
-  }
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  bool shows(const char* name) {
-    return until([&] {
-      QQuickItem* it = find(name);
-      return it != nullptr && it->isVisible();
-    });
-  }
-  void open(Page page, const std::string& id = {}) {
-    route r;
-    r.page = page;
-    r.src = lib->id;
-    r.id = id;
-    app->router().open(r);
-  }
-  void shoot(const std::string& name) {
-    QTest::qWait(150);
-    const QString dir = VOZO_SHOTS_DIR "/pages";
-    QDir().mkpath(dir);
-    win->grabWindow().save(dir + "/" + QString::fromStdString(name) + ".png");
-  }
-
-  std::shared_ptr<FakeSource> src;
-  Library* lib = nullptr;
 };
 
 TEST_F(PagesTest, PlayStartsAtTheFirstPlayableSongWithShuffleOff) {

@@ -18,14 +18,13 @@
 #include "app/kit/kit.h"
 #include "app/kit/link_text.h"
 #include "app/views/browse/peek_body.h"
-#include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "player/player.h"
 #include "page_builders.h"
-#include "quick_view.h"
 #include "support/fake_source.h"
 #include "tagged_wav.h"
+#include "window_fixture.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -73,29 +72,18 @@ TEST(PeekTexts, YearsMetaLinesAndCardSubtitles) {
   EXPECT_EQ(peekCardSubtitle(a), "2019");
 }
 
-class PeekWindowTest : public AppFixture {
+class PeekWindowTest : public WindowFixture {
  protected:
+  PeekWindowTest() : WindowFixture("peek") {}
   void SetUp() override {
-    AppFixture::SetUp();
-    startWindowed();
+    WindowFixture::SetUp();
+    startOver({"album", "artist", "saveAlbum", "followArtist", "signIn"});
     ASSERT_FALSE(HasFatalFailure());
-    win->resize(1180, 780);
-    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"album", "artist", "saveAlbum", "followArtist", "signIn"});
-    lib = app->addSource(src);
-    lib->account = music::Account{};
     route home;
     home.src = "fake";
     app->router().open(home);
     peek = app->peek();
   }
-  void TearDown() override {
-    src->releaseAll();
-    i18n::SetLanguage("en");
-    kit::Kit::instance()->setDark(false);
-    AppFixture::TearDown();
-  }
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  QQuickItem* find(const std::string& name) { return find(name.c_str()); }
   bool showing(const char* name) {
     QQuickItem* it = find(name);
     if (it == nullptr || !it->isVisible()) return false;
@@ -105,18 +93,12 @@ class PeekWindowTest : public AppFixture {
     return true;
   }
   bool shows(const std::string& name) { return until([&] { return showing(name.c_str()); }); }
-  void click(QQuickItem* it, QPointF at = {-1, -1}, Qt::MouseButton b = Qt::LeftButton) {
-    if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
-    QTest::mouseClick(win, b, {}, it->mapToScene(at).toPoint());
-  }
   void clickName(const std::string& name) {
     ASSERT_TRUE(shows(name)) << name;
     click(find(name));
   }
-  void shoot(const std::string& name) {
-    QTest::qWait(350);
-    testing::shoot(win, "peek", name);
-  }
+  // The drawer's slide and fades take longer than a page's.
+  void shoot(const std::string& name) { WindowFixture::shoot(name, 350); }
   // The drawer has slid in and rests.
   bool settled() {
     return until([&] {
@@ -133,8 +115,6 @@ class PeekWindowTest : public AppFixture {
     return body ? item(body, name) : nullptr;
   }
 
-  std::shared_ptr<FakeSource> src;
-  Library* lib = nullptr;
   Peek* peek = nullptr;
 };
 
@@ -534,19 +514,9 @@ TEST_F(PeekWindowTest, PicturesOverAPage) {
 }
 
 // The whole program over a music folder, tried the way a new user would.
-class PeekEndToEnd : public AppFixture {
+class PeekEndToEnd : public WindowFixture {
  protected:
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  bool shows(const char* name) {
-    return until([&] {
-      QQuickItem* it = find(name);
-      return it != nullptr && it->isVisible();
-    }, 10000);
-  }
-  void click(QQuickItem* it, QPointF at = {-1, -1}) {
-    if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
-    QTest::mouseClick(win, Qt::LeftButton, {}, it->mapToScene(at).toPoint());
-  }
+  PeekEndToEnd() : WindowFixture("peek") {}
 };
 
 TEST_F(PeekEndToEnd, AnArtistInASongRowOpensTheDrawerAndItsAlbum) {

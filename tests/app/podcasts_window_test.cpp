@@ -11,11 +11,10 @@
 #include "app/core/shell.h"
 #include "app/kit/kit.h"
 #include "app/kit/link_text.h"
-#include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
-#include "quick_view.h"
 #include "support/fake_source.h"
+#include "window_fixture.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -50,46 +49,15 @@ music::ShowPage pageOf(const music::Show& s, int from, int n, bool more) {
   return p;
 }
 
-class PodcastsWindowTest : public AppFixture {
+class PodcastsWindowTest : public WindowFixture {
  protected:
+  PodcastsWindowTest() : WindowFixture("podcasts") {}
   void SetUp() override {
-    AppFixture::SetUp();
-    startWindowed();
+    WindowFixture::SetUp();
+    startOver({"show", "shows", "subscribeShow", "signIn"});
     ASSERT_FALSE(HasFatalFailure());
-    win->resize(1180, 780);
-    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"show", "shows", "subscribeShow", "signIn"});
-    lib = app->addSource(src);
-    lib->account = music::Account{};
     app->switchSource("fake");
     pods = Podcasts::of(*app);
-  }
-  void TearDown() override {
-    src->releaseAll();
-    i18n::SetLanguage("en");
-    kit::Kit::instance()->setDark(false);
-    AppFixture::TearDown();
-  }
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  bool shows(const char* name) {
-    return until([&] {
-      QQuickItem* it = find(name);
-      return it != nullptr && it->isVisible();
-    });
-  }
-  void open(Page page, const std::string& id = {}) {
-    route r;
-    r.page = page;
-    r.src = lib->id;
-    r.id = id;
-    app->router().open(r);
-  }
-  void click(QQuickItem* it, QPointF at = {-1, -1}) {
-    if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
-    QTest::mouseClick(win, Qt::LeftButton, {}, it->mapToScene(at).toPoint());
-  }
-  void shoot(const std::string& name) {
-    QTest::qWait(250);
-    testing::shoot(win, "podcasts", name);
   }
   void bothThemes(const std::string& name) {
     for (bool dark : {false, true}) {
@@ -99,8 +67,6 @@ class PodcastsWindowTest : public AppFixture {
     kit::Kit::instance()->setDark(false);
   }
 
-  std::shared_ptr<FakeSource> src;
-  Library* lib = nullptr;
   Podcasts* pods = nullptr;
 };
 

@@ -10,11 +10,10 @@
 #include "app/core/settings_window.h"
 #include "app/core/shell.h"
 #include "app/kit/kit.h"
-#include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
-#include "quick_view.h"
 #include "support/fake_source.h"
+#include "window_fixture.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -44,49 +43,21 @@ music::Track song(const std::string& id) {
   return t;
 }
 
-class RadioWindowTest : public AppFixture {
+class RadioWindowTest : public WindowFixture {
  protected:
+  RadioWindowTest() : WindowFixture("radio") {}
   void SetUp() override {
-    AppFixture::SetUp();
-    startWindowed();
+    WindowFixture::SetUp();
+    startOver({});
     ASSERT_FALSE(HasFatalFailure());
-    win->resize(1180, 780);
-    src = std::make_shared<FakeSource>("fake");
-    lib = app->addSource(src);
     app->switchSource("fake");
     radio = Radio::of(*app);
   }
-  void TearDown() override {
-    src->releaseAll();
-    i18n::SetLanguage("en");
-    kit::Kit::instance()->setDark(false);
-    AppFixture::TearDown();
-  }
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  bool shows(const char* name) {
-    return until([&] {
-      QQuickItem* it = find(name);
-      return it != nullptr && it->isVisible();
-    });
-  }
-  bool hidden(const char* name) {
-    QQuickItem* it = find(name);
-    return it == nullptr || !it->isVisible();
-  }
-  void openStations() {
-    route r;
-    r.page = Page::Stations;
-    r.src = lib->id;
-    app->router().open(r);
-  }
+  void openStations() { open(Page::Stations); }
   // Drops the held stations; the page shown fetches them again.
   void refetch(int n) {
     lib->forget();
     ASSERT_TRUE(until([&] { return lib->stationsOnce && static_cast<int>(lib->stations.size()) == n; }));
-  }
-  void click(QQuickItem* it, QPointF at = {-1, -1}) {
-    if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
-    QTest::mouseClick(win, Qt::LeftButton, {}, it->mapToScene(at).toPoint());
   }
   // The segment i of the station switch.
   void chooseSegment(int i) {
@@ -94,13 +65,7 @@ class RadioWindowTest : public AppFixture {
     const double w = sw->property("segmentWidth").toDouble();
     click(sw, QPointF(4 + w * (i + 0.5), sw->height() / 2));
   }
-  void shoot(const std::string& name) {
-    QTest::qWait(250);
-    testing::shoot(win, "radio", name);
-  }
 
-  std::shared_ptr<FakeSource> src;
-  Library* lib = nullptr;
   Radio* radio = nullptr;
 };
 
