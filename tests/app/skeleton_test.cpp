@@ -55,6 +55,24 @@ TEST_F(Skeleton, RowsAlbumColumnAndFrames) {
     QDir().mkpath(VOZO_SHOTS_DIR "/kit");
     view->grabWindow().save(QString(VOZO_SHOTS_DIR "/kit/") + c.shot);
   }
+  {
+    // A skeleton out of sight (a tab not shown) asks for no frames, and
+    // sweeps again once shown.
+    auto view = testing::showQml("Item { Item { objectName: 'box'\n"
+                                 "  Bone { objectName: 'b'; width: 100; height: 10 } } }",
+                                 {200, 50});
+    QQuickItem* bone = testing::child(*view, "b");
+    ASSERT_TRUE(AppFixture::until([&] { return bone->property("animating").toBool(); }, 5000));
+    testing::child(*view, "box")->setVisible(false);
+    EXPECT_TRUE(AppFixture::until([&] { return !bone->property("animating").toBool(); }, 2000));
+    int frames = 0;
+    testing::ScopedConnection counting(
+        QObject::connect(view.get(), &QQuickWindow::frameSwapped, [&frames] { ++frames; }));
+    QTest::qWait(300);
+    EXPECT_EQ(frames, 0);
+    testing::child(*view, "box")->setVisible(true);
+    EXPECT_TRUE(AppFixture::until([&] { return frames > 3; }, 5000));
+  }
   kit::Kit::instance()->setReduceMotion(true);
   auto view = testing::showQml("Bone { objectName: 'b'; width: 100; height: 10 }", {200, 50});
   QTest::qWait(50);

@@ -40,10 +40,18 @@ Bone::Bone(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   next_.setSingleShot(true);
   connect(&next_, &QTimer::timeout, this, [this] {
-    update();
+    // A hidden skeleton (a tab not shown, a page's placeholder kept behind
+    // its content) would otherwise ask for a window frame 60 times a
+    // second for nothing; it starts again when shown.
+    if (isVisible()) update();
     Q_EMIT animatingChanged();
   });
   connect(Kit::instance()->pal(), &Pal::changed, this, [this] { update(); });
+}
+
+void Bone::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemVisibleHasChanged && data.boolValue) update();
+  QQuickPaintedItem::itemChange(change, data);
 }
 
 void Bone::setRadius(double r) {

@@ -52,6 +52,9 @@ class Bone : public QQuickPaintedItem {
   void changed();
   void animatingChanged();
 
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
  private:
   void again(int ms);
   double radius_ = 0;
