@@ -11,7 +11,9 @@
 #include "app/kit/motion_value.h"
 #include "app/kit/kit.h"
 #include "app/kit/tables.h"
+#include "app/core/settings_window.h"
 #include "app/core/shell.h"
+#include "i18n/i18n.h"
 #include "quick_view.h"
 #include "app/views/player/bar.h"
 #include "app/views/player/mini_cover.h"
@@ -221,6 +223,25 @@ TEST_F(PlayerBarWindow, TheBarsMotionsShareOneClock) {
   EXPECT_LE(frames, ran + seconds + 2);
   EXPECT_LE(cover->paints - covers, ran + seconds + 1);
   EXPECT_GE(cover->paints - covers, ran - 2);  // it turned at the ticks
+}
+
+// A language chosen while the window stays built reaches the texts it
+// already shows, not only those of views built afterwards.
+TEST_F(PlayerBarWindow, ALanguageChosenLaterReachesTheBuiltBarsTexts) {
+  std::function<QQuickItem*(QQuickItem*, const QString&)> text = [&](QQuickItem* at, const QString& t) -> QQuickItem* {
+    if (at->isVisible() && at->property("text").toString() == t) return at;
+    for (QQuickItem* c : at->childItems())
+      if (QQuickItem* found = text(c, t)) return found;
+    return nullptr;
+  };
+  QQuickItem* add = nullptr;
+  ASSERT_TRUE(until([&] { return (add = text(win->contentItem(), "Add")) != nullptr; }));
+  app->settingsWindow()->setLanguage("zh-CN");
+  const QString zh = QString::fromStdString(i18n::T("Add"));
+  EXPECT_NE(zh, "Add");
+  EXPECT_TRUE(until([&] { return add->property("text").toString() == zh; }, 5000));
+  app->settingsWindow()->setLanguage("en");
+  EXPECT_TRUE(until([&] { return add->property("text").toString() == "Add"; }, 5000));
 }
 
 }  // namespace vozo::app::testing

@@ -1,4 +1,5 @@
 #include "app/core/settings_window.h"
+#include "app/kit/kit.h"
 #include "app/core/song_cache_use.h"
 
 #include <QCoreApplication>
@@ -498,7 +499,7 @@ void SettingsWindow::startArt(const std::string& style) {
 void SettingsWindow::setLanguage(const std::string& language) {
   app_.editSettings().language = language;
   const std::vector<std::string> preferred = systemLanguages_ ? systemLanguages_() : std::vector<std::string>{};
-  i18n::SetLanguage(i18n::Resolve(language, preferred));
+  kit::Kit::instance()->setLanguage(i18n::Resolve(language, preferred));
   app_.changed();
   if (app_.win()) {
     app_.menus()->rebuild();

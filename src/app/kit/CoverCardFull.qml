@@ -26,11 +26,11 @@ Column {
     function fillMenu(menu) {
         const a = card.actions
         if (a.play)
-            menu.addEntry(Kit.T("Play"), a.play)
+            menu.addEntry(Kit.T("Play", Kit.language), a.play)
         if (a.shuffle)
-            menu.addEntry(Kit.T("Shuffle"), a.shuffle)
+            menu.addEntry(Kit.T("Shuffle", Kit.language), a.shuffle)
         if (a.open)
-            menu.addEntry(Kit.T("Open"), a.open)
+            menu.addEntry(Kit.T("Open", Kit.language), a.open)
         if (a.extraMenu) {
             if (menu.count > 0)
                 menu.addSeparator()

@@ -18,7 +18,7 @@ T.AbstractButton {
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
-    Accessible.name: Kit.T("More")
+    Accessible.name: Kit.T("More", Kit.language)
     Accessible.role: Accessible.ButtonMenu
     scale: feedback.value
 

@@ -25,7 +25,7 @@ T.AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
     enabled: shown
-    Accessible.name: Kit.T("Play") + " " + title
+    Accessible.name: Kit.T("Play", Kit.language) + " " + title
     Accessible.role: Accessible.Button
     opacity: fade.value
     scale: pose.value

@@ -69,7 +69,7 @@ Item {
             size: root.size
             glyph: root.liked ? "heart" : "outline/heart"
             color: root.liked ? root.tint : root.color
-            label: root.liked ? Kit.T("Unlike") : Kit.T("Like")
+            label: root.liked ? Kit.T("Unlike", Kit.language) : Kit.T("Like", Kit.language)
             onClicked: root.click()
         }
     }

@@ -50,7 +50,7 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.loading || root.err !== ""
-            text: root.loading ? Kit.T("Loading…") : root.err
+            text: root.loading ? Kit.T("Loading…", Kit.language) : root.err
             font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
             color: Kit.pal.muted
             textFormat: Text.PlainText
@@ -59,7 +59,7 @@ Item {
             objectName: "retry"
             anchors.verticalCenter: parent.verticalCenter
             visible: !root.loading && root.err !== ""
-            text: Kit.T("Retry")
+            text: Kit.T("Retry", Kit.language)
             onClicked: root.loadMore()
         }
     }

@@ -8,7 +8,7 @@ CircleButton {
 
     property bool playing
 
-    Component.onCompleted: label = Kit.T("Play/Pause")
+    Component.onCompleted: label = Kit.T("Play/Pause", Kit.language)
 
     contentItem: Item {
         PlayPause {

@@ -17,7 +17,7 @@ T.AbstractButton {
     spacing: small ? 2 : 3
     implicitWidth: leftPadding + rightPadding + implicitContentWidth
     implicitHeight: topPadding + bottomPadding + implicitContentHeight
-    Accessible.name: Kit.T("See All")
+    Accessible.name: Kit.T("See All", Kit.language)
     Accessible.role: Accessible.Button
 
     background: Rectangle {
@@ -28,7 +28,7 @@ T.AbstractButton {
         spacing: root.spacing
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: Kit.T("See All")
+            text: Kit.T("See All", Kit.language)
             font.pixelSize: root.small ? 12 : 13
             color: Kit.pal.muted
         }

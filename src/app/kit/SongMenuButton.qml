@@ -12,7 +12,7 @@ IconButton {
     readonly property alias menu: menu
 
     glyph: "more-horizontal"
-    label: Kit.T("More")
+    label: Kit.T("More", Kit.language)
     Accessible.role: Accessible.ButtonMenu
 
     function openMenu() {

@@ -38,7 +38,7 @@ Row {
         glyph: root.shuffleGlyph
         size: 0.62 * root.size
         color: root.shuffle ? root.litColor : root.dimColor
-        label: Kit.T("Shuffle")
+        label: Kit.T("Shuffle", Kit.language)
         onClicked: root.shuffleClicked()
     }
     IconButton {
@@ -47,7 +47,7 @@ Row {
         glyph: "skip-back"
         size: 0.85 * root.size
         color: root.color
-        label: Kit.T("Previous")
+        label: Kit.T("Previous", Kit.language)
         onClicked: root.prevClicked()
     }
     PlayButton {
@@ -64,7 +64,7 @@ Row {
         glyph: "skip-forward"
         size: 0.85 * root.size
         color: root.color
-        label: Kit.T("Next")
+        label: Kit.T("Next", Kit.language)
         onClicked: root.nextClicked()
     }
     IconButton {
@@ -73,7 +73,7 @@ Row {
         glyph: root.repeatGlyph
         size: 0.62 * root.size
         color: root.repeat !== 0 ? root.litColor : root.dimColor
-        label: Kit.T("Repeat")
+        label: Kit.T("Repeat", Kit.language)
         onClicked: root.repeatClicked()
     }
 }

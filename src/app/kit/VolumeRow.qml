@@ -24,7 +24,7 @@ Row {
         size: 16
         glyph: root.glyph
         color: root.color
-        label: Kit.T("Mute")
+        label: Kit.T("Mute", Kit.language)
         onClicked: root.muteClicked()
     }
     T.Slider {
@@ -36,7 +36,7 @@ Row {
         hoverEnabled: true
         from: 0; to: 1
         value: root.level
-        Accessible.name: Kit.T("Volume")
+        Accessible.name: Kit.T("Volume", Kit.language)
         onMoved: root.moved(value)
         MotionValue { id: thick; spring: 500; bounce: 0.15; target: slider.hovered || slider.pressed ? 5 : 4 }
         background: VolumeItem {

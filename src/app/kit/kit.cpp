@@ -141,6 +141,17 @@ QString Kit::TC(const QString& text, const QString& context) const {
   return QString::fromStdString(i18n::TC(text.toStdString(), context.toStdString()));
 }
 
+QString Kit::T(const QString& text, const QString&) const { return T(text); }
+
+QString Kit::TC(const QString& text, const QString& context, const QString&) const { return TC(text, context); }
+
+QString Kit::language() const { return QString::fromUtf8(i18n::Language().data(), i18n::Language().size()); }
+
+void Kit::setLanguage(const std::string& code) {
+  i18n::SetLanguage(code);
+  Q_EMIT languageChanged();
+}
+
 void useFonts() {
   QFont text(QStringLiteral("Inter"));
   text.setStyleHint(QFont::SansSerif);

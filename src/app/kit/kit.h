@@ -341,6 +341,10 @@ class Kit : public QObject {
   QML_SINGLETON
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
   Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+  // The language the texts are in. Views pass it to T and TC: a binding
+  // depends only on what it reads, so a text that reads it follows a change
+  // of language made while the view stays built.
+  Q_PROPERTY(QString language READ language NOTIFY languageChanged)
   Q_PROPERTY(vozo::app::kit::Pal* pal READ pal CONSTANT)
   // The palette of the dark appearance, whatever the current one: for what
   // stays dark over a light window (the caption strip over now playing).
@@ -361,6 +365,9 @@ class Kit : public QObject {
   void setDark(bool dark);
   bool reduceMotion() const { return reduceMotion_; }
   void setReduceMotion(bool reduce);
+  QString language() const;
+  // Sets the texts' language (a code the tables know) and tells the views.
+  void setLanguage(const std::string& code);
   Pal* pal() { return &pal_; }
   Pal* darkPal() { return &darkPal_; }
   TypeScale* type() { return &type_; }
@@ -394,12 +401,16 @@ class Kit : public QObject {
   Q_INVOKABLE int boneWidth(int i) const;
   // A user-visible text in the current language.
   Q_INVOKABLE QString T(const QString& text) const;
+  // The same, from a binding that passes `language` to follow its changes.
+  Q_INVOKABLE QString T(const QString& text, const QString& language) const;
   // The text as translated under a context ("Save" of "library").
   Q_INVOKABLE QString TC(const QString& text, const QString& context) const;
+  Q_INVOKABLE QString TC(const QString& text, const QString& context, const QString& language) const;
 
  Q_SIGNALS:
   void darkChanged();
   void reduceMotionChanged();
+  void languageChanged();
 
  private:
   Kit();

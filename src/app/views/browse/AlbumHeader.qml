@@ -6,7 +6,7 @@ import Vozo
 CollectionArtworkHero {
     id: hero
     required property AlbumView view
-    eyebrow: Kit.T("Album")
+    eyebrow: Kit.T("Album", Kit.language)
     title: view.name
     image: view.image
     bottomPadding: 26
@@ -25,7 +25,7 @@ CollectionArtworkHero {
         PillButton {
             objectName: "play"
             glyph: "play"
-            label: Kit.T("Play")
+            label: Kit.T("Play", Kit.language)
             leftPadding: 24
             rightPadding: 24
             onClicked: hero.view.buttons.play()
@@ -33,7 +33,7 @@ CollectionArtworkHero {
         PillButton {
             objectName: "shuffle"
             glyph: "shuffle"
-            label: Kit.T("Shuffle")
+            label: Kit.T("Shuffle", Kit.language)
             fill: "headerGlass"
             textColor: Kit.pal.text
             leftPadding: 20
@@ -44,7 +44,7 @@ CollectionArtworkHero {
             objectName: "save-album"
             visible: hero.view.canSave
             glyph: hero.view.saved ? "check" : "plus"
-            label: hero.view.saved ? Kit.T("Saved") : Kit.TC("Save", "library")
+            label: hero.view.saved ? Kit.T("Saved", Kit.language) : Kit.TC("Save", "library", Kit.language)
             fill: "headerGlass"
             textColor: Kit.pal.text
             onClicked: hero.view.toggleSave()

@@ -52,7 +52,7 @@ Column {
             width: Math.max(0, parent.width - 212 - 28)
             spacing: 8
             Text {
-                text: Kit.T("Artist")
+                text: Kit.T("Artist", Kit.language)
                 font.pixelSize: 12
                 font.weight: 600
                 color: Kit.pal.accent
@@ -89,7 +89,7 @@ Column {
                     objectName: "play"
                     visible: header.view.hasTracks
                     glyph: "play"
-                    label: Kit.T("Play")
+                    label: Kit.T("Play", Kit.language)
                     leftPadding: 24
                     rightPadding: 24
                     onClicked: header.view.buttons.play()
@@ -98,7 +98,7 @@ Column {
                     objectName: "shuffle"
                     visible: header.view.hasTracks
                     glyph: "shuffle"
-                    label: Kit.T("Shuffle")
+                    label: Kit.T("Shuffle", Kit.language)
                     fill: "subtle"
                     textColor: Kit.pal.text
                     leftPadding: 20
@@ -109,7 +109,7 @@ Column {
                     objectName: "follow-artist"
                     visible: header.view.canFollow
                     glyph: header.view.followed ? "check" : "plus"
-                    label: header.view.followed ? Kit.T("Following") : Kit.T("Follow")
+                    label: header.view.followed ? Kit.T("Following", Kit.language) : Kit.T("Follow", Kit.language)
                     fill: "subtle"
                     textColor: Kit.pal.text
                     onClicked: header.view.toggleFollow()
@@ -125,7 +125,7 @@ Column {
             id: title
             objectName: "viewTitle"
             y: 34 + (parent.height - 48 - implicitHeight) / 2
-            text: header.view.albumsView ? Kit.T("Albums") : Kit.T("Songs")
+            text: header.view.albumsView ? Kit.T("Albums", Kit.language) : Kit.T("Songs", Kit.language)
         }
         Segmented {
             id: switcher
@@ -133,7 +133,7 @@ Column {
             visible: header.view.hasTracks && header.view.hasAlbums
             anchors.right: parent.right
             y: 34 + (parent.height - 48 - implicitHeight) / 2
-            labels: [Kit.T("Songs"), Kit.T("Albums")]
+            labels: [Kit.T("Songs", Kit.language), Kit.T("Albums", Kit.language)]
             value: header.view.tab
             onActivated: chosen => header.view.tab = chosen
         }

@@ -36,6 +36,6 @@ Column {
     Section {
         topPadding: 34
         bottomPadding: 14
-        text: Kit.T("Songs")
+        text: Kit.T("Songs", Kit.language)
     }
 }

@@ -73,7 +73,7 @@ Item {
                 width: grid.columnWidth
                 visible: !artist.hasAlbums
                 height: visible ? implicitHeight : 0
-                text: Kit.T("No albums")
+                text: Kit.T("No albums", Kit.language)
             }
         }
     }

@@ -284,8 +284,8 @@ Rectangle {
                     spacing: 6
                     focusPolicy: Qt.NoFocus
                     glyph: "shuffle"
-                    label: canvas.spinning ? Kit.T("Spinning…") : Kit.T("Spin Wall")
-                    Accessible.name: Kit.T("Spin Wall")
+                    label: canvas.spinning ? Kit.T("Spinning…", Kit.language) : Kit.T("Spin Wall", Kit.language)
+                    Accessible.name: Kit.T("Spin Wall", Kit.language)
                     onClicked: canvas.spin()
                 }
             }

@@ -19,7 +19,7 @@ Flow {
         visible: root.body.trackCount > 0
         glyph: "play"
         glyphSize: 11
-        label: Kit.T("Play")
+        label: Kit.T("Play", Kit.language)
         leftPadding: 14
         rightPadding: 14
         outlined: false
@@ -33,7 +33,7 @@ Flow {
         objectName: "peek-shuffle-all"
         visible: root.body.trackCount > 0
         glyph: "shuffle"
-        label: Kit.T("Shuffle")
+        label: Kit.T("Shuffle", Kit.language)
         onClicked: root.body.shuffleAll()
     }
 }

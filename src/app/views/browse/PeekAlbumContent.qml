@@ -77,7 +77,7 @@ Item {
                         visible: root.body.canSave
                         alwaysPress: true
                         glyph: root.body.saved ? "check" : "plus"
-                        label: root.body.saved ? Kit.T("Saved") : Kit.TC("Save", "library")
+                        label: root.body.saved ? Kit.T("Saved", Kit.language) : Kit.TC("Save", "library", Kit.language)
                         onClicked: root.body.toggleSave()
                     }
                 }
@@ -108,7 +108,7 @@ Item {
             objectName: "peekSongsEmpty"
             visible: root.body.trackCount === 0
             width: parent.width
-            text: Kit.T("Nothing here yet")
+            text: Kit.T("Nothing here yet", Kit.language)
         }
     }
 }

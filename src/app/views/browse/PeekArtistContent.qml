@@ -74,7 +74,7 @@ Item {
                         visible: root.body.canFollow
                         alwaysPress: true
                         glyph: root.body.following ? "check" : "plus"
-                        label: root.body.following ? Kit.T("Following") : Kit.T("Follow")
+                        label: root.body.following ? Kit.T("Following", Kit.language) : Kit.T("Follow", Kit.language)
                         onClicked: root.body.toggleFollow()
                     }
                 }
@@ -95,7 +95,7 @@ Item {
                 Text {
                     objectName: "peekTabTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.albumsTab ? Kit.T("Albums") : Kit.T("Songs")
+                    text: root.albumsTab ? Kit.T("Albums", Kit.language) : Kit.T("Songs", Kit.language)
                     textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: 600
@@ -118,13 +118,13 @@ Item {
                         spacing: 2
                         PeekTabButton {
                             key: "tracks"
-                            label: Kit.T("Songs")
+                            label: Kit.T("Songs", Kit.language)
                             selected: !root.albumsTab
                             onClicked: root.body.tab = "tracks"
                         }
                         PeekTabButton {
                             key: "albums"
-                            label: Kit.T("Albums")
+                            label: Kit.T("Albums", Kit.language)
                             selected: root.albumsTab
                             onClicked: root.body.tab = "albums"
                         }
@@ -151,7 +151,7 @@ Item {
             objectName: "peekSongsEmpty"
             visible: !root.albumsTab && root.body.trackCount === 0
             width: parent.width
-            text: Kit.T("Nothing here yet")
+            text: Kit.T("Nothing here yet", Kit.language)
         }
         GridView {
             id: grid
@@ -178,7 +178,7 @@ Item {
             objectName: "peekAlbumsEmpty"
             visible: root.albumsTab && root.body.albums.length === 0
             width: parent.width
-            text: Kit.T("No albums")
+            text: Kit.T("No albums", Kit.language)
         }
     }
     // A switch shows the other view from its top.

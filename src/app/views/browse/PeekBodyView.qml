@@ -42,7 +42,7 @@ Item {
                 glyph: "chevron-left"
                 size: 15
                 color: Kit.pal.text
-                label: Kit.T("Back")
+                label: Kit.T("Back", Kit.language)
                 onClicked: App.peek.popPeek()
             }
             Text {
@@ -70,7 +70,7 @@ Item {
                 glyph: "arrow-right"
                 size: 14
                 color: Kit.pal.muted
-                label: Kit.T("Open")
+                label: Kit.T("Open", Kit.language)
                 onClicked: body.openAsPage()
             }
             HeaderButton {
@@ -81,7 +81,7 @@ Item {
                 glyph: "x"
                 size: 15
                 color: Kit.pal.muted
-                label: Kit.T("Close")
+                label: Kit.T("Close", Kit.language)
                 onClicked: App.peek.closePeek()
             }
         }
@@ -98,7 +98,7 @@ Item {
             objectName: "peekNoLibrary"
             visible: body.state === 3
             width: parent.width
-            text: Kit.T("Nothing here yet")
+            text: Kit.T("Nothing here yet", Kit.language)
         }
         PeekSkeleton {
             visible: body.state === 1

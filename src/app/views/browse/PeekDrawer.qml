@@ -39,7 +39,7 @@ Item {
         color: Kit.pal.peekScrim
         opacity: Number(veilMotion.value)
         Accessible.role: Accessible.Button
-        Accessible.name: Kit.T("Dismiss")
+        Accessible.name: Kit.T("Dismiss", Kit.language)
         MouseArea {
             anchors.fill: parent
             onClicked: App.peek.closePeek()

@@ -17,7 +17,7 @@ Item {
         Text {
             objectName: "peekErrorText"
             width: parent.width
-            text: root.message !== "" ? root.message : Kit.T("Nothing here yet")
+            text: root.message !== "" ? root.message : Kit.T("Nothing here yet", Kit.language)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -28,7 +28,7 @@ Item {
             objectName: "peek-retry"
             visible: root.canRetry
             anchors.horizontalCenter: parent.horizontalCenter
-            label: Kit.T("Retry")
+            label: Kit.T("Retry", Kit.language)
             fill: "subtle"
             textColor: Kit.pal.text
             onClicked: root.retry()

@@ -17,7 +17,7 @@ ModalDialog {
     Text {
         objectName: "title"
         width: parent.width
-        text: Kit.T("Delete Playlist")
+        text: Kit.T("Delete Playlist", Kit.language)
         textFormat: Text.PlainText
         font.pixelSize: 17
         font.weight: 700
@@ -43,14 +43,14 @@ ModalDialog {
             spacing: 10
             PillButton {
                 objectName: "cancel"
-                label: Kit.T("Cancel")
+                label: Kit.T("Cancel", Kit.language)
                 fill: "subtle"
                 textColor: Kit.pal.text
                 onClicked: App.playlistEdits.deletingOpen = false
             }
             PillButton {
                 objectName: "delete"
-                label: Kit.T("Delete")
+                label: Kit.T("Delete", Kit.language)
                 onClicked: App.playlistEdits.deleteChosen()
             }
         }

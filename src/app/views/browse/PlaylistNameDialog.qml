@@ -33,9 +33,9 @@ ModalDialog {
         leftPadding: 12
         rightPadding: 12
         color: Kit.pal.text
-        placeholderText: Kit.T("Playlist Name")
+        placeholderText: Kit.T("Playlist Name", Kit.language)
         placeholderTextColor: Kit.pal.faint
-        Accessible.name: Kit.T("Playlist Name")
+        Accessible.name: Kit.T("Playlist Name", Kit.language)
         font.pixelSize: 14
         // Typing takes the binding over, so the dialog's resets are copied in.
         Component.onCompleted: text = App.playlistEdits.name
@@ -64,7 +64,7 @@ ModalDialog {
             spacing: 10
             PillButton {
                 objectName: "cancel"
-                label: Kit.T("Cancel")
+                label: Kit.T("Cancel", Kit.language)
                 fill: "subtle"
                 textColor: Kit.pal.text
                 onClicked: App.playlistEdits.namingOpen = false

@@ -38,7 +38,7 @@ ScrollPage {
         EmptyHint {
             width: parent.width
             visible: saved.loaded && saved.albums.albums === 0
-            text: Kit.T("Albums you save will show here")
+            text: Kit.T("Albums you save will show here", Kit.language)
         }
         PageFoot {
             width: parent.width

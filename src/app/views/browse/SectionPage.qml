@@ -101,7 +101,7 @@ Item {
                                 PillButton {
                                     objectName: "play"
                                     glyph: "play"
-                                    label: Kit.T("Play")
+                                    label: Kit.T("Play", Kit.language)
                                     leftPadding: 24
                                     rightPadding: 24
                                     onClicked: sectionView.buttons.play()
@@ -109,7 +109,7 @@ Item {
                                 PillButton {
                                     objectName: "shuffle"
                                     glyph: "shuffle"
-                                    label: Kit.T("Shuffle")
+                                    label: Kit.T("Shuffle", Kit.language)
                                     fill: "subtle"
                                     textColor: Kit.pal.text
                                     leftPadding: 20
@@ -133,6 +133,6 @@ Item {
     Centered {
         anchors.fill: parent
         visible: sectionView.state === 2
-        message: Kit.T("This page is gone")
+        message: Kit.T("This page is gone", Kit.language)
     }
 }

@@ -79,10 +79,10 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: {
                 switch (root.home.emptyState) {
-                case "scanning": return Kit.T("Looking for music…")
-                case "local": return root.home.hasFolders ? Kit.T("No music found") : Kit.T("Add a music folder")
-                case "signIn": return Kit.T("Sign in to %s").replace("%s", root.home.sourceName)
-                default: return Kit.T("Nothing here yet")
+                case "scanning": return Kit.T("Looking for music…", Kit.language)
+                case "local": return root.home.hasFolders ? Kit.T("No music found", Kit.language) : Kit.T("Add a music folder", Kit.language)
+                case "signIn": return Kit.T("Sign in to %s", Kit.language).replace("%s", root.home.sourceName)
+                default: return Kit.T("Nothing here yet", Kit.language)
                 }
             }
             textFormat: Text.PlainText
@@ -101,11 +101,11 @@ Item {
             lineHeight: 1.45
             text: {
                 switch (root.home.emptyState) {
-                case "scanning": return Kit.T("Songs will show here as they're found.")
-                case "local": return root.home.hasFolders ? Kit.T("There are no music files in the folders you chose. Try another.")
-                                                          : Kit.T("Add the folders where your music lives")
+                case "scanning": return Kit.T("Songs will show here as they're found.", Kit.language)
+                case "local": return root.home.hasFolders ? Kit.T("There are no music files in the folders you chose. Try another.", Kit.language)
+                                                          : Kit.T("Add the folders where your music lives", Kit.language)
                 case "signIn": return ""
-                default: return root.home.canSearch ? Kit.T("Search for something to play.") : ""
+                default: return root.home.canSearch ? Kit.T("Search for something to play.", Kit.language) : ""
                 }
             }
             font.pixelSize: root.home.emptyState === "local" ? Kit.type.body : Kit.type.bodyLarge
@@ -121,7 +121,7 @@ Item {
                 objectName: "add-folder"
                 y: 6
                 anchors.horizontalCenter: parent.horizontalCenter
-                label: Kit.T("Add a Music Folder")
+                label: Kit.T("Add a Music Folder", Kit.language)
                 onClicked: root.home.addMusicFolder()
             }
         }
@@ -135,7 +135,7 @@ Item {
                 y: 10
                 anchors.horizontalCenter: parent.horizontalCenter
                 glyph: "user"
-                label: Kit.T("Sign In")
+                label: Kit.T("Sign In", Kit.language)
                 onClicked: root.home.signIn()
             }
         }
@@ -161,7 +161,7 @@ Item {
                     spacing: 6
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: Kit.T("Plugins")
+                        text: Kit.T("Plugins", Kit.language)
                         font.pixelSize: Kit.type.bodyLarge
                         font.weight: 600
                         color: Kit.pal.text
@@ -170,7 +170,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: Kit.T("Browse plugins or connect more music sources.")
+                        text: Kit.T("Browse plugins or connect more music sources.", Kit.language)
                         font.pixelSize: Kit.type.small
                         color: Kit.pal.muted
                     }
@@ -182,7 +182,7 @@ Item {
                             objectName: "empty-plugins"
                             y: 4
                             anchors.horizontalCenter: parent.horizontalCenter
-                            label: Kit.T("Open Plugins")
+                            label: Kit.T("Open Plugins", Kit.language)
                             fill: "hover"
                             textColor: Kit.pal.text
                             onClicked: root.home.openPlugins()

@@ -86,7 +86,7 @@ Item {
                 }
                 Text {
                     visible: !homeModel.skeleton && homeModel.recentCount > 0
-                    text: Kit.T("Recently Played")
+                    text: Kit.T("Recently Played", Kit.language)
                     bottomPadding: 8
                     font.pixelSize: Kit.type.section
                     font.weight: 700
@@ -114,7 +114,7 @@ Item {
                 }
                 Text {
                     visible: !homeModel.skeleton && homeModel.playlists.length > 0
-                    text: Kit.T("Playlists")
+                    text: Kit.T("Playlists", Kit.language)
                     topPadding: 8
                     bottomPadding: 14
                     font.pixelSize: Kit.type.section
@@ -153,7 +153,7 @@ Item {
                 PillButton {
                     objectName: "retry"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    label: Kit.T("Retry")
+                    label: Kit.T("Retry", Kit.language)
                     onClicked: homeModel.retry()
                 }
             }

@@ -54,7 +54,7 @@ Item {
                 PillButton {
                     objectName: "retry"
                     visible: typeof root.retry === "function"
-                    label: Kit.T("Retry")
+                    label: Kit.T("Retry", Kit.language)
                     // Plain beside the remedy's accent.
                     fill: "subtle"
                     textColor: Kit.pal.text

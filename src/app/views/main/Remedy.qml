@@ -17,6 +17,6 @@ PillButton {
     // The primary look: the accent.
     fill: "accent"
     textColor: Kit.pal.onAccent
-    label: kind === "sign-in" ? Kit.T("Sign In") : Kit.T("Open Plugins")
+    label: kind === "sign-in" ? Kit.T("Sign In", Kit.language) : Kit.T("Open Plugins", Kit.language)
     onClicked: App.applyRemedy(lib)
 }

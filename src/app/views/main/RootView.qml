@@ -205,7 +205,7 @@ ThemeRoot {
                     text: {
                         const ps = App.ps
                         if (!ps.hasTrack)
-                            return Kit.T("Nothing playing")
+                            return Kit.T("Nothing playing", Kit.language)
                         const who = ps.artists.length > 0 ? ps.title + " · " + ps.artists : ps.title
                         if (ps.err.length > 0)
                             return who + " — " + ps.err

@@ -69,7 +69,7 @@ ModalDialog {
             spacing: 10
             PillButton {
                 objectName: "cancel"
-                label: Kit.T("Cancel")
+                label: Kit.T("Cancel", Kit.language)
                 fill: "subtle"
                 textColor: Kit.pal.text
                 onClicked: layer.d.cancel()
@@ -77,7 +77,7 @@ ModalDialog {
             PillButton {
                 objectName: "signIn"
                 visible: !layer.d.shown
-                label: Kit.T("Sign In")
+                label: Kit.T("Sign In", Kit.language)
                 onClicked: layer.d.start()
             }
         }

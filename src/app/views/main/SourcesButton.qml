@@ -14,9 +14,9 @@ T.AbstractButton {
     width: 32
     height: 32
     hoverEnabled: true
-    Accessible.name: Kit.T("Sources")
+    Accessible.name: Kit.T("Sources", Kit.language)
     Accessible.role: Accessible.Button
-    ToolTip.text: Kit.T("Sources")
+    ToolTip.text: Kit.T("Sources", Kit.language)
     ToolTip.visible: hovered
     ToolTip.delay: 600
     onClicked: App.shell.accountOpen = !App.shell.accountOpen
@@ -86,7 +86,7 @@ T.AbstractButton {
             id: menu
             spacing: 2
             Accessible.role: Accessible.PopupMenu
-            Accessible.name: Kit.T("Sources")
+            Accessible.name: Kit.T("Sources", Kit.language)
             // Up and Down wrap around the focusable items; Home and End.
             function items() {
                 const out = []
@@ -249,7 +249,7 @@ T.AbstractButton {
                 height: visible ? 34 : 0
                 hoverEnabled: true
                 Accessible.role: Accessible.MenuItem
-                Accessible.name: Accounts.entry === 1 ? Kit.T("My Page") : Accounts.signInLabel
+                Accessible.name: Accounts.entry === 1 ? Kit.T("My Page", Kit.language) : Accounts.signInLabel
                 onClicked: Accounts.entry === 1 ? Accounts.openMyPage() : Accounts.signInCurrent()
                 background: Rectangle {
                     radius: 12
@@ -267,7 +267,7 @@ T.AbstractButton {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Accounts.entry === 1 ? Kit.T("My Page") : Accounts.signInLabel
+                        text: Accounts.entry === 1 ? Kit.T("My Page", Kit.language) : Accounts.signInLabel
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: Kit.pal.text

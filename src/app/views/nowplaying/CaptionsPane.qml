@@ -31,8 +31,8 @@ Item {
     Component {
         id: off
         CaptionsNote {
-            text: Kit.T("Captions are off")
-            label: Kit.T("Turn On Captions")
+            text: Kit.T("Captions are off", Kit.language)
+            label: Kit.T("Turn On Captions", Kit.language)
             onClicked: App.captions.turnOn()
         }
     }
@@ -76,7 +76,7 @@ Item {
                         x: 12
                         y: 16
                         width: parent.width - 24
-                        text: Kit.T("Recognizing…")
+                        text: Kit.T("Recognizing…", Kit.language)
                         textFormat: Text.PlainText
                         color: Qt.rgba(1, 1, 1, 0.35)
                         font.pixelSize: 14

@@ -29,13 +29,13 @@ Item {
             font.pixelSize: 14
             color: "white"
             selectByMouse: true
-            Accessible.name: Kit.T("Write a comment…")
+            Accessible.name: Kit.T("Write a comment…", Kit.language)
             Keys.onReturnPressed: Comments.postComment()
             Keys.onEnterPressed: Comments.postComment()
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: field.text === ""
-                text: Kit.T("Write a comment…")
+                text: Kit.T("Write a comment…", Kit.language)
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 color: Qt.rgba(1, 1, 1, 0.4)
@@ -46,7 +46,7 @@ Item {
         id: post
         objectName: "post"
         anchors.right: parent.right
-        label: Kit.T("Post")
+        label: Kit.T("Post", Kit.language)
         fill: "#24ffffff/#24ffffff"
         textColor: "white"
         enabled: root.canPost

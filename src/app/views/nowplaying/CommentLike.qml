@@ -24,7 +24,7 @@ T.AbstractButton {
     rightPadding: 6
     implicitWidth: visible ? implicitContentWidth : 0
     implicitHeight: implicitContentHeight
-    Accessible.name: liked ? Kit.T("Unlike") : Kit.T("Like")
+    Accessible.name: liked ? Kit.T("Unlike", Kit.language) : Kit.T("Like", Kit.language)
     Accessible.role: Accessible.Button
     onClicked: Comments.toggleCommentLike(commentId)
 

@@ -77,7 +77,7 @@ Item {
                     objectName: "retry"
                     anchors.horizontalCenter: parent.horizontalCenter
                     glyph: "message-circle"
-                    label: Kit.T("Retry")
+                    label: Kit.T("Retry", Kit.language)
                     fill: "#24ffffff/#24ffffff"
                     textColor: "white"
                     onClicked: Comments.loadComments()
@@ -101,7 +101,7 @@ Item {
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: Kit.T("No comments yet")
+                    text: Kit.T("No comments yet", Kit.language)
                     textFormat: Text.PlainText
                     font.pixelSize: 17
                     font.weight: 600
@@ -142,7 +142,7 @@ Item {
                         objectName: "allComments"
                         anchors.centerIn: parent
                         visible: Comments.foot === 2
-                        text: Kit.T("That's all the comments")
+                        text: Kit.T("That's all the comments", Kit.language)
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Qt.rgba(1, 1, 1, 0.35)

@@ -22,7 +22,7 @@ Item {
     visible: present
 
     Accessible.role: Accessible.Button
-    Accessible.name: Kit.T("View Comments")
+    Accessible.name: Kit.T("View Comments", Kit.language)
 
     function rise() {
         const key = card.view.commentKey
@@ -84,7 +84,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Kit.T("Top Comment")
+                    text: Kit.T("Top Comment", Kit.language)
                     color: Kit.pal.darkTextFaint
                     font.pointSize: Kit.type.label * 0.75  // 12.5 px at 96 dpi: pixel sizes are whole
                     font.weight: 700

@@ -54,7 +54,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width)
-                text: Kit.T("No lyrics. Enjoy the music.")
+                text: Kit.T("No lyrics. Enjoy the music.", Kit.language)
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: Kit.pal.darkTextQuiet

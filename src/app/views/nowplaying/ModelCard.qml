@@ -23,7 +23,7 @@ Item {
         Text {
             objectName: "cardTitle"
             width: parent.width
-            text: Kit.T("Captions for Podcasts")
+            text: Kit.T("Captions for Podcasts", Kit.language)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: "white"
@@ -82,7 +82,7 @@ Item {
                 id: cancel
                 objectName: "cancelDownload"
                 anchors.right: parent.right
-                label: Kit.T("Cancel")
+                label: Kit.T("Cancel", Kit.language)
                 fill: "#24ffffff/#24ffffff"
                 textColor: "white"
                 onClicked: card.captions.cancelModelDownload()
@@ -107,7 +107,7 @@ Item {
                 id: download
                 objectName: "downloadModel"
                 y: 6
-                label: card.captions.error !== "" ? Kit.T("Retry") : Kit.T("Download Model")
+                label: card.captions.error !== "" ? Kit.T("Retry", Kit.language) : Kit.T("Download Model", Kit.language)
                 fill: "#ffffff/#ffffff"
                 textColor: "#141416"
                 onClicked: card.captions.startModelDownload()

@@ -51,7 +51,7 @@ Item {
                 glyph: "chevron-down"
                 size: 22
                 color: Kit.pal.darkText
-                Component.onCompleted: label = Kit.T("Close")
+                Component.onCompleted: label = Kit.T("Close", Kit.language)
                 onClicked: App.nowPlaying.open = false
             }
         }

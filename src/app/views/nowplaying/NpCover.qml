@@ -108,7 +108,7 @@ Item {
                 Translate { x: card.styleX * (1 - card.p) + card.shownX }
             ]
             Accessible.role: Accessible.Graphic
-            Component.onCompleted: Accessible.name = Kit.T("Album Cover")
+            Component.onCompleted: Accessible.name = Kit.T("Album Cover", Kit.language)
 
             function enterFrom(x, scale, opacity) {
                 styleX = x

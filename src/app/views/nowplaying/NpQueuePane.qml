@@ -10,7 +10,7 @@ import Vozo
 // while open it scrolls just enough to keep the playing row in view.
 Item {
     // The pane area's tab label for this pane.
-    readonly property string name: Kit.T("Up Next")
+    readonly property string name: Kit.T("Up Next", Kit.language)
 
     ListView {
         id: list

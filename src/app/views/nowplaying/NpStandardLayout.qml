@@ -239,8 +239,8 @@ Item {
                     // Fixed when made: the area makes a new one for a new key.
                     Component.onCompleted: {
                         paneKey = NpViews.paneKey
-                        name = [Kit.T("Lyrics"), Kit.T("Up Next"), Kit.T("Stage"), Kit.T("Comments"), Kit.T("About"),
-                                Kit.T("Captions"), Kit.T("Up Next")][NpViews.pane] || Kit.T("Up Next")
+                        name = [Kit.T("Lyrics", Kit.language), Kit.T("Up Next", Kit.language), Kit.T("Stage", Kit.language), Kit.T("Comments", Kit.language), Kit.T("About", Kit.language),
+                                Kit.T("Captions", Kit.language), Kit.T("Up Next", Kit.language)][NpViews.pane] || Kit.T("Up Next", Kit.language)
                     }
                 }
             }

@@ -13,7 +13,7 @@ Rectangle {
     Text {
         id: word
         anchors.centerIn: parent
-        text: Kit.T("Lossless")
+        text: Kit.T("Lossless", Kit.language)
         color: Kit.pal.qualityGold
         font.pointSize: Kit.type.tag * 0.75  // 9.5 px: pixel sizes are whole
         font.weight: Font.ExtraBold

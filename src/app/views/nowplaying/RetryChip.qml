@@ -13,7 +13,7 @@ T.AbstractButton {
     rightPadding: 14
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
-    Accessible.name: Kit.T("Retry")
+    Accessible.name: Kit.T("Retry", Kit.language)
     Accessible.role: Accessible.Button
     onClicked: Comments.loadComments()
     background: Rectangle {
@@ -21,7 +21,7 @@ T.AbstractButton {
         color: Qt.rgba(1, 1, 1, 0.1)
     }
     contentItem: Text {
-        text: Kit.T("Couldn't load. Click to try again.")
+        text: Kit.T("Couldn't load. Click to try again.", Kit.language)
         textFormat: Text.PlainText
         font.pixelSize: 13
         color: Qt.rgba(1, 1, 1, 0.7)

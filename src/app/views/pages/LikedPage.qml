@@ -34,7 +34,7 @@ Item {
         objectName: "emptyHint"
         anchors.centerIn: parent
         visible: view.state === 3
-        text: Kit.T("Songs you like will show here")
+        text: Kit.T("Songs you like will show here", Kit.language)
         textFormat: Text.PlainText
         font.pixelSize: Kit.type.bodyLarge
         color: Kit.pal.muted

@@ -12,7 +12,7 @@ Row {
     PillButton {
         objectName: "play"
         glyph: "play"
-        label: Kit.T("Play")
+        label: Kit.T("Play", Kit.language)
         leftPadding: 24
         rightPadding: 24
         onClicked: pair.buttons.play()
@@ -20,7 +20,7 @@ Row {
     PillButton {
         objectName: "shuffle"
         glyph: "shuffle"
-        label: Kit.T("Shuffle")
+        label: Kit.T("Shuffle", Kit.language)
         fill: pair.secondary
         textColor: Kit.pal.text
         leftPadding: 20

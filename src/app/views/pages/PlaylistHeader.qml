@@ -34,7 +34,7 @@ Item {
         width: Math.max(0, hero.width - x)
         spacing: 6
         Text {
-            text: Kit.T("Playlist")
+            text: Kit.T("Playlist", Kit.language)
             font.pixelSize: Kit.type.small
             font.weight: 600
             color: Kit.pal.muted
@@ -88,7 +88,7 @@ Item {
                 objectName: "save-playlist"
                 visible: hero.view.canSave
                 glyph: hero.view.saved ? "check" : "plus"
-                label: hero.view.saved ? Kit.T("Saved") : Kit.TC("Save", "library")
+                label: hero.view.saved ? Kit.T("Saved", Kit.language) : Kit.TC("Save", "library", Kit.language)
                 fill: hero.collectionFill
                 textColor: Kit.pal.text
                 onClicked: hero.view.toggleSave()
@@ -100,7 +100,7 @@ Item {
                 glyph: "more-horizontal"
                 size: 18
                 color: Kit.pal.muted
-                Accessible.name: Kit.T("More")
+                Accessible.name: Kit.T("More", Kit.language)
                 onClicked: playlistMenu.popup(this, 0, height)
                 CoverMenu {
                     id: playlistMenu

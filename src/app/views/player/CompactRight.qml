@@ -30,7 +30,7 @@ Row {
         glyph: "maximize"
         glyphSize: 14.5
         color: Kit.pal.barGlyphSoft
-        label: Kit.T("Expand Playbar")
+        label: Kit.T("Expand Playbar", Kit.language)
         onClicked: App.shell.barExpanded = true
     }
 }

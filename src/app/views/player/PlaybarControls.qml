@@ -33,7 +33,7 @@ Row {
         objectName: "prev"
         anchors.verticalCenter: parent.verticalCenter
         glyph: "skip-back"
-        label: Kit.T("Previous")
+        label: Kit.T("Previous", Kit.language)
         onClicked: PlayerViews.prev()
     }
     PlaybarPlayButton {
@@ -45,7 +45,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         glyph: "skip-forward"
         color: PlayerViews.hasNext ? "white" : Kit.pal.barGlyphDisabled
-        label: Kit.T("Next")
+        label: Kit.T("Next", Kit.language)
         onClicked: PlayerViews.next()
     }
     PlaybarButton {
@@ -54,7 +54,7 @@ Row {
         glyph: PlayerViews.shuffleIcon(App.ps.shuffle)
         glyphSize: 14.5
         color: App.ps.shuffle ? "white" : Kit.pal.barGlyphOff
-        label: Kit.T("Shuffle")
+        label: Kit.T("Shuffle", Kit.language)
         onClicked: PlayerViews.toggleShuffle()
     }
     PlaybarButton {
@@ -63,7 +63,7 @@ Row {
         glyph: PlayerViews.repeatIcon(App.ps.repeat)
         glyphSize: 14.5
         color: App.ps.repeat !== 0 ? "white" : Kit.pal.barGlyphOff
-        label: Kit.T("Repeat")
+        label: Kit.T("Repeat", Kit.language)
         onClicked: PlayerViews.cycleRepeat()
     }
     PlaybarButton {
@@ -73,7 +73,7 @@ Row {
         glyph: root.paneOpen(4) ? "message-square-text" : "outline/message-square-text"
         glyphSize: 15
         color: root.paneOpen(4) ? "white" : Kit.pal.barGlyph
-        label: Kit.T("About This Episode")
+        label: Kit.T("About This Episode", Kit.language)
         onClicked: PlayerViews.openEpisode()
     }
     PlaybarButton {
@@ -81,7 +81,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         glyph: root.paneOpen(1) ? "rows" : "outline/rows"
         color: root.paneOpen(1) ? "white" : Kit.pal.barGlyph
-        label: Kit.T("Queue")
+        label: Kit.T("Queue", Kit.language)
         onClicked: PlayerViews.openQueue()
     }
     VolumeButton {
@@ -93,7 +93,7 @@ Row {
         glyph: "minimize"
         glyphSize: 14
         color: Kit.pal.barGlyphSoft
-        label: Kit.T("Collapse Playbar")
+        label: Kit.T("Collapse Playbar", Kit.language)
         onClicked: PlayerViews.collapse()
     }
 }

@@ -5,7 +5,7 @@ import Vozo
 PlaybarButton {
     id: root
 
-    label: Kit.T("Play/Pause")
+    label: Kit.T("Play/Pause", Kit.language)
     onClicked: PlayerViews.togglePlay()
     contentItem: Item {
         PlayPause {

@@ -171,7 +171,7 @@ Item {
                 height: 36
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
-                Accessible.name: Kit.T("Show Playbar")
+                Accessible.name: Kit.T("Show Playbar", Kit.language)
                 Accessible.role: Accessible.Button
                 opacity: bar.clamp01(chevronPop.value)
                 transform: Translate { y: 20 * (1 - chevronPop.value) }
@@ -220,7 +220,7 @@ Item {
             shadowColor: bar.capsuleShadow
             fill: bar.capsuleFill
             rim: bar.capsuleRim
-            label: Kit.T("Add a Music Folder")
+            label: Kit.T("Add a Music Folder", Kit.language)
             onClicked: App.addMusicFolder()
             Row {
                 id: addRow
@@ -229,7 +229,7 @@ Item {
                 Icon { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; name: "plus"; color: "white" }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Kit.T("Add")
+                    text: Kit.T("Add", Kit.language)
                     font.pointSize: Kit.type.songTitleLarge * 0.75  // 14.5 px at 96 dpi
                     font.weight: Font.DemiBold
                     color: "white"
@@ -383,7 +383,7 @@ Item {
                     shadowColor: bar.capsuleShadow
                     fill: bar.capsuleFill
                     rim: bar.capsuleRim
-                    label: Kit.T("Add a Music Folder")
+                    label: Kit.T("Add a Music Folder", Kit.language)
                     onClicked: App.addMusicFolder()
                     Icon { anchors.centerIn: parent; width: 21; height: 21; name: "plus"; color: "white" }
                 }

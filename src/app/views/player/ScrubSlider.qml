@@ -17,7 +17,7 @@ T.Slider {
     from: 0
     to: Math.max(App.ps.durMs / 1000, 1)
     value: state.v
-    Accessible.name: Kit.T("Progress")
+    Accessible.name: Kit.T("Progress", Kit.language)
     onMoved: {
         root.state.v = root.value
         if (root.pressed) root.pointer(root.visualPosition * root.width)

@@ -20,7 +20,7 @@ T.AbstractButton {
     implicitHeight: 44
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
-    Accessible.name: Kit.T("Open Now Playing")
+    Accessible.name: Kit.T("Open Now Playing", Kit.language)
     Accessible.role: Accessible.Button
     opacity: hovered ? 0.88 : 1
     scale: pressed ? 0.98 : 1

@@ -22,7 +22,7 @@ PlaybarButton {
     glyph: PlayerViews.volumeIcon(App.volume)
     glyphSize: 16
     color: root.iconColor
-    label: Kit.T("Volume")
+    label: Kit.T("Volume", Kit.language)
     onClicked: PlayerViews.volumeOpen = !PlayerViews.volumeOpen
     WheelHandler {
         onWheel: (e) => { PlayerViews.scrollVolume(e.pixelDelta, e.angleDelta); e.accepted = true }
@@ -90,7 +90,7 @@ PlaybarButton {
                     // Only while shown: a closed popover's slider sits in no
                     // window, and holding focus there breaks the window's teardown.
                     focus: pop.visible
-                    Accessible.name: Kit.T("Volume")
+                    Accessible.name: Kit.T("Volume", Kit.language)
                     onMoved: App.volume = value
                     background: VolumeItem {
                         vertical: true
@@ -110,7 +110,7 @@ PlaybarButton {
                     implicitWidth: 34; implicitHeight: 34
                     pressedScale: 0.9
                     focusPolicy: Qt.NoFocus
-                    label: Kit.T("Mute")
+                    label: Kit.T("Mute", Kit.language)
                     onClicked: PlayerViews.toggleMute()
                     background: Rectangle {
                         radius: 17

@@ -61,7 +61,7 @@ Item {
             Segmented {
                 id: segments
                 objectName: "playlists-tab"
-                labels: [Kit.T("Mine"), Kit.TC("Saved", "playlists")]
+                labels: [Kit.T("Mine", Kit.language), Kit.TC("Saved", "playlists", Kit.language)]
                 onActivated: i => view.tab = i
                 // A click sets the value itself; the tab chosen elsewhere
                 // (entering with only saved playlists) still shows.
@@ -78,7 +78,7 @@ Item {
                 glyph: "plus"
                 color: Kit.pal.muted
                 fill: Kit.pal.sidebar
-                label: Kit.T("New Playlist")
+                label: Kit.T("New Playlist", Kit.language)
                 focusPolicy: Qt.TabFocus
                 onClicked: view.newPlaylist()
 
@@ -128,7 +128,7 @@ Item {
                 anchors.centerIn: parent
                 topPadding: 40
                 bottomPadding: 40
-                text: Kit.T("Nothing here yet")
+                text: Kit.T("Nothing here yet", Kit.language)
                 font.pixelSize: Kit.type.body
                 color: Kit.pal.muted
             }

@@ -17,7 +17,7 @@ T.AbstractButton {
     implicitHeight: 46
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
-    Accessible.name: Kit.T("View details for %s").replace("%s", () => title)
+    Accessible.name: Kit.T("View details for %s", Kit.language).replace("%s", () => title)
     Accessible.role: Accessible.Button
 
     contentItem: Row {

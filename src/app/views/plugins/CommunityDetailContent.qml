@@ -17,10 +17,10 @@ Item {
     readonly property PluginDetail detail: App.pluginDetail
     readonly property PluginPage pp: App.pluginPage
     readonly property var facts: [
-        { key: "id", label: Kit.T("Plugin ID"), value: entry.id },
-        { key: "license", label: Kit.T("License"), value: entry.license },
-        { key: "network", label: Kit.T("Network"), value: entry.network },
-        { key: "programs", label: Kit.T("Programs"), value: entry.programs }
+        { key: "id", label: Kit.T("Plugin ID", Kit.language), value: entry.id },
+        { key: "license", label: Kit.T("License", Kit.language), value: entry.license },
+        { key: "network", label: Kit.T("Network", Kit.language), value: entry.network },
+        { key: "programs", label: Kit.T("Programs", Kit.language), value: entry.programs }
     ].filter(f => f.value !== "")
 
     implicitHeight: Math.max(left.implicitHeight, right.implicitHeight + 44)
@@ -67,7 +67,7 @@ Item {
             }
             DetailFactRow {
                 objectName: "versionFact"
-                label: Kit.T("Version")
+                label: Kit.T("Version", Kit.language)
                 Text {
                     objectName: "factValue"
                     text: content.entry.version
@@ -79,7 +79,7 @@ Item {
             DetailFactRow {
                 objectName: "minVersionFact"
                 visible: content.entry.minAppVersion !== ""
-                label: Kit.T("Minimum App Version")
+                label: Kit.T("Minimum App Version", Kit.language)
                 Text {
                     objectName: "factValue"
                     text: content.entry.minAppVersion
@@ -113,7 +113,7 @@ Item {
                     void App.pluginInstaller.rev
                     return content.pp.entryRemovable(content.entry.id)
                 }
-                Accessible.name: Kit.T("Remove %s").replace("%s", () => content.entry.name)
+                Accessible.name: Kit.T("Remove %s", Kit.language).replace("%s", () => content.entry.name)
                 onClicked: content.pp.removeEntry(content.entry.id)
             }
             Text {
@@ -198,10 +198,10 @@ Item {
                 implicitHeight: implicitContentHeight
                 hoverEnabled: true
                 focusPolicy: Qt.TabFocus
-                Accessible.name: Kit.T("Official Registry")
+                Accessible.name: Kit.T("Official Registry", Kit.language)
                 Accessible.role: Accessible.Link
                 contentItem: Text {
-                    text: Kit.T("Official Registry")
+                    text: Kit.T("Official Registry", Kit.language)
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.underline: registry.hovered

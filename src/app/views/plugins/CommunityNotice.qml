@@ -22,7 +22,7 @@ Column {
     PillButton {
         objectName: "retry"
         anchors.horizontalCenter: parent.horizontalCenter
-        label: Kit.T("Retry")
+        label: Kit.T("Retry", Kit.language)
         fill: "subtle"
         textColor: Kit.pal.text
         onClicked: App.pluginPage.refreshCommunity()

@@ -14,7 +14,7 @@ Item {
 
     Text {
         anchors.verticalCenter: parent.verticalCenter
-        text: Kit.T("About")
+        text: Kit.T("About", Kit.language)
         textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: 600
@@ -30,7 +30,7 @@ Item {
         padding: 0
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
-        Accessible.name: Kit.T("Close")
+        Accessible.name: Kit.T("Close", Kit.language)
         Accessible.role: Accessible.Button
         scale: feedback.value
         MotionValue {

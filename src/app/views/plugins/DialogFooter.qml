@@ -28,7 +28,7 @@ Item {
 
         PillButton {
             objectName: "cancel"
-            label: Kit.T("Cancel")
+            label: Kit.T("Cancel", Kit.language)
             fill: "subtle"
             textColor: Kit.pal.text
             onClicked: foot.cancelled()

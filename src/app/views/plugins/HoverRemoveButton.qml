@@ -27,11 +27,11 @@ T.AbstractButton {
     Behavior on opacity { NumberAnimation { duration: 120 } }
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
-    Accessible.name: Kit.T("Remove %s").replace("%s", () => library.name)
+    Accessible.name: Kit.T("Remove %s", Kit.language).replace("%s", () => library.name)
     Accessible.role: Accessible.Button
     ToolTip.visible: hovered
     ToolTip.delay: 600
-    ToolTip.text: Kit.T("Remove Plugin")
+    ToolTip.text: Kit.T("Remove Plugin", Kit.language)
     scale: pressed && !Kit.reduceMotion ? 0.92 : 1
 
     background: Rectangle {

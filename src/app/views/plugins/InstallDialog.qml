@@ -27,7 +27,7 @@ PluginDialogFrame {
         font.weight: 700
         color: Kit.pal.text
         text: dialog.kind === 1 ? dialog.inst.pendingTitle
-            : dialog.kind === 2 ? Kit.T("Install from GitHub") : Kit.T("Install a Plugin")
+            : dialog.kind === 2 ? Kit.T("Install from GitHub", Kit.language) : Kit.T("Install a Plugin", Kit.language)
     }
 
     // The confirmation.
@@ -50,13 +50,13 @@ PluginDialogFrame {
 
     // The repository form.
     DialogText {
-        text: dialog.kind === 2 ? Kit.T("A repository with a plugin, as owner/repo or its address on GitHub") : ""
+        text: dialog.kind === 2 ? Kit.T("A repository with a plugin, as owner/repo or its address on GitHub", Kit.language) : ""
     }
     DialogText {
         objectName: "linkNote"
         color: Kit.pal.text
         text: dialog.kind === 2 && dialog.inst.fromLink
-              ? Kit.T("A link asked to install this plugin. Nothing is downloaded until you choose Install.") : ""
+              ? Kit.T("A link asked to install this plugin. Nothing is downloaded until you choose Install.", Kit.language) : ""
     }
     TextField {
         id: field
@@ -78,8 +78,8 @@ PluginDialogFrame {
             border.width: 1
             border.color: field.activeFocus ? Kit.pal.muted : Kit.pal.line
         }
-        placeholderText: Kit.T("owner/repo or URL")
-        Accessible.name: Kit.T("Install from GitHub")
+        placeholderText: Kit.T("owner/repo or URL", Kit.language)
+        Accessible.name: Kit.T("Install from GitHub", Kit.language)
         text: dialog.inst.repo
         onTextEdited: dialog.inst.repo = text
         onAccepted: if (!dialog.inst.busy && !dialog.formEmpty) dialog.inst.installFromRepo()
@@ -89,7 +89,7 @@ PluginDialogFrame {
 
     // The plain view.
     DialogText {
-        text: dialog.kind === 3 && dialog.inst.busy ? Kit.T("Opening the plugin…") : ""
+        text: dialog.kind === 3 && dialog.inst.busy ? Kit.T("Opening the plugin…", Kit.language) : ""
     }
 
     Text {
@@ -106,8 +106,8 @@ PluginDialogFrame {
 
     DialogFooter {
         confirmShown: dialog.kind !== 3
-        confirmLabel: dialog.kind === 2 && dialog.inst.busy ? Kit.T("Downloading…") : Kit.T("Install")
-        confirmAccessible: dialog.kind === 1 ? Kit.T("Install %s").replace("%s", () => dialog.inst.pendingName) : confirmLabel
+        confirmLabel: dialog.kind === 2 && dialog.inst.busy ? Kit.T("Downloading…", Kit.language) : Kit.T("Install", Kit.language)
+        confirmAccessible: dialog.kind === 1 ? Kit.T("Install %s", Kit.language).replace("%s", () => dialog.inst.pendingName) : confirmLabel
         confirmEnabled: dialog.kind === 1 ? !dialog.inst.busy && !dialog.inst.pendingChanging
                                           : !dialog.inst.busy && !dialog.formEmpty
         onCancelled: dialog.inst.open = false

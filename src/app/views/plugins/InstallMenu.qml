@@ -21,11 +21,11 @@ T.AbstractButton {
     rightPadding: 14
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
-    Accessible.name: Kit.T("Install a Plugin")
+    Accessible.name: Kit.T("Install a Plugin", Kit.language)
     Accessible.role: Accessible.Button
     ToolTip.visible: hovered
     ToolTip.delay: 600
-    ToolTip.text: Kit.T("Install a Plugin")
+    ToolTip.text: Kit.T("Install a Plugin", Kit.language)
     scale: feedback.value
 
     MotionValue {
@@ -50,7 +50,7 @@ T.AbstractButton {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: Kit.T("Install")
+            text: Kit.T("Install", Kit.language)
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: 600
@@ -66,26 +66,26 @@ T.AbstractButton {
         objectName: "installMenu"
         MenuItem {
             objectName: "fromGitHub"
-            text: Kit.T("From GitHub…")
+            text: Kit.T("From GitHub…", Kit.language)
             enabled: !pill.inst.busy
             onTriggered: pill.inst.askForRepo()
         }
         MenuItem {
             objectName: "fromFolder"
-            text: Kit.T("From a Folder…")
+            text: Kit.T("From a Folder…", Kit.language)
             enabled: !pill.inst.busy
             onTriggered: pill.inst.installFromDisk(true)
         }
         MenuItem {
             objectName: "fromZip"
-            text: Kit.T("From a Zip…")
+            text: Kit.T("From a Zip…", Kit.language)
             enabled: !pill.inst.busy
             onTriggered: pill.inst.installFromDisk(false)
         }
         MenuSeparator {}
         MenuItem {
             objectName: "showPluginsFolder"
-            text: Kit.T("Show Plugins Folder")
+            text: Kit.T("Show Plugins Folder", Kit.language)
             onTriggered: pill.inst.showPluginsFolder()
         }
     }

@@ -82,7 +82,7 @@ Item {
                 Text {
                     objectName: "detailName"
                     width: parent.width
-                    text: content.local ? Kit.T("Local Files") : content.library.name
+                    text: content.local ? Kit.T("Local Files", Kit.language) : content.library.name
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -105,20 +105,20 @@ Item {
                 DetailFactRow {
                     objectName: "versionFact"
                     visible: content.version !== ""
-                    label: Kit.T("Version")
+                    label: Kit.T("Version", Kit.language)
                     Text {
                         objectName: "factValue"
                         text: content.version
                         textFormat: Text.PlainText
                         // "Built-in" is a word, not a version number.
-                        font.family: content.local && content.version === Kit.T("Built-in") ? "Inter" : "JetBrains Mono"
+                        font.family: content.local && content.version === Kit.T("Built-in", Kit.language) ? "Inter" : "JetBrains Mono"
                         font.pixelSize: 12
                         color: Kit.pal.text
                     }
                 }
                 DetailFactRow {
                     objectName: "statusFact"
-                    label: Kit.T("Status")
+                    label: Kit.T("Status", Kit.language)
                     Text {
                         objectName: "factValue"
                         text: {
@@ -135,10 +135,10 @@ Item {
                     id: accountFact
                     objectName: "accountFact"
                     visible: content.detail.hasAccountFact(content.library)
-                    label: Kit.T("Account")
+                    label: Kit.T("Account", Kit.language)
                     readonly property bool has: {
                         void content.library.name
-                        return content.detail.accountText(content.library) !== Kit.T("Signed Out")
+                        return content.detail.accountText(content.library) !== Kit.T("Signed Out", Kit.language)
                     }
                     Text {
                         objectName: "factValue"
@@ -210,31 +210,31 @@ Item {
                     void content.status
                     return content.detail.accountAction(content.library) === "signIn"
                 }
-                label: Kit.T("Sign In")
+                label: Kit.T("Sign In", Kit.language)
                 onClicked: content.detail.signIn(content.library)
             }
             DetailOutlineButton {
                 objectName: "detail-add-folder"
                 visible: content.local
-                label: Kit.T("Add Folder…")
+                label: Kit.T("Add Folder…", Kit.language)
                 onClicked: App.addMusicFolder()
             }
             DetailOutlineButton {
                 objectName: "detail-rescan"
                 visible: content.local && content.folders.length > 0
-                label: Kit.T("Rescan")
+                label: Kit.T("Rescan", Kit.language)
                 onClicked: content.detail.rescan()
             }
             DetailOutlineButton {
                 objectName: "detail-check-update"
                 visible: content.checks
-                label: Kit.T("Check for Updates")
+                label: Kit.T("Check for Updates", Kit.language)
                 onClicked: content.inst.checkPluginUpdate(content.library)
             }
             DetailOutlineButton {
                 objectName: "detail-show-folder"
                 visible: content.plugin
-                label: Kit.T("Show Folder")
+                label: Kit.T("Show Folder", Kit.language)
                 onClicked: content.inst.showFolder(content.library)
             }
             T.AbstractButton {
@@ -252,7 +252,7 @@ Item {
                 padding: 0
                 hoverEnabled: true
                 focusPolicy: Qt.TabFocus
-                Accessible.name: Kit.T("Remove Plugin")
+                Accessible.name: Kit.T("Remove Plugin", Kit.language)
                 Accessible.role: Accessible.Button
                 scale: pressed && !Kit.reduceMotion ? 0.97 : 1
                 background: Rectangle {
@@ -272,7 +272,7 @@ Item {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Kit.T("Remove Plugin")
+                            text: Kit.T("Remove Plugin", Kit.language)
                             textFormat: Text.PlainText
                             font.pixelSize: 13
                             font.weight: 500
@@ -345,7 +345,7 @@ Item {
                 width: parent.width
                 spacing: 6
                 DashedDivider { colour: "line" }
-                DetailHeading { text: Kit.T("Plugin ID") }
+                DetailHeading { text: Kit.T("Plugin ID", Kit.language) }
                 Rectangle {
                     width: parent.width
                     height: 34
@@ -378,7 +378,7 @@ Item {
                         Accessible.role: Accessible.Link
                         ToolTip.visible: hovered
                         ToolTip.delay: 600
-                        ToolTip.text: Kit.T("Open on GitHub")
+                        ToolTip.text: Kit.T("Open on GitHub", Kit.language)
                         contentItem: Text {
                             objectName: "originLinkText"
                             text: content.fromLabel
@@ -402,7 +402,7 @@ Item {
                 width: parent.width
                 spacing: 10
                 DashedDivider { colour: "line" }
-                DetailHeading { text: Kit.T("Permissions") }
+                DetailHeading { text: Kit.T("Permissions", Kit.language) }
                 PluginPermissions {
                     width: parent.width
                     library: content.library
@@ -414,7 +414,7 @@ Item {
                 width: parent.width
                 spacing: 8
                 DashedDivider { colour: "line" }
-                DetailHeading { text: Kit.T("Music Folders") }
+                DetailHeading { text: Kit.T("Music Folders", Kit.language) }
                 Column {
                     width: parent.width
                     spacing: 6
@@ -456,10 +456,10 @@ Item {
                                 glyph: "x"
                                 size: 13
                                 color: Kit.pal.muted
-                                label: Kit.T("Remove %s").replace("%s", () => row.modelData)
+                                label: Kit.T("Remove %s", Kit.language).replace("%s", () => row.modelData)
                                 ToolTip.visible: hovered
                                 ToolTip.delay: 600
-                                ToolTip.text: Kit.T("Remove")
+                                ToolTip.text: Kit.T("Remove", Kit.language)
                                 onClicked: content.detail.removeFolder(row.modelData)
                             }
                         }
@@ -472,7 +472,7 @@ Item {
                 width: parent.width
                 spacing: 14
                 DashedDivider { colour: "line" }
-                DetailHeading { text: Kit.T("Settings") }
+                DetailHeading { text: Kit.T("Settings", Kit.language) }
                 Repeater {
                     model: content.settings
                     delegate: SourceSetting {

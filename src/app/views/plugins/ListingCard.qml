@@ -106,7 +106,7 @@ Item {
                     void App.pluginInstaller.rev
                     return card.pp.entryRemovable(card.entry.id)
                 }
-                Accessible.name: Kit.T("Remove %s").replace("%s", () => card.entry.name)
+                Accessible.name: Kit.T("Remove %s", Kit.language).replace("%s", () => card.entry.name)
                 onClicked: card.pp.removeEntry(card.entry.id)
             }
         }

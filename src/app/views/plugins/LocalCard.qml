@@ -22,7 +22,7 @@ MarketCardFrame {
         CardHead {
             width: parent.width - right.width - 12
             height: 46
-            title: Kit.T("Local Files")
+            title: Kit.T("Local Files", Kit.language)
             tile: Rectangle {
                 width: 46
                 height: 46
@@ -30,7 +30,7 @@ MarketCardFrame {
                 color: Kit.pal.pluginIconBack
                 Icon { anchors.centerIn: parent; width: 22; height: 22; name: "music-2"; color: Kit.pal.text }
             }
-            line: CheckChip { objectName: "builtIn"; text: Kit.T("Built-in") }
+            line: CheckChip { objectName: "builtIn"; text: Kit.T("Built-in", Kit.language) }
             onClicked: App.pluginDetail.openPluginDetail(card.library)
         }
         Row {
@@ -43,7 +43,7 @@ MarketCardFrame {
                 anchors.verticalCenter: parent.verticalCenter
                 glyphSize: 12.5
                 color: Kit.pal.muted
-                text: Kit.T("Installed")
+                text: Kit.T("Installed", Kit.language)
             }
             PluginSwitch {
                 anchors.verticalCenter: parent.verticalCenter
@@ -56,7 +56,7 @@ MarketCardFrame {
         width: parent.width
         implicitHeight: Math.max(38, implicitContentHeight)
         focusPolicy: Qt.TabFocus
-        Accessible.name: Kit.T("Configure %s").replace("%s", () => Kit.T("Local Files"))
+        Accessible.name: Kit.T("Configure %s", Kit.language).replace("%s", () => Kit.T("Local Files", Kit.language))
         Accessible.role: Accessible.Button
         onClicked: App.pluginDetail.openPluginDetail(card.library)
         contentItem: Text {
@@ -85,7 +85,7 @@ MarketCardFrame {
         Row {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 10
-            CheckChip { glyph: "puzzle"; glyphSize: 12.5; color: Kit.pal.indigo; text: Kit.T("Sources") }
+            CheckChip { glyph: "puzzle"; glyphSize: 12.5; color: Kit.pal.indigo; text: Kit.T("Sources", Kit.language) }
             CheckChip {
                 objectName: "folders"
                 visible: foot.folders > 0
@@ -110,7 +110,7 @@ MarketCardFrame {
             bottomPadding: 0
             hoverEnabled: true
             focusPolicy: Qt.TabFocus
-            Accessible.name: Kit.T("Add Folder…")
+            Accessible.name: Kit.T("Add Folder…", Kit.language)
             Accessible.role: Accessible.Button
             scale: pressed && !Kit.reduceMotion ? 0.96 : 1
             background: Rectangle {
@@ -120,7 +120,7 @@ MarketCardFrame {
                 border.color: Kit.pal.line
             }
             contentItem: Text {
-                text: Kit.T("Add Folder…")
+                text: Kit.T("Add Folder…", Kit.language)
                 textFormat: Text.PlainText
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: 11

@@ -33,7 +33,7 @@ Rectangle {
         selectedTextColor: Kit.pal.onAccent
         clip: true
         text: field.text
-        Accessible.name: Kit.T("Search Plugins")
+        Accessible.name: Kit.T("Search Plugins", Kit.language)
         onTextEdited: field.edited(text)
 
         Text {
@@ -41,7 +41,7 @@ Rectangle {
             x: input.leftPadding
             anchors.verticalCenter: parent.verticalCenter
             visible: input.text === ""
-            text: Kit.T("Search Plugins")
+            text: Kit.T("Search Plugins", Kit.language)
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: Kit.pal.faint
@@ -65,7 +65,7 @@ Rectangle {
         height: 22
         hoverEnabled: true
         focusPolicy: Qt.NoFocus
-        Accessible.name: Kit.T("Clear Search")
+        Accessible.name: Kit.T("Clear Search", Kit.language)
         Accessible.role: Accessible.Button
         contentItem: Item {
             Rectangle {

@@ -74,7 +74,7 @@ MarketCardFrame {
         width: parent.width
         implicitHeight: Math.max(38, implicitContentHeight)
         focusPolicy: Qt.TabFocus
-        Accessible.name: Kit.T("Configure %s").replace("%s", () => card.library.name)
+        Accessible.name: Kit.T("Configure %s", Kit.language).replace("%s", () => card.library.name)
         Accessible.role: Accessible.Button
         onClicked: App.pluginDetail.openPluginDetail(card.library)
         contentItem: Column {
@@ -115,7 +115,7 @@ MarketCardFrame {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - actions.width - 8
             spacing: 10
-            CheckChip { glyph: "puzzle"; glyphSize: 12.5; color: Kit.pal.indigo; text: Kit.T("Sources") }
+            CheckChip { glyph: "puzzle"; glyphSize: 12.5; color: Kit.pal.indigo; text: Kit.T("Sources", Kit.language) }
             T.AbstractButton {
                 id: link
                 objectName: "originLink"
@@ -125,7 +125,7 @@ MarketCardFrame {
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: Kit.T("Open on GitHub")
+                ToolTip.text: Kit.T("Open on GitHub", Kit.language)
                 contentItem: Text {
                     text: card.fromLabel
                     textFormat: Text.PlainText

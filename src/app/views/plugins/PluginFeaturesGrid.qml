@@ -14,7 +14,7 @@ Column {
     visible: features.length > 0
     spacing: 8
 
-    DetailHeading { text: Kit.T("Features") }
+    DetailHeading { text: Kit.T("Features", Kit.language) }
     Grid {
         id: cells
         width: grid.width

@@ -18,7 +18,7 @@ IconButton {
     glyph: "more-horizontal"
     size: 16
     color: Kit.pal.muted
-    label: Kit.T("More for %s").replace("%s", () => library ? library.name : "")
+    label: Kit.T("More for %s", Kit.language).replace("%s", () => library ? library.name : "")
 
     onClicked: {
         fromGitHub = inst.hasGitHubOrigin(library)
@@ -30,7 +30,7 @@ IconButton {
         objectName: "pluginMenu"
         MenuItem {
             objectName: "checkForUpdates"
-            text: Kit.T("Check for Updates")
+            text: Kit.T("Check for Updates", Kit.language)
             visible: more.fromGitHub
             height: visible ? implicitHeight : 0
             enabled: {
@@ -41,13 +41,13 @@ IconButton {
         }
         MenuItem {
             objectName: "showFolder"
-            text: Kit.T("Show Folder")
+            text: Kit.T("Show Folder", Kit.language)
             onTriggered: more.inst.showFolder(more.library)
         }
         MenuSeparator {}
         MenuItem {
             objectName: "remove"
-            text: Kit.T("Remove…")
+            text: Kit.T("Remove…", Kit.language)
             enabled: {
                 void more.inst.rev
                 return more.inst.canRemove(more.library)

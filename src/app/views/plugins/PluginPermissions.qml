@@ -74,7 +74,7 @@ Column {
             x: programs.padX + 24
             anchors.verticalCenter: parent.verticalCenter
             width: programs.width - 2 * programs.padX - 24 - 10 - grant.width
-            text: perms.granted ? Kit.T("Allowed to start programs") : perms.warning
+            text: perms.granted ? Kit.T("Allowed to start programs", Kit.language) : perms.warning
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
@@ -95,7 +95,7 @@ Column {
             bottomPadding: 0
             hoverEnabled: true
             focusPolicy: Qt.TabFocus
-            readonly property string label: perms.granted ? Kit.T("Stop Allowing") : Kit.T("Allow Programs")
+            readonly property string label: perms.granted ? Kit.T("Stop Allowing", Kit.language) : Kit.T("Allow Programs", Kit.language)
             Accessible.name: label
             Accessible.role: Accessible.Button
             scale: pressed && !Kit.reduceMotion ? 0.96 : 1

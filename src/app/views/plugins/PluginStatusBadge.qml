@@ -25,7 +25,7 @@ Item {
         id: off
         Text {
             objectName: "statusWord"
-            text: Kit.T("Off")
+            text: Kit.T("Off", Kit.language)
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: Kit.pal.faint
@@ -33,13 +33,13 @@ Item {
     }
     Component {
         id: signedIn
-        CheckChip { objectName: "statusWord"; text: Kit.T("Signed In") }
+        CheckChip { objectName: "statusWord"; text: Kit.T("Signed In", Kit.language) }
     }
     Component {
         id: signedOut
         Text {
             objectName: "statusWord"
-            text: Kit.T("Signed Out")
+            text: Kit.T("Signed Out", Kit.language)
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: Kit.pal.muted
@@ -47,6 +47,6 @@ Item {
     }
     Component {
         id: installed
-        CheckChip { objectName: "statusWord"; glyphSize: 12.5; color: Kit.pal.muted; text: Kit.T("Installed") }
+        CheckChip { objectName: "statusWord"; glyphSize: 12.5; color: Kit.pal.muted; text: Kit.T("Installed", Kit.language) }
     }
 }

@@ -9,7 +9,7 @@ SettingsSwitch {
     required property Library library
 
     key: "enabled"
-    label: Kit.T("Enable %s").replace("%s", () => library.name)
+    label: Kit.T("Enable %s", Kit.language).replace("%s", () => library.name)
     on: {
         void App.pluginPage.libsRev
         return App.pluginPage.enabled(library)

@@ -22,7 +22,7 @@ T.AbstractButton {
         void inst.rev
         return inst.changingLib(library)
     }
-    readonly property string caption: changing ? Kit.T("Updating…") : Kit.T("Update to %s").replace("%s", () => available)
+    readonly property string caption: changing ? Kit.T("Updating…", Kit.language) : Kit.T("Update to %s", Kit.language).replace("%s", () => available)
 
     visible: available !== ""
     enabled: !changing

@@ -15,7 +15,7 @@ Column {
     EmptyHint {
         width: parent.width
         visible: foot.community && foot.pp.indexSize > 0 && foot.shown === 0
-        text: Kit.T("No plugins match your search or category")
+        text: Kit.T("No plugins match your search or category", Kit.language)
     }
     Column {
         objectName: "installedEmpty"
@@ -38,8 +38,8 @@ Column {
             width: Math.min(implicitWidth, parent.width - 32)
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
-            text: foot.trimmedQuery !== "" ? Kit.T("No plugins found for “%s”").replace("%s", () => foot.trimmedQuery)
-                                           : Kit.T("No plugins yet")
+            text: foot.trimmedQuery !== "" ? Kit.T("No plugins found for “%s”", Kit.language).replace("%s", () => foot.trimmedQuery)
+                                           : Kit.T("No plugins yet", Kit.language)
             textFormat: Text.PlainText
             font.pixelSize: 16
             font.weight: 600
@@ -49,7 +49,7 @@ Column {
             objectName: "empty-clear"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: foot.trimmedQuery !== ""
-            label: Kit.T("Clear Search")
+            label: Kit.T("Clear Search", Kit.language)
             fill: "subtle"
             textColor: Kit.pal.text
             onClicked: foot.pp.installedQuery = ""

@@ -13,7 +13,7 @@ Column {
     readonly property PluginPage pp: App.pluginPage
 
     Text {
-        text: Kit.T("Plugins")
+        text: Kit.T("Plugins", Kit.language)
         textFormat: Text.PlainText
         font.pixelSize: 22
         font.weight: 600
@@ -27,13 +27,13 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
             FilterPill {
-                label: Kit.T("Installed")
+                label: Kit.T("Installed", Kit.language)
                 countText: head.pp.installedCount
                 active: !head.community
                 onClicked: head.pp.chooseTab(false)
             }
             FilterPill {
-                label: Kit.T("Community")
+                label: Kit.T("Community", Kit.language)
                 countText: head.pp.communityCount
                 active: head.community
                 onClicked: head.pp.chooseTab(true)
@@ -95,7 +95,7 @@ Column {
                     glyph: "rotate-cw"
                     size: 16
                     color: Kit.pal.muted
-                    label: Kit.T("Refresh Registry")
+                    label: Kit.T("Refresh Registry", Kit.language)
                     enabled: !head.pp.loading
                     onClicked: head.pp.refreshCommunity()
                 }
@@ -104,7 +104,7 @@ Column {
                 objectName: "failedNotice"
                 width: parent.width
                 visible: head.pp.failed
-                text: Kit.T("Couldn't load the plugin registry")
+                text: Kit.T("Couldn't load the plugin registry", Kit.language)
             }
             PluginMarketSkeleton {
                 objectName: "skeleton"
@@ -116,7 +116,7 @@ Column {
                 objectName: "emptyNotice"
                 width: parent.width
                 visible: head.pp.hasIndex && head.pp.indexSize === 0 && !head.pp.failed && !head.pp.loading
-                text: Kit.T("The plugin registry is empty")
+                text: Kit.T("The plugin registry is empty", Kit.language)
             }
         }
     }

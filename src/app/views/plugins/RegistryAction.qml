@@ -26,7 +26,7 @@ Item {
         objectName: "installedMark"
         anchors.verticalCenter: parent.verticalCenter
         visible: action.status === 1
-        text: Kit.T("Installed")
+        text: Kit.T("Installed", Kit.language)
     }
     T.AbstractButton {
         id: button
@@ -52,7 +52,7 @@ Item {
         opacity: busy ? 0.55 : 1
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
-        Accessible.name: (action.status === 2 ? Kit.T("Update %s") : Kit.T("Install %s")).replace("%s", () => action.entryName)
+        Accessible.name: (action.status === 2 ? Kit.T("Update %s", Kit.language) : Kit.T("Install %s", Kit.language)).replace("%s", () => action.entryName)
         Accessible.role: Accessible.Button
         scale: feedback.value
         MotionValue {

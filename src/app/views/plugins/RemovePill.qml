@@ -24,7 +24,7 @@ T.AbstractButton {
         color: pill.hovered && pill.enabled ? Kit.pal.dangerTint : "transparent"
     }
     contentItem: Text {
-        text: Kit.T("Remove")
+        text: Kit.T("Remove", Kit.language)
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 12

@@ -25,13 +25,13 @@ PluginDialogFrame {
         font.pixelSize: 17
         font.weight: 700
         color: Kit.pal.text
-        text: Kit.T("Remove %s?").replace("%s", () => dialog.inst.removeName)
+        text: Kit.T("Remove %s?", Kit.language).replace("%s", () => dialog.inst.removeName)
     }
     DialogText {
-        text: Kit.T("Its folder moves to the Trash. Its settings stay, in case you install it again.")
+        text: Kit.T("Its folder moves to the Trash. Its settings stay, in case you install it again.", Kit.language)
     }
     DialogFooter {
-        confirmLabel: Kit.T("Remove")
+        confirmLabel: Kit.T("Remove", Kit.language)
         confirmFill: "dangerText"
         confirmText: "#ffffff"
         onCancelled: dialog.inst.answerRemove(false)

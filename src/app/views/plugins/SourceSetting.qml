@@ -268,7 +268,7 @@ Column {
         topPadding: 4
         PillButton {
             objectName: "save"
-            label: Kit.T("Save changes")
+            label: Kit.T("Save changes", Kit.language)
             implicitHeight: 30
             enabled: setting.edit.buttons === true
             opacity: enabled ? 1 : 0.5
@@ -276,7 +276,7 @@ Column {
         }
         PillButton {
             objectName: "discard"
-            label: Kit.T("Discard changes")
+            label: Kit.T("Discard changes", Kit.language)
             implicitHeight: 30
             fill: "subtle"
             textColor: Kit.pal.text

@@ -55,7 +55,7 @@ Item {
                 CollectionArtworkHero {
                     objectName: "showHero"
                     width: parent.width
-                    eyebrow: Kit.T("Podcast")
+                    eyebrow: Kit.T("Podcast", Kit.language)
                     title: show.name
                     image: show.image
                     bottomPadding: 8
@@ -89,7 +89,7 @@ Item {
                         PillButton {
                             objectName: "play"
                             glyph: "play"
-                            label: Kit.T("Play")
+                            label: Kit.T("Play", Kit.language)
                             leftPadding: 24
                             rightPadding: 24
                             onClicked: show.play()
@@ -98,7 +98,7 @@ Item {
                             objectName: "subscribe"
                             visible: show.canSubscribe
                             glyph: show.subscribed ? "check" : "plus"
-                            label: show.subscribed ? Kit.T("Subscribed") : Kit.T("Subscribe")
+                            label: show.subscribed ? Kit.T("Subscribed", Kit.language) : Kit.T("Subscribe", Kit.language)
                             fill: "headerGlass"
                             textColor: Kit.pal.text
                             onClicked: show.toggleSubscribe()
@@ -109,7 +109,7 @@ Item {
                     width: parent.width
                     topPadding: 8
                     bottomPadding: 10
-                    text: Kit.T("Episodes")
+                    text: Kit.T("Episodes", Kit.language)
                 }
             }
             delegate: EpisodeRow {
@@ -124,7 +124,7 @@ Item {
                 EmptyHint {
                     width: parent.width
                     visible: show.empty
-                    text: Kit.T("No episodes yet")
+                    text: Kit.T("No episodes yet", Kit.language)
                 }
                 PageFoot {
                     width: parent.width

@@ -53,7 +53,7 @@ Item {
         EmptyHint {
             width: parent.width
             visible: page.pods.subscribedOnce && page.pods.subscribed.length === 0
-            text: Kit.T("Podcasts you subscribe to will show here")
+            text: Kit.T("Podcasts you subscribe to will show here", Kit.language)
         }
         PlaylistCardsSkeleton {
             objectName: "showsSkeleton"

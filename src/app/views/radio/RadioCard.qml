@@ -93,7 +93,7 @@ Rectangle {
             Text {
                 objectName: "radioTitle"
                 width: parent.width
-                text: card.hasTrack ? card.track.name : Kit.T("Hear something new")
+                text: card.hasTrack ? card.track.name : Kit.T("Hear something new", Kit.language)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -126,7 +126,7 @@ Rectangle {
                 objectName: "start-radio"
                 visible: !card.hasTrack
                 glyph: "play"
-                label: card.radio.radioStarting !== "" ? Kit.T("Tuning in…") : Kit.T("Start Listening")
+                label: card.radio.radioStarting !== "" ? Kit.T("Tuning in…", Kit.language) : Kit.T("Start Listening", Kit.language)
                 fill: "#ffffff/#ffffff"
                 textColor: "#1d1d1f"
                 onClicked: card.radio.playStationAt(card.radio.selected())
@@ -140,7 +140,7 @@ Rectangle {
                     objectName: "radioStatus"
                     visible: App.ps.loading || App.ps.err !== ""
                     width: parent.width
-                    text: App.ps.loading ? Kit.T("Buffering…") : App.ps.err
+                    text: App.ps.loading ? Kit.T("Buffering…", Kit.language) : App.ps.err
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 14
@@ -183,7 +183,7 @@ Rectangle {
                     radius: 28
                     color: "white"
                     scale: press.value
-                    Accessible.name: Kit.T("Play/Pause")
+                    Accessible.name: Kit.T("Play/Pause", Kit.language)
                     Accessible.role: Accessible.Button
                     MotionValue {
                         id: press
@@ -204,7 +204,7 @@ Rectangle {
                     objectName: "radio-next"
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "skip-forward"
-                    label: Kit.T("Next")
+                    label: Kit.T("Next", Kit.language)
                     size: 20
                     color: Qt.rgba(1, 1, 1, 0.8)
                     onClicked: Radio.skipTrack()

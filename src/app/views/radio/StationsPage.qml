@@ -41,7 +41,7 @@ Item {
                 id: heading
                 anchors.bottom: parent.bottom
                 width: parent.width - (headRow.switching ? headRow.switchWidth + 16 : 0)
-                small: Kit.T("Music without end")
+                small: Kit.T("Music without end", Kit.language)
                 title: HeaderViews.builtinTitle("stations")
             }
             Repeater {
@@ -71,7 +71,7 @@ Item {
         EmptyHint {
             width: parent.width
             visible: page.radio.stationsOnce && page.count === 0
-            text: Kit.T("No stations yet")
+            text: Kit.T("No stations yet", Kit.language)
         }
         RadioCard {
             width: parent.width
@@ -84,7 +84,7 @@ Item {
             width: parent.width
             topPadding: 36
             bottomPadding: 14
-            text: Kit.T("Stations")
+            text: Kit.T("Stations", Kit.language)
         }
         Grid {
             id: grid

@@ -90,7 +90,7 @@ Item {
             color: Kit.pal.spotlightSurface
             border.width: 1
             border.color: Kit.pal.barLine
-            Accessible.name: Kit.T("Search")
+            Accessible.name: Kit.T("Search", Kit.language)
 
             property bool shown: false
             MotionValue { id: enterAnim; spring: 500; bounce: 0.15; target: box.shown ? 1 : 0 }
@@ -149,10 +149,10 @@ Item {
                         padding: 0
                         background: null
                         color: Kit.pal.text
-                        placeholderText: Kit.T("Search")
+                        placeholderText: Kit.T("Search", Kit.language)
                         placeholderTextColor: Kit.pal.faint
                         font.pixelSize: Kit.type.bodyLarge
-                        Accessible.name: Kit.T("Search")
+                        Accessible.name: Kit.T("Search", Kit.language)
                         text: App.search.query
                         onTextEdited: App.search.query = text
                         onAccepted: App.search.submitSearch(text)
@@ -168,7 +168,7 @@ Item {
                         radius: 10
                         color: clearHover.hovered ? Kit.pal.hover : "transparent"
                         Accessible.role: Accessible.Button
-                        Accessible.name: Kit.T("Clear Search")
+                        Accessible.name: Kit.T("Clear Search", Kit.language)
                         HoverHandler { id: clearHover }
                         TapHandler {
                             onTapped: {
@@ -281,7 +281,7 @@ Item {
 
                     QuickHeading {
                         visible: results.tracks.length > 0
-                        text: Kit.T("Songs")
+                        text: Kit.T("Songs", Kit.language)
                     }
                     Repeater {
                         model: results.tracks
@@ -302,7 +302,7 @@ Item {
                     }
                     QuickHeading {
                         visible: results.albums.length + results.playlists.length > 0
-                        text: Kit.T("Albums") + " / " + Kit.T("Playlists")
+                        text: Kit.T("Albums", Kit.language) + " / " + Kit.T("Playlists", Kit.language)
                     }
                     Repeater {
                         model: results.albums
@@ -338,13 +338,13 @@ Item {
                         radius: 6
                         color: showAllHover.hovered ? Kit.pal.hover : "transparent"
                         Accessible.role: Accessible.Button
-                        Accessible.name: Kit.T("Show All")
+                        Accessible.name: Kit.T("Show All", Kit.language)
                         HoverHandler { id: showAllHover }
                         TapHandler { onTapped: App.search.submitSearch(box.q) }
                         Text {
                             id: showAllText
                             anchors.centerIn: parent
-                            text: "\u21B5 " + Kit.T("Show All")
+                            text: "\u21B5 " + Kit.T("Show All", Kit.language)
                             font.pixelSize: Kit.type.caption
                             color: Kit.pal.muted
                         }
@@ -375,7 +375,7 @@ Item {
                             id: recentHeading
                             x: 10
                             y: 2
-                            text: Kit.T("Recent Searches")
+                            text: Kit.T("Recent Searches", Kit.language)
                             font.pixelSize: Kit.type.caption
                             font.weight: 500
                             color: Kit.pal.muted
@@ -390,13 +390,13 @@ Item {
                             radius: 6
                             color: clearHistoryHover.hovered ? Kit.pal.hover : "transparent"
                             Accessible.role: Accessible.Button
-                            Accessible.name: Kit.T("Clear Recent Searches")
+                            Accessible.name: Kit.T("Clear Recent Searches", Kit.language)
                             HoverHandler { id: clearHistoryHover }
                             TapHandler { onTapped: App.search.clearSearchHistory() }
                             Text {
                                 id: clearHistoryText
                                 anchors.centerIn: parent
-                                text: Kit.T("Clear Recent Searches")
+                                text: Kit.T("Clear Recent Searches", Kit.language)
                                 font.pixelSize: Kit.type.caption
                                 color: Kit.pal.muted
                             }

@@ -76,7 +76,7 @@ Item {
                 topPadding: 40
                 bottomPadding: 40
                 horizontalAlignment: Text.AlignHCenter
-                text: Kit.T("Nothing found")
+                text: Kit.T("Nothing found", Kit.language)
                 font.pixelSize: Kit.type.body
                 color: Kit.pal.muted
             }

@@ -60,7 +60,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width)
-                text: Kit.T("No lyrics. Enjoy the music.")
+                text: Kit.T("No lyrics. Enjoy the music.", Kit.language)
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: Qt.rgba(1, 1, 1, 0.4)

@@ -19,7 +19,7 @@ T.AbstractButton {
     leftPadding: 14
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
-    Accessible.name: Kit.T("Stage Style")
+    Accessible.name: Kit.T("Stage Style", Kit.language)
     onPressed: menu.open()
 
     readonly property color ink: Qt.rgba(1, 1, 1, hovered ? 0.8 : 0.55)
@@ -28,7 +28,7 @@ T.AbstractButton {
 
     PlainTip {
         visible: pill.hovered && !menu.visible
-        text: Kit.T("Stage Style")
+        text: Kit.T("Stage Style", Kit.language)
     }
     MotionValue {
         id: ground
@@ -88,7 +88,7 @@ T.AbstractButton {
         MenuSeparator {}
         MenuItem {
             objectName: "style-sparks"
-            text: Kit.T("Sparks")
+            text: Kit.T("Sparks", Kit.language)
             checkable: true
             checked: styles.sparks
             onTriggered: styles.toggleSparks()
