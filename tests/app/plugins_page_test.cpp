@@ -392,6 +392,46 @@ TEST_F(PluginsPageTest, CardsShowTheirStateAndTheCommunityRemoveAsks) {
   confirmRemove = realConfirm;
 }
 
+// A card asks its plug-in for the account once, and only while enabled:
+// the script counts the calls in the name it answers.
+TEST_F(PluginsPageTest, AnEnabledCardLoadsItsAccountOnceADisabledOneNever) {
+  plugin("acct", "acct",
+         "let asked = 0;\n"
+         "export function account() { asked += 1; return { id: 'ann', name: 'Ann ' + asked }; }\n"
+         "export function signIn() { return null; }\n");
+  launch();
+  Library* acct = lib("acct");
+  ASSERT_NE(acct, nullptr);
+  // Whatever the start asked, the count below starts from the card.
+  ASSERT_TRUE(until([&] { return !acct->accountBusy; }));
+  acct->account.reset();
+  acct->accountAsked = false;
+  page().setEnabled(acct, false);
+  openPlugins();
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(until([&] { return (card = cardOf("acct")) != nullptr; }));
+  settle();
+  EXPECT_FALSE(acct->accountAsked);
+  EXPECT_FALSE(acct->account.has_value());
+  EXPECT_EQ(page().status(acct), 0);
+
+  page().setEnabled(acct, true);
+  ASSERT_TRUE(until([&] { return page().status(acct) == 1; }));
+  EXPECT_EQ(page().accountName(acct), "Ann 1");
+  // Filtering and coming back builds the card again: no second call.
+  page().setInstalledQuery("zzz");
+  ASSERT_TRUE(until([&] { return cardOf("acct") == nullptr; }));
+  page().setInstalledQuery("");
+  ASSERT_TRUE(until([&] { return cardOf("acct") != nullptr; }));
+  settle();
+  EXPECT_FALSE(acct->accountBusy);
+  EXPECT_EQ(page().accountName(acct), "Ann 1");
+  QQuickItem* account = item(cardOf("acct"), "account");
+  ASSERT_NE(account, nullptr);
+  EXPECT_TRUE(account->isVisible());
+  EXPECT_EQ(account->property("who").toString(), "Ann 1");
+}
+
 TEST_F(PluginsPageTest, AnInstalledCardGlowsOnceAndATabSwitchEndsIt) {
   answer(sample());
   openPlugins();
