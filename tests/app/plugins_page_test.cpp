@@ -9,6 +9,7 @@
 #include "app_fixture.h"
 #include "plugin/plugin.h"
 #include "quick_view.h"
+#include "support/fake_source.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -48,6 +49,37 @@ TEST(PluginCardFacts, CategoryLabels) {
                                                        {"", "All Categories"},
                                                        {"Podcast", "All Categories"}};
   for (const auto& [in, want] : cases) EXPECT_EQ(categoryLabel(in), want) << in;
+}
+
+// A source whose settings hold what the case gives.
+class SetSource : public vozo::testing::FakeSource {
+ public:
+  using FakeSource::FakeSource;
+  std::map<std::string, std::string> values;
+  std::string Setting(const std::string& key) override { return values.count(key) ? values[key] : std::string(); }
+};
+
+TEST(PluginCardFacts, SetupNotices) {
+  music::Info info;
+  info.Settings = {music::Setting{.Key = "server", .Label = "Server"}, music::Setting{.Key = "token", .Label = "Token"}};
+  const struct {
+    const char* name;
+    std::string reason;
+    std::map<std::string, std::string> values;
+    std::string want;
+  } cases[] = {
+      {"the plug-in's own reason wins", "Sign in on the website first", {}, "Sign in on the website first"},
+      {"every empty setting, in order", "", {}, "Fill in Server, Token for it to work"},
+      {"only spaces is empty", "", {{"server", "  "}, {"token", "t"}}, "Fill in Server for it to work"},
+      {"all filled", "", {{"server", "s"}, {"token", "t"}}, "Fake fm needs setting up first"},
+  };
+  for (const auto& c : cases) {
+    auto src = std::make_shared<SetSource>("fm");
+    src->values = c.values;
+    Library lib(src);
+    lib.setupReason = c.reason;
+    EXPECT_EQ(setupNotice(&lib, info), c.want) << c.name;
+  }
 }
 
 // --- The page in the real window -------------------------------------------
