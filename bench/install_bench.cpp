@@ -8,6 +8,8 @@
 //     same for a registry update that asks again (it adds a host);
 //   max_frame_gap_ms: the longest time between two frames on screen over
 //     all of the above, with the window asked for a frame continuously;
+//     first_open_frame_gap_ms the longest while the dialog first opens,
+//     max_frame_gap_after_first_open_ms the longest after that;
 //   frame_p95_ms, ui_p95_ms: while the install dialog springs open and shut
 //     (20 times), the interval between frames on screen, and the UI
 //     thread's own time per frame: its CPU time from one frame's animation
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
   vozo::plugin::SetGitHubApiForTest(gh.DefaultPortUrl("", "api.github.test"));
 
   std::vector<double> fetchGh, confirmGh, fetchReg, confirmReg, frames, ui;
-  double maxGap = 0, laterGap = 0;
+  double maxGap = 0, laterGap = 0, firstGap = 0;
   // The archives are made before anything is timed: making them is the
   // benchmark's own work.
   std::vector<std::string> ghZips, regZips;
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
       const double now = msSince(clock);
       if (lastSwap >= 0) {
         if (phase != "first open") laterGap = std::max(laterGap, now - lastSwap);
+      else firstGap = std::max(firstGap, now - lastSwap);
         if (now - lastSwap > maxGap) {
           maxGap = now - lastSwap;
           gapPhase = phase;
@@ -151,10 +154,12 @@ int main(int argc, char** argv) {
                "application/json");
       gh.Serve(zip, ghZips[round]);
       phase = round == 0 ? "first open" : "open form";
+      if (round == 0) std::fprintf(stderr, "-- first open\n");
       inst.askForRepo();
       inst.setRepo(QString::fromStdString(repo));
       spinFor(100);
       phase = "github fetch";
+      if (round == 0) std::fprintf(stderr, "-- first open ends\n");
       QElapsedTimer t;
       t.start();
       inst.installFromRepo();
@@ -229,7 +234,7 @@ int main(int argc, char** argv) {
               at(confirmGh, 0.5));
   std::printf("registry_fetch_to_confirm_ms %.1f\nregistry_confirm_to_registered_ms %.1f\n", at(fetchReg, 0.5),
               at(confirmReg, 0.5));
-  std::printf("max_frame_gap_after_first_open_ms %.1f\n", laterGap);
+  std::printf("first_open_frame_gap_ms %.1f\nmax_frame_gap_after_first_open_ms %.1f\n", firstGap, laterGap);
   std::printf("max_frame_gap_ms %.1f\nframe_p95_ms %.2f\nui_p95_ms %.3f\nframes %zu\n", maxGap, at(frames, 0.95),
               at(ui, 0.95), frames.size());
   return 0;

@@ -10,6 +10,7 @@
 #include "i18n/i18n.h"
 #include "music/files.h"
 #include "music/format.h"
+#include "music/hash.h"
 #include "music/log.h"
 #include "plugin/secrets.h"
 #include "music/json.h"
@@ -60,6 +61,56 @@ void readJSON(const std::filesystem::path& path, T& out) {
   T value = out;
   if (json::Unmarshal(*text, value)) return;
   out = std::move(value);
+}
+
+// Names a data folder's secrets (see kSecretsFile), making the folder.
+Error nameSecrets(std::mutex& writeMu, const std::filesystem::path& data, const std::string& space) {
+  std::lock_guard lock(writeMu);
+  if (Error err = MakePrivateDir(data)) return err;
+  return writeAtomic(data / kSecretsFile, space, 0600);
+}
+
+// Secrets kept under the bare id before every data folder had a name of
+// its own: copied under a fresh one, which is recorded before the old names
+// go, so a failure at any step leaves them readable where they were. On
+// success `prefix` names the fresh place.
+bool moveBareSecrets(SecretStore& store, std::string& prefix, const std::vector<music::Setting>& declared,
+                     const std::map<std::string, std::string>& inFile, const std::string& id, std::mutex& writeMu,
+                     const std::filesystem::path& data) {
+  const std::string space = randomHex(16);
+  const std::string fresh = prefix + space + "/";
+  std::vector<std::string> copied;
+  auto undo = [&] {
+    for (const std::string& key : copied) {
+      if (Error err = store.Remove(fresh + key)) log::Printf("plugin %s: undoing a secret's move: %v", id, err);
+    }
+  };
+  for (const music::Setting& s : declared) {
+    if (s.Type != "password" || inFile.contains(s.Key)) continue;
+    auto secret = store.Read(prefix + s.Key);
+    if (!secret) {
+      if (!Is(secret.error(), ErrNoKeyring)) log::Printf("plugin %s: reading a secret: %v", id, secret.error());
+      undo();
+      return false;
+    }
+    if (!*secret) continue;
+    if (Error err = store.Write(fresh + s.Key, **secret)) {
+      log::Printf("plugin %s: moving a secret: %v", id, err);
+      undo();
+      return false;
+    }
+    copied.push_back(s.Key);
+  }
+  if (Error err = nameSecrets(writeMu, data, space)) {
+    log::Printf("plugin %s: naming its secrets: %v", id, err);
+    undo();
+    return false;
+  }
+  for (const std::string& key : copied) {
+    if (Error err = store.Remove(prefix + key)) log::Printf("plugin %s: removing a moved secret: %v", id, err);
+  }
+  prefix = fresh;
+  return true;
 }
 
 }  // namespace
@@ -136,7 +187,15 @@ Result<std::shared_ptr<Plugin>> Plugin::Load(const std::filesystem::path& dir, c
     p->secretPrefix_ += *space + "/";
   }
 
-  if (auto store = CurrentSecretStore()) {
+  auto store = CurrentSecretStore();
+  std::error_code ec;
+  // Without a data folder nothing of this plug-in's was ever kept: secrets
+  // under its bare id are another's that once had the id.
+  const bool hasData = std::filesystem::exists(p->data_, ec);
+  if (store && hasData && p->secretPrefix_ == "plugin/" + p->manifest_.ID + "/") {
+    moveBareSecrets(*store, p->secretPrefix_, p->manifest_.Settings, p->settings_, p->manifest_.ID, p->writeMu_, p->data_);
+  }
+  if (store && hasData) {
     for (const music::Setting& s : p->manifest_.Settings) {
       if (s.Type != "password") continue;
       // The file holds a secret only when it was saved last while no
@@ -221,6 +280,13 @@ Error Plugin::SetSetting(const std::string& key, const std::string& value) {
   if (secretKey(key)) {
     Error err = ErrNoKeyring;
     store = CurrentSecretStore();
+    // A plug-in whose data folder came without a name for its secrets gets
+    // one before its first secret, never the bare id another could share.
+    if (store && secretPrefix_ == "plugin/" + ID() + "/") {
+      const std::string space = randomHex(16);
+      if (Error named = nameSecrets(writeMu_, data_, space)) return Errorf("saving %s: %w", key, named);
+      secretPrefix_ += space + "/";
+    }
     if (store) err = value.empty() ? store->Remove(secretName(key)) : store->Write(secretName(key), value);
     if (!err) {
       kept = true;

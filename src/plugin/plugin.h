@@ -61,8 +61,10 @@ Error MakePrivateDir(const std::filesystem::path& dir);
 // The file in a plug-in's data folder naming where its keyring secrets are
 // kept. A data folder made for a new owner gets a fresh name, so a plug-in
 // that later takes the same id never reads the secrets of the one before;
-// a folder without the file (made before owners were recorded, or a plug-in
-// never installed) keeps its secrets under the bare id.
+// a folder without the file (made before owners were recorded) has the
+// secrets it kept under the bare id moved under a fresh name when it next
+// loads, and a plug-in without a data folder reads none there and names its
+// own before its first secret.
 inline constexpr const char* kSecretsFile = ".secrets";
 
 // A plug-in is a music source: each operation but Can, Info, Setting and

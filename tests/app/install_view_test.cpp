@@ -1,3 +1,5 @@
+#include <QSignalSpy>
+
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -6,12 +8,14 @@
 #include "app/core/deep_link.h"
 #include "app/core/library.h"
 #include "app/core/plugin_installer.h"
+#include "app/core/plugin_page.h"
 #include "app/core/router.h"
 #include "app/core/settings_window.h"
 #include "app_fixture.h"
 #include "music/hash.h"
 #include "plugin/github.h"
 #include "plugin/install.h"
+#include "plugin/registry.h"
 #include "quick_view.h"
 #include "support/loopback_server.h"
 #include "support/zip_maker.h"
@@ -247,6 +251,134 @@ TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
   EXPECT_EQ(app->library()->id, "local");
   ASSERT_TRUE(until([&] { return !inst().changing("x"); }));
   EXPECT_TRUE(fs::exists(xdg / "Trash/files/x/plugin.json"));
+}
+
+// A new user's round through the Community tab over a fake registry on
+// loopback: the index lists a plug-in, Install takes it without a question,
+// the Installed tab shows its card, a newer index offers Update, and the
+// listing's Remove asks before it takes the plug-in out.
+TEST_F(InstallViewTest, ANewUsersRoundThroughTheRegistry) {
+  LoopbackServer reg{LoopbackServer::Scheme::Https, {"cdn.registry.test", "raw.registry.test", "objects.registry.test"}};
+  plugin::SetRegistryAddresses(reg.DefaultPortUrl("", "cdn.registry.test"), reg.DefaultPortUrl("", "raw.registry.test"));
+  struct restore {
+    ~restore() { plugin::SetRegistryAddresses("https://cdn.jsdelivr.net", "https://raw.githubusercontent.com"); }
+  } restoreAddresses;
+  const std::string indexPath = "/gh/" + std::string(plugin::kOfficialRegistry) + "@main/index.json";
+  // The index lists "fm" at `version`, its archive beside it.
+  auto list = [&](const std::string& version) {
+    const fs::path file = root / ("fm-" + version + ".zip");
+    MakeZip(file, {{"p/", "", 0755, ZipEntry::Kind::Folder},
+                   {"p/plugin.json", R"({"id":"fm","name":"Night FM","version":")" + version +
+                                         R"(","permissions":{"network":["radio.example"]}})"},
+                   {"p/index.js", "export const home = () => ({});\n"}});
+    const std::string zip = read(file);
+    const std::string path = "/dl/fm-" + version + ".zip";
+    reg.Serve(path, zip);
+    reg.Serve(indexPath,
+              R"({"schemaVersion":1,"plugins":[{"id":"fm","name":"Night FM","version":")" + version +
+                  R"(","description":"Talk radio all night","category":"podcast","downloadUrl":")" +
+                  reg.DefaultPortUrl(path, "objects.registry.test") + R"(","sha256":")" + sha256Hex(zip) +
+                  R"(","size":)" + std::to_string(zip.size()) + R"(,"permissions":{"network":["radio.example"]}}]})",
+              "application/json");
+  };
+  auto click = [&](QQuickItem* at) {
+    ASSERT_NE(at, nullptr);
+    QSignalSpy frame(win, &QQuickWindow::frameSwapped);
+    win->update();
+    frame.wait(5000);
+    QTest::mouseClick(win, Qt::LeftButton, {}, at->mapToScene(QPointF(at->width() / 2, at->height() / 2)).toPoint());
+  };
+  auto visible = [&](const char* name) {
+    QQuickItem* at = find(name);
+    return at && at->isVisible() ? at : nullptr;
+  };
+  auto version = [&] {
+    Library* fm = app->libOf("fm");
+    return fm ? fm->src->Info().Version : std::string();
+  };
+  list("1.0.0");
+
+  // Plugins from the header, then Community: the index's one entry.
+  ASSERT_NO_FATAL_FAILURE(click(find("nav-plugins")));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Plugins && visible("tab-Community"); }));
+  ASSERT_NO_FATAL_FAILURE(click(find("tab-Community")));
+  ASSERT_TRUE(until([&] { return visible("listingCard") != nullptr; }));
+  EXPECT_EQ(item(find("listingCard"), "title")->property("text").toString(), "Night FM");
+  settle();
+  shoot(win, "plugins", "round-community-light");
+
+  // The listing's action while its download is held: its caption says
+  // what runs, and it takes no second press.
+  auto caption = [&] {
+    QQuickItem* at = item(find("listingCard"), "registry-action");
+    return at && at->isVisible() ? item(at, "caption")->property("text").toString() : QString("<none>");
+  };
+  auto held = [&] {
+    gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> wait = gate->get_future().share();
+    auto real = installerEngine::real();
+    inst().engine().fetchRegistryPlugin = [wait, real](const fs::path& dir, const plugin::RegistryEntry& e) {
+      wait.wait();
+      return real.fetchRegistryPlugin(dir, e);
+    };
+  };
+
+  // Install: no question for a plug-in that starts no programs.
+  ASSERT_NO_FATAL_FAILURE(held());
+  ASSERT_NO_FATAL_FAILURE(click(item(find("listingCard"), "registry-action")));
+  ASSERT_TRUE(until([&] { return caption() == "Downloading…"; })) << caption().toStdString();
+  EXPECT_FALSE(item(find("listingCard"), "registry-action")->isEnabled());
+  go();
+  ASSERT_TRUE(until([&] { return version() == "1.0.0" && !inst().changing("fm"); })) << inst().updateErr("fm");
+  EXPECT_FALSE(inst().open());
+  ASSERT_TRUE(until([&] { return item(find("listingCard"), "installedMark") &&
+                                 item(find("listingCard"), "installedMark")->isVisible(); }));
+
+  // Installed shows its card.
+  ASSERT_NO_FATAL_FAILURE(click(find("tab-Installed")));
+  ASSERT_TRUE(until([&] { return cardOf("fm") != nullptr; }));
+  settle();
+  shoot(win, "plugins", "round-installed-light");
+
+  // A newer index offers Update, which takes it in place.
+  list("1.1.0");
+  ASSERT_NO_FATAL_FAILURE(click(find("tab-Community")));
+  ASSERT_TRUE(until([&] { return visible("refresh-registry") != nullptr; }));
+  ASSERT_NO_FATAL_FAILURE(click(find("refresh-registry")));
+  QQuickItem* action = nullptr;
+  ASSERT_TRUE(until([&] {
+    action = item(find("listingCard"), "registry-action");
+    return action && action->isVisible() && item(action, "caption")->property("text").toString() == "Update";
+  })) << "index fetched " << reg.Hits(indexPath) << " times; status " << app->pluginPage()->entryStatus("fm");
+  ASSERT_NO_FATAL_FAILURE(held());
+  ASSERT_NO_FATAL_FAILURE(click(action));
+  ASSERT_TRUE(until([&] { return caption() == "Updating…"; })) << caption().toStdString();
+  EXPECT_FALSE(action->isEnabled());
+  // Nor may the plug-in be removed under its update.
+  QQuickItem* pill = item(find("listingCard"), "registry-remove");
+  ASSERT_NE(pill, nullptr);
+  EXPECT_TRUE(pill->isVisible());
+  EXPECT_FALSE(pill->isEnabled());
+  go();
+  ASSERT_TRUE(until([&] { return version() == "1.1.0" && !inst().changing("fm"); })) << inst().updateErr("fm");
+  EXPECT_EQ(plugin::ReadOrigin(data / "plugins/fm").Version, "1.1.0");
+
+  // Remove from the listing asks first; Remove there takes it out.
+  QQuickItem* remove = nullptr;
+  ASSERT_TRUE(until([&] { return (remove = item(find("listingCard"), "registry-remove")) && remove->isVisible(); }));
+  ASSERT_NO_FATAL_FAILURE(click(remove));
+  ASSERT_TRUE(until([&] { return find("removeQuestion") && item(find("removeQuestion"), "confirm") &&
+                                 item(find("removeQuestion"), "confirm")->isVisible(); }));
+  settle();
+  EXPECT_NE(app->libOf("fm"), nullptr);
+  shoot(win, "plugins", "round-remove-light");
+  ASSERT_NO_FATAL_FAILURE(click(item(find("removeQuestion"), "confirm")));
+  ASSERT_TRUE(until([&] { return app->libOf("fm") == nullptr && !inst().changing("fm"); }));
+  EXPECT_TRUE(fs::exists(xdg / "Trash/files/fm/plugin.json"));
+  ASSERT_TRUE(until([&] {
+    action = item(find("listingCard"), "registry-action");
+    return action && action->isVisible() && item(action, "caption")->property("text").toString() == "Install";
+  }));
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ constexpr const char* kManifest =
     R"({"key":"token","label":"Token","type":"password"}]})";
 constexpr const char* kScript = "export function search() {}\nexport function stream() {}\nexport function lyrics() {}\n";
 
-TEST_F(DetailRoundTest, DISABLED_ANewUsersRound) {
+TEST_F(DetailRoundTest, ANewUsersRound) {
   release("o/round", "v1.2.0", kManifest, kScript);
   // The plug-ins page from the header, then the plug-in from GitHub.
   ASSERT_NO_FATAL_FAILURE(click(find("nav-plugins")));
@@ -261,9 +261,6 @@ TEST_F(DetailRoundTest, DISABLED_ANewUsersRound) {
   EXPECT_NE(in(("folder:" + two.string()).c_str()), nullptr);
   EXPECT_EQ(app->localSource()->Folders(), std::vector<std::string>{two.string()});
   ASSERT_NO_FATAL_FAILURE(closeByEscape());
-  // The window's own focus back before it goes.
-  win->contentItem()->forceActiveFocus();
-  QTest::qWait(100);
 }
 
 }  // namespace

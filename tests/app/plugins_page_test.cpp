@@ -9,6 +9,7 @@
 #include "app_fixture.h"
 #include "plugin/plugin.h"
 #include "quick_view.h"
+#include "support/fake_source.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -48,6 +49,37 @@ TEST(PluginCardFacts, CategoryLabels) {
                                                        {"", "All Categories"},
                                                        {"Podcast", "All Categories"}};
   for (const auto& [in, want] : cases) EXPECT_EQ(categoryLabel(in), want) << in;
+}
+
+// A source whose settings hold what the case gives.
+class SetSource : public vozo::testing::FakeSource {
+ public:
+  using FakeSource::FakeSource;
+  std::map<std::string, std::string> values;
+  std::string Setting(const std::string& key) override { return values.count(key) ? values[key] : std::string(); }
+};
+
+TEST(PluginCardFacts, SetupNotices) {
+  music::Info info;
+  info.Settings = {music::Setting{.Key = "server", .Label = "Server"}, music::Setting{.Key = "token", .Label = "Token"}};
+  const struct {
+    const char* name;
+    std::string reason;
+    std::map<std::string, std::string> values;
+    std::string want;
+  } cases[] = {
+      {"the plug-in's own reason wins", "Sign in on the website first", {}, "Sign in on the website first"},
+      {"every empty setting, in order", "", {}, "Fill in Server, Token for it to work"},
+      {"only spaces is empty", "", {{"server", "  "}, {"token", "t"}}, "Fill in Server for it to work"},
+      {"all filled", "", {{"server", "s"}, {"token", "t"}}, "Fake fm needs setting up first"},
+  };
+  for (const auto& c : cases) {
+    auto src = std::make_shared<SetSource>("fm");
+    src->values = c.values;
+    Library lib(src);
+    lib.setupReason = c.reason;
+    EXPECT_EQ(setupNotice(&lib, info), c.want) << c.name;
+  }
 }
 
 // --- The page in the real window -------------------------------------------
@@ -390,6 +422,46 @@ TEST_F(PluginsPageTest, CardsShowTheirStateAndTheCommunityRemoveAsks) {
   EXPECT_EQ(page().entryCaption("beta"), "Removing…");
   ASSERT_TRUE(until([&] { return page().entryCaption("beta") == "Install"; }));
   confirmRemove = realConfirm;
+}
+
+// A card asks its plug-in for the account once, and only while enabled:
+// the script counts the calls in the name it answers.
+TEST_F(PluginsPageTest, AnEnabledCardLoadsItsAccountOnceADisabledOneNever) {
+  plugin("acct", "acct",
+         "let asked = 0;\n"
+         "export function account() { asked += 1; return { id: 'ann', name: 'Ann ' + asked }; }\n"
+         "export function signIn() { return null; }\n");
+  launch();
+  Library* acct = lib("acct");
+  ASSERT_NE(acct, nullptr);
+  // Whatever the start asked, the count below starts from the card.
+  ASSERT_TRUE(until([&] { return !acct->accountBusy; }));
+  acct->account.reset();
+  acct->accountAsked = false;
+  page().setEnabled(acct, false);
+  openPlugins();
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(until([&] { return (card = cardOf("acct")) != nullptr; }));
+  settle();
+  EXPECT_FALSE(acct->accountAsked);
+  EXPECT_FALSE(acct->account.has_value());
+  EXPECT_EQ(page().status(acct), 0);
+
+  page().setEnabled(acct, true);
+  ASSERT_TRUE(until([&] { return page().status(acct) == 1; }));
+  EXPECT_EQ(page().accountName(acct), "Ann 1");
+  // Filtering and coming back builds the card again: no second call.
+  page().setInstalledQuery("zzz");
+  ASSERT_TRUE(until([&] { return cardOf("acct") == nullptr; }));
+  page().setInstalledQuery("");
+  ASSERT_TRUE(until([&] { return cardOf("acct") != nullptr; }));
+  settle();
+  EXPECT_FALSE(acct->accountBusy);
+  EXPECT_EQ(page().accountName(acct), "Ann 1");
+  QQuickItem* account = item(cardOf("acct"), "account");
+  ASSERT_NE(account, nullptr);
+  EXPECT_TRUE(account->isVisible());
+  EXPECT_EQ(account->property("who").toString(), "Ann 1");
 }
 
 TEST_F(PluginsPageTest, AnInstalledCardGlowsOnceAndATabSwitchEndsIt) {

@@ -308,6 +308,68 @@ TEST_F(InstallTest, KeyringSecretsBelongToOneOrigin) {
   SetSecretStore(nullptr);
 }
 
+// Secrets kept under the bare id, before each data folder named its own,
+// move under the folder's name when the plug-in loads; a plug-in with no
+// data folder never reads them, and its first secret goes elsewhere.
+TEST_F(InstallTest, SecretsUnderTheBareIdMoveToTheFolderThatOwnsThem) {
+  auto store = std::make_shared<MemorySecretStore>();
+  SetSecretStore(store);
+  const std::string manifest =
+      R"({"id":"x","version":"1","settings":[{"key":"token","type":"password"},{"key":"pin","type":"password"}]})";
+  ASSERT_FALSE(Write(plugins / "x/plugin.json", manifest));
+  ASSERT_FALSE(Write(plugins / "x/index.js", "export const home = () => ({});\n"));
+  auto load = [&] {
+    auto loaded = Plugin::Load(plugins / "x", data);
+    EXPECT_TRUE(loaded.ok());
+    return loaded.ok() ? *loaded : nullptr;
+  };
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : store->Contents()) out.push_back(key);
+    return out;
+  };
+
+  // Another plug-in's secret under the bare id, and no data folder here.
+  ASSERT_FALSE(store->Write("plugin/x/token", "not yours"));
+  auto stranger = load();
+  EXPECT_EQ(stranger->Setting("token"), "");
+  ASSERT_FALSE(stranger->SetSetting("pin", "1234"));
+  auto left = store->Read("plugin/x/token");
+  ASSERT_TRUE(left && *left);
+  EXPECT_EQ(**left, "not yours");
+  EXPECT_EQ(load()->Setting("pin"), "1234");
+  EXPECT_EQ(load()->Setting("token"), "");
+  fs::remove_all(data / "x");
+  SetSecretStore(nullptr);
+
+  // A folder from before: its bare secrets are read once and moved.
+  store = std::make_shared<MemorySecretStore>();
+  SetSecretStore(store);
+  ASSERT_FALSE(Write(data / "x/settings.json", "{}"));
+  ASSERT_FALSE(store->Write("plugin/x/token", "mine"));
+  auto old = load();
+  EXPECT_EQ(old->Setting("token"), "mine");
+  ASSERT_TRUE(fs::exists(data / "x" / kSecretsFile));
+  const std::vector<std::string> moved = names();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_NE(moved[0], "plugin/x/token");
+  EXPECT_TRUE(moved[0].starts_with("plugin/x/"));
+  EXPECT_EQ(load()->Setting("token"), "mine");
+  EXPECT_EQ(names(), moved);
+
+  // A folder that cannot take the name keeps reading where they were.
+  fs::remove(data / "x" / kSecretsFile);
+  fs::remove_all(data / "x");
+  store = std::make_shared<MemorySecretStore>();
+  SetSecretStore(store);
+  ASSERT_FALSE(Write(data / "x/settings.json", "{}"));
+  fs::create_directory(data / "x" / kSecretsFile);  // a folder where the file would go
+  ASSERT_FALSE(store->Write("plugin/x/token", "still mine"));
+  EXPECT_EQ(load()->Setting("token"), "still mine");
+  EXPECT_EQ(names(), std::vector<std::string>{"plugin/x/token"});
+  SetSecretStore(nullptr);
+}
+
 TEST_F(InstallTest, RegistryUpdatesInPlaceOnlyWhenTheyFit) {
   Pending base = MustOpen(Zip("x.zip", ManifestText("x", "1.0"), "old"));
   base.registry = std::string(kOfficialRegistry);

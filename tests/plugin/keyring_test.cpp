@@ -84,6 +84,10 @@ class KeyringTest : public testing::PluginFolder {
     return p ? *p : nullptr;
   }
   std::string settingsFile() { return readFile(data / "x" / "settings.json").value_or(""); }
+  // The keyring's name of x's secret `key`, under its data folder's own name.
+  std::string secretName(const std::string& key) {
+    return "plugin/x/" + readFile(data / "x" / kSecretsFile).value_or("") + "/" + key;
+  }
 
   int argc = 1;
   char name[8] = "test";
@@ -131,13 +135,13 @@ TEST_F(KeyringTest, RealSecretService) {
 
   auto p = load();
   ASSERT_FALSE(p->SetSetting("token", "s3cret"));
-  EXPECT_EQ(*store->Read("plugin/x/token"), std::optional<std::string>("s3cret"));
+  EXPECT_EQ(*store->Read(secretName("token")), std::optional<std::string>("s3cret"));
   EXPECT_EQ(settingsFile().find("s3cret"), std::string::npos) << settingsFile();
   EXPECT_EQ(load()->Setting("token"), "s3cret");
 
   // Cleared: gone from the keyring too.
   ASSERT_FALSE(p->SetSetting("token", ""));
-  EXPECT_EQ(*store->Read("plugin/x/token"), std::nullopt);
+  EXPECT_EQ(*store->Read(secretName("token")), std::nullopt);
   EXPECT_EQ(load()->Setting("token"), "");
 
   // Saved while the keyring is away, the newer value wins once it is back,
@@ -151,7 +155,7 @@ TEST_F(KeyringTest, RealSecretService) {
   EXPECT_EQ(back->Setting("token"), "newer");
   // The next save goes to the keyring and leaves the file.
   ASSERT_FALSE(back->SetSetting("token", "latest"));
-  EXPECT_EQ(*store->Read("plugin/x/token"), std::optional<std::string>("latest"));
+  EXPECT_EQ(*store->Read(secretName("token")), std::optional<std::string>("latest"));
   EXPECT_EQ(settingsFile().find("token"), std::string::npos) << settingsFile();
   EXPECT_EQ(load()->Setting("token"), "latest");
 }

@@ -206,7 +206,10 @@ TEST_F(LoadTest, PasswordSettingsGoToTheSecretStore) {
   ASSERT_FALSE((*p)->SetSetting("server", "a.example"));
   EXPECT_EQ((*p)->Setting("token"), "s3cret");
   EXPECT_EQ(*readFile(data / "x" / "settings.json"), R"({"server":"a.example"})");
-  EXPECT_EQ(store->Contents(), (std::map<std::string, std::string>{{"plugin/x/token", "s3cret"}}));
+  // Kept under the data folder's own name, which no later owner of the id shares.
+  const std::string name = "plugin/x/" + readFile(data / "x" / kSecretsFile).value_or("") + "/token";
+  EXPECT_EQ(name.size(), std::string("plugin/x//token").size() + 32);
+  EXPECT_EQ(store->Contents(), (std::map<std::string, std::string>{{name, "s3cret"}}));
   auto again = Plugin::Load(plugins / "p", data);
   EXPECT_EQ((*again)->Setting("token"), "s3cret");
 
@@ -242,7 +245,8 @@ TEST_F(LoadTest, FailedWritesLeaveSettingsAndGrantAsTheyWere) {
   EXPECT_EQ((*p)->Setting("fresh"), "");
   EXPECT_TRUE((*p)->SetSetting("token", "new"));
   EXPECT_EQ((*p)->Setting("token"), "old");
-  EXPECT_EQ(store->Contents(), (std::map<std::string, std::string>{{"plugin/x/token", "old"}}));
+  const std::string name = "plugin/x/" + readFile(data / "x" / kSecretsFile).value_or("") + "/token";
+  EXPECT_EQ(store->Contents(), (std::map<std::string, std::string>{{name, "old"}}));
 
   EXPECT_TRUE((*p)->Grant(true));
   EXPECT_FALSE((*p)->Granted());

@@ -5,6 +5,7 @@
 #include <QJSEngine>
 #include <QMetaObject>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
 
@@ -157,6 +158,15 @@ App::~App() {
   // The window goes first, so that hiding it as it goes starts no work.
   if (win_) {
     win_->disconnect(this);
+    // Every item lets go of the focus while the window still stands. The
+    // window's root drops its focus bookkeeping before its other children,
+    // so an item still holding the focus in a dialog's scope (a field last
+    // typed into in a popup) would reach for it as it goes and crash.
+    std::function<void(QQuickItem*)> unfocus = [&](QQuickItem* at) {
+      for (QQuickItem* child : at->childItems()) unfocus(child);
+      if (at->hasFocus()) at->setFocus(false);
+    };
+    unfocus(win_->contentItem());
     delete win_.data();
   }
   // The settings window was made by the engine; it goes before it.

@@ -80,10 +80,13 @@ Item {
         gradient: root.mask
         visible: false
     }
+    // Drawn only for a mask: unmasked, it would be a full-size picture of
+    // nothing taken with every refresh, the first one on the frame that
+    // shows a dialog.
     ShaderEffectSource {
         id: shapePicture
         anchors.fill: parent
-        sourceItem: shape
+        sourceItem: root.masked ? shape : null
         visible: false
     }
     ShaderEffect {

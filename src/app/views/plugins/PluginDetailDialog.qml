@@ -46,7 +46,10 @@ Item {
     }
     function follow() {
         if (shown && !popup.visible) {
-            dialog.backdrop = dialog.findMain(dialog.Window.window ? dialog.Window.window.contentItem : null)
+            // Walking the window's items costs the opening frame: once is
+            // enough while the page's box stands.
+            if (!dialog.backdrop)
+                dialog.backdrop = dialog.findMain(dialog.Window.window ? dialog.Window.window.contentItem : null)
             frost.refresh()
             popup.open()
         } else if (!shown && popup.visible && pose.atRest) {

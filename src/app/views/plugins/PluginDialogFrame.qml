@@ -46,7 +46,10 @@ Item {
     Component.onCompleted: follow()
     function follow() {
         if (shown && !popup.visible) {
-            frame.backdrop = frame.findMain(frame.Window.window ? frame.Window.window.contentItem : null)
+            // Walking the window's items costs the opening frame: once is
+            // enough while the page's box stands.
+            if (!frame.backdrop)
+                frame.backdrop = frame.findMain(frame.Window.window ? frame.Window.window.contentItem : null)
             frost.refresh()
             popup.open()
         } else if (!shown && popup.visible && pose.atRest) {

@@ -38,6 +38,8 @@ Item {
         readonly property string caption: {
             void App.pluginInstaller.rev
             void action.pp.libsRev
+            // A fresh index can turn an installed entry's Install into Update.
+            void action.pp.communityRev
             return action.pp.entryCaption(action.entryId)
         }
         visible: action.status !== 1
