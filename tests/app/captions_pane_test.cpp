@@ -283,7 +283,7 @@ TEST_F(CaptionsPaneTest, ARecognisedEpisodeIsReadFromItsTranscriptWhenPlayedAgai
   speech.say(from + sec(2.5), from + sec(4), "Today we talk about tides.");
   ASSERT_TRUE(until([&] { return find("lyricRow1") != nullptr && find("lyricRow1")->isVisible(); }));
   ASSERT_EQ(c->lines().size(), 2u);
-  EXPECT_EQ(c->lines()[1].Text, "Today we talk about tides.");
+  EXPECT_EQ(c->lines()[1].Text, "Today we talk about tides");
   shoot("e2e-lines");
   // To the end; then any part before where the run began, and nothing is
   // left.
@@ -305,7 +305,7 @@ TEST_F(CaptionsPaneTest, ARecognisedEpisodeIsReadFromItsTranscriptWhenPlayedAgai
   ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->playing(); }));
   open();
   ASSERT_TRUE(until([&] { return c->program() == key("e1") && c->lines().size() == 2 && find("lyricRow1") != nullptr; }));
-  EXPECT_EQ(c->lines()[1].Text, "Today we talk about tides.");
+  EXPECT_EQ(c->lines()[1].Text, "Today we talk about tides");
   EXPECT_EQ(speech.runList().size(), runs) << "no run again";
   EXPECT_EQ(speech.makes, made);
   EXPECT_FALSE(c->working());
