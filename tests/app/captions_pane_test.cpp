@@ -267,6 +267,50 @@ TEST_F(CaptionsPaneTest, ANewEpisodeStartsAtTheTop) {
   EXPECT_TRUE(speech.runList().empty());
 }
 
+// An episode that plays through the player is recognised once: its lines
+// show as they are said and its transcript is written; played again in a
+// program started anew, the lines come from that file with no run.
+TEST_F(CaptionsPaneTest, ARecognisedEpisodeIsReadFromItsTranscriptWhenPlayedAgain) {
+  start();
+  app->editSettings().captions = true;
+  app->pl()->PlayQueue({episode("e1")}, 0);
+  ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->playing() && app->pl()->Position() > 200ms; }));
+  open();
+  ASSERT_TRUE(until([&] { return speech.runList().size() == 1; }));
+  ASSERT_TRUE(until([&] { return text("noteText") == "Recognizing…"; }));
+  const Duration from = speech.runList()[0].from;
+  speech.say(from + sec(0.1), from + sec(2), "Welcome back to the harbour.");
+  speech.say(from + sec(2.5), from + sec(4), "Today we talk about tides.");
+  ASSERT_TRUE(until([&] { return find("lyricRow1") != nullptr && find("lyricRow1")->isVisible(); }));
+  ASSERT_EQ(c->lines().size(), 2u);
+  EXPECT_EQ(c->lines()[1].Text, "Today we talk about tides");
+  shoot("e2e-lines");
+  // To the end; then any part before where the run began, and nothing is
+  // left.
+  speech.hear(sec(120));
+  speech.finish();
+  ASSERT_TRUE(until([&] { return speech.runList().size() == 2 || (!c->working() && c->captionsWritten()); }));
+  if (speech.runList().size() == 2) speech.finish();
+  ASSERT_TRUE(until([&] { return !c->working() && c->captionsWritten(); }));
+  const fs::path file = *transcriptPath(root / "cache", key("e1"));
+  ASSERT_TRUE(until([&] { return read(file).find("tides") != std::string::npos; })) << file;
+  const int made = speech.makes;
+  const size_t runs = speech.runList().size();
+
+  app->willQuit();
+  app.reset();
+  start();
+  app->editSettings().captions = true;
+  app->pl()->PlayQueue({episode("e1")}, 0);
+  ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->playing(); }));
+  open();
+  ASSERT_TRUE(until([&] { return c->program() == key("e1") && c->lines().size() == 2 && find("lyricRow1") != nullptr; }));
+  EXPECT_EQ(c->lines()[1].Text, "Today we talk about tides");
+  EXPECT_EQ(speech.runList().size(), runs) << "no run again";
+  EXPECT_EQ(speech.makes, made);
+  EXPECT_FALSE(c->working());
+}
+
 TEST_F(CaptionsPaneTest, ThePodcastsRowsFollowTheModel) {
   speech.installed = false;
   start();
