@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app_fixture.h"
+#include "app/core/accounts.h"
 #include "app/core/now_playing.h"
 #include "app/core/peek.h"
 #include "app/core/playlist_edits.h"
@@ -64,6 +65,7 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
        }, "PeekDrawer"},
       {"naming", [this](bool on) { app->playlistEdits()->setNamingOpen(on); }, "PlaylistNameDialog"},
       {"deleting", [this](bool on) { app->playlistEdits()->setDeletingOpen(on); }, "PlaylistDeleteDialog"},
+      {"sign-in", [this](bool on) { Accounts::of(*app)->dialog()->setOpen(on); }, "SignInLayer"},
       {"plugin detail", [this](bool on) { app->pluginDetail()->setOpen(on); }, "PluginDetailDialog"},
       {"install", [this](bool on) { app->pluginInstaller()->setOpen(on); }, "InstallDialog"},
       {"playlists", [this](bool on) {

@@ -67,6 +67,11 @@ ThemeRoot {
         wanted: App.shell.searchOpen
     }
     LayerSlot {
+        name: "signIn"
+        anchors.fill: parent
+        wanted: Accounts.dialog.open
+    }
+    LayerSlot {
         name: "pluginDetail"
         anchors.fill: parent
         wanted: App.pluginDetail.open
