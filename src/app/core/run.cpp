@@ -62,7 +62,14 @@ Error Run(int argc, char** argv, std::function<void(Router&)> views) {
   app::folders dirs = systemFolders();
   // Mesa keeps the shaders llvmpipe compiles on disk, with our other caches
   // where the user keeps caches: a second start skips most of that compile.
-  if (!dirs.cache.empty()) ::setenv("MESA_SHADER_CACHE_DIR", (dirs.cache / "shaders").c_str(), 0);
+  // Mesa makes only the last folder of that path and keeps no cache at all
+  // when its parent is missing, as it is in a fresh profile.
+  if (!dirs.cache.empty() && std::getenv("MESA_SHADER_CACHE_DIR") == nullptr) {
+    const fs::path shaders = dirs.cache / "shaders";
+    std::error_code err;
+    fs::create_directories(shaders, err);
+    if (!err) ::setenv("MESA_SHADER_CACHE_DIR", shaders.c_str(), 1);
+  }
   // A full application: the tray's menu and the sign-in window are widgets.
   QApplication qt(argc, argv);
   timeline::mark("application");
