@@ -1,5 +1,5 @@
 // What the first frame builds: only what it shows. Pages, panes, layers and
-// dialogs come when first asked for.
+// dialogs come when first asked for; a closed dialog goes again a little later.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -8,7 +8,12 @@
 #include <set>
 
 #include "app_fixture.h"
+#include "app/core/accounts.h"
 #include "app/core/now_playing.h"
+#include "app/core/peek.h"
+#include "app/core/playlist_edits.h"
+#include "app/core/plugin_detail.h"
+#include "app/core/plugin_installer.h"
 #include "app/core/shell.h"
 
 namespace vozo::app::testing {
@@ -16,9 +21,10 @@ namespace vozo::app::testing {
 namespace {
 
 // The page, pane, layer and dialog types built under `root`, by their QML
-// type names (HomePage, NpQueuePane, NowPlayingLayer, SearchDialog, …).
+// type names (HomePage, NpQueuePane, NowPlayingLayer, SearchDialog,
+// PeekOverlay, …).
 std::set<std::string> viewsBuilt(QObject* root) {
-  static const QRegularExpression kind(QStringLiteral("^([A-Za-z]+(Page|Pane|Layer|Dialog))(_QML|$)"));
+  static const QRegularExpression kind(QStringLiteral("^([A-Za-z]+(Page|Pane|Layer|Dialog|Drawer)|PeekOverlay)(_QML|$)"));
   std::set<std::string> out;
   const QList<QObject*> all = root->findChildren<QObject*>();
   for (QObject* o : all) {
@@ -45,28 +51,48 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
   ASSERT_TRUE(until([&] { return swapped.load(); }));
   EXPECT_EQ(viewsBuilt(win), (std::set<std::string>{"HomePage"}));
 
-  // Each comes on first use and stays for the next.
+  // Each comes on first use.
   struct step {
     const char* what;
-    std::function<void()> ask;
+    std::function<void(bool)> ask;
     const char* built;
   };
   const step steps[] = {
-      {"search", [this] { app->shell()->setSearchOpen(true); }, "SearchDialog"},
-      {"playlists", [this] { route r; r.page = Page::Playlists; app->router().open(r); }, "PlaylistsPage"},
-      {"now playing", [this] { app->nowPlaying()->setOpen(true); }, "NowPlayingLayer"},
+      {"search", [this](bool on) { app->shell()->setSearchOpen(on); }, "SearchDialog"},
+      {"peek", [this](bool on) {
+         if (on) app->peek()->openPeek("local", "artist", "someone", "Someone", "");
+         else app->peek()->closePeek();
+       }, "PeekDrawer"},
+      {"naming", [this](bool on) { app->playlistEdits()->setNamingOpen(on); }, "PlaylistNameDialog"},
+      {"deleting", [this](bool on) { app->playlistEdits()->setDeletingOpen(on); }, "PlaylistDeleteDialog"},
+      {"sign-in", [this](bool on) { Accounts::of(*app)->dialog()->setOpen(on); }, "SignInLayer"},
+      {"plugin detail", [this](bool on) { app->pluginDetail()->setOpen(on); }, "PluginDetailDialog"},
+      {"install", [this](bool on) { app->pluginInstaller()->setOpen(on); }, "InstallDialog"},
+      {"playlists", [this](bool on) {
+         route r;
+         if (on) r.page = Page::Playlists;
+         app->router().open(r);
+       }, "PlaylistsPage"},
+      {"now playing", [this](bool on) { app->nowPlaying()->setOpen(on); }, "NowPlayingLayer"},
   };
   ASSERT_TRUE(until([&] { return app->ps()->hasTrack(); }));
   for (const step& s : steps) {
-    s.ask();
+    s.ask(true);
     EXPECT_TRUE(until([&] { return viewsBuilt(win).count(s.built) == 1; })) << s.what;
+    s.ask(false);
   }
-  app->nowPlaying()->setOpen(false);
-  app->shell()->setSearchOpen(false);
   EXPECT_TRUE(until([&] { return !app->nowPlaying()->shown(); }));
-  const std::set<std::string> later = viewsBuilt(win);
-  EXPECT_EQ(later.count("SearchDialog"), 1u);
-  EXPECT_EQ(later.count("NowPlayingLayer"), 1u);
+  // Closed a while, the dialogs, the drawer and the page left go again; the
+  // now-playing layer stays, its view let go when it closed.
+  EXPECT_TRUE(until([&] { return viewsBuilt(win) == std::set<std::string>{"HomePage", "NowPlayingLayer"}; }))
+      << [&] {
+           std::string seen;
+           for (const std::string& v : viewsBuilt(win)) seen += v + " ";
+           return seen;
+         }();
+  // A dialog asked for again is built again.
+  app->playlistEdits()->setNamingOpen(true);
+  EXPECT_TRUE(until([&] { return viewsBuilt(win).count("PlaylistNameDialog") == 1; }));
 }
 
 }  // namespace vozo::app::testing

@@ -228,7 +228,7 @@ TEST_F(PlaylistsPageTest, FixedPlaylistHasNoExtraMenuOthersDo) {
   // It asks first; once the question goes, the page takes clicks again.
   ASSERT_TRUE(until([&] { return app->playlistEdits()->deletingOpen(); }));
   app->playlistEdits()->setDeletingOpen(false);
-  QTest::qWait(600);
+  ASSERT_TRUE(until([&] { return find("playlist-delete") == nullptr; }));
 
   app->playlists()->setTab(1);
   ASSERT_TRUE(until([&] { return shown("s1"); }));

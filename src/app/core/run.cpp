@@ -59,13 +59,23 @@ Error Run(int argc, char** argv, std::function<void(Router&)> views) {
   QGuiApplication::setDesktopFileName("vozo-music");
   // The sign-in window's web engine needs a shared GL context; it is made
   // when that window is first asked for (sign_in_window.cpp), not here.
+  app::folders dirs = systemFolders();
+  // Mesa keeps the shaders llvmpipe compiles on disk, with our other caches
+  // where the user keeps caches: a second start skips most of that compile.
+  // Mesa makes only the last folder of that path and keeps no cache at all
+  // when its parent is missing, as it is in a fresh profile.
+  if (!dirs.cache.empty() && std::getenv("MESA_SHADER_CACHE_DIR") == nullptr) {
+    const fs::path shaders = dirs.cache / "shaders";
+    std::error_code err;
+    fs::create_directories(shaders, err);
+    if (!err) ::setenv("MESA_SHADER_CACHE_DIR", shaders.c_str(), 1);
+  }
   // A full application: the tray's menu and the sign-in window are widgets.
   QApplication qt(argc, argv);
   timeline::mark("application");
   kit::useFonts();
   timeline::mark("fonts");
 
-  app::folders dirs = systemFolders();
   std::vector<std::string> args;
   for (int i = 1; i < argc; i++) args.emplace_back(argv[i]);
   const std::string cwd = QDir::currentPath().toStdString();

@@ -4,7 +4,7 @@ import Vozo.Kit
 
 // The window's content, bottom to top: the main box (page, header, player
 // bar), the peek drawer, the now-playing layer, then the dialogs. Each layer
-// comes from its own view through App's registry and is empty until it lands.
+// comes from its own view through App's registry, built when first asked for.
 ThemeRoot {
     id: root
     objectName: "rootView"
@@ -39,11 +39,10 @@ ThemeRoot {
         onLoaded: App.timelineMark("main-box")
     }
 
-    Loader {
-        objectName: "peekSlot"
+    LayerSlot {
+        name: "peek"
         anchors.fill: parent
-        source: App.router.layerOf("peek")
-        onLoaded: App.timelineMark("layer-peek")
+        wanted: App.peek.open
     }
     // Built the first time now playing is asked for, and kept from then on.
     Loader {
@@ -62,29 +61,35 @@ ThemeRoot {
                 item.shown = Qt.binding(() => root.shown)
         }
     }
-    // Built the first time it opens, and kept from then on.
-    Loader {
-        id: searchSlot
-        objectName: "searchSlot"
+    LayerSlot {
+        name: "search"
         anchors.fill: parent
-        active: App.shell.searchOpen
-        source: App.router.layerOf("search")
-        onLoaded: App.timelineMark("layer-search")
-        Connections {
-            target: App.shell
-            function onSearchOpenChanged() { if (App.shell.searchOpen) searchSlot.active = true }
-        }
+        wanted: App.shell.searchOpen
     }
-    // The other dialogs build nothing until their views land.
-    Repeater {
-        model: ["signIn", "pluginDetail", "install", "naming", "deleting"]
-        delegate: Loader {
-            required property string modelData
-            objectName: modelData + "Slot"
-            anchors.fill: parent
-            source: App.router.layerOf(modelData)
-            onLoaded: App.timelineMark("layer-" + modelData)
-        }
+    LayerSlot {
+        name: "signIn"
+        anchors.fill: parent
+        wanted: Accounts.dialog.open
+    }
+    LayerSlot {
+        name: "pluginDetail"
+        anchors.fill: parent
+        wanted: App.pluginDetail.open
+    }
+    LayerSlot {
+        name: "install"
+        anchors.fill: parent
+        wanted: App.pluginInstaller.open || App.pluginInstaller.removeAsking
+    }
+    LayerSlot {
+        name: "naming"
+        anchors.fill: parent
+        wanted: App.playlistEdits.namingOpen
+    }
+    LayerSlot {
+        name: "deleting"
+        anchors.fill: parent
+        wanted: App.playlistEdits.deletingOpen
     }
 
     Shortcuts {
