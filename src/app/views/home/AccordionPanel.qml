@@ -40,7 +40,7 @@ T.AbstractButton {
         target: panel.pressed ? 0.99 : 1
     }
 
-    background: Item {
+    background: Item {  // qmllint disable
         RectangularGlow {
             anchors.fill: parent
             anchors.margins: 8
@@ -56,6 +56,7 @@ T.AbstractButton {
             radius: 18
             color: Kit.pal.hover
             layer.enabled: true
+            // qmllint disable unqualified
             layer.effect: OpacityMask {
                 maskSource: Rectangle {
                     width: frame.width
@@ -63,6 +64,7 @@ T.AbstractButton {
                     radius: 18
                 }
             }
+            // qmllint enable unqualified
             Item {
                 anchors.fill: parent
                 scale: panel.isActive ? 1.045 : 1

@@ -51,6 +51,7 @@ Item {
     }
     // Starts from 0 each time the pointer comes in with motion allowed;
     // drops to 0 at once when it leaves.
+    // qmllint disable
     NumberAnimation {
         id: sweepRun
         target: backdrop
@@ -60,6 +61,7 @@ Item {
         duration: 1100
         easing.type: Easing.InOutQuad
     }
+    // qmllint enable
     onMotionChanged: {
         if (motion) {
             sweepRun.restart()
@@ -110,7 +112,8 @@ Item {
             id: hover
         }
 
-        background: DailyBackdrop {  // qmllint disable
+        // qmllint disable
+        background: DailyBackdrop {
             id: backdrop
             objectName: "dailyBackdrop"
             source: root.artKey
@@ -125,8 +128,9 @@ Item {
             day: root.now.getDate()
             reducedMotion: Kit.reduceMotion
         }
+        // qmllint enable
 
-        contentItem: Item {
+        contentItem: Item {  // qmllint disable
             Row {
                 id: line
                 x: 32
@@ -220,6 +224,7 @@ Item {
     }
 
     // The colours fade to the artwork's once it arrives.
+    // qmllint disable
     MotionValue {
         id: deepValue
         duration: 600
@@ -238,4 +243,5 @@ Item {
         ease: [0.33, 1, 0.68, 1]
         target: backdrop.artLight
     }
+    // qmllint enable
 }

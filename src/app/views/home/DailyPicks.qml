@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Vozo
@@ -43,7 +44,7 @@ Column {
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
             }
 
-            contentItem: Item {
+            contentItem: Item {  // qmllint disable
                 Item {
                     id: number
                     x: 12

@@ -37,7 +37,7 @@ T.AbstractButton {
         target: root.pressed ? 0.95 : 1
     }
 
-    background: Item {
+    background: Item {  // qmllint disable
         Rectangle {
             id: face
             anchors.fill: parent

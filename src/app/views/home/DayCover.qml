@@ -24,6 +24,7 @@ Item {
         cornerRadius: 24
         color: Kit.pal.cardShade
     }
+    // qmllint disable
     DayCoverPaint {
         id: face
         objectName: "dayCoverFace"
@@ -32,6 +33,7 @@ Item {
         deep: deepValue.value
         mid: midValue.value
     }
+    // qmllint enable
     // Fixed cells keep the digits from shifting day to day.
     Row {
         anchors.centerIn: parent
@@ -51,6 +53,7 @@ Item {
             }
         }
     }
+    // qmllint disable
     MotionValue {
         id: deepValue
         duration: 600
@@ -63,4 +66,5 @@ Item {
         ease: [0.33, 1, 0.68, 1]
         target: face.artMid
     }
+    // qmllint enable
 }

@@ -80,6 +80,9 @@ Item {
                 px: 600
                 radius: 24
             }
+            // Qt 6.4's Loader refuses a bound component: these read the
+            // card unbound.
+            // qmllint disable unqualified
             // The shade and the caption, only while the card is (partly) open.
             Loader {
                 anchors.fill: parent
@@ -189,4 +192,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

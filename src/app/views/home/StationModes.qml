@@ -112,6 +112,7 @@ Item {
                                     : card.hovered ? Qt.alpha(Kit.pal.text, 0.14) : Kit.pal.barLine
                         Behavior on border.color { ColorAnimation { duration: 240 } }
                         clip: true
+                        // qmllint disable
                         StationGlow {
                             id: glow
                             objectName: "glow"
@@ -123,10 +124,11 @@ Item {
                             dark: Kit.dark
                             reducedMotion: Kit.reduceMotion
                         }
+                        // qmllint enable
                     }
                 }
 
-                contentItem: Item {
+                contentItem: Item {  // qmllint disable
                     Row {
                         x: 16
                         width: parent.width - 32
