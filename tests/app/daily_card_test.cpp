@@ -40,7 +40,7 @@ TEST(DailyColors, FallBackToWarmRedAndClampTheTintsSaturation) {
       {dailyColors(nullptr), "no art"},
       {tinted(QColor(40, 90, 200), true), "failed art"},
       {tinted(QColor(128, 128, 128)), "grey"},
-      {tinted(QColor(200, 170, 170)), "saturation 0.15"},
+      {tinted(QColor(200, 175, 175)), "saturation 0.125"},
   };
   for (const auto& c : fallbacks) {
     EXPECT_EQ(c.got.deep, fallback.deep) << c.what;

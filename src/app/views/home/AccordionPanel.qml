@@ -124,7 +124,7 @@ T.AbstractButton {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     lineHeight: 1.35
-                    font.pixelSize: 12.5
+                    font.pixelSize: 12
                     color: Qt.rgba(1, 1, 1, panel.isActive ? 0.94 : 0.78)
                 }
             }

@@ -217,6 +217,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     covers: root.covers
                     motion: root.motion
+                    playing: root.playing
                     engagement: engagement.value
                 }
             }

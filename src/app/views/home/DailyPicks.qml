@@ -96,7 +96,7 @@ Column {
                         text: pick.artists
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 11.5
+                        font.pixelSize: 11
                         color: Qt.rgba(1, 1, 1, 153 / 255)
                     }
                 }

@@ -13,6 +13,13 @@ Item {
     property var covers: []
     property bool motion
     property real engagement
+    property bool playing
+
+    // The record repaints on its inputs; once it turns it asks for its own
+    // frames.
+    onEngagementChanged: record.update()
+    onMotionChanged: record.update()
+    onPlayingChanged: record.update()
 
     objectName: "stack"
     width: 300

@@ -113,7 +113,7 @@ Item {
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             lineHeight: 1.25
-                            font.pixelSize: 16.5
+                            font.pixelSize: 16
                             font.weight: 700
                             font.letterSpacing: -0.2
                             color: "white"
