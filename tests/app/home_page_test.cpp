@@ -245,11 +245,11 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
   app = std::make_unique<App>(toneOptions());
   app->ready();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
-  // The songs the daily card picks from its section, whole in the window.
+  // The daily card over the recent songs, whole in the window.
   auto shownCards = [&] {
     int n = 0;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
-      if (it->objectName().startsWith("pick-") && it->isVisible() && it->height() > 20) {
+      if (it->objectName() == "dailyCard" && it->isVisible() && it->height() > 50) {
         const QRectF box = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
         if (box.bottom() <= app->win()->height()) ++n;
       }
@@ -261,7 +261,7 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
   auto firstCard = [&]() -> QQuickItem* {
     QQuickItem* found = nullptr;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
-      if (!found && it->objectName().startsWith("pick-") && it->isVisible()) found = it;
+      if (!found && it->objectName() == "dailyPlay" && it->isVisible()) found = it;
       for (QQuickItem* c : it->childItems()) walk(c);
     };
     if (QQuickItem* rows = find("browseRows")) walk(rows);
