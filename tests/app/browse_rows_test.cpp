@@ -87,7 +87,7 @@ class BrowseRowsTest : public AppFixture {
     home.src = lib->id;
     app->router().open(home);
     app->pageLoads()->loadHome(lib);
-    ASSERT_TRUE(until([&] { return find("card-m0") != nullptr; }));
+    ASSERT_TRUE(until([&] { return find("dailyCard") != nullptr; }));
     QTest::qWait(200);
   }
   void TearDown() override {
@@ -139,15 +139,16 @@ TEST_F(BrowseRowsTest, RowsFollowTheWindowAndTheirSections) {
   win->resize(1180, 780);
   ASSERT_TRUE(until([&] { return std::abs(rows()->property("rightMargin").toDouble() - 117.8) < 0.01; }));
 
-  // The first section's title sits flush; a later one 8 px lower.
+  // The first section is the daily card; the titles after it sit 8 px
+  // lower than a first one would.
   std::vector<std::pair<double, double>> tops;  // the row's place, the title's top in it
   for (QQuickItem* c : rows()->property("contentItem").value<QQuickItem*>()->childItems()) {
     if (QQuickItem* t = item(c, "titleText"); t && t->isVisible()) tops.emplace_back(c->y(), t->y());
   }
   std::sort(tops.begin(), tops.end());
-  ASSERT_GE(tops.size(), 2u);
-  EXPECT_EQ(tops[0].second, 0);
-  EXPECT_EQ(tops[1].second, 8);
+  ASSERT_GE(tops.size(), 1u);
+  EXPECT_EQ(tops[0].second, 8);
+  EXPECT_LT(find("dailyCard")->mapToScene({}).y(), item(rows(), "titleText")->mapToScene({}).y());
 
   // Two album cards keep the width of a full row's.
   QQuickItem* two = find("album-a0");

@@ -245,11 +245,11 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
   app = std::make_unique<App>(toneOptions());
   app->ready();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
-  // The song cards of the feed that the window shows whole.
+  // The daily card over the recent songs, whole in the window.
   auto shownCards = [&] {
     int n = 0;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
-      if (it->objectName().startsWith("card-") && it->isVisible() && it->height() > 50) {
+      if (it->objectName() == "dailyCard" && it->isVisible() && it->height() > 50) {
         const QRectF box = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
         if (box.bottom() <= app->win()->height()) ++n;
       }
@@ -261,7 +261,7 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
   auto firstCard = [&]() -> QQuickItem* {
     QQuickItem* found = nullptr;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
-      if (!found && it->objectName().startsWith("card-") && it->isVisible()) found = it;
+      if (!found && it->objectName() == "dailyPlay" && it->isVisible()) found = it;
       for (QQuickItem* c : it->childItems()) walk(c);
     };
     if (QQuickItem* rows = find("browseRows")) walk(rows);
@@ -279,7 +279,7 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
   QQuickItem* row = firstCard();
   ASSERT_NE(row, nullptr);
   QSignalSpy homeTold(app->library(), &Library::homeRevChanged);
-  QTest::mouseClick(app->win(), Qt::LeftButton, {}, row->mapToScene({row->width() / 2, 34}).toPoint());
+  QTest::mouseClick(app->win(), Qt::LeftButton, {}, row->mapToScene({row->width() / 2, row->height() / 2}).toPoint());
   ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
   // The play is recorded, and the home loads again and shows the answer.
   ASSERT_TRUE(until([&] { return homeTold.count() >= 2 && !app->library()->homeLoading; }));
@@ -320,12 +320,15 @@ TEST_F(HomeFirstRun, TheHeaderFrostsTheRowsScrolledBeneathIt) {
   for (int i = 0; i < 12; ++i) writeWav(music / ("Song Number " + std::to_string(i) + ".wav"));
   app = std::make_unique<App>(toneOptions());
   app->ready();
+  // A playlist comes first, so the songs are a grid of cards rather than
+  // the daily card.
+  ASSERT_TRUE(app->localSource()->CreatePlaylist("Mix"));
   QQuickWindow* win = app->win();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
   win->resize(1180, 780);
   ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
   app->localSource()->Rescan();
-  // The feed's first section: its newest songs, two to a row.
+  // The feed's songs section: its newest songs, two to a row.
   auto card = [&](int i) -> QQuickItem* {
     QQuickItem* grid = item(find("browseRows"), "trackGrid");
     int n = 0;

@@ -151,7 +151,7 @@ QVariant BrowseRowModel::data(const QModelIndex& index, int role) const {
     case MoreRole: return QString::fromStdString(s.MorePage);
     case EmptyRole: return QString::fromStdString(s.Empty);
     case TracksRole: {
-      const bool grid = r.kind == rowKind::TrackGrid || r.kind == rowKind::Feature;
+      const bool grid = r.kind == rowKind::TrackGrid;
       return QVariant::fromValue(sectionTracks(r.section, grid));
     }
     case TrackRole: {

@@ -34,22 +34,10 @@ Item {
                     x: 12
                     width: parent.width - 24
                     height: Math.max(212, info.implicitHeight)
-                    Rectangle {
+                    DayCover {
                         objectName: "sectionCover"
                         y: headRow.height - 212
-                        width: 212
-                        height: 212
-                        radius: 18
-                        color: "transparent"
-                        ArtImage {
-                            anchors.fill: parent
-                            fill: ArtImage.Gradient
-                            fillColor: Kit.pal.hover
-                            source: sectionView.cover
-                            title: sectionView.title
-                            px: 600
-                            radius: 18
-                        }
+                        image: sectionView.cover
                     }
                     Column {
                         id: info

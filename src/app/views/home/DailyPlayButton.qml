@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Vozo
+
+// The daily card's play button: white in both appearances, with live
+// level bars while its section plays.
+T.AbstractButton {
+    id: root
+
+    property bool thisQueue
+    property bool playing
+
+    readonly property string labelText: Daily.playLabel(root.thisQueue, root.playing, root.hovered)
+
+    objectName: "dailyPlay"
+    implicitHeight: 38
+    implicitWidth: Math.max(112, leftPadding + rightPadding + implicitContentWidth)
+    leftPadding: 20
+    rightPadding: 20
+    topPadding: 0
+    bottomPadding: 0
+    spacing: 8
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.name: labelText
+    Accessible.role: Accessible.Button
+    scale: press.value
+
+    signal activated()
+    onClicked: root.activated()
+
+    MotionValue {
+        id: press
+        spring: 500
+        bounce: 0.15
+        target: root.pressed ? 0.95 : 1
+    }
+
+    background: Item {  // qmllint disable
+        Rectangle {
+            id: face
+            anchors.fill: parent
+            radius: height / 2
+            color: root.hovered ? "#f2f2f4" : "white"
+            Behavior on color { ColorAnimation { duration: 200 } }
+        }
+        DropShadow {
+            anchors.fill: face
+            source: face
+            verticalOffset: 6
+            radius: 8
+            samples: 17
+            color: Qt.rgba(0, 0, 0, 89 / 255)
+            transparentBorder: true
+            z: -1
+        }
+    }
+
+    contentItem: Row {
+        spacing: root.spacing
+        Item {
+            width: 14
+            height: 14
+            anchors.verticalCenter: parent.verticalCenter
+            HomeBars {
+                objectName: "dailyBars"
+                visible: root.playing && !root.hovered
+                width: 14
+                height: 13
+                colour: "#1d1d1f"
+                reducedMotion: Kit.reduceMotion
+            }
+            Icon {
+                objectName: "dailyGlyph"
+                visible: !(root.playing && !root.hovered)
+                anchors.fill: parent
+                name: root.playing ? "pause" : "play"
+                color: "#1d1d1f"
+            }
+        }
+        Text {
+            objectName: "dailyPlayLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.labelText
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.weight: 650
+            color: "#1d1d1f"
+        }
+    }
+}

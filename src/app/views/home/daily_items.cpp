@@ -1,0 +1,268 @@
+#include "app/views/home/daily_items.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/core/app.h"
+#include "app/kit/kit.h"
+#include "app/kit/small_pieces.h"
+#include "app/views/home/daily.h"
+#include "app/views/home/daily_colors.h"
+#include "app/views/home/daily_paint.h"
+#include "player/player.h"
+
+namespace vozo::app {
+
+namespace {
+
+std::chrono::steady_clock::time_point frameTime() {
+  App* a = App::instance();
+  return a ? a->clock() : std::chrono::steady_clock::now();
+}
+
+recordSpin& sharedSpin() {
+  static recordSpin alone;
+  App* a = App::instance();
+  return a ? Daily::of(*a)->spin : alone;
+}
+
+barState& sharedBars() {
+  static barState alone;
+  App* a = App::instance();
+  return a ? Daily::of(*a)->bars : alone;
+}
+
+ArtCache* cacheOf() {
+  App* a = App::instance();
+  return a ? a->artCache() : nullptr;
+}
+
+// Painting may run on the render thread; the frame timer lives on the
+// item's.
+void setFrames(QQuickItem* item, QTimer& frames, bool more, int interval, const std::function<void()>& changed) {
+  QMetaObject::invokeMethod(item, [&frames, more, interval, changed] {
+    if (more == frames.isActive()) return;
+    if (more) {
+      frames.start(interval);
+    } else {
+      frames.stop();
+    }
+    changed();
+  }, Qt::AutoConnection);
+}
+
+}  // namespace
+
+ArtworkPtr ArtWatch::get(QObject* owner, const QString& key, bool backdrop, std::function<void()> arrived) {
+  ArtCache* cache = cacheOf();
+  if (!cache || key.isEmpty()) return nullptr;
+  const std::string k = key.toStdString();
+  // One watcher per key is enough while it loads.
+  if (k == pending_) return cache->get(k, backdrop);
+  ArtworkPtr art = cache->watch(k, backdrop, owner, [this, arrived](const ArtworkPtr&) {
+    pending_.clear();
+    arrived();
+  });
+  pending_ = art ? std::string() : k;
+  return art;
+}
+
+DailyArtPaint::DailyArtPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &DailyArtPaint::coloursChanged, this, [this] { update(); });
+}
+
+void DailyArtPaint::setSource(const QString& source) {
+  if (source == source_) return;
+  source_ = source;
+  watch_ = {};
+  fetch();
+  Q_EMIT sourceChanged();
+}
+
+void DailyArtPaint::fetch() {
+  art_ = watch_.get(this, source_, true, [this] { fetch(); });
+  Q_EMIT artChanged();
+  update();
+}
+
+QColor DailyArtPaint::artDeep() const { return dailyColors(art_.get()).deep; }
+QColor DailyArtPaint::artMid() const { return dailyColors(art_.get()).mid; }
+QColor DailyArtPaint::artLight() const { return dailyColors(art_.get()).light; }
+
+DailyBackdrop::DailyBackdrop(QQuickItem* parent) : DailyArtPaint(parent) {
+  connect(this, &DailyBackdrop::inputsChanged, this, [this] { update(); });
+  connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+}
+
+void DailyBackdrop::paint(QPainter* painter) {
+  const double target = reducedMotion_ ? 0 : playing_ ? 1 : hovered_ ? 0.12 : 0;
+  recordSpin& spin = sharedSpin();
+  const bool moving = spin.step(frameTime(), target);
+  setFrames(this, frames_, moving, 1000 / 60, [this] { Q_EMIT animatingChanged(); });
+
+  const QRectF box(0, 0, width(), height());
+  const double cx = stack_ ? box.right() - 32 - 300 + 64 + 78 + recordOut(engagement_) : box.right() - 32 - 120;
+  const QColor deep = deep_.isValid() ? deep_ : artDeep();
+  const QColor mid = mid_.isValid() ? mid_ : artMid();
+  const QColor light = light_.isValid() ? light_ : artLight();
+  drawDailyBackdrop(*painter, backdropBitmap(), box, cx, spin.ripple, sweep_, deep, mid, light);
+
+  if (numeral_) {
+    painter->save();
+    QPainterPath clip;
+    clip.addRoundedRect(box, 24, 24);
+    painter->setClipPath(clip);
+    QFont font = painter->font();
+    font.setPixelSize(240);
+    font.setWeight(QFont::ExtraBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -12);
+    painter->setFont(font);
+    painter->setPen(QColor(255, 255, 255, 14));
+    // Each digit in a cell as wide as the widest, so the numeral keeps its
+    // place from day to day.
+    const QFontMetricsF metrics(font);
+    double cell = 0;
+    for (QChar d : QStringLiteral("0123456789")) cell = std::max(cell, metrics.horizontalAdvance(d));
+    const QString digits = QString::number(day_);
+    const double baseline = box.y() + 0.22 * box.height() + metrics.ascent();
+    double x = box.x() + 332;
+    for (QChar d : digits) {
+      const double w = metrics.horizontalAdvance(d);
+      painter->drawText(QPointF(x + (cell - w) / 2, baseline), QString(d));
+      x += cell - 12;
+    }
+    painter->restore();
+  }
+}
+
+DailyRecord::DailyRecord(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+}
+
+void DailyRecord::setSource(const QString& source) {
+  if (source == source_) return;
+  source_ = source;
+  watch_ = {};
+  fetch();
+  Q_EMIT sourceChanged();
+}
+
+void DailyRecord::fetch() {
+  art_ = watch_.get(this, source_, false, [this] { fetch(); });
+  update();
+}
+
+void DailyRecord::paint(QPainter* painter) {
+  const recordSpin& spin = sharedSpin();
+  angle_ = spin.angle;
+  QImage label;
+  if (art_ && art_->bmp) label = art_->bmp->image();
+  drawRecord(*painter, label.isNull() ? nullptr : &label, QRectF(0, 0, width(), width()), spin.angle);
+  setFrames(this, frames_, spin.speed > 0, 1000 / 60, [this] { Q_EMIT animatingChanged(); });
+  QMetaObject::invokeMethod(this, [this] { Q_EMIT painted(); }, Qt::AutoConnection);
+}
+
+DayCoverPaint::DayCoverPaint(QQuickItem* parent) : DailyArtPaint(parent) {}
+
+void DayCoverPaint::paint(QPainter* painter) {
+  const QColor deep = deep_.isValid() ? deep_ : artDeep();
+  const QColor mid = mid_.isValid() ? mid_ : artMid();
+  drawDayCover(*painter, backdropBitmap(), QRectF(0, 0, width(), height()), deep, mid);
+}
+
+StationGlow::StationGlow(QQuickItem* parent) : DailyArtPaint(parent) {
+  connect(this, &StationGlow::inputsChanged, this, [this] { update(); });
+}
+
+void StationGlow::paint(QPainter* painter) {
+  const QSizeF size(width(), height());
+  ++paints_;
+  lit_ = level_ > 0.01;
+  if (lit_) {
+    const DailyColors c = dailyColors(art_.get());
+    QColor colour = dark_ ? c.light : c.mid;
+    const double strength = (dark_ ? 0.22 : 0.16) * level_;
+    const double x = reducedMotion_ ? 0.2 : glowX_, y = reducedMotion_ ? 0.5 : glowY_;
+    const double radius = std::max(0.62 * size.width(), 160.0);
+    QRadialGradient g(QPointF(x * size.width(), y * size.height()), radius);
+    const auto at = [&colour](double k) {
+      QColor out = colour;
+      out.setAlphaF(static_cast<float>(std::clamp(colour.alphaF() * k, 0.0, 1.0)));
+      return out;
+    };
+    g.setColorAt(0, at(strength));
+    g.setColorAt(0.52, at(0.35 * strength));
+    g.setColorAt(1, at(0));
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(g);
+    painter->drawRoundedRect(QRectF(QPointF(), size), 16, 16);
+  }
+  QMetaObject::invokeMethod(this, [this, size] {
+    painted_ = size;
+    Q_EMIT painted();
+  }, Qt::AutoConnection);
+}
+
+HomeBars::HomeBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &HomeBars::inputsChanged, this, [this] { update(); });
+  connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+}
+
+void HomeBars::keepFrames(bool more, int interval) {
+  setFrames(this, frames_, more, interval, [this] { Q_EMIT animatingChanged(); });
+}
+
+void HomeBars::paint(QPainter* painter) {
+  const double W = width(), H = height();
+  if (station_ && reducedMotion_) {
+    const double bw = (W - 6) / 4;
+    const double heights[] = {0.45, 0.9, 0.65, 0.8};
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour_);
+    for (int i = 0; i < 4; ++i) {
+      const double h = heights[i] * H;
+      painter->drawRoundedRect(QRectF(i * (bw + 2), (H - h) / 2, bw, h), bw / 2, bw / 2);
+    }
+    keepFrames(false, 0);
+    return;
+  }
+  std::array<float, 24> levels{};
+  bool valid = false;
+  if (App* a = App::instance(); a && a->pl()) {
+    const auto [bands, on] = a->pl()->Levels();
+    std::copy_n(bands.begin(), std::min(levels.size(), bands.size()), levels.begin());
+    valid = on;
+  }
+  const auto now = frameTime();
+  if (station_) {
+    const float top = *std::max_element(levels.begin(), levels.end());
+    if (!valid || top < 0.05f) {
+      // Silence would lay the bars flat; a slow wave keeps the badge alive.
+      const double t = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+      for (int j = 0; j < 24; ++j) levels[static_cast<size_t>(j)] = static_cast<float>(0.35 * std::sin(t / 240 + 0.55 * j) + 0.45);
+    }
+    own_.step(now, true, levels);
+    kit::drawBars(*painter, own_, 4, 0, 0, W, H, 3, colour_);
+    keepFrames(true, 1000 / 24);
+    return;
+  }
+  barState& bars = sharedBars();
+  bars.step(now, valid, levels);
+  kit::drawBars(*painter, bars, 4, 0, 0, W, H, 2.5, colour_);
+  float mean = 0;
+  for (float h : bars.h) mean += h;
+  mean /= static_cast<float>(bars.h.size());
+  keepFrames((valid || mean > 0.01f) && !reducedMotion_, 1000 / 60);
+}
+
+}  // namespace vozo::app
