@@ -195,7 +195,7 @@ Item {
                             objectName: "dailySignIn"
                             visible: Daily.signIn
                             glyph: "user"
-                            label: Kit.T("Sign In")
+                            label: Kit.T("Sign In", Kit.language)
                             fill: "#ffffff29"
                             textColor: "white"
                             onClicked: Daily.promptSignIn()

@@ -143,9 +143,9 @@ Item {
             anchors.fill: parent
             filler: menu => {
                 const id = card.playlist.id
-                menu.addEntry(Kit.T("Play"), () => App.pageLoads.playlistPlay(App.library, id))
-                menu.addEntry(Kit.T("Shuffle"), () => App.pageLoads.playlistShuffle(App.library, id))
-                menu.addEntry(Kit.T("Open"), () => App.pageLoads.playlistOpen(id))
+                menu.addEntry(Kit.T("Play", Kit.language), () => App.pageLoads.playlistPlay(App.library, id))
+                menu.addEntry(Kit.T("Shuffle", Kit.language), () => App.pageLoads.playlistShuffle(App.library, id))
+                menu.addEntry(Kit.T("Open", Kit.language), () => App.pageLoads.playlistOpen(id))
             }
         }
     }
@@ -165,13 +165,13 @@ Item {
             padding: 0
             hoverEnabled: true
             focusPolicy: Qt.NoFocus
-            Accessible.name: Kit.T("Play") + " " + (card.playlist.name ?? "")
+            Accessible.name: Kit.T("Play", Kit.language) + " " + (card.playlist.name ?? "")
             Accessible.role: Accessible.Button
             scale: play.pressed && !Kit.reduceMotion ? 0.92 : 1
             Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
             onClicked: App.pageLoads.playlistPlay(App.library, card.playlist.id)
             PlainTip {
-                text: Kit.T("Play")
+                text: Kit.T("Play", Kit.language)
                 visible: play.hovered
             }
             background: Rectangle {
