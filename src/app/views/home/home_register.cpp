@@ -1,4 +1,6 @@
 // What this folder brings to the window, by page kind and layer name.
+#include "app/core/app.h"
+#include "app/core/browses.h"
 #include "app/core/router.h"
 #include "app/views/views.h"
 
@@ -12,6 +14,11 @@ QUrl inModule(const char* file) { return QUrl(QStringLiteral("qrc:/qt-project.or
 
 void registerHomeViews(Router& router) {
   router.registerPage(Page::Home, inModule("HomePage.qml"));
+  // The home feed's radio hero and link deck rows.
+  if (App* a = App::instance()) {
+    a->browses()->registerKind(12, inModule("HomeRadioHero.qml"));
+    a->browses()->registerKind(16, inModule("HomeLinkDeck.qml"));
+  }
 }
 
 }  // namespace vozo::app
