@@ -59,7 +59,7 @@ TEST(CarouselPoses, CoverflowByDistanceAndRange) {
       {-2.15, 1.55, 46, -421.2, 10.75, 760.0 / 1297.5, 0},
   };
   for (const row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.d << " in " << r.range);
+    SCOPED_TRACE(::testing::Message() << r.d << " in " << r.range);
     const coverflowPlace p = coverflowPose(r.d, size, r.range);
     EXPECT_EQ(p.z, r.z);
     EXPECT_NEAR(p.x, r.x, 1e-9);
@@ -99,7 +99,7 @@ TEST(CarouselPoses, SwipeCardRowsAndSymmetry) {
   };
   for (const row& r : rows) {
     for (float sign : {1.0f, -1.0f}) {
-      SCOPED_TRACE(testing::Message() << r.d * sign);
+      SCOPED_TRACE(::testing::Message() << r.d * sign);
       const swipeCardPlace p = radioSwipeCardPose(r.d * sign);
       EXPECT_NEAR(p.x, r.x * sign, 0.01);
       EXPECT_NEAR(p.y, r.y, 0.01);

@@ -16,6 +16,7 @@
 #include "app/core/shell.h"
 #include "app/kit/carousel_motion.h"
 #include "app/kit/kit.h"
+#include "app/kit/motion_value.h"
 #include "app/views/home/radio_hero.h"
 #include "app_fixture.h"
 #include "i18n/i18n.h"

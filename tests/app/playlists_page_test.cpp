@@ -11,6 +11,7 @@
 #include "app/core/playlist_edits.h"
 #include "app/core/playlists.h"
 #include "app/kit/carousel_motion.h"
+#include "app/kit/motion_value.h"
 #include "app/views/playlists/playlists_view.h"
 
 namespace vozo::app::testing {
