@@ -216,7 +216,7 @@ Column {
                                 text: section
                                 textFormat: Text.PlainText
                                 maximumLineCount: 1
-                                font.pixelSize: 11.5
+                                font.pixelSize: 12
                                 font.weight: 600
                                 color: Qt.rgba(1, 1, 1, 0.84)
                             }

@@ -177,7 +177,7 @@ Item {
                                     textFormat: Text.PlainText
                                     maximumLineCount: 1
                                     verticalAlignment: Text.AlignVCenter
-                                    font.pixelSize: 11.5
+                                    font.pixelSize: 12
                                     font.weight: 600
                                     color: chipInk.value
                                 }
@@ -216,7 +216,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 13.5
+                        font.pixelSize: 14
                         color: App.ps.loading ? Qt.rgba(1, 1, 1, 0.72) : "white"
                     }
                     LinkText {
@@ -226,7 +226,7 @@ Item {
                         spans: App.libraryPages.nowLinks
                         color: Qt.rgba(1, 1, 1, 0.76)
                         hoverColor: "white"
-                        font.pixelSize: 13.5
+                        font.pixelSize: 14
                         onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }
@@ -256,7 +256,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 2
                         lineHeight: 1.42
-                        font.pixelSize: 13.5
+                        font.pixelSize: 14
                         color: Qt.rgba(1, 1, 1, 0.78)
                     }
                 }

@@ -113,7 +113,7 @@ CarouselStage {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 13.5
+                                font.pixelSize: 14
                                 font.weight: 700
                                 color: "white"
                             }

@@ -295,7 +295,7 @@ Column {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             font.weight: 400
             color: Kit.pal.dark ? Kit.pal.muted : "#a6a6a6"
         }
