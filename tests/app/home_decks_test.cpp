@@ -77,6 +77,8 @@ class HomeDecksTest : public AppFixture {
     }
     view = showQml(QString(R"(
 Rectangle {
+    width: 1180
+    height: 360
     color: Kit.pal.bg
     HomeRadioHero {
         objectName: "hero"
@@ -184,9 +186,7 @@ TEST_F(HomeDecksTest, ARadioStartedElsewhereTurnsTheDeckOthersDoNot) {
   EXPECT_EQ(hero->frontIndex(), 3);
 }
 
-// Left to finish: clicks on the hero placed in a window of its own do not
-// reach its buttons yet.
-TEST_F(HomeDecksTest, DISABLED_FourStatesWithTheLabelTheButtonShows) {
+TEST_F(HomeDecksTest, FourStatesWithTheLabelTheButtonShows) {
   src->stations(std::vector<music::Station>{station(1), station(2), station(3)});
   src->stationNext(std::vector<music::Track>{song("t1", "http://127.0.0.1:9/album.png"), song("t2")});
   showHero(3, "");
@@ -241,6 +241,8 @@ TEST_F(HomeDecksTest, DISABLED_FourStatesWithTheLabelTheButtonShows) {
   EXPECT_EQ(item(card("st1"), "card-art")->property("source").toString(), "");
 }
 
+// Left to finish: the drag over the deck in a window of its own does not
+// turn it yet, while the click on a card behind does.
 TEST_F(HomeDecksTest, DISABLED_DeckClicksAndDrag) {
   showHero(5, "");
   ASSERT_TRUE(until([&] { return card("st2") != nullptr; }));
@@ -275,6 +277,8 @@ class LinkDeckTest : public HomeDecksTest {
   void showDeck(const char* topTitle) {
     view = showQml(QString(R"(
 Rectangle {
+    width: 1180
+    height: 420
     color: Kit.pal.bg
     HomeLinkDeck {
         objectName: "deck"

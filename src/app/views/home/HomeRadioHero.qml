@@ -145,6 +145,7 @@ Item {
                                 required property int index
                                 readonly property bool current: root.hero.frontIndex === index
                                 objectName: "mode-" + modelData.id
+                                implicitWidth: implicitContentWidth + leftPadding + rightPadding
                                 height: 24
                                 leftPadding: 10
                                 rightPadding: 10
@@ -269,6 +270,7 @@ Item {
                         id: play
                         objectName: "home-radio-play"
                         anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: implicitContentWidth + leftPadding + rightPadding
                         height: 38
                         leftPadding: 18
                         rightPadding: 18
