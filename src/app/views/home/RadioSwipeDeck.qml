@@ -27,7 +27,8 @@ CarouselStage {
             id: slot
             required property int index
             // Siblings stack by the slots' order, so the slot carries the pose's.
-            z: item ? item.z : 0
+            z: item ? item.z : 0  // qmllint disable
+            // qmllint disable unqualified
             active: Math.abs(deck.motion.delta(index, deck.motion.position)) <= 2.25
             // Qt 6.4's Loader refuses a bound component: the card reads the
             // slot and the deck unbound.

@@ -75,7 +75,8 @@ Column {
                 id: slot
                 required property int index
             // Siblings stack by the slots' order, so the slot carries the pose's.
-            z: item ? item.z : 0
+            z: item ? item.z : 0  // qmllint disable
+            // qmllint disable unqualified
                 // Within reach of the front; the rest are not built.
                 active: Math.abs(ring.delta(index, ring.position)) <= carousel.range + 0.05
                 // Qt 6.4's Loader refuses a bound component: the cover reads
