@@ -3,12 +3,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include "root_view_fixture.h"
 #include "app/core/playlist_edits.h"
 #include "app/core/playlists.h"
+#include "app/kit/carousel_motion.h"
+#include "app/kit/motion_value.h"
 #include "app/views/playlists/playlists_view.h"
 
 namespace vozo::app::testing {
@@ -57,7 +60,7 @@ TEST(PlaylistsRules, ExtraMenuByTabCapsAndFixed) {
 
 TEST(PlaylistsRules, FrontWrapsAnyPositionAndKeyNamesWhatTheBodyShows) {
   const int cases[][3] = {{0, 3, 0}, {1, 3, 1}, {3, 3, 0}, {-1, 3, 2}, {-4, 3, 2}, {7, 5, 2}, {-6, 5, 4}, {5, 0, 0}};
-  for (const auto& c : cases) EXPECT_EQ(frontOf(c[0], c[1]), c[2]) << c[0] << " over " << c[1];
+  for (const auto& c : cases) EXPECT_EQ(kit::frontOfIndex(c[0], c[1]), c[2]) << c[0] << " over " << c[1];
 
   Library lib(std::make_shared<vozo::testing::FakeSource>("f", std::set<std::string>{"deletePlaylist"}));
   const playlistsKey k = playlistsKeyOf(&lib, 0);
@@ -109,6 +112,11 @@ class PlaylistsPageTest : public RootViewTest {
       if (QString(c->metaObject()->className()).startsWith("QQuickLoader")) return c->property("item").value<QQuickItem*>();
     }
     return nullptr;
+  }
+  // The carousel's motion, while the page shows one.
+  kit::CarouselMotion* motion() {
+    QQuickItem* b = body();
+    return b ? b->findChild<kit::CarouselMotion*>() : nullptr;
   }
   double centreX(QQuickItem* it) { return it->mapToScene(QPointF(it->width() / 2, 0)).x(); }
   bool shown(const char* name) {
@@ -241,7 +249,6 @@ TEST_F(PlaylistsPageTest, LeftAndRightStepAndWrapWithThreeOrMore) {
   enter({}, {playlist("m1", true), playlist("m2", true), playlist("s1", false), playlist("s2", false),
              playlist("s3", false)});
   ASSERT_TRUE(activate(win));
-  PlaylistsView* v = view();
   // Two own playlists: no carousel, the keys do nothing.
   EXPECT_EQ(app->playlists()->tab(), 0);
   QTest::keyClick(win, Qt::Key_Right);
@@ -250,6 +257,7 @@ TEST_F(PlaylistsPageTest, LeftAndRightStepAndWrapWithThreeOrMore) {
   EXPECT_EQ(app->playlists()->mineCarouselAt(), 0);
 
   app->playlists()->setTab(1);
+  ASSERT_TRUE(until([&] { return motion() != nullptr; }));
   struct step {
     Qt::Key key;
     int at, front;
@@ -260,8 +268,9 @@ TEST_F(PlaylistsPageTest, LeftAndRightStepAndWrapWithThreeOrMore) {
   for (const step& s : steps) {
     QTest::keyClick(win, s.key);
     EXPECT_EQ(app->playlists()->savedCarouselAt(), s.at);
-    EXPECT_EQ(v->position(), s.at);
-    EXPECT_EQ(v->front(), s.front);
+    EXPECT_EQ(motion()->index(), s.at);
+    EXPECT_EQ(motion()->front(), s.front);
+    EXPECT_EQ(find("active-title")->property("text").toString(), QString("List s%1").arg(s.front + 1));
   }
   EXPECT_EQ(app->playlists()->mineCarouselAt(), 0);
 
@@ -270,7 +279,9 @@ TEST_F(PlaylistsPageTest, LeftAndRightStepAndWrapWithThreeOrMore) {
   ASSERT_TRUE(until([&] { return view() == nullptr; }));
   app->router().goForward();
   ASSERT_TRUE(until([&] { return view() != nullptr; }));
-  EXPECT_EQ(view()->position(), -1);
+  ASSERT_TRUE(until([&] { return motion() != nullptr; }));
+  EXPECT_EQ(motion()->index(), -1);
+  EXPECT_EQ(motion()->position(), -1);
   EXPECT_EQ(view()->tab(), 1);
 }
 
@@ -298,6 +309,122 @@ TEST_F(PlaylistsPageTest, EachTabLightAndDark) {
   ASSERT_TRUE(until([&] { return shown("empty"); }));
   QTest::qWait(300);
   shoot(win, "playlists", "empty-dark");
+}
+
+
+std::vector<music::Playlist> mineOf(int n) {
+  std::vector<music::Playlist> out;
+  for (int i = 1; i <= n; ++i) out.push_back(playlist("m" + std::to_string(i), true));
+  return out;
+}
+
+TEST_F(PlaylistsPageTest, CarouselBuildsOnlyWithinReachAndShowsDotsUpToTwelve) {
+  enter({}, mineOf(4));
+  ASSERT_TRUE(until([&] { return shown("carousel-mine") && find("m2") != nullptr; }));
+  // Four: the range is 1.55, the item opposite the front is not built.
+  EXPECT_NE(find("m1"), nullptr);
+  EXPECT_NE(find("m4"), nullptr);
+  EXPECT_EQ(find("m3"), nullptr);
+  EXPECT_EQ(find("m2")->opacity(), 1);
+  EXPECT_TRUE(shown("dots"));
+  EXPECT_EQ(items(find("dots"), "dot-3").size(), 1u);
+
+  struct row {
+    int n;
+    bool dots;
+  };
+  for (const row r : {row{12, true}, row{13, false}}) {
+    SCOPED_TRACE(r.n);
+    lib->mine = mineOf(r.n);
+    lib->bumpMine();
+    // The old body goes as the new one comes.
+    ASSERT_TRUE(until([&] {
+      return find(("m" + std::to_string(r.n)).c_str()) != nullptr && shown("dots") == r.dots &&
+             shown("counter") == !r.dots;
+    }));
+    if (!r.dots) EXPECT_EQ(find("counter")->property("text").toString(), "1 / 13");
+    // Five are built at rest: the front and two each side.
+    int built = 0;
+    for (int i = 1; i <= r.n; ++i) built += find(("m" + std::to_string(i)).c_str()) != nullptr;
+    EXPECT_EQ(built, 5);
+  }
+}
+
+TEST_F(PlaylistsPageTest, SideClickFocusesFrontClickOpensDragDoesNeither) {
+  enter({"playlist"}, mineOf(7));
+  ASSERT_TRUE(until([&] { return motion() != nullptr && find("m2") != nullptr; }));
+  kit::CarouselMotion* m = motion();
+  auto centreOf = [&](QQuickItem* it) { return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint(); };
+  // The cover right of the front one shows its right part beside it.
+  QQuickItem* side = find("m2");
+  const QPoint sidePoint = side->mapToScene(QPointF(side->width() * 0.8, side->height() / 2)).toPoint();
+  QTest::mouseClick(win, Qt::LeftButton, {}, sidePoint);
+  EXPECT_EQ(app->playlists()->mineCarouselAt(), 1);
+  EXPECT_EQ(app->router().shown().page, Page::Playlists);
+  ASSERT_TRUE(until([&] { return m->spring()->atRest(); }));
+  EXPECT_EQ(find("active-title")->property("text").toString(), "List m2");
+
+  // A drag over the front cover turns the ring and opens nothing; the title
+  // keeps the front item until the release.
+  const QPoint from = centreOf(find("m2"));
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const int before = app->playlists()->mineCarouselAt();
+    QTest::mousePress(win, Qt::LeftButton, {}, from);
+    for (int s = 1; s <= 8; ++s) QTest::mouseMove(win, from + QPoint(-30 * s, 0));
+    const bool whole = m->dragging();
+    EXPECT_EQ(find("active-title")->property("text").toString(), QString("List m%1").arg(before + 1));
+    if (attempt == 0) shoot(win, "playlists", "carousel-mid-drag-light");
+    QTest::mouseRelease(win, Qt::LeftButton, {}, from + QPoint(-240, 0));
+    if (!whole) continue;
+    EXPECT_GT(app->playlists()->mineCarouselAt(), before);
+    EXPECT_LE(app->playlists()->mineCarouselAt(), before + 2);
+    break;
+  }
+  EXPECT_EQ(app->router().shown().page, Page::Playlists);
+  ASSERT_TRUE(until([&] { return m->spring()->atRest(); }));
+
+  // A wheel burst over the stage is consumed and settles on an item.
+  const int before = app->playlists()->mineCarouselAt();
+  for (int i = 0; i < 3; ++i) {
+    QWheelEvent e(QPointF(from), win->mapToGlobal(from), QPoint(), QPoint(-100, 0), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(win, &e);
+    EXPECT_TRUE(e.isAccepted());
+  }
+  ASSERT_TRUE(until([&] { return app->playlists()->mineCarouselAt() == before + 2; }));
+
+  // A click on the front cover opens it.
+  ASSERT_TRUE(until([&] { return m->spring()->atRest(); }));
+  const int front = kit::frontOfIndex(app->playlists()->mineCarouselAt(), 7);
+  const std::string id = "m" + std::to_string(front + 1);
+  QTest::mouseClick(win, Qt::LeftButton, {}, centreOf(find(id.c_str())));
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlist; }));
+  EXPECT_EQ(app->router().shown().id, id);
+}
+
+TEST_F(PlaylistsPageTest, CoversAndCardsBySize) {
+  enter({}, mineOf(5));
+  ASSERT_TRUE(until([&] { return find("m1") != nullptr; }));
+  struct row {
+    QSize size;
+    double cover;
+  };
+  for (const row r : {row{{1180, 780}, 368}, {{1000, 760}, 340}}) {
+    win->resize(r.size);
+    ASSERT_TRUE(until([&] { return std::abs(find("m1")->width() - r.cover) < 0.5; })) << r.size.width();
+    EXPECT_NEAR(find("stage")->height(), r.cover + 56, 0.5);
+  }
+  win->resize(1180, 780);
+  lib->mine = mineOf(2);
+  lib->bumpMine();
+  ASSERT_TRUE(until([&] { return shown("compact-mine"); }));
+  EXPECT_LE(find("box-m1")->width(), 260);
+  shoot(win, "playlists", "compact-two-light");
+  lib->mine = mineOf(1);
+  lib->bumpMine();
+  ASSERT_TRUE(until([&] { return shown("compact-mine") && find("m2") == nullptr; }));
+  EXPECT_LE(find("box-m1")->width(), 300);
+  EXPECT_GT(find("box-m1")->width(), 260);
 }
 
 }  // namespace

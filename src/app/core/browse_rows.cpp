@@ -74,6 +74,7 @@ QVariantMap BrowseRowModel::column(int section) const {
           {"title", QString::fromStdString(s.Title)},
           {"more", QString::fromStdString(s.MorePage)},
           {"emptyText", QString::fromStdString(s.Empty)},
+          {"linkCount", static_cast<int>(s.Links.size())},
           {"tracks", QVariant::fromValue(sectionTracks(section, false))}};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/home_decks.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
 #include "app/core/peek.h"
@@ -49,6 +50,8 @@ void Shell::escape() {
     app_.nowPlaying()->setOpen(false);
     return;
   }
+  // An open card of the home feed's link deck closes first.
+  if (!hasOverlayOpen() && HomeDecks::of(app_)->takeEscape()) return;
   if (app_.router().shown().page != Page::Home && !hasOverlayOpen()) app_.router().detailBack();
 }
 

@@ -20,8 +20,10 @@ void registerHomeViews(Router& router) {
     Browses* browses = app->browses();
     browses->registerKind(0, inModule("DailyCard.qml"));
     browses->registerKind(9, inModule("PlaylistExpand.qml"));
+    browses->registerKind(12, inModule("HomeRadioHero.qml"));
     browses->registerKind(13, inModule("StationModes.qml"));
     browses->registerKind(15, inModule("LinkAccordion.qml"));
+    browses->registerKind(16, inModule("HomeLinkDeck.qml"));
   }
 }
 

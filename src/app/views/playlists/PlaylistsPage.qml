@@ -135,30 +135,42 @@ Item {
         }
     }
 
-    // Until the carousel and the compact gallery come: the cards in the home
-    // page's grid, centred, scrolled when they outgrow the stage.
+    // Three or more: the carousel over the tab's own position; one or two:
+    // the compact gallery. Both centred in the body.
     // Loaded: reads ids unbound, as above.
     // qmllint disable unqualified
     Component {
         id: cards
-        Flickable {
-            id: scroller
+        Item {
+            id: shown
             readonly property string name: view.tab === 1 ? "saved" : "mine"
-            objectName: (view.items.length < 3 ? "compact-" : "carousel-") + name
-            contentWidth: width
-            contentHeight: Math.max(height, grid.height + 48)
-            boundsBehavior: Flickable.StopAtBounds
-            interactive: contentHeight > height
+            readonly property var entries: view.items.map(record => page.carouselItem(record))
 
-            PlaylistGrid {
-                id: grid
-                readonly property real wide: page.width * 0.78
-                x: (scroller.width - width) / 2
-                y: Math.max(24, (scroller.height - height) / 2)
-                columns: Math.min(5, view.items.length)
-                span: wide
-                entries: view.items
-                actionsOf: record => page.carouselItem(record)
+            Loader {
+                anchors.centerIn: parent
+                width: parent.width
+                sourceComponent: shown.entries.length < 3 ? gallery : ring
+            }
+            Component {
+                id: ring
+                PlaylistCarousel {
+                    key: shown.name
+                    items: shown.entries
+                    indexTarget: App.playlists
+                    indexProperty: view.tab === 1 ? "savedCarouselAt" : "mineCarouselAt"
+                }
+            }
+            Component {
+                id: gallery
+                Item {
+                    implicitHeight: compact.height
+                    PlaylistCompactGallery {
+                        id: compact
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        key: shown.name
+                        items: shown.entries
+                    }
+                }
             }
         }
     }

@@ -31,12 +31,6 @@ std::vector<extraItem> extraMenuOf(const Library& lib, const music::Playlist& p,
   return items;
 }
 
-int frontOf(int position, int count) {
-  if (count <= 0) return 0;
-  const int at = position % count;
-  return at < 0 ? at + count : at;
-}
-
 PlaylistsView::PlaylistsView(QObject* parent) : QObject(parent) {
   if (App* a = App::instance()) {
     connect(a, &App::librarySwitched, this, &PlaylistsView::follow);
@@ -45,7 +39,6 @@ PlaylistsView::PlaylistsView(QObject* parent) : QObject(parent) {
       Q_EMIT tabChanged();
       refresh();
     });
-    connect(a->playlists(), &Playlists::carouselAtChanged, this, &PlaylistsView::positionChanged);
   }
   follow();
 }
@@ -57,12 +50,6 @@ int PlaylistsView::tab() const {
 
 void PlaylistsView::setTab(int tab) {
   if (App* a = App::instance()) a->playlists()->setTab(tab == 1 ? 1 : 0);
-}
-
-int PlaylistsView::position() const {
-  const App* a = App::instance();
-  if (!a) return 0;
-  return tab() == 1 ? a->playlists()->savedCarouselAt() : a->playlists()->mineCarouselAt();
 }
 
 void PlaylistsView::follow() {
@@ -101,7 +88,6 @@ void PlaylistsView::refresh() {
     }
   }
   Q_EMIT bodyChanged();
-  Q_EMIT positionChanged();
 }
 
 void PlaylistsView::pickExtra(const QString& id, const QString& act) {

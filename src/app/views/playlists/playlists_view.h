@@ -1,7 +1,7 @@
 // What the playlists page shows, kept apart from its QML: the chosen tab's
-// playlists with each card's extra menu, the new-playlist button's presence
-// and the tab's carousel position. The page body is rebuilt only when the
-// key it was built for changes.
+// playlists with each card's extra menu and the new-playlist button's
+// presence. The page body is rebuilt only when the key it was built for
+// changes; the carousel follows the tab's position itself.
 #pragma once
 
 #include <QObject>
@@ -43,10 +43,6 @@ struct extraItem {
 // Mine, for playlists that are not fixed; otherwise none.
 std::vector<extraItem> extraMenuOf(const Library& lib, const music::Playlist& p, int tab);
 
-// The carousel index in front for a position: any integer, wrapped onto
-// count items; 0 for none.
-int frontOf(int position, int count);
-
 class PlaylistsView : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -57,9 +53,6 @@ class PlaylistsView : public QObject {
   // The tab's playlists as records (see playlistRecord), each with its
   // extra menu under "extra" (maps of text and act).
   Q_PROPERTY(QVariantList items READ items NOTIFY bodyChanged)
-  // The carousel position of the tab and the index it puts in front.
-  Q_PROPERTY(int position READ position NOTIFY positionChanged)
-  Q_PROPERTY(int front READ front NOTIFY positionChanged)
 
  public:
   explicit PlaylistsView(QObject* parent = nullptr);
@@ -68,8 +61,6 @@ class PlaylistsView : public QObject {
   void setTab(int tab);
   bool canCreate() const { return canCreate_; }
   QVariantList items() const { return items_; }
-  int position() const;
-  int front() const { return frontOf(position(), static_cast<int>(items_.size())); }
 
   // Runs the extra item `act` on the tab's playlist of that id.
   Q_INVOKABLE void pickExtra(const QString& id, const QString& act);
@@ -81,7 +72,6 @@ class PlaylistsView : public QObject {
   void canCreateChanged();
   // The tab, its playlists or their menus changed: the body is built again.
   void bodyChanged();
-  void positionChanged();
 
  private:
   void follow();

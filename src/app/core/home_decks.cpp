@@ -1,0 +1,42 @@
+#include "app/core/home_decks.h"
+
+#include <QQmlEngine>
+
+#include "app/core/app.h"
+#include "app/core/store.h"
+
+namespace vozo::app {
+
+HomeDecks* HomeDecks::of(App& app) {
+  if (auto* found = app.findChild<HomeDecks*>(QString(), Qt::FindDirectChildrenOnly)) return found;
+  auto* made = new HomeDecks();
+  made->setParent(&app);
+  return made;
+}
+
+HomeDecks* HomeDecks::create(QQmlEngine*, QJSEngine*) {
+  App* a = App::instance();
+  if (!a) return nullptr;
+  HomeDecks* d = of(*a);
+  QQmlEngine::setObjectOwnership(d, QQmlEngine::CppOwnership);
+  return d;
+}
+
+void HomeDecks::setHomeRadioAt(int at) { store(this, homeRadioAt_, at, &HomeDecks::homeRadioAtChanged); }
+
+void HomeDecks::offerEscape(QObject* deck) { taker_ = deck; }
+
+void HomeDecks::withdrawEscape(QObject* deck) {
+  if (taker_ == deck) taker_ = nullptr;
+}
+
+bool HomeDecks::takeEscape() {
+  if (!taker_) return false;
+  QVariant taken;
+  QMetaObject::invokeMethod(taker_, "takeEscape", Q_RETURN_ARG(QVariant, taken));
+  return taken.toBool();
+}
+
+}  // namespace vozo::app
+
+#include "moc_home_decks.cpp"
