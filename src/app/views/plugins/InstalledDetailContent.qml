@@ -457,7 +457,9 @@ Item {
                                 size: 13
                                 color: Kit.pal.muted
                                 label: Kit.T("Remove %s", Kit.language).replace("%s", () => row.modelData)
-                                ToolTip.visible: hovered
+                                // A row taken out under the pointer leaves the window
+                                // before it goes: its tip then has nowhere to open.
+                                ToolTip.visible: hovered && drop.Window.window !== null
                                 ToolTip.delay: 600
                                 ToolTip.text: Kit.T("Remove", Kit.language)
                                 onClicked: content.detail.removeFolder(row.modelData)
