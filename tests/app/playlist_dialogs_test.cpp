@@ -21,25 +21,10 @@
 #include "local/local.h"
 #include "player/player.h"
 #include "quick_view.h"
+#include "tagged_wav.h"
 
 namespace vozo::app::testing {
 namespace {
-
-// One second of a quiet tone as 16-bit mono PCM at 8 kHz.
-std::string wav() {
-  const uint32_t rate = 8000, n = 8000;
-  std::string data;
-  for (uint32_t i = 0; i < n; ++i) {
-    const auto v = static_cast<int16_t>(2000 * std::sin(2 * 3.14159265 * 440 * i / rate));
-    data.push_back(static_cast<char>(v & 0xff));
-    data.push_back(static_cast<char>((v >> 8) & 0xff));
-  }
-  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  std::string fmt = le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
-  return "RIFF" + le32(static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + data.size())) + "WAVE" + "fmt " +
-         le32(static_cast<uint32_t>(fmt.size())) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
-}
 
 class PlaylistDialogsTest : public AppFixture {
  protected:
@@ -50,7 +35,7 @@ class PlaylistDialogsTest : public AppFixture {
   }
   void startOverTwoSongs() {
     const fs::path music = root / "Music";
-    for (const char* name : {"Ella - Blue Moon", "Ray - Night Road"}) write(music / (std::string(name) + ".wav"), wav());
+    for (const char* name : {"Ella - Blue Moon", "Ray - Night Road"}) write(music / (std::string(name) + ".wav"), toneWav());
     app = std::make_unique<App>(toneOptions(600));
     app->ready();
     win = app->win();

@@ -26,33 +26,12 @@
 #include "player/player.h"
 #include "quick_view.h"
 #include "support/loopback_server.h"
+#include "tagged_wav.h"
 
 namespace vozo::app::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// `seconds` of a quiet 440 Hz tone as 16-bit mono PCM at 8 kHz.
-std::string toneWav(int seconds) {
-  const uint32_t rate = 8000, n = rate * static_cast<uint32_t>(seconds);
-  std::string data;
-  for (uint32_t i = 0; i < n; ++i) {
-    const auto v = static_cast<int16_t>(2000 * std::sin(2 * 3.14159265 * 440 * i / rate));
-    data.push_back(static_cast<char>(v & 0xff));
-    data.push_back(static_cast<char>((v >> 8) & 0xff));
-  }
-  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  std::string fmt = le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
-  return "RIFF" + le32(static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + data.size())) + "WAVE" + "fmt " +
-         le32(static_cast<uint32_t>(fmt.size())) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
-}
-
-bool soundServer() {
-  QProcess p;
-  p.start("pactl", {"info"});
-  return p.waitForFinished(3000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 // The plug-in: every answer comes from its host, the sound from 127.0.0.1.
 std::string script(const std::string& base, const std::string& audio) {

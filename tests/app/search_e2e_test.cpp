@@ -17,31 +17,10 @@
 #include "local/local.h"
 #include "player/player.h"
 #include "quick_view.h"
+#include "tagged_wav.h"
 
 namespace vozo::app::testing {
 namespace {
-
-// One second of a quiet 440 Hz tone as 16-bit mono PCM at 8 kHz.
-std::string wav() {
-  const uint32_t rate = 8000, n = 8000;
-  std::string data;
-  for (uint32_t i = 0; i < n; ++i) {
-    const auto v = static_cast<int16_t>(2000 * std::sin(2 * 3.14159265 * 440 * i / rate));
-    data.push_back(static_cast<char>(v & 0xff));
-    data.push_back(static_cast<char>((v >> 8) & 0xff));
-  }
-  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  std::string fmt = le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
-  return "RIFF" + le32(static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + data.size())) + "WAVE" + "fmt " +
-         le32(static_cast<uint32_t>(fmt.size())) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
-}
-
-bool soundServer() {
-  QProcess p;
-  p.start("pactl", {"info"});
-  return p.waitForFinished(3000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 // Qt's own warnings, kept while a test of the road runs: a handler left
 // holding a press in a popup that closed under it says so only here.
@@ -81,7 +60,7 @@ class SearchEndToEnd : public AppFixture {
   void startOverFourSongs() {
     const fs::path music = root / "Music";
     for (const char* name : {"Ella - Blue Moon", "John - Blue Train", "Nina - Golden River", "Ray - Night Road"}) {
-      write(music / (std::string(name) + ".wav"), wav());
+      write(music / (std::string(name) + ".wav"), toneWav());
     }
     App::options o = options();
     if (soundServer()) o.audio = nullptr;

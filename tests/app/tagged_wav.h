@@ -1,6 +1,10 @@
-// A tagged sound file for the tests that scan a music folder.
+// Sound files for the tests: tagged ones for those that scan a music
+// folder, a tone for those that play, and whether a sound server answers.
 #pragma once
 
+#include <QProcess>
+
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +28,30 @@ inline std::string taggedWav(const std::string& title, const std::string& artist
                            le32(static_cast<uint32_t>(info.size())) + info + "data" +
                            le32(static_cast<uint32_t>(data.size())) + data;
   return "RIFF" + le32(static_cast<uint32_t>(body.size())) + body;
+}
+
+// `seconds` of a quiet 440 Hz tone as 16-bit mono PCM at 8 kHz.
+inline std::string toneWav(int seconds = 1) {
+  const uint32_t rate = 8000, n = rate * static_cast<uint32_t>(seconds);
+  std::string data;
+  for (uint32_t i = 0; i < n; ++i) {
+    const auto v = static_cast<int16_t>(2000 * std::sin(2 * 3.14159265 * 440 * i / rate));
+    data.push_back(static_cast<char>(v & 0xff));
+    data.push_back(static_cast<char>((v >> 8) & 0xff));
+  }
+  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  std::string fmt = le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
+  return "RIFF" + le32(static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + data.size())) + "WAVE" + "fmt " +
+         le32(static_cast<uint32_t>(fmt.size())) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
+}
+
+// Whether a sound server answers: then the tests that play reach the
+// server's null sink rather than the null output.
+inline bool soundServer() {
+  QProcess p;
+  p.start("pactl", {"info"});
+  return p.waitForFinished(3000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 }  // namespace vozo::app::testing
