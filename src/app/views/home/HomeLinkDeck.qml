@@ -42,13 +42,14 @@ Column {
     bottomPadding: 24
     spacing: 12
 
+    // The decks hold the taker weakly, so a deck that goes needs no
+    // withdrawal; at the program's end the singleton may be gone first.
     onTakesEscapeChanged: {
         if (takesEscape)
             HomeDecks.offerEscape(deck)
         else
             HomeDecks.withdrawEscape(deck)
     }
-    Component.onDestruction: HomeDecks.withdrawEscape(deck)
 
     Row {
         spacing: 8
