@@ -221,9 +221,13 @@ TEST_F(ArtCacheTest, AStoredBitmapGivesUpItsPixelsAndMakesThemAgain) {
     EXPECT_FALSE(a->bmp->released());
     ++told;
   }));
+  ASSERT_TRUE(waitUntil([&] { return told == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return art->bmp->released(); }));
+  // Its answer is posted to this thread, so the context is gone before it
+  // can come.
   EXPECT_TRUE(cache->decodeAgain(art, gone.get(), [&](const ArtworkPtr&) { ADD_FAILURE() << "context was destroyed"; }));
   gone.reset();
-  ASSERT_TRUE(waitUntil([&] { return told == 1; }));
+  QTest::qWait(200);
   EXPECT_TRUE(waitUntil([&] { return art->bmp->released(); }));
   EXPECT_EQ(told, 1);
 }
