@@ -378,7 +378,9 @@ struct StageNewUser : AppFixture {
 
 TEST_F(StageNewUser, PlaysALocalSongOnTheStageInEachStyle) {
   const fs::path music = root / "Music";
-  write(music / "Harbour.wav", taggedWav("Harbour", "Ada Lane", "Boats", "1", 40));
+  // Long enough that no pass reaches its end on a slow machine: a song that
+  // ended would start again at the pause below.
+  write(music / "Harbour.wav", taggedWav("Harbour", "Ada Lane", "Boats", "1", 300));
   write(music / "Harbour.lrc", std::string(kLrc) + "[00:24.00]And the morning comes again\n");
   for (const char* look : {"light", "dark", "zh"}) {
     SCOPED_TRACE(look);

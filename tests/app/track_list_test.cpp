@@ -246,23 +246,28 @@ TEST_F(TrackList, NumberCellAndLikePlaceFollowHoverTheMirrorAndLikes) {
     ASSERT_NE(rows[i], nullptr);
   }
   auto shown = [&](int row, const char* part) { return testing::item(rows[row], part)->isVisible(); };
+  // Moves until the row feels the pointer: on a busy display the first move
+  // may land before the window takes it.
   auto hover = [&](int row) {
     QPointF at = rows[row]->mapToScene(QPointF(rows[row]->width() / 2, 27));
-    QTest::mouseMove(view.get(), at.toPoint());
-    QTest::qWait(30);
+    ASSERT_TRUE(until([&] {
+      QTest::mouseMove(view.get(), at.toPoint());
+      QTest::qWait(30);
+      return rows[row]->property("hovered").toBool();
+    }));
   };
   // Row 0 plays: bars, even while hovered, and the heavier title.
-  hover(0);
+  ASSERT_NO_FATAL_FAILURE(hover(0));
   EXPECT_TRUE(shown(0, "bars"));
   EXPECT_FALSE(shown(0, "playIcon"));
   EXPECT_EQ(testing::item(rows[0], "title")->property("font").value<QFont>().weight(), 600);
   EXPECT_EQ(testing::item(rows[1], "title")->property("font").value<QFont>().weight(), 500);
-  hover(1);
+  ASSERT_NO_FATAL_FAILURE(hover(1));
   EXPECT_TRUE(shown(1, "playIcon"));
   EXPECT_TRUE(shown(1, "like"));
   EXPECT_FALSE(shown(0, "like"));
   // An unavailable row keeps its number under the pointer.
-  hover(2);
+  ASSERT_NO_FATAL_FAILURE(hover(2));
   EXPECT_TRUE(shown(2, "position"));
   EXPECT_FALSE(shown(2, "playIcon"));
   EXPECT_FALSE(shown(1, "like"));
