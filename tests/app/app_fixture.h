@@ -88,8 +88,10 @@ class AppFixture : public ::testing::Test {
 
   // The record with tone songs and its main window shown, on a clock the
   // test moves.
-  void startWindowed() {
-    app = std::make_unique<App>(toneOptions());
+  // With songs of `seconds` seconds: long ones when none may end while a
+  // test pauses and resumes it.
+  void startWindowed(int64_t seconds = 1) {
+    app = std::make_unique<App>(toneOptions(seconds));
     app->ready();
     win = app->win();
     ASSERT_NE(win, nullptr);

@@ -4,14 +4,18 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <dlfcn.h>
+
 #include "app/core/captions.h"
 #include "app/core/now_playing.h"
 #include "app/core/settings_window.h"
 #include "captions_fixture.h"
 #include "i18n/i18n.h"
+#include "music/hash.h"
 #include "quick_view.h"
 #include "app/views/nowplaying/np_views.h"
 #include "app/views/nowplaying/timed_index.h"
+#include "speech/internal.h"
 
 namespace vozo::app::testing {
 namespace {
@@ -27,9 +31,9 @@ class CaptionsPaneTest : public AppFixture {
  protected:
   // Makes the program; a test sets the fake speech module's state first,
   // which the program reads as it starts.
-  void start() {
+  void start(std::function<void(Captions&)> tune = {}) {
     App::options o = options();
-    o.tuneCaptions = [this](Captions& c) { speech.attach(c); };
+    o.tuneCaptions = tune ? tune : [this](Captions& c) { speech.attach(c); };
     app = std::make_unique<App>(o);
     app->ready();
     src = std::make_shared<EpisodeSource>();
@@ -363,6 +367,196 @@ TEST_F(CaptionsPaneTest, ThePodcastsRowsFollowTheModel) {
   EXPECT_FALSE(c->modelReady());
   EXPECT_TRUE(until([&] { return speech.count("remove") == 1; }));
   EXPECT_TRUE(sw.isDisabled("captions"));
+}
+
+// A new user's captions from end to end: the real speech module over the
+// stand-in engine libraries, the model fetched from a loopback mirror with
+// digests of the test's own, and an episode of synthesised speech.
+class CaptionsEndToEnd : public CaptionsPaneTest {
+ protected:
+  void SetUp() override {
+    CaptionsPaneTest::SetUp();
+    const fs::path dir = VOZO_STANDIN_DIR;
+    std::vector<speech::NativeFile> natives;
+    for (const char* name : {"libsherpa-onnx-c-api.so", "libonnxruntime.so"}) {
+      const std::string bytes = read(dir / name);
+      ASSERT_FALSE(bytes.empty()) << dir / name;
+      natives.push_back({name, static_cast<int64_t>(bytes.size()), hex(bytes)});
+    }
+    ::unsetenv("SHERPA_ONNX_DIR");
+    speech::SetNativesForTest(natives, dir);
+    // The model's six files, small, one of them trickling so that the card
+    // is seen part way.
+    for (const speech::ModelFile& real : speech::ModelFiles()) {
+      const bool slow = real.name == "decoder.int8.onnx";
+      std::string body(slow ? 3 << 20 : 64 << 10, static_cast<char>('a' + files.size()));
+      files.push_back({real.name, static_cast<int64_t>(body.size()), hex(body), real.mirrorPath});
+      if (slow) mirror.Trickle("/m/" + real.mirrorPath, std::move(body), 64 << 10, 40ms);
+      else mirror.Serve("/m/" + real.mirrorPath, std::move(body));
+    }
+  }
+  void TearDown() override {
+    speech::SetNativesForTest(std::nullopt, std::nullopt);
+    CaptionsPaneTest::TearDown();
+  }
+  static std::string hex(std::string_view bytes) {
+    Sha256 h;
+    h.Add(bytes);
+    return h.Hex();
+  }
+
+  // The program with the real speech calls, pointed at the mirror and the
+  // test's model table.
+  void startReal() {
+    start([this](Captions& c) {
+      c.speech.Installed = [this](const fs::path& m) { return speech::Installed(m, files); };
+      c.speech.Download = [this](const http::CancelToken& cancel, const fs::path& m,
+                                 const speech::DownloadProgress& progress) {
+        speech::ModelSource source;
+        source.mirror = mirror.Url("/m/");
+        source.hub = mirror.Url("/hub/");
+        source.files = files;
+        return speech::Download(cancel, m, source, progress);
+      };
+      c.speech.NewRecognizer = [this](const fs::path& m) -> Result<std::unique_ptr<transcriber>> {
+        Result<const speech::sherpaApi*> api = speech::load(speech::LibDir());
+        if (!api) return api.error();
+        speech::recognizerOptions ro;
+        ro.api = *api;
+        ro.modelDir = speech::ModelDir(m);
+        ro.libDir = speech::LibDir();
+        ro.files = files;
+        Result<speech::Recognizer> r = speech::newRecognizer(ro);
+        if (!r) return r.error();
+        return transcriberOf(std::move(*r));
+      };
+    });
+  }
+  // Two sentences, a pause between them, then quiet to about a minute.
+  std::string spokenEpisode() {
+    const fs::path a = root / "a.wav", b = root / "b.wav", pause = root / "pause.wav", out = root / "episode.wav";
+    auto run = [](const std::string& command) { return std::system(command.c_str()) == 0; };
+    EXPECT_TRUE(run("espeak-ng -w " + a.string() + " 'Welcome back to the harbour.'"));
+    EXPECT_TRUE(run("espeak-ng -w " + b.string() + " 'Today we talk about tides.'"));
+    EXPECT_TRUE(run("sox -n -r 22050 -c 1 -b 16 " + pause.string() + " trim 0 1.5"));
+    EXPECT_TRUE(run("sox " + a.string() + " " + pause.string() + " " + b.string() + " " + out.string() + " pad 0 55"));
+    return read(out);
+  }
+  // The engine's detector answers these stretches (16 kHz sample indexes
+  // counted from this call) with these texts. The stand-in is opened here
+  // by the path the speech module opens it by, so both hold one library.
+  void script(std::vector<int64_t> starts, std::vector<int64_t> lengths, std::vector<const char*> texts) {
+    using fn = void (*)(const int64_t*, const int64_t*, const char* const*, int);
+    if (!engineLib) engineLib = ::dlopen((fs::path(VOZO_STANDIN_DIR) / "libsherpa-onnx-c-api.so").c_str(), RTLD_NOW);
+    ASSERT_NE(engineLib, nullptr) << ::dlerror();
+    auto f = reinterpret_cast<fn>(::dlsym(engineLib, "standin_script"));
+    ASSERT_NE(f, nullptr);
+    f(starts.data(), lengths.data(), texts.data(), static_cast<int>(texts.size()));
+  }
+  void clickIn(QQuickWindow* w, QQuickItem* target) {
+    ASSERT_NE(target, nullptr);
+    const QPointF middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(w, Qt::LeftButton, {}, middle.toPoint());
+  }
+  void look(const std::string& appearance) {
+    app->editSettings().appearance = appearance;
+    app->changed();
+    QTest::qWait(200);
+  }
+
+  testkit::LoopbackServer mirror;
+  std::vector<speech::ModelFile> files;
+  void* engineLib = nullptr;  // kept open: the program may still hold it
+};
+
+TEST_F(CaptionsEndToEnd, ANewUserDownloadsTheModelReadsTheLinesAndTurnsCaptionsOffOnAndAway) {
+  startReal();
+  const std::string sound = spokenEpisode();
+  src->serveWav("spoken", sound);
+  music::Track ep = episode("spoken");
+  ep.Duration = 60000;
+  app->pl()->PlayQueue({ep}, 0);
+  ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->playing(); }));
+  app->pl()->TogglePlay();
+  ASSERT_TRUE(until([&] { return !app->ps()->playing(); }));
+  seek(0);
+
+  // Now playing's Captions tab: no model yet, so the card.
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_TRUE(until([&] { return shows("modelCard") && shows("downloadModel"); }));
+  EXPECT_FALSE(c->modelReady());
+  shoot("e2e-card");
+  script({8000, 48000}, {24000, 24000}, {"Welcome back to the harbour.", "Today we talk about tides."});
+  click(find("downloadModel"));
+  ASSERT_TRUE(until([&] { return shows("downloadBar") && c->done() >= speech::ModelSize(files) * 2 / 5; }));
+  shoot("e2e-card-part");
+
+  // The finished download turns captions on and the engine runs.
+  ASSERT_TRUE(until([&] { return c->modelReady() && !c->downloading(); }, 60000)) << text("cardError").toStdString();
+  EXPECT_TRUE(app->settings().captions);
+  EXPECT_TRUE(speech::Installed(*c->modelDir(), files));
+  ASSERT_TRUE(until([&] { return c->lines().size() == 2 && find("lyricRow1") != nullptr; }, 60000));
+  EXPECT_EQ(c->lines()[0].Text, "Welcome back to the harbour");
+  EXPECT_EQ(c->lines()[1].Text, "Today we talk about tides");
+  // Played, the second line lights once its time comes.
+  app->pl()->Seek(sec(3));
+  app->pl()->TogglePlay();
+  ASSERT_TRUE(until([&] { return index() && index()->index() == 1; }));
+  app->pl()->TogglePlay();
+  shoot("e2e-lines-light");
+  look("dark");
+  shoot("e2e-lines-dark");
+  look("light");
+
+  // The whole episode heard, its transcript is on disk.
+  ASSERT_TRUE(until([&] { return !c->working() && c->captionsWritten(); }, 60000));
+  const fs::path file = *transcriptPath(root / "cache", key("spoken"));
+  ASSERT_TRUE(until([&] { return read(file).find("tides") != std::string::npos; })) << file;
+
+  // Played again in a program started anew: the lines at once, no run.
+  app->willQuit();
+  app.reset();
+  ASSERT_NO_FATAL_FAILURE(startReal());
+  src->serveWav("spoken", sound);
+  script({0}, {1600}, {"Heard again."});
+  app->pl()->PlayQueue({ep}, 0);
+  ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->playing(); }));
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_TRUE(until([&] { return c->lines().size() == 2 && find("lyricRow1") != nullptr; }));
+  EXPECT_FALSE(c->working());
+  app->pl()->TogglePlay();
+  QTest::qWait(300);
+  EXPECT_EQ(c->lines().size(), 2u) << "no run heard anything again";
+
+  // Settings, Podcasts: captions off, then on, then the model deleted.
+  app->settingsWindow()->open();
+  ASSERT_TRUE(until([&] { return app->settingsWindow()->window() != nullptr; }));
+  SettingsWindow& sw = *app->settingsWindow();
+  sw.choose("podcasts");
+  QQuickWindow* w = sw.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  auto control = [&](const char* key) { return item(w->contentItem(), key); };
+  ASSERT_TRUE(until([&] { return control("captions") && control("captions")->isVisible(); }));
+  QTest::qWait(300);
+  testing::shoot(w, "captions", "e2e-settings");
+  ASSERT_NO_FATAL_FAILURE(clickIn(w, control("captions")));
+  ASSERT_TRUE(until([&] { return !app->settings().captions; }));
+  ASSERT_TRUE(until([&] { return shows("captionsNote") && text("noteText") == "Captions are off"; }));
+  ASSERT_NO_FATAL_FAILURE(clickIn(w, control("captions")));
+  ASSERT_TRUE(until([&] { return app->settings().captions; }));
+  ASSERT_TRUE(until([&] { return !shows("captionsNote") && find("lyricRow1") != nullptr; }));
+  EXPECT_EQ(control("model")->property("label").toString().toStdString(), "Delete");
+  ASSERT_NO_FATAL_FAILURE(clickIn(w, control("model")));
+  ASSERT_TRUE(until([&] { return !c->modelReady() && !fs::exists(speech::ModelDir(*c->modelDir())); }));
+  EXPECT_TRUE(until([&] { return sw.isDisabled("captions"); })) << "no model, no switch";
+  ASSERT_TRUE(until([&] { return shows("modelCard") && shows("downloadModel"); }));
+
+  // The card again, in Chinese.
+  sw.setLanguage("zh-CN");
+  reopen();
+  ASSERT_TRUE(until([&] { return shows("downloadModel"); }));
+  EXPECT_EQ(find("downloadModel")->property("label").toString().toStdString(), "下载模型");
+  shoot("e2e-card-zh");
 }
 
 }  // namespace

@@ -87,14 +87,7 @@ class HomeCardsTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    // Long songs, so that none ends while a test pauses and resumes it.
-    app = std::make_unique<App>(toneOptions(600));
-    app->ready();
-    win = app->win();
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    now = std::chrono::steady_clock::now();
-    app->setClock([this] { return now; });
+    ASSERT_NO_FATAL_FAILURE(startWindowed(600));
     win->resize(1334, 860);
     src = std::make_shared<FakeSource>("fake", caps());
     src->home(feed());

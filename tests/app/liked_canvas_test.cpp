@@ -61,14 +61,7 @@ class LikedCanvasTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    // Long songs, so that none ends while a test looks at it.
-    app = std::make_unique<App>(toneOptions(600));
-    app->ready();
-    win = app->win();
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    now = std::chrono::steady_clock::now();
-    app->setClock([this] { return now; });
+    ASSERT_NO_FATAL_FAILURE(startWindowed(600));
     win->resize(1180, 780);
     ASSERT_TRUE(activate(win));
     src = std::make_shared<FakeSource>("fake", std::set<std::string>{"liked"});

@@ -171,6 +171,21 @@ TEST_F(MenuTest, TheTitleBarOpensAMenuAndRunsItsItem) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
   QQuickItem* title = shownItem(win, [](QQuickItem* it) { return it->objectName() == "menuTitle3"; });
   ASSERT_NE(title, nullptr);
+  auto nowPlayingRow = [&] {
+    return shownItem(win, [](QQuickItem* it) { return it->property("text").toString() == "Now Playing"; });
+  };
+  // The rows the title's menu holds, shown or not (the popup belongs to the
+  // title's delegate, the area's parent).
+  auto rowsMade = [&] {
+    for (QObject* o : title->parentItem()->findChildren<QObject*>()) {
+      auto* column = o->inherits("QQuickPopup") ? o->property("contentItem").value<QQuickItem*>() : nullptr;
+      if (!column) continue;
+      const QList<QQuickItem*> kids = column->childItems();
+      return std::count_if(kids.begin(), kids.end(), [](QQuickItem* k) { return !k->inherits("QQuickRepeater"); });
+    }
+    return qsizetype(-1);
+  };
+  EXPECT_EQ(rowsMade(), 0) << "a menu's rows wait for it to open";
   QTest::mouseClick(win, Qt::LeftButton, {}, title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint());
   QTest::qWait(200);
   const fs::path dir = fs::path(VOZO_SHOTS_DIR) / "main";
@@ -178,9 +193,9 @@ TEST_F(MenuTest, TheTitleBarOpensAMenuAndRunsItsItem) {
   win->grabWindow().save(QString::fromStdString((dir / "menu.png").string()));
   // "Now Playing", the last item, with nothing playing shows the window and
   // leaves the view closed; the menu closes.
-  QQuickItem* nowPlaying =
-      shownItem(win, [](QQuickItem* it) { return it->property("text").toString() == "Now Playing"; });
+  QQuickItem* nowPlaying = nowPlayingRow();
   ASSERT_NE(nowPlaying, nullptr);
+  EXPECT_GT(rowsMade(), 0);
   app->nowPlaying()->setOpen(true);
   QTest::mouseClick(win, Qt::LeftButton, {},
                     nowPlaying->mapToScene(QPointF(nowPlaying->width() / 2, nowPlaying->height() / 2)).toPoint());

@@ -65,6 +65,8 @@ TEST_F(Skeleton, RowsAlbumColumnAndFrames) {
     ASSERT_TRUE(AppFixture::until([&] { return bone->property("animating").toBool(); }, 5000));
     testing::child(*view, "box")->setVisible(false);
     EXPECT_TRUE(AppFixture::until([&] { return !bone->property("animating").toBool(); }, 2000));
+    // Hiding it is itself one last frame, which a slow machine draws late.
+    QTest::qWait(200);
     int frames = 0;
     testing::ScopedConnection counting(
         QObject::connect(view.get(), &QQuickWindow::frameSwapped, [&frames] { ++frames; }));

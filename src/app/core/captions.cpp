@@ -58,6 +58,10 @@ bool inside(std::span<const span> spans, Duration moment) {
 
 }  // namespace
 
+std::unique_ptr<transcriber> transcriberOf(speech::Recognizer r) {
+  return std::make_unique<recognizer>(std::move(r));
+}
+
 captionSpeech::captionSpeech() {
   Download = [](const http::CancelToken& cancel, const fs::path& models, const speech::DownloadProgress& progress) {
     return speech::Download(cancel, models, speech::ModelSource{}, progress);
@@ -65,7 +69,7 @@ captionSpeech::captionSpeech() {
   NewRecognizer = [](const fs::path& models) -> Result<std::unique_ptr<transcriber>> {
     Result<speech::Recognizer> r = speech::NewRecognizer(models);
     if (!r.ok()) return r.error();
-    return std::unique_ptr<transcriber>(std::make_unique<recognizer>(std::move(*r)));
+    return transcriberOf(std::move(*r));
   };
 }
 

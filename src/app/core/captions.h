@@ -53,6 +53,9 @@ class transcriber {
   virtual void Close() = 0;
 };
 
+// The speech module's recogniser as the controller holds it.
+std::unique_ptr<transcriber> transcriberOf(speech::Recognizer r);
+
 // The speech module as the controller reaches it; tests replace them.
 struct captionSpeech {
   std::function<bool()> Available = [] { return speech::Available(); };

@@ -67,8 +67,11 @@ Row {
                 }
                 // The piece carries ids, so it is made at once, not deferred.
                 contentItem: Column {  // qmllint disable
+                    // Rows are made when their menu opens: every menu's rows
+                    // made before the first frame would delay it for menus
+                    // most starts never open.
                     Repeater {
-                        model: title.modelData.items
+                        model: popup.visible ? title.modelData.items : []
                         delegate: Item {
                             id: row
                             required property var modelData
