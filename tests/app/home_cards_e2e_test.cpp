@@ -14,6 +14,7 @@
 
 #include "app/core/router.h"
 #include "app/kit/kit.h"
+#include "app/views/home/daily.h"
 #include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
@@ -223,26 +224,35 @@ class HomeCardsEndToEnd : public AppFixture {
   void localRoad() {
     click(navButton(i18n::T("Songs")));
     ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Browse && app->router().shown().id == "songs"; }));
+    std::vector<std::string> played;
     for (const char* row : {"row0", "row1"}) {
       QQuickItem* r = wait(row);
       ASSERT_NE(r, nullptr);
       const std::string was = app->ps()->track() ? app->ps()->track()->ID : "";
       click(r);
-      ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID != was && app->ps()->playing(); }));
+      // Heard for a moment, so that it counts as played.
+      ASSERT_TRUE(until([&] {
+        return app->ps()->track() && app->ps()->track()->ID != was && app->ps()->playing() && app->pl()->Position() > 500ms;
+      }));
+      played.push_back(app->ps()->track()->ID);
     }
-    const std::string second = app->ps()->track()->ID;
+    const std::string second = played[1];
     app->pl()->TogglePlay();
     ASSERT_TRUE(until([&] { return !app->ps()->playing(); }));
 
-    click(navButton(i18n::T("Home")));
+    click(wait("detail-close"));
     ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Home; }));
     ASSERT_NE(wait("dailyCard"), nullptr);
     QQuickItem* title = find("dailyTitle");
     ASSERT_TRUE(until([&] { return title->property("text").toString().toStdString() == i18n::T("Recently Played"); }));
-    // The last song played leads.
-    QQuickItem* first = find("picks");
-    ASSERT_NE(first, nullptr);
-    EXPECT_NE(item(first, ("pick-" + second).c_str()), nullptr);
+    // Both songs, the last played first.
+    QQuickItem* picks = find("picks");
+    ASSERT_NE(picks, nullptr);
+    ASSERT_TRUE(until([&] {
+      QQuickItem* a = item(picks, ("pick-" + played[0]).c_str());
+      QQuickItem* b = item(picks, ("pick-" + played[1]).c_str());
+      return a && b && a->isVisible() && b->isVisible() && b->y() < a->y();
+    }));
     EXPECT_TRUE(visible("picks"));
     EXPECT_TRUE(find("dailyBackdrop")->property("numeral").toBool());
     away();
@@ -283,7 +293,7 @@ class HomeCardsEndToEnd : public AppFixture {
     app->pl()->TogglePlay();
     ASSERT_TRUE(until([&] { return !app->ps()->playing(); }));
 
-    click(navButton(i18n::T("Home")));
+    click(wait("detail-close"));
     ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Home; }));
     QQuickItem* row = reveal("homePlaylistExpand");
     ASSERT_NE(row, nullptr);
@@ -293,7 +303,11 @@ class HomeCardsEndToEnd : public AppFixture {
     std::vector<QQuickItem*> cards;
     for (const music::Playlist& p : *lists) cards.push_back(item(row, ("expand-" + p.ID).c_str()));
     ASSERT_TRUE(cards[0] && cards[1] && cards[2]);
-    ASSERT_TRUE(until([&] { return cards[1]->width() > 2 * cards[0]->width(); }));
+    const QVariantMap widths = Daily::of(*app)->expandWidths(win->width(), 3);
+    ASSERT_TRUE(until([&] {
+      return std::abs(cards[1]->width() - widths["open"].toDouble()) < 1 &&
+             std::abs(cards[0]->width() - widths["strip"].toDouble()) < 1;
+    }));
     away();
     QTest::qWait(600);
     shoot("6-expand-1334");

@@ -348,7 +348,7 @@ TEST_F(HomeCardsTest, APickPlaysFromItsSongAndItsArtistLinkOpensTheArtist) {
   QQuickItem* ann = find("pick-d0");
   QQuickItem* bea = find("pick-d1");
   ASSERT_TRUE(ann && bea);
-  EXPECT_EQ(find("pick-d3"), nullptr);  // three picks only
+  EXPECT_FALSE(find("pick-d3")->isVisible());  // three picks only
   QQuickItem* annLinks = item(ann, "pickArtists");
   QQuickItem* beaLinks = item(bea, "pickArtists");
   ASSERT_TRUE(annLinks && beaLinks);
