@@ -2,6 +2,7 @@
 // card (its hover, its record, its play button and click), the day cover,
 // the station modes, the link accordion and the playlist expand row, with
 // pictures of each in both appearances and in Chinese.
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 
+#include "app/core/accounts.h"
 #include "app/core/browses.h"
 #include "app/core/page_loads.h"
 #include "app/core/radio.h"
@@ -28,11 +30,12 @@ namespace {
 using namespace std::chrono_literals;
 using vozo::testing::FakeSource;
 
+// Ann has an artist page, Bea none.
 music::Track song(const std::string& id, const std::string& artist) {
   music::Track t;
   t.ID = id;
   t.Name = "Song " + id;
-  t.Artists = {{"", artist, ""}};
+  t.Artists = {{artist == "Ann" ? "ann" : "", artist, ""}};
   return t;
 }
 
@@ -86,8 +89,9 @@ class HomeCardsTest : public AppFixture {
     AppFixture::SetUp();
     ASSERT_NO_FATAL_FAILURE(startWindowed(600));
     win->resize(1334, 860);
-    src = std::make_shared<FakeSource>("fake", std::set<std::string>{"home", "browse", "radio"});
+    src = std::make_shared<FakeSource>("fake", caps());
     src->home(feed());
+    script(*src);
     lib = app->addSource(src);
     app->switchSource("fake");
     route home;
@@ -96,6 +100,9 @@ class HomeCardsTest : public AppFixture {
     app->pageLoads()->loadHome(lib);
     ASSERT_TRUE(until([&] { return visible("dailyCard"); }));
   }
+  virtual std::set<std::string> caps() const { return {"home", "browse", "radio", "artist"}; }
+  // Scripts the source before the program first asks it.
+  virtual void script(FakeSource&) {}
   void TearDown() override {
     src->releaseAll();
     i18n::SetLanguage("en");
@@ -335,6 +342,80 @@ TEST_F(HomeCardsTest, AccordionKeepsTheLatestPanelAndTheExpandRowOpensOnHover) {
   app->settingsWindow()->setLanguage("zh-CN");
   reveal("homeLinkAccordion");
   shoot("accordion_zh");
+}
+
+TEST_F(HomeCardsTest, APickPlaysFromItsSongAndItsArtistLinkOpensTheArtist) {
+  QQuickItem* ann = find("pick-d0");
+  QQuickItem* bea = find("pick-d1");
+  ASSERT_TRUE(ann && bea);
+  EXPECT_FALSE(find("pick-d3")->isVisible());  // three picks only
+  QQuickItem* annLinks = item(ann, "pickArtists");
+  QQuickItem* beaLinks = item(bea, "pickArtists");
+  ASSERT_TRUE(annLinks && beaLinks);
+  EXPECT_EQ(annLinks->property("text").toString(), "Ann");
+  int at = -1;
+  QMetaObject::invokeMethod(annLinks, "spanAt", Q_RETURN_ARG(int, at), Q_ARG(double, 4), Q_ARG(double, annLinks->height() / 2));
+  bool link = false;
+  QMetaObject::invokeMethod(annLinks, "isLink", Q_RETURN_ARG(bool, link), Q_ARG(int, at));
+  EXPECT_TRUE(link);
+  // Bea has no page: her name is plain, and a click on it plays her song.
+  QMetaObject::invokeMethod(beaLinks, "isLink", Q_RETURN_ARG(bool, link), Q_ARG(int, 0));
+  EXPECT_FALSE(link);
+  QTest::mouseClick(win, Qt::LeftButton, {}, beaLinks->mapToScene(QPointF(4, beaLinks->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return app->ps()->track() && app->ps()->track()->ID == "d1"; }));
+  EXPECT_EQ(app->pl()->Queue().size(), 5u);
+  EXPECT_EQ(app->router().shown().page, Page::Home);
+
+  // Ann's name goes to her page, and plays nothing new.
+  QTest::mouseMove(win, annLinks->mapToScene(QPointF(4, annLinks->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return annLinks->property("hoveredLink").toInt() == 0; }));
+  QTest::mouseClick(win, Qt::LeftButton, {}, annLinks->mapToScene(QPointF(4, annLinks->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Artist; }));
+  EXPECT_EQ(app->router().shown().id, "ann");
+  EXPECT_EQ(app->router().shown().src, "fake");
+  EXPECT_EQ(app->ps()->track()->ID, "d1");
+}
+
+// A source that wants a sign-in and has no account yet.
+class HomeCardsSignInTest : public HomeCardsTest {
+ protected:
+  std::set<std::string> caps() const override { return {"home", "browse", "radio", "signIn", "account"}; }
+  void script(FakeSource& s) override { s.account(std::optional<music::Account>()); }
+};
+
+TEST_F(HomeCardsSignInTest, ThePillFollowsTheAccountOnTheCardShown) {
+  QPointer<QQuickItem> card = find("dailyCard");
+  QQuickItem* pill = find("dailySignIn");
+  ASSERT_TRUE(card && pill);
+  ASSERT_TRUE(until([&] { return pill->isVisible(); }));
+  shootThemes("daily_signin");
+  const music::Account ann{"u1", "Ann", "", ""};
+  // The account's changes reach the card shown, which stays.
+  struct Step {
+    const char* name;
+    std::optional<music::Account> account;
+    bool pill;
+  };
+  for (const Step& s : {Step{"an account arrives", ann, false}, Step{"the account goes", std::nullopt, true}}) {
+    SCOPED_TRACE(s.name);
+    lib->account = s.account;
+    lib->bumpAccount();
+    EXPECT_EQ(pill->isVisible(), s.pill);
+    EXPECT_EQ(find("dailyCard"), card.data());
+  }
+
+  // The pill opens the sign-in; signed in, the feed comes back without it.
+  Accounts* acc = Accounts::of(*app);
+  src->signIn(ann);
+  click(pill);
+  ASSERT_TRUE(until([&] { return acc->dialog()->isOpen(); }));
+  EXPECT_EQ(acc->dialog()->lib, lib);
+  acc->startSignIn();
+  ASSERT_TRUE(until([&] { return lib->account.has_value() && !acc->dialog()->isOpen(); }));
+  ASSERT_TRUE(until([&] {
+    QQuickItem* now = find("dailySignIn");
+    return visible("dailyCard") && now && !now->isVisible();
+  }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Vozo
+import Vozo.Kit
 
 // The daily card's first three songs; a click plays the section from one.
 Column {
@@ -21,7 +22,6 @@ Column {
             required property int index
             required property string trackId
             required property string name
-            required property string artists
             required property bool current
 
             readonly property bool playingHere: root.thisQueue && pick.current
@@ -91,13 +91,16 @@ Column {
                         font.weight: 600
                         color: "white"
                     }
-                    Text {
-                        width: parent.width
-                        text: pick.artists
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: 11
+                    // Each artist opens its page where the source has one.
+                    LinkText {
+                        objectName: "pickArtists"
+                        width: Math.min(parent.width, implicitWidth)
+                        height: implicitHeight
+                        spans: Daily.pickLinks(root.tracks, pick.index)
                         color: Qt.rgba(1, 1, 1, 153 / 255)
+                        hoverColor: "white"
+                        font.pixelSize: 11
+                        onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }
             }

@@ -7,6 +7,7 @@
 
 #include "app/core/app.h"
 #include "app/core/library.h"
+#include "app/core/library_pages.h"
 #include "app/core/player_state.h"
 #include "app/core/radio.h"
 #include "app/core/router.h"
@@ -124,6 +125,13 @@ void Daily::playPick(QObject* tracks, int i) {
   const auto& pl = app_.pl();
   if (!songs || i < 0 || static_cast<size_t>(i) >= songs->size() || !pl) return;
   pl->PlayTrack(*songs, i);
+}
+
+QVariantList Daily::pickLinks(QObject* tracks, int i) const {
+  const auto* songs = songsOf(tracks);
+  if (!songs || i < 0 || static_cast<size_t>(i) >= songs->size()) return {};
+  const music::Track& t = (*songs)[i];
+  return spanList(artistLinks(app_.trackLib(t), t, false));
 }
 
 void Daily::open(const QString& morePage, const QString& pageId, int index) {

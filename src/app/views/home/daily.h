@@ -63,6 +63,9 @@ class Daily : public QObject {
   Q_INVOKABLE void play(QObject* tracks, bool thisQueue);
   // Plays the section from song i.
   Q_INVOKABLE void playPick(QObject* tracks, int i);
+  // Song i's artists as link pieces to their pages (LinkText's spans);
+  // App.libraryPages.openSpan opens one.
+  Q_INVOKABLE QVariantList pickLinks(QObject* tracks, int i) const;
   // Opens the section: its browse page, else its place on pageId.
   Q_INVOKABLE void open(const QString& morePage, const QString& pageId, int index);
   Q_INVOKABLE void promptSignIn();
