@@ -349,10 +349,11 @@ class AccountsCommentsEndToEnd : public AppFixture {
     ASSERT_NE(draft, nullptr);
     click(draft);
     ASSERT_TRUE(until([&] { return draft->hasActiveFocus(); }));
-    QTest::keyClicks(win, "Sailing home");
+    for (char c : std::string("Sailing home")) QTest::keyClick(win, c);
     QTest::keyClick(win, Qt::Key_Return);
     ASSERT_NE(waitPane("comment-mine"), nullptr);
     EXPECT_EQ(cs->draft(), "");
+    EXPECT_EQ(draft->property("text").toString(), "");
     EXPECT_EQ(server.Hits("/post"), 1);
     EXPECT_EQ(cs->data(cs->index(0), CommentState::IdRole).toString(), "mine");
     EXPECT_EQ(cs->commentCount(), kComments + 1);

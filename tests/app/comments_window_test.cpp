@@ -358,7 +358,7 @@ TEST_F(CommentsWindow, ATrackChangeDuringAPostEmptiesTheBoxAndDropsTheAnswer) {
   ASSERT_NE(draft, nullptr);
   QTest::mouseClick(win, Qt::LeftButton, {}, draft->mapToScene(QPointF(20, draft->height() / 2)).toPoint());
   ASSERT_TRUE(until([&] { return draft->hasActiveFocus(); }));
-  QTest::keyClicks(win, "Late");
+  for (char c : std::string("Late")) QTest::keyClick(win, c);
   EXPECT_EQ(cs->draft(), "Late");
   src->hold();
   QTest::keyClick(win, Qt::Key_Return);
@@ -369,7 +369,11 @@ TEST_F(CommentsWindow, ATrackChangeDuringAPostEmptiesTheBoxAndDropsTheAnswer) {
 
   play("s2");
   ASSERT_TRUE(until([&] { return cs->draft().isEmpty() && !cs->posting(); }));
-  EXPECT_EQ(pane("draft")->property("text").toString(), "");
+  // The box on screen is empty.
+  const std::vector<QQuickItem*> fields = items(win->contentItem(), "draft");
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_TRUE(fields[0]->isVisible());
+  EXPECT_EQ(fields[0]->property("text").toString(), "");
   src->releaseAll();
   ASSERT_TRUE(until([&] { return pane("comment-c10") != nullptr; }));
   QTest::qWait(100);

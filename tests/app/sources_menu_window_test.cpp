@@ -181,7 +181,9 @@ TEST_F(SourcesMenuWindow, TheRowsFollowTheAccountOfEachSource) {
     QQuickItem* own = find("accountAvatar");
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->isVisible(), std::string(c.icon) == "avatar");
-    if (own->isVisible()) EXPECT_EQ(qobject_cast<ArtImage*>(own)->key().toStdString(), ann + "#84");
+    if (own->isVisible()) {
+      EXPECT_EQ(qobject_cast<ArtImage*>(own)->key().toStdString(), ann + "#84");
+    }
     EXPECT_EQ(showing("programPicture"), !own->isVisible()) << "without a picture, the program's own";
 
     if (c.caps && std::string(c.name) == "signed in with a page") {
