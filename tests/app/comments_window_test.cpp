@@ -248,5 +248,139 @@ TEST_F(CommentsWindow, TheDialogWaitsAQuarterSecondBeforeItSaysItIsWaiting) {
   EXPECT_TRUE(acc->dialog()->waiting);
 }
 
+TEST_F(CommentsWindow, ALikeTurnsAtOnceFailsBackAndTwoQuickPressesSendTwo) {
+  music::CommentPage p;
+  p.Comments = pageOf(0, 2, false).Comments;
+  p.Comments[0].ID = "a";
+  p.Comments[0].Likes = 3;
+  p.Comments[0].Liked = false;
+  p.Comments[1].ID = "b";
+  p.Comments[1].Likes = 0;
+  p.Comments[1].Liked = false;
+  p.Total = 2;
+  src->comments(p);
+  lib->accountAsked = true;
+  lib->account = music::Account{"u", "Me", "", ""};
+  play("s1");
+  open();
+  ASSERT_TRUE(until([&] { return pane("comment-a") && pane("comment-b"); }));
+  QQuickItem* likeA = item(pane("comment-a"), "like");
+  QQuickItem* likeB = item(pane("comment-b"), "like");
+  ASSERT_TRUE(likeA && likeB);
+  const auto count = [](QQuickItem* like) {
+    QQuickItem* c = item(like, "likeCount");
+    return c && c->isVisible() ? c->property("text").toString().toStdString() : std::string();
+  };
+  const auto press = [&](QQuickItem* like) {
+    QTest::mouseClick(win, Qt::LeftButton, {}, like->mapToScene(QPointF(like->width() / 2, like->height() / 2)).toPoint());
+  };
+  EXPECT_EQ(count(likeA), "3");
+  EXPECT_EQ(count(likeB), "");
+
+  // The first press fails late, after a second press turned the like back:
+  // it rolls nothing back, and says so.
+  src->edit("LikeComment", Error::New("nope"));
+  src->edit("LikeComment", Error());
+  src->edit("LikeComment", Error::New("nope"));
+  src->hold();
+  press(likeA);
+  EXPECT_TRUE(likeA->property("liked").toBool());
+  EXPECT_EQ(count(likeA), "4");
+  ASSERT_TRUE(until([&] { return src->count("LikeComment:s1:a:1") == 1; }));
+  press(likeA);
+  EXPECT_FALSE(likeA->property("liked").toBool());
+  EXPECT_EQ(count(likeA), "3");
+  src->releaseAll();
+  ASSERT_TRUE(until([&] { return app->shell()->toastText() == QString::fromStdString(i18n::T("That didn't work. Try again later.")); }));
+  EXPECT_EQ(src->count("LikeComment:s1:a:0"), 1);
+  QTest::qWait(50);
+  EXPECT_FALSE(likeA->property("liked").toBool());
+  EXPECT_EQ(count(likeA), "3");
+
+  // A like that fails on its own is rolled back.
+  app->shell()->takeToast();
+  press(likeB);
+  ASSERT_TRUE(until([&] { return !app->shell()->toastText().isEmpty(); }));
+  ASSERT_TRUE(until([&] { return !likeB->property("liked").toBool(); }));
+  EXPECT_EQ(count(likeB), "");
+  EXPECT_EQ(src->count("LikeComment:s1:b:1"), 1);
+}
+
+TEST_F(CommentsWindow, ASignedOutSourceOpensTheDialogInsteadOfActing) {
+  music::CommentPage p = pageOf(0, 1, false);
+  p.Comments[0].ID = "a";
+  p.Comments[0].Likes = 2;
+  p.Comments[0].Liked = false;
+  src->comments(p);
+  lib->accountAsked = true;
+  play("s1");
+  open();
+  ASSERT_TRUE(until([&] { return pane("comment-a") != nullptr; }));
+  Accounts* acc = Accounts::of(*app);
+  QQuickItem* like = item(pane("comment-a"), "like");
+  ASSERT_NE(like, nullptr);
+  QTest::mouseClick(win, Qt::LeftButton, {}, like->mapToScene(QPointF(like->width() / 2, like->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return acc->dialog()->isOpen(); }));
+  EXPECT_EQ(acc->dialog()->lib, lib);
+  EXPECT_FALSE(like->property("liked").toBool());
+  EXPECT_EQ(cs->find("a")->Likes, 2);
+  ASSERT_TRUE(until([&] { return find("signInDialog") && find("signInDialog")->isVisible(); }));
+  acc->dialog()->cancel();
+  ASSERT_TRUE(until([&] { return !find("signInDialog") || !find("signInDialog")->isVisible(); }));
+
+  cs->setDraft("hello");
+  QQuickItem* post = pane("post");
+  ASSERT_TRUE(until([&] { return post->isEnabled(); }));
+  QTest::mouseClick(win, Qt::LeftButton, {}, post->mapToScene(QPointF(post->width() / 2, post->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return acc->dialog()->isOpen(); }));
+  EXPECT_EQ(cs->draft(), "hello");
+  EXPECT_FALSE(cs->posting());
+  QTest::qWait(50);
+  EXPECT_EQ(src->count("LikeComment:s1:a:1"), 0);
+  EXPECT_EQ(src->count("PostComment:s1:hello"), 0);
+}
+
+TEST_F(CommentsWindow, ATrackChangeDuringAPostEmptiesTheBoxAndDropsTheAnswer) {
+  src->comments(pageOf(0, 2, false, 2));
+  src->comments(pageOf(10, 1, false, 1));
+  music::Comment mine;
+  mine.ID = "mine";
+  mine.Author = "Me";
+  mine.Text = "Late";
+  src->postComment(mine);
+  lib->accountAsked = true;
+  lib->account = music::Account{"u", "Me", "", ""};
+  play("s1");
+  open();
+  ASSERT_TRUE(until([&] { return pane("comment-c0") != nullptr; }));
+  ASSERT_TRUE(activate(win));
+  QQuickItem* draft = pane("draft");
+  ASSERT_NE(draft, nullptr);
+  QTest::mouseClick(win, Qt::LeftButton, {}, draft->mapToScene(QPointF(20, draft->height() / 2)).toPoint());
+  ASSERT_TRUE(until([&] { return draft->hasActiveFocus(); }));
+  for (char c : std::string("Late")) QTest::keyClick(win, c);
+  EXPECT_EQ(cs->draft(), "Late");
+  src->hold();
+  QTest::keyClick(win, Qt::Key_Return);
+  ASSERT_TRUE(until([&] { return src->count("PostComment:s1:Late") == 1; }));
+  QQuickItem* post = pane("post");
+  EXPECT_TRUE(cs->posting());
+  EXPECT_FALSE(post->isEnabled());
+
+  play("s2");
+  ASSERT_TRUE(until([&] { return cs->draft().isEmpty() && !cs->posting(); }));
+  // The box on screen is empty.
+  const std::vector<QQuickItem*> fields = items(win->contentItem(), "draft");
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_TRUE(fields[0]->isVisible());
+  EXPECT_EQ(fields[0]->property("text").toString(), "");
+  src->releaseAll();
+  ASSERT_TRUE(until([&] { return pane("comment-c10") != nullptr; }));
+  QTest::qWait(100);
+  EXPECT_EQ(pane("comment-mine"), nullptr);
+  EXPECT_EQ(cs->held().total, 1);
+  EXPECT_EQ(app->shell()->toastText(), "");
+}
+
 }  // namespace
 }  // namespace vozo::app::testing

@@ -38,6 +38,8 @@ T.AbstractButton {
             source: Accounts.avatar
             placeholder: Kit.pal.sidebar
         }
+        // Without an account picture, the program's own, as the local
+        // library's row shows it.
         Rectangle {
             anchors.centerIn: parent
             visible: Accounts.avatar === ""
@@ -45,12 +47,13 @@ T.AbstractButton {
             height: 28
             radius: 14
             color: Kit.pal.sidebar
-            Icon {
-                anchors.centerIn: parent
-                width: 14
-                height: 14
-                name: "user"
-                color: Kit.pal.muted
+            Image {
+                objectName: "programPicture"
+                anchors.fill: parent
+                source: "qrc:/kit/vozo_avatar.png"
+                sourceSize.width: 84
+                sourceSize.height: 84
+                fillMode: Image.PreserveAspectCrop
             }
         }
     }
@@ -140,7 +143,7 @@ T.AbstractButton {
                     width: 228 - 16
                     height: 40
                     radius: 14
-                    color: modelData.current ? Kit.pal.press : (choose.hovered || choose.visualFocus) ? Kit.pal.hover : "transparent"
+                    color: modelData.current || choose.visualFocus ? Kit.pal.press : choose.hovered ? Kit.pal.hover : "transparent"
                     T.AbstractButton {
                         id: choose
                         objectName: "choose-" + row.modelData.id
