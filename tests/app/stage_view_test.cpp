@@ -424,7 +424,9 @@ TEST_F(StageNewUser, PlaysALocalSongOnTheStageInEachStyle) {
     EXPECT_EQ(app->settings().stageStyle, "tilt");
     ASSERT_TRUE(until([&] { return item(win->contentItem(), "tiltLine1") != nullptr; }));
     app->pl()->TogglePlay();
-    ASSERT_TRUE(until([&] { return !app->ps()->playing(); }));
+    ASSERT_TRUE(until([&] { return !app->ps()->playing(); }))
+        << "player " << app->pl()->Playing() << " ready " << app->pl()->Ready() << " at "
+        << std::chrono::duration<double>(app->pl()->Position()).count();
     shot(std::string("new-user-tilt-") + look);
     pick("style-flow");
     EXPECT_EQ(app->settings().stageStyle, "");
