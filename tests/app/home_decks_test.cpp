@@ -241,9 +241,7 @@ TEST_F(HomeDecksTest, FourStatesWithTheLabelTheButtonShows) {
   EXPECT_EQ(item(card("st1"), "card-art")->property("source").toString(), "");
 }
 
-// Left to finish: the drag over the deck in a window of its own does not
-// turn it yet, while the click on a card behind does.
-TEST_F(HomeDecksTest, DISABLED_DeckClicksAndDrag) {
+TEST_F(HomeDecksTest, DeckClicksAndDrag) {
   showHero(5, "");
   ASSERT_TRUE(until([&] { return card("st2") != nullptr; }));
   // A click on the card behind brings it forward; it does not play.
@@ -255,18 +253,19 @@ TEST_F(HomeDecksTest, DISABLED_DeckClicksAndDrag) {
   EXPECT_TRUE(Radio::of(*app)->radioStarting().empty());
   ASSERT_TRUE(until([&] { return motion->spring()->atRest(); }));
 
-  // A drag of two widths moves one station at most, and starts nothing.
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  // A drag of two widths that starts on the front card moves one station at
+  // most, and starts nothing.
+  bool whole = false;
+  for (int attempt = 0; attempt < 5 && !whole; ++attempt) {
     const int before = HomeDecks::of(*app)->homeRadioAt();
     QTest::mousePress(view.get(), Qt::LeftButton, {}, centre.toPoint());
     for (int s = 1; s <= 10; ++s) QTest::mouseMove(view.get(), (centre + QPointF(-30 * s, 0)).toPoint());
-    const bool whole = motion->dragging();
-    if (attempt == 0) shootHero("deck-mid-turn-light");
+    whole = motion->dragging();
+    if (whole) shootHero("deck-mid-turn-light");
     QTest::mouseRelease(view.get(), Qt::LeftButton, {}, (centre + QPointF(-300, 0)).toPoint());
-    if (!whole) continue;
-    EXPECT_EQ(HomeDecks::of(*app)->homeRadioAt(), before + 1);
-    break;
+    if (whole) EXPECT_EQ(HomeDecks::of(*app)->homeRadioAt(), before + 1);
   }
+  ASSERT_TRUE(whole) << "no drag reached the deck";
   EXPECT_EQ(hero->frontIndex(), 2);
   EXPECT_TRUE(Radio::of(*app)->radioStarting().empty());
   EXPECT_EQ(src->count("StationNext:st3"), 0);

@@ -367,11 +367,12 @@ TEST_F(PlaylistsPageTest, SideClickFocusesFrontClickOpensDragDoesNeither) {
   // A drag over the front cover turns the ring and opens nothing; the title
   // keeps the front item until the release.
   const QPoint from = centreOf(find("m2"));
+  bool turned = false;
   for (int attempt = 0; attempt < 5; ++attempt) {
     const int before = app->playlists()->mineCarouselAt();
     QTest::mousePress(win, Qt::LeftButton, {}, from);
     for (int s = 1; s <= 8; ++s) QTest::mouseMove(win, from + QPoint(-30 * s, 0));
-    const bool whole = m->dragging();
+    const bool whole = turned = m->dragging();
     EXPECT_EQ(find("active-title")->property("text").toString(), QString("List m%1").arg(before + 1));
     if (attempt == 0) shoot(win, "playlists", "carousel-mid-drag-light");
     QTest::mouseRelease(win, Qt::LeftButton, {}, from + QPoint(-240, 0));
@@ -380,6 +381,7 @@ TEST_F(PlaylistsPageTest, SideClickFocusesFrontClickOpensDragDoesNeither) {
     EXPECT_LE(app->playlists()->mineCarouselAt(), before + 2);
     break;
   }
+  ASSERT_TRUE(turned) << "no drag over the front cover reached the carousel";
   EXPECT_EQ(app->router().shown().page, Page::Playlists);
   ASSERT_TRUE(until([&] { return m->spring()->atRest(); }));
 

@@ -24,10 +24,24 @@ HomeDecks* HomeDecks::create(QQmlEngine*, QJSEngine*) {
 
 void HomeDecks::setHomeRadioAt(int at) { store(this, homeRadioAt_, at, &HomeDecks::homeRadioAtChanged); }
 
-void HomeDecks::offerEscape(QObject* deck) { taker_ = deck; }
+void HomeDecks::offerEscape(QObject* deck) { setTaker(deck); }
 
 void HomeDecks::withdrawEscape(QObject* deck) {
-  if (taker_ == deck) taker_ = nullptr;
+  if (taker_ == deck) setTaker(nullptr);
+}
+
+void HomeDecks::setTaker(QObject* deck) {
+  if (taker_ == deck) return;
+  disconnect(takerGone_);
+  taker_ = deck;
+  // A deck that goes with its card open withdraws nothing itself.
+  if (deck) {
+    takerGone_ = connect(deck, &QObject::destroyed, this, [this] {
+      taker_ = nullptr;
+      Q_EMIT escapeOfferedChanged();
+    });
+  }
+  Q_EMIT escapeOfferedChanged();
 }
 
 bool HomeDecks::takeEscape() {

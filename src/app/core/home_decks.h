@@ -21,6 +21,9 @@ class HomeDecks : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(int homeRadioAt READ homeRadioAt WRITE setHomeRadioAt NOTIFY homeRadioAtChanged)
+  // A deck offers to take Escape: the root's Escape key is live on the home
+  // page only then.
+  Q_PROPERTY(bool escapeOffered READ escapeOffered NOTIFY escapeOfferedChanged)
 
  public:
   static HomeDecks* of(App& app);
@@ -36,15 +39,19 @@ class HomeDecks : public QObject {
   Q_INVOKABLE void withdrawEscape(QObject* deck);
   // Escape went to the deck: true when one took it.
   bool takeEscape();
+  bool escapeOffered() const { return taker_ != nullptr; }
 
  Q_SIGNALS:
   void homeRadioAtChanged();
+  void escapeOfferedChanged();
 
  private:
   HomeDecks() = default;
+  void setTaker(QObject* deck);
 
   int homeRadioAt_ = 0;
   QPointer<QObject> taker_;
+  QMetaObject::Connection takerGone_;
 };
 
 }  // namespace vozo::app

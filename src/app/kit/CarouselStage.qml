@@ -6,25 +6,35 @@ import Vozo.Kit
 // buttons their own clicks (a cover hands nothing on itself), and the
 // mostly horizontal wheel and touchpad gestures over it. An open hand, a
 // closed one while dragging.
+//
+// The handler lies above the covers: a handler only takes a point that no
+// item grabbed yet, and a parent's handlers see a press after its children,
+// so under the covers it would never see a press that lands on one.
 Item {
     id: stage
 
     required property CarouselMotion motion
 
-    PointHandler {
-        id: pointer
-        objectName: "carouselPointer"
-        acceptedButtons: Qt.LeftButton
-        // The pressed point is already taken when the handler turns active.
-        onActiveChanged: {
-            if (active)
-                stage.motion.press(point.position.x)
-            else
-                stage.motion.release()
-        }
-        onPointChanged: {
-            if (active)
-                stage.motion.move(point.position.x)
+    Item {
+        anchors.fill: parent
+        // Above every cover's pose.
+        z: 1000
+
+        PointHandler {
+            id: pointer
+            objectName: "carouselPointer"
+            acceptedButtons: Qt.LeftButton
+            // The pressed point is already taken when the handler turns active.
+            onActiveChanged: {
+                if (active)
+                    stage.motion.press(point.position.x)
+                else
+                    stage.motion.release()
+            }
+            onPointChanged: {
+                if (active)
+                    stage.motion.move(point.position.x)
+            }
         }
     }
 

@@ -105,25 +105,34 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 10
 
+                // The chips are the flow's own items, so a station list too
+                // long for one line wraps under the badge rather than running
+                // beneath the deck. Chips stand 6 apart; the badge and the
+                // title keep 8 after them.
                 Flow {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: 6
 
-                    Rectangle {
-                        width: 24
+                    Item {
+                        width: 24 + 2
                         height: 24
-                        radius: 12
-                        color: Qt.rgba(1, 1, 1, 0.14)
-                        Icon {
-                            anchors.centerIn: parent
-                            width: 12
-                            height: 12
-                            name: "radio-tower"
-                            color: Qt.rgba(1, 1, 1, 0.9)
+                        Rectangle {
+                            width: 24
+                            height: 24
+                            radius: 12
+                            color: Qt.rgba(1, 1, 1, 0.14)
+                            Icon {
+                                anchors.centerIn: parent
+                                width: 12
+                                height: 12
+                                name: "radio-tower"
+                                color: Qt.rgba(1, 1, 1, 0.9)
+                            }
                         }
                     }
                     Text {
                         objectName: "radio-hero-title"
+                        width: implicitWidth + 2
                         height: 24
                         visible: heroState.titleShown
                         verticalAlignment: Text.AlignVCenter
@@ -134,57 +143,54 @@ Item {
                         font.weight: 600
                         color: Qt.rgba(1, 1, 1, 0.75)
                     }
-                    Row {
-                        spacing: 6
-                        Repeater {
-                            model: root.hero.stations
+                    Repeater {
+                        model: root.hero.stations
 
-                            T.AbstractButton {
-                                id: chip
-                                required property var modelData
-                                required property int index
-                                readonly property bool current: root.hero.frontIndex === index
-                                objectName: "mode-" + modelData.id
-                                implicitWidth: implicitContentWidth + leftPadding + rightPadding
-                                height: 24
-                                leftPadding: 10
-                                rightPadding: 10
-                                topPadding: 0
-                                bottomPadding: 0
-                                hoverEnabled: true
-                                focusPolicy: Qt.NoFocus
-                                text: modelData.title
-                                Accessible.name: text
-                                Accessible.role: Accessible.Button
+                        T.AbstractButton {
+                            id: chip
+                            required property var modelData
+                            required property int index
+                            readonly property bool current: root.hero.frontIndex === index
+                            objectName: "mode-" + modelData.id
+                            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                            height: 24
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 0
+                            bottomPadding: 0
+                            hoverEnabled: true
+                            focusPolicy: Qt.NoFocus
+                            text: modelData.title
+                            Accessible.name: text
+                            Accessible.role: Accessible.Button
 
-                                MotionValue {
-                                    id: chipFill
-                                    duration: 150
-                                    ease: [0.33, 1, 0.68, 1]
-                                    target: chip.current ? Qt.rgba(1, 1, 1, 1) : chip.hovered ? Qt.rgba(1, 1, 1, 0.24) : Qt.rgba(1, 1, 1, 0.14)
-                                }
-                                MotionValue {
-                                    id: chipInk
-                                    duration: 150
-                                    ease: [0.33, 1, 0.68, 1]
-                                    target: chip.current ? "#18181b" : Qt.rgba(1, 1, 1, 0.86)
-                                }
-                                background: Rectangle {
-                                    radius: 12
-                                    color: chipFill.value
-                                }
-                                contentItem: Text {
-                                    text: chip.text
-                                    textFormat: Text.PlainText
-                                    maximumLineCount: 1
-                                    verticalAlignment: Text.AlignVCenter
-                                    font.pixelSize: 12
-                                    font.weight: 600
-                                    color: chipInk.value
-                                }
-
-                                onClicked: heroMotion.focus(index)
+                            MotionValue {
+                                id: chipFill
+                                duration: 150
+                                ease: [0.33, 1, 0.68, 1]
+                                target: chip.current ? Qt.rgba(1, 1, 1, 1) : chip.hovered ? Qt.rgba(1, 1, 1, 0.24) : Qt.rgba(1, 1, 1, 0.14)
                             }
+                            MotionValue {
+                                id: chipInk
+                                duration: 150
+                                ease: [0.33, 1, 0.68, 1]
+                                target: chip.current ? "#18181b" : Qt.rgba(1, 1, 1, 0.86)
+                            }
+                            background: Rectangle {
+                                radius: 12
+                                color: chipFill.value
+                            }
+                            contentItem: Text {
+                                text: chip.text
+                                textFormat: Text.PlainText
+                                maximumLineCount: 1
+                                verticalAlignment: Text.AlignVCenter
+                                font.pixelSize: 12
+                                font.weight: 600
+                                color: chipInk.value
+                            }
+
+                            onClicked: heroMotion.focus(index)
                         }
                     }
                 }

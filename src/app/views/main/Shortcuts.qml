@@ -56,7 +56,8 @@ MouseArea {
     Shortcut {
         objectName: "escapeKey"
         sequence: "Esc"
-        enabled: App.peek.open || App.nowPlaying.open || (App.router.page !== Pages.Home && !keys.covered)
+        // On the home page only an open card of the link deck takes it.
+        enabled: App.peek.open || App.nowPlaying.open || (!keys.covered && (App.router.page !== Pages.Home || HomeDecks.escapeOffered))
         onActivated: App.shell.escape()
     }
     // The arrows step the playlists' carousel or the liked canvas; R spins
