@@ -84,7 +84,8 @@ class PlaylistDialogsTest : public AppFixture {
   PlaylistEdits& edits() { return *app->playlistEdits(); }
   Library& local() { return *app->libOf("local"); }
   // Picks an item of the playlist page's More menu.
-  void more(const char* entry) {
+  // Picks `entry` of the playlist's More menu, once the menu is open.
+  void pick(const char* entry) {
     QQuickItem* button = wait("playlist-more");
     ASSERT_NE(button, nullptr);
     click(button);
@@ -115,6 +116,19 @@ class PlaylistDialogsTest : public AppFixture {
       return QTest::qWaitFor([&] { return !menu->property("opened").toBool(); }, 1000);
     }));
     ASSERT_TRUE(until([&] { return !menu->property("visible").toBool(); }));
+  }
+  // Picks `entry` of the More menu until `panel` opens: a click that
+  // another window's grab cut closes the menu without choosing.
+  void more(const char* entry, const char* panel) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ASSERT_NO_FATAL_FAILURE(pick(entry));
+      if (QTest::qWaitFor([&] {
+            QQuickItem* p = item(win->contentItem(), panel);
+            return p && p->isVisible();
+          }, 5000))
+        return;
+    }
+    FAIL() << panel << " never opened";
   }
 
   QQuickWindow* win = nullptr;
@@ -216,7 +230,7 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
   ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlist; }));
 
   // Renamed from its More menu.
-  more("Rename…");
+  more("Rename…", "playlist-name");
   field = part("playlist-name", "name");
   ASSERT_TRUE(until([&] { return field->hasActiveFocus(); }));
   EXPECT_EQ(field->property("text").toString(), "Road Trip");
@@ -230,7 +244,7 @@ TEST_F(PlaylistDialogsTest, ANewPlaylistIsNamedRenamedAndDeletedAndHeartsFillThe
 
   // Deleted from its More menu, in the dark theme: back to the playlists.
   kit::Kit::instance()->setDark(true);
-  more("Delete Playlist…");
+  more("Delete Playlist…", "playlist-delete");
   QQuickItem* question = part("playlist-delete", "question");
   ASSERT_NE(question, nullptr);
   EXPECT_NE(question->property("text").toString().indexOf("Night Drive"), -1);

@@ -457,12 +457,16 @@ Item {
                                 size: 13
                                 color: Kit.pal.muted
                                 label: Kit.T("Remove %s", Kit.language).replace("%s", () => row.modelData)
-                                // A row taken out under the pointer leaves the window
-                                // before it goes: its tip then has nowhere to open.
-                                ToolTip.visible: hovered && drop.Window.window !== null
-                                ToolTip.delay: 600
-                                ToolTip.text: Kit.T("Remove", Kit.language)
                                 onClicked: content.detail.removeFolder(row.modelData)
+                                // A tip of its own, not the window's shared one: a
+                                // row taken out under the pointer takes its waiting
+                                // tip with it, where the shared one would still try to
+                                // open over an item that is gone.
+                                ToolTip {
+                                    visible: drop.hovered && drop.Window.window !== null
+                                    delay: 600
+                                    text: Kit.T("Remove", Kit.language)
+                                }
                             }
                         }
                     }
