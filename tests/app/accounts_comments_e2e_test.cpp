@@ -18,11 +18,11 @@
 #include "app/core/shell.h"
 #include "app/kit/art_image.h"
 #include "app/kit/kit.h"
-#include "app_fixture.h"
 #include "artwork_fixtures.h"
 #include "i18n/i18n.h"
 #include "music/json.h"
 #include "player/player.h"
+#include "new_user.h"
 #include "quick_view.h"
 #include "support/loopback_server.h"
 
@@ -33,13 +33,8 @@ using namespace std::chrono_literals;
 
 // The plug-in: a QR sign-in that waits on its host, and comments from it.
 std::string script(const std::string& base) {
-  return "const base = \"" + base + "\";\n"
+  return fetchingScript(base) +
          "const q = encodeURIComponent;\n"
-         "async function get(path) {\n"
-         "  const r = await fetch(base + path);\n"
-         "  if (!r.ok) throw new Error(\"the server answered \" + r.status);\n"
-         "  return r.json();\n"
-         "}\n"
          "export function account() { return get(\"/account\"); }\n"
          "export async function signIn() {\n"
          "  const { code } = await get(\"/code\");\n"
@@ -64,7 +59,7 @@ std::string script(const std::string& base) {
 
 constexpr int kComments = 45;
 
-class AccountsCommentsEndToEnd : public AppFixture {
+class AccountsCommentsEndToEnd : public NewUserFixture {
  protected:
   void TearDown() override {
     codeGoes = commentsGo = true;
@@ -170,14 +165,7 @@ class AccountsCommentsEndToEnd : public AppFixture {
     write(data / "plugins" / "chat" / "plugin.json",
           R"({"id":"chat","name":"Chatter","permissions":{"network":["chat.test"]}})");
     write(data / "plugins" / "chat" / "index.js", script(server.Url("", "chat.test")));
-    if (zh) write(data / "settings.json", R"({"language":"zh-CN"})");
-    app = std::make_unique<App>(toneOptions(600));
-    app->ready();
-    win = app->win();
-    ASSERT_NE(win, nullptr);
-    win->resize(1180, 780);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    ASSERT_EQ(std::string(i18n::Language()), language);
+    ASSERT_NO_FATAL_FAILURE(startAsNewUser(toneOptions(600), language, QSize(1180, 780), false));
   }
 
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }

@@ -24,11 +24,11 @@
 #include "app/kit/kit.h"
 #include "app/kit/motion_value.h"
 #include "app/views/home/radio_hero.h"
-#include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/json.h"
 #include "player/player.h"
+#include "new_user.h"
 #include "quick_view.h"
 #include "support/loopback_server.h"
 #include "tagged_wav.h"
@@ -56,12 +56,7 @@ std::string picture(QColor from, QColor to) {
 
 // The plug-in: every answer comes from its host, the sound from 127.0.0.1.
 std::string script(const std::string& base, const std::string& audio) {
-  return "const base = \"" + base + "\";\n"
-         "async function get(path) {\n"
-         "  const r = await fetch(base + path);\n"
-         "  if (!r.ok) throw new Error(\"the server answered \" + r.status);\n"
-         "  return r.json();\n"
-         "}\n"
+  return fetchingScript(base) +
          "const q = encodeURIComponent;\n"
          "export function home() { return get(\"/home\"); }\n"
          "export function playlists() { return get(\"/playlists\"); }\n"
@@ -78,7 +73,7 @@ const char* const kStations[8][2] = {
     {"Low Lamps", "Jazz after dark"},              {"Quick Steps", "Up-tempo and bright"},
 };
 
-class CarouselEndToEnd : public AppFixture {
+class CarouselEndToEnd : public NewUserFixture {
  protected:
   void TearDown() override {
     if (app) app->willQuit();
@@ -91,16 +86,7 @@ class CarouselEndToEnd : public AppFixture {
   // pictures are taken at.
   void startProgram(const std::string& language) {
     zh = language == "zh-CN";
-    if (zh) write(data / "settings.json", R"({"language":"zh-CN"})");
-    App::options o = options();
-    if (soundServer()) o.audio = nullptr;
-    app = std::make_unique<App>(o);
-    app->ready();
-    win = app->win();
-    ASSERT_NE(win, nullptr);
-    win->resize(1180, 780);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    ASSERT_EQ(std::string(i18n::Language()), language);
+    ASSERT_NO_FATAL_FAILURE(startAsNewUser(options(), language, QSize(1180, 780)));
   }
 
   // Seven playlists of the local library over eight scanned songs.

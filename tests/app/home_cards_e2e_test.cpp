@@ -15,11 +15,11 @@
 #include "app/core/router.h"
 #include "app/kit/kit.h"
 #include "app/views/home/daily.h"
-#include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 #include "music/json.h"
 #include "player/player.h"
+#include "new_user.h"
 #include "quick_view.h"
 #include "support/loopback_server.h"
 #include "tagged_wav.h"
@@ -32,12 +32,7 @@ using namespace std::chrono_literals;
 // The plug-in: its home feed and its stations' songs come from its host,
 // the sound from 127.0.0.1.
 std::string script(const std::string& base, const std::string& audio) {
-  return "const base = \"" + base + "\";\n"
-         "async function get(path) {\n"
-         "  const r = await fetch(base + path);\n"
-         "  if (!r.ok) throw new Error(\"the server answered \" + r.status);\n"
-         "  return r.json();\n"
-         "}\n"
+  return fetchingScript(base) +
          "export function home() { return get(\"/home\"); }\n"
          "export function stationNext(a) { return get(\"/next?id=\" + encodeURIComponent(a.id)); }\n"
          "export function stream(a) { return { url: \"" + audio + "?id=\" + encodeURIComponent(a.id), type: \"wav\" }; }\n";
@@ -74,7 +69,7 @@ constexpr fixtureSong kSongs[] = {
     {"Last Tram", "Cy Moss", "City Songs"},
 };
 
-class HomeCardsEndToEnd : public AppFixture {
+class HomeCardsEndToEnd : public NewUserFixture {
  protected:
   void TearDown() override {
     if (app) app->willQuit();
@@ -116,16 +111,7 @@ class HomeCardsEndToEnd : public AppFixture {
     write(data / "plugins" / "tide" / "plugin.json",
           R"({"id":"tide","name":"Tide","permissions":{"network":["tide.test"]}})");
     write(data / "plugins" / "tide" / "index.js", script(server.Url("", "tide.test"), server.Url("/audio.wav")));
-    if (zh) write(data / "settings.json", R"({"language":"zh-CN"})");
-    App::options o = options();
-    if (soundServer()) o.audio = nullptr;
-    app = std::make_unique<App>(o);
-    app->ready();
-    win = app->win();
-    ASSERT_NE(win, nullptr);
-    win->resize(1334, 860);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    ASSERT_EQ(std::string(i18n::Language()), language);
+    ASSERT_NO_FATAL_FAILURE(startAsNewUser(options(), language, QSize(1334, 860)));
     ASSERT_TRUE(scanLocal(music, std::size(kSongs)));
 
     // Three playlists of two songs each.

@@ -20,10 +20,10 @@
 #include "app/core/shell.h"
 #include "app/kit/kit.h"
 #include "app/views/nowplaying/np_views.h"
-#include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "music/json.h"
 #include "player/player.h"
+#include "new_user.h"
 #include "quick_view.h"
 #include "support/loopback_server.h"
 #include "tagged_wav.h"
@@ -35,12 +35,7 @@ using namespace std::chrono_literals;
 
 // The plug-in: every answer comes from its host, the sound from 127.0.0.1.
 std::string script(const std::string& base, const std::string& audio) {
-  return "const base = \"" + base + "\";\n"
-         "async function get(path) {\n"
-         "  const r = await fetch(base + path);\n"
-         "  if (!r.ok) throw new Error(\"the server answered \" + r.status);\n"
-         "  return r.json();\n"
-         "}\n"
+  return fetchingScript(base) +
          "const q = encodeURIComponent;\n"
          "export function stations() { return get(\"/stations\"); }\n"
          "export function stationNext(a) { return get(\"/next?id=\" + q(a.id)); }\n"
@@ -63,7 +58,7 @@ json::Value artists(const std::string& name) {
   return json::Value::array({one});
 }
 
-class RadioPodcastsEndToEnd : public AppFixture {
+class RadioPodcastsEndToEnd : public NewUserFixture {
  protected:
   void TearDown() override {
     if (app) app->willQuit();
@@ -139,16 +134,7 @@ class RadioPodcastsEndToEnd : public AppFixture {
     write(data / "plugins" / "wave" / "plugin.json",
           R"({"id":"wave","name":"Wave","permissions":{"network":["wave.test"]}})");
     write(data / "plugins" / "wave" / "index.js", script(server.Url("", "wave.test"), server.Url("/audio.wav")));
-    if (zh) write(data / "settings.json", R"({"language":"zh-CN"})");
-    App::options o = options();
-    if (soundServer()) o.audio = nullptr;
-    app = std::make_unique<App>(o);
-    app->ready();
-    win = app->win();
-    ASSERT_NE(win, nullptr);
-    win->resize(1180, 780);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-    ASSERT_EQ(std::string(i18n::Language()), language);
+    ASSERT_NO_FATAL_FAILURE(startAsNewUser(options(), language, QSize(1180, 780)));
     toasts = std::make_unique<ScopedConnection>(
         QObject::connect(app->shell(), &Shell::toastChanged, [this] { seenToasts.push_back(app->shell()->toast()); }));
 

@@ -1,0 +1,46 @@
+// What the new users' runs share: a script plug-in's way to its host, and
+// the program started as a new user meets it.
+#pragma once
+
+#include <QSize>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+#include "app_fixture.h"
+#include "i18n/i18n.h"
+#include "tagged_wav.h"
+
+namespace vozo::app::testing {
+
+// The start of a script plug-in whose answers come from `base`: `get(path)`
+// fetches one and reads it as JSON; a failed answer throws.
+inline std::string fetchingScript(const std::string& base) {
+  return "const base = \"" + base + "\";\n"
+         "async function get(path) {\n"
+         "  const r = await fetch(base + path);\n"
+         "  if (!r.ok) throw new Error(\"the server answered \" + r.status);\n"
+         "  return r.json();\n"
+         "}\n";
+}
+
+class NewUserFixture : public AppFixture {
+ protected:
+  // The program over `o` with a fresh home, started in `language`, its
+  // window at `size`; with `sound`, it plays through the sound server when
+  // one answers.
+  void startAsNewUser(App::options o, const std::string& language, QSize size, bool sound = true) {
+    if (language == "zh-CN") write(data / "settings.json", R"({"language":"zh-CN"})");
+    if (sound && soundServer()) o.audio = nullptr;
+    app = std::make_unique<App>(o);
+    app->ready();
+    win = app->win();
+    ASSERT_NE(win, nullptr);
+    win->resize(size);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    ASSERT_EQ(std::string(i18n::Language()), language);
+  }
+};
+
+}  // namespace vozo::app::testing
