@@ -70,8 +70,11 @@ TEST_F(Skeleton, RowsAlbumColumnAndFrames) {
     int frames = 0;
     testing::ScopedConnection counting(
         QObject::connect(view.get(), &QQuickWindow::frameSwapped, [&frames] { ++frames; }));
-    QTest::qWait(300);
-    EXPECT_EQ(frames, 0);
+    QTest::qWait(500);
+    // A running sweep draws a frame every 16 to 33 ms, some 15 to 30 here;
+    // another program's window passing over this one on the shared display
+    // may still make it draw one or two.
+    EXPECT_LE(frames, 2);
     testing::child(*view, "box")->setVisible(true);
     EXPECT_TRUE(AppFixture::until([&] { return frames > 3; }, 5000));
   }

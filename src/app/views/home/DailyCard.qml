@@ -91,6 +91,9 @@ Item {
         verticalOffset: 14 + 8 * lift.value
         radius: (34 + 12 * lift.value) / 2
         samples: 41
+        // The blur is drawn once into a texture and again only when the shadow
+        // changes, not on every frame the window draws.
+        cached: true
         color: Kit.pal.cardShade
         transparentBorder: true
     }

@@ -51,6 +51,9 @@ T.AbstractButton {
             verticalOffset: 6
             radius: 8
             samples: 17
+            // The blur is drawn once into a texture and again only when the shadow
+            // changes, not on every frame the window draws.
+            cached: true
             color: Qt.rgba(0, 0, 0, 89 / 255)
             transparentBorder: true
             z: -1

@@ -134,6 +134,9 @@ Column {
                     verticalOffset: 4 + 6 * Math.min(1, shade.value) + 6 * Math.max(0, shade.value - 1)
                     radius: (14 + 10 * Math.min(1, shade.value) + 12 * Math.max(0, shade.value - 1)) / 2
                     samples: 25
+                    // The blur is drawn once into a texture and again only when the shadow
+                    // changes, not on every frame the window draws.
+                    cached: true
                     color: Kit.pal.cardShade
                 }
 

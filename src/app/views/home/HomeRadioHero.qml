@@ -69,6 +69,9 @@ Item {
         verticalOffset: 16
         radius: 19
         samples: 39
+        // The blur is drawn once into a texture and again only when the shadow
+        // changes, not on every frame the window draws.
+        cached: true
         color: Kit.pal.cardShade
     }
 

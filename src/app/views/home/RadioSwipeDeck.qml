@@ -71,6 +71,9 @@ CarouselStage {
                     verticalOffset: 14
                     radius: 16
                     samples: 33
+                    // The blur is drawn once into a texture and again only when the shadow
+                    // changes, not on every frame the window draws.
+                    cached: true
                     color: Qt.rgba(0, 0, 0, 115 / 255)
                 }
 

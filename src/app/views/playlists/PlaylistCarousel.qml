@@ -154,6 +154,9 @@ Column {
                                 verticalOffset: 10 + 8 * Math.min(shade.value, 1) + 6 * Math.max(0, shade.value - 1)
                                 radius: (24 + 18 * Math.min(shade.value, 1) + 8 * Math.max(0, shade.value - 1)) / 2
                                 samples: 33
+                                // The blur is drawn once into a texture and again only when the shadow
+                                // changes, not on every frame the window draws.
+                                cached: true
                                 color: Kit.pal.cardShade
                             }
                         }
