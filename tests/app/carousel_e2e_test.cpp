@@ -193,18 +193,6 @@ class CarouselEndToEnd : public NewUserFixture {
     ASSERT_NE(it, nullptr);
     QTest::mouseClick(win, Qt::LeftButton, {}, centreOf(it, fx));
   }
-  // The header's navigation button labelled `label`.
-  QQuickItem* navButton(const std::string& label) {
-    QQuickItem* found = nullptr;
-    until([&] {
-      QQuickItem* row = find("navButtons");
-      for (QQuickItem* b : row ? row->childItems() : QList<QQuickItem*>{}) {
-        if (b->property("label").toString().toStdString() == label && b->isVisible()) found = b;
-      }
-      return found != nullptr;
-    });
-    return found;
-  }
   // A drag from `from` by dx in `steps` moves; `during` runs before the
   // release. Redone when another window cut the grab; true when whole.
   bool drag(kit::CarouselMotion* m, QPoint from, int dx, int steps, const std::function<void()>& during = {}) {

@@ -146,17 +146,6 @@ class HomeCardsEndToEnd : public NewUserFixture {
   }
   void hover(QQuickItem* it) { QTest::mouseMove(win, centre(it)); }
   void away() { QTest::mouseMove(win, QPoint(4, win->height() - 4)); }
-  QQuickItem* navButton(const std::string& label) {
-    QQuickItem* found = nullptr;
-    until([&] {
-      QQuickItem* row = find("navButtons");
-      for (QQuickItem* b : row ? row->childItems() : QList<QQuickItem*>{}) {
-        if (b->property("label").toString().toStdString() == label && b->isVisible()) found = b;
-      }
-      return found != nullptr;
-    });
-    return found;
-  }
   // Scrolls the feed until the item is well in view.
   QQuickItem* reveal(const char* name) {
     QQuickItem* list = nullptr;

@@ -2,6 +2,7 @@
 // the program started as a new user meets it.
 #pragma once
 
+#include <QQuickItem>
 #include <QSize>
 #include <QTest>
 
@@ -10,6 +11,7 @@
 
 #include "app_fixture.h"
 #include "i18n/i18n.h"
+#include "quick_view.h"
 #include "tagged_wav.h"
 
 namespace vozo::app::testing {
@@ -40,6 +42,18 @@ class NewUserFixture : public AppFixture {
     win->resize(size);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     ASSERT_EQ(std::string(i18n::Language()), language);
+  }
+  // The header's navigation button labelled `label`, once shown.
+  QQuickItem* navButton(const std::string& label) {
+    QQuickItem* found = nullptr;
+    until([&] {
+      QQuickItem* row = item(win->contentItem(), "navButtons");
+      for (QQuickItem* b : row ? row->childItems() : QList<QQuickItem*>{}) {
+        if (b->property("label").toString().toStdString() == label && b->isVisible()) found = b;
+      }
+      return found != nullptr;
+    });
+    return found;
   }
 };
 

@@ -154,18 +154,6 @@ class RadioPodcastsEndToEnd : public NewUserFixture {
     if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
     QTest::mouseClick(win, Qt::LeftButton, {}, it->mapToScene(at).toPoint());
   }
-  // The header's navigation button labelled `label`.
-  QQuickItem* navButton(const std::string& label) {
-    QQuickItem* found = nullptr;
-    until([&] {
-      QQuickItem* row = find("navButtons");
-      for (QQuickItem* b : row ? row->childItems() : QList<QQuickItem*>{}) {
-        if (b->property("label").toString().toStdString() == label && b->isVisible()) found = b;
-      }
-      return found != nullptr;
-    });
-    return found;
-  }
   // Segment i of a Segmented.
   void chooseSegment(QQuickItem* seg, int i) {
     ASSERT_NE(seg, nullptr);
