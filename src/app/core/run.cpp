@@ -16,6 +16,7 @@
 #include "app/core/app.h"
 #include "app/core/browser.h"
 #include "app/core/deep_link.h"
+#include "app/core/idle_trim.h"
 #include "app/core/mpris.h"
 #include "app/core/quit_signals.h"
 #include "app/core/sign_in_window.h"
@@ -131,6 +132,7 @@ Error Run(int argc, char** argv, std::function<void(Router&)> views) {
   QuitSignals signals([&app] { app.quit(); });
   app.ready();
   timeline::mark("ready");
+  if (app.win()) new IdleTrim(app.win(), std::chrono::milliseconds(1500), [&app] { app.runWorker(releaseFreeMemory); });
   // Telling the desktop about our links starts a child process; nothing on
   // screen needs it, so it waits for the first frame and runs on a thread
   // of its own, joined before Run returns.
