@@ -266,6 +266,13 @@ class PluginsEndToEnd : public NewUserFixture {
     EXPECT_EQ(textOf(shown("installNetwork")).toStdString(), i18n::Tf("Can reach %s", "radio.example"));
     EXPECT_EQ(app->libOf("round"), nullptr);
     shoot("8-github-confirmation");
+    // The page frosted under the dialog follows a change of theme.
+    if (!zh) {
+      kit::Kit::instance()->setDark(true);
+      EXPECT_TRUE(until([&] { return win->grabWindow().pixelColor(60, 700).lightnessF() < 0.3; }));
+      kit::Kit::instance()->setDark(false);
+      EXPECT_TRUE(until([&] { return win->grabWindow().pixelColor(60, 700).lightnessF() > 0.5; }));
+    }
     ASSERT_NO_FATAL_FAILURE(click(confirm));
     ASSERT_TRUE(until([&] { return !inst().open() && !inst().busy() && cardOf("round"); })) << inst().err().toStdString();
     shoot("9-github-card");

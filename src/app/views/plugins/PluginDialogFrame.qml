@@ -43,6 +43,10 @@ Item {
         onAtRestChanged: if (atRest && !frame.shown) popup.close()
     }
     onShownChanged: follow()
+    // A change of theme repaints the page beneath, which the still picture
+    // would otherwise keep in the old colours under the new scrim.
+    readonly property bool dark: Kit.dark
+    onDarkChanged: if (popup.visible) frost.refresh()
     Component.onCompleted: follow()
     function follow() {
         if (shown && !popup.visible) {
