@@ -5,6 +5,7 @@
 // Install menu, its update, and a removal from the plug-in's menu, which
 // asks first.
 // Once in English, once in a program started in Chinese.
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -170,11 +171,15 @@ class PluginsEndToEnd : public NewUserFixture {
   QString textOf(QQuickItem* at) { return at ? at->property("text").toString() : QString("<none>"); }
   std::string tr(const char* text) { return i18n::T(text); }
   // Waits for a frame, so that what was just laid out is where a click goes.
+  // A list that builds its cards anew may take `at` meanwhile: then
+  // nothing is clicked.
   void click(QQuickItem* at) {
     ASSERT_NE(at, nullptr);
+    QPointer<QQuickItem> kept(at);
     QSignalSpy frame(win, &QQuickWindow::frameSwapped);
     win->update();
     frame.wait(5000);
+    if (!kept) return;
     QTest::mouseClick(win, Qt::LeftButton, {}, at->mapToScene(QPointF(at->width() / 2, at->height() / 2)).toPoint());
   }
   // Gives `field` the keys, asking again while another program's window has them.
