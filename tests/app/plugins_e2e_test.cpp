@@ -199,7 +199,8 @@ class PluginsEndToEnd : public NewUserFixture {
   void shoot(const std::string& name) {
     for (bool dark : zh ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
       kit::Kit::instance()->setDark(dark);
-      QTest::qWait(400);
+      // The dialogs take the page beneath again once its colours settle.
+      QTest::qWait(700);
       testing::shoot(win, "plugins-e2e", name + (zh ? "_zh" : dark ? "_dark" : "_light"));
     }
     kit::Kit::instance()->setDark(false);
