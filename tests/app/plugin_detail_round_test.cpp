@@ -185,7 +185,8 @@ class DetailRoundTest : public AppFixture {
     const bool zh = std::string(i18n::Language()) == "zh-CN";
     for (bool dark : zh ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
       kit::Kit::instance()->setDark(dark);
-      QTest::qWait(300);
+      // The dialog takes the page beneath again once its colours settle.
+      QTest::qWait(700);
       shoot(win, "plugins", name + (zh ? "-zh" : dark ? "-dark" : "-light"));
     }
     kit::Kit::instance()->setDark(false);
