@@ -70,6 +70,14 @@ Error Run(int argc, char** argv, std::function<void(Router&)> views) {
     fs::create_directories(shaders, err);
     if (!err) ::setenv("MESA_SHADER_CACHE_DIR", shaders.c_str(), 1);
   }
+  // Qt sizes its texture atlas for small pictures after the screen (2048 by
+  // 1024 here, 4096 by 2048 on a 4K screen) and allocates it whole, while our
+  // icons and small covers fill a fraction of it; under a software GL driver
+  // that allocation is resident memory.
+  if (std::getenv("QSG_ATLAS_WIDTH") == nullptr && std::getenv("QSG_ATLAS_HEIGHT") == nullptr) {
+    ::setenv("QSG_ATLAS_WIDTH", "1024", 1);
+    ::setenv("QSG_ATLAS_HEIGHT", "1024", 1);
+  }
   // A full application: the tray's menu and the sign-in window are widgets.
   QApplication qt(argc, argv);
   timeline::mark("application");
