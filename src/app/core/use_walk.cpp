@@ -61,7 +61,17 @@ void walk(App& app) {
       step([&app] { app.nowPlaying()->setOpen(false); }, 500ms);
       step([&app] { app.router().open(route{}); }, 200ms);
     }
-    step([&app] { if (app.pl() && app.pl()->Playing()) app.pl()->TogglePlay(); }, 0ms);
+    // The bench's songs last a tenth of a second, so the queue moves on all
+    // the time: a pause asked while the next song loads is a play. Ask until
+    // the player has stayed paused a while.
+    for (int still = 0, tries = 0; still < 5 && tries < 100; tries++) {
+      bool playing = false;
+      step([&app, &playing] {
+        playing = app.pl() && app.pl()->Playing();
+        if (playing) app.pl()->TogglePlay();
+      }, 100ms);
+      still = playing ? 0 : still + 1;
+    }
     std::fputs("walk done\n", stderr);
     std::fflush(stderr);
   });
