@@ -319,10 +319,12 @@ TEST_F(LinkDeckTest, OpenSwapNavigateAndEscapeUnlessAnOverlayIsOpen) {
 
   click(part("moods", "expand"));
   EXPECT_EQ(openIndex(), 3);
-  ASSERT_TRUE(until([&] { return std::abs(find("moods")->height() - 204) < 0.5; }));
-  // No card goes below 40 px while moving, and the others share one row.
-  EXPECT_GE(find("recent")->height(), 40);
-  EXPECT_NEAR(find("recent")->y(), 218, 0.5);
+  // No card goes below 40 px while moving, and the others share one row
+  // once the springs rest (each on its own: one may land a frame later).
+  ASSERT_TRUE(until([&] {
+    EXPECT_GE(find("recent")->height(), 40);
+    return std::abs(find("moods")->height() - 204) < 0.5 && std::abs(find("recent")->y() - 218) < 0.5;
+  }));
   shoot(view.get(), "home-decks", "links-open-light");
   kit::Kit::instance()->setDark(true);
   QTest::qWait(300);

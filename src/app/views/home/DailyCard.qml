@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vozo
 
 // The home feed's first song section as today's selection: the date, the
@@ -71,31 +70,17 @@ Item {
         }
     }
 
-    // The lifted shadow, 14 px inside the card on every side (its spread).
-    Rectangle {
-        id: caster
-        x: 12 + 14
-        y: 14
-        width: parent.width - 24 - 28
-        height: 212 - 28
-        radius: 10
-        color: "black"
-        visible: false
-    }
-    DropShadow {
-        x: caster.x
-        y: caster.y
-        width: caster.width
-        height: caster.height
-        source: caster
-        verticalOffset: 14 + 8 * lift.value
-        radius: (34 + 12 * lift.value) / 2
+    // The shadow, 14 px inside the card on every side (its spread), resting
+    // and lifted.
+    FadingShadow {
+        x: 12
+        width: parent.width - 24
+        height: 212
+        looks: [{ inset: 14, y: 14, blur: 17 }, { inset: 14, y: 22, blur: 23 }]
+        level: lift.value
+        corner: 10
         samples: 41
-        // The blur is drawn once into a texture and again only when the shadow
-        // changes, not on every frame the window draws.
-        cached: true
         color: Kit.pal.cardShade
-        transparentBorder: true
     }
 
     T.AbstractButton {

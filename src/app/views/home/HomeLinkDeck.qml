@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vozo
 import Vozo.Kit
 
@@ -120,23 +119,12 @@ Column {
                     id: hover
                 }
 
-                Rectangle {
-                    id: caster
+                FadingShadow {
                     anchors.fill: parent
-                    anchors.margins: 6 + 2 * Math.min(1, shade.value) + 2 * Math.max(0, shade.value - 1)
-                    radius: 22
-                    color: "black"
-                    visible: false
-                }
-                DropShadow {
-                    anchors.fill: caster
-                    source: caster
-                    verticalOffset: 4 + 6 * Math.min(1, shade.value) + 6 * Math.max(0, shade.value - 1)
-                    radius: (14 + 10 * Math.min(1, shade.value) + 12 * Math.max(0, shade.value - 1)) / 2
+                    looks: [{ inset: 6, y: 4, blur: 7 }, { inset: 8, y: 10, blur: 12 }, { inset: 10, y: 16, blur: 18 }]
+                    level: shade.value
+                    corner: 22
                     samples: 25
-                    // The blur is drawn once into a texture and again only when the shadow
-                    // changes, not on every frame the window draws.
-                    cached: true
                     color: Kit.pal.cardShade
                 }
 

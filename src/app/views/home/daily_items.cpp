@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "app/core/app.h"
 #include "app/kit/kit.h"
@@ -96,49 +97,87 @@ QColor DailyArtPaint::artMid() const { return dailyColors(art_.get()).mid; }
 QColor DailyArtPaint::artLight() const { return dailyColors(art_.get()).light; }
 
 DailyBackdrop::DailyBackdrop(QQuickItem* parent) : DailyArtPaint(parent) {
-  connect(this, &DailyBackdrop::inputsChanged, this, [this] { update(); });
-  connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+  connect(this, &DailyBackdrop::inputsChanged, this, [this] {
+    advance();
+    update();
+  });
+  connect(&frames_, &QTimer::timeout, this, [this] { advance(); });
 }
 
-void DailyBackdrop::paint(QPainter* painter) {
+void DailyBackdrop::advance() {
   const double target = reducedMotion_ ? 0 : playing_ ? 1 : hovered_ ? 0.12 : 0;
   recordSpin& spin = sharedSpin();
   const bool moving = spin.step(frameTime(), target);
+  // The rings sit on whole pixels: a turn that moves them less changes
+  // nothing painted here.
+  if (const double ripple = std::floor(spin.ripple); ripple != ripple_) {
+    ripple_ = ripple;
+    update();
+  }
   setFrames(this, frames_, moving, 1000 / 60, [this] { Q_EMIT animatingChanged(); });
+}
 
+void DailyBackdrop::paint(QPainter* painter) {
   const QRectF box(0, 0, width(), height());
   const double cx = stack_ ? box.right() - 32 - 300 + 64 + 78 + recordOut(engagement_) : box.right() - 32 - 120;
   const QColor deep = deep_.isValid() ? deep_ : artDeep();
   const QColor mid = mid_.isValid() ? mid_ : artMid();
   const QColor light = light_.isValid() ? light_ : artLight();
-  drawDailyBackdrop(*painter, backdropBitmap(), box, cx, spin.ripple, sweep_, deep, mid, light);
-
-  if (numeral_) {
-    painter->save();
-    QPainterPath clip;
-    clip.addRoundedRect(box, 24, 24);
-    painter->setClipPath(clip);
-    QFont font = painter->font();
-    font.setPixelSize(240);
-    font.setWeight(QFont::ExtraBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -12);
-    painter->setFont(font);
-    painter->setPen(QColor(255, 255, 255, 14));
-    // Each digit in a cell as wide as the widest, so the numeral keeps its
-    // place from day to day.
-    const QFontMetricsF metrics(font);
-    double cell = 0;
-    for (QChar d : QStringLiteral("0123456789")) cell = std::max(cell, metrics.horizontalAdvance(d));
-    const QString digits = QString::number(day_);
-    const double baseline = box.y() + 0.22 * box.height() + metrics.ascent();
-    double x = box.x() + 332;
-    for (QChar d : digits) {
-      const double w = metrics.horizontalAdvance(d);
-      painter->drawText(QPointF(x + (cell - w) / 2, baseline), QString(d));
-      x += cell - 12;
+  const QImage* bitmap = backdropBitmap();
+  const double dpr = painter->device()->devicePixelRatioF();
+  const QList<QVariant> key = {box.size(), dpr, cx, deep.rgba(), mid.rgba(), light.rgba(),
+                               bitmap ? bitmap->cacheKey() : 0, numeral_ ? day_ : 0};
+  if (key != baseKey_ || base_.isNull()) {
+    baseKey_ = key;
+    base_ = QImage(std::max(1, static_cast<int>(std::ceil(box.width() * dpr))),
+                   std::max(1, static_cast<int>(std::ceil(box.height() * dpr))), QImage::Format_ARGB32_Premultiplied);
+    base_.setDevicePixelRatio(dpr);
+    base_.fill(Qt::transparent);
+    QPainter p(&base_);
+    p.setRenderHints(painter->renderHints());
+    drawDailyBackdropBase(p, bitmap, box, cx, deep, mid, light);
+    drawDailyEdge(p, box);
+    // The faint numeral: white like the layers above it, so below them it
+    // looks the same.
+    if (numeral_) {
+      QPainterPath clip;
+      clip.addRoundedRect(box, 24, 24);
+      p.setClipPath(clip);
+      QFont font = painter->font();
+      font.setPixelSize(240);
+      font.setWeight(QFont::ExtraBold);
+      font.setLetterSpacing(QFont::AbsoluteSpacing, -12);
+      p.setFont(font);
+      p.setPen(QColor(255, 255, 255, 14));
+      // Each digit in a cell as wide as the widest, so the numeral keeps its
+      // place from day to day.
+      const QFontMetricsF metrics(font);
+      double cell = 0;
+      for (QChar d : QStringLiteral("0123456789")) cell = std::max(cell, metrics.horizontalAdvance(d));
+      const QString digits = QString::number(day_);
+      const double baseline = box.y() + 0.22 * box.height() + metrics.ascent();
+      double x = box.x() + 332;
+      for (QChar d : digits) {
+        const double w = metrics.horizontalAdvance(d);
+        p.drawText(QPointF(x + (cell - w) / 2, baseline), QString(d));
+        x += cell - 12;
+      }
     }
-    painter->restore();
   }
+  const QRectF whole(0, 0, base_.width() / dpr, base_.height() / dpr);
+  painter->drawImage(whole, base_);
+  const QList<QVariant> ringsKey = {box.size(), dpr, cx, ripple_};
+  if (ringsKey != ringsKey_ || rings_.size() != base_.size()) {
+    ringsKey_ = ringsKey;
+    rings_ = QImage(base_.size(), QImage::Format_ARGB32_Premultiplied);
+    rings_.setDevicePixelRatio(dpr);
+    rings_.fill(Qt::transparent);
+    QPainter p(&rings_);
+    p.setRenderHints(painter->renderHints());
+    drawDailyRings(p, box, cx, ripple_);
+  }
+  painter->drawImage(whole, rings_);
+  drawDailySweep(*painter, box, sweep_);
 }
 
 DailyRecord::DailyRecord(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -164,7 +203,55 @@ void DailyRecord::paint(QPainter* painter) {
   angle_ = spin.angle;
   QImage label;
   if (art_ && art_->bmp) label = art_->bmp->image();
-  drawRecord(*painter, label.isNull() ? nullptr : &label, QRectF(0, 0, width(), width()), spin.angle);
+  const QRectF box(0, 0, width(), width());
+  const double dpr = painter->device()->devicePixelRatioF();
+  const QSize px(std::max(1, static_cast<int>(std::ceil(box.width() * dpr))),
+                 std::max(1, static_cast<int>(std::ceil(box.height() * dpr))));
+  if (disc_.size() != px || disc_.devicePixelRatio() != dpr) {
+    const auto layer = [&](const std::function<void(QPainter&)>& draw) {
+      QImage out(px, QImage::Format_ARGB32_Premultiplied);
+      out.setDevicePixelRatio(dpr);
+      out.fill(Qt::transparent);
+      QPainter p(&out);
+      p.setRenderHints(painter->renderHints());
+      draw(p);
+      return out;
+    };
+    disc_ = layer([&](QPainter& p) { drawRecordDisc(p, box); });
+    spindle_ = layer([&](QPainter& p) { drawRecordSpindle(p, box); });
+  }
+  painter->drawImage(QRectF(0, 0, px.width() / dpr, px.height() / dpr), disc_);
+  // The label cut round once at its size; turned, a round picture needs no
+  // clip of its own.
+  const double lc = recordLabelRadius(box.width());
+  const QRectF face(box.center().x() - lc, box.center().y() - lc, 2 * lc, 2 * lc);
+  const QList<QVariant> labelKey = {label.cacheKey(), box.size(), dpr};
+  if (labelKey != labelKey_) {
+    labelKey_ = labelKey;
+    face_ = QImage();
+    if (!label.isNull()) {
+      const int side = std::max(1, static_cast<int>(std::ceil(2 * lc * dpr)));
+      face_ = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+      face_.setDevicePixelRatio(dpr);
+      face_.fill(Qt::transparent);
+      QPainter p(&face_);
+      p.setRenderHints(painter->renderHints() | QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+      QPainterPath circle;
+      circle.addEllipse(QRectF(0, 0, 2 * lc, 2 * lc));
+      p.setClipPath(circle);
+      p.drawImage(QRectF(0, 0, 2 * lc, 2 * lc), label);
+    }
+  }
+  if (!face_.isNull()) {
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->translate(face.center());
+    painter->rotate(spin.angle);
+    painter->translate(-face.center());
+    painter->drawImage(face, face_);
+    painter->restore();
+  }
+  painter->drawImage(QRectF(0, 0, px.width() / dpr, px.height() / dpr), spindle_);
   setFrames(this, frames_, spin.speed > 0, 1000 / 60, [this] { Q_EMIT animatingChanged(); });
   QMetaObject::invokeMethod(this, [this] { Q_EMIT painted(); }, Qt::AutoConnection);
 }

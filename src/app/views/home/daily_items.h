@@ -92,10 +92,19 @@ class DailyBackdrop : public DailyArtPaint {
   void animatingChanged();
 
  private:
+  // Steps the spin on a frame; repaints only when the rings move a pixel.
+  void advance();
   double sweep_ = 0, engagement_ = 0;
   bool playing_ = false, hovered_ = false, stack_ = false, numeral_ = false, reducedMotion_ = false;
   int day_ = 1;
   QTimer frames_;
+  double ripple_ = 0;  // the whole pixels of the spin's ripple last seen
+  // The still layer (and the numeral), kept until what it shows changes.
+  QImage base_;
+  QList<QVariant> baseKey_;
+  // The rings, kept while they stay on the same pixels.
+  QImage rings_;
+  QList<QVariant> ringsKey_;
 };
 
 // The record of the daily stack: its label is the first song's cover, turned
@@ -128,6 +137,10 @@ class DailyRecord : public QQuickPaintedItem {
   ArtworkPtr art_;
   QTimer frames_;
   double angle_ = 0;
+  // The disc below the label and its rim and spindle above, the same at
+  // every angle, kept per size; the label cut round.
+  QImage disc_, spindle_, face_;
+  QList<QVariant> labelKey_;
 };
 
 // The day cover's face behind its numeral.

@@ -112,6 +112,40 @@ const shadowImage& blurredRect(double w, double h, double radius, double blur, c
   return *cache.insert(key, {out, margin});
 }
 
+// The pixels of box whose place on the gradient line from p0 to p1 lies
+// within [from, to], widened to whole pixels and a pixel more.
+QRectF bandBounds(const QRectF& box, QPointF p0, QPointF p1, double from, double to) {
+  const QPointF d = p1 - p0;
+  const double len2 = d.x() * d.x() + d.y() * d.y();
+  if (len2 <= 0) return box;
+  const auto at = [&](QPointF p) { return ((p.x() - p0.x()) * d.x() + (p.y() - p0.y()) * d.y()) / len2; };
+  // The box's outline cut by the two half-planes of the band's edges.
+  std::vector<QPointF> poly = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+  const auto cut = [&](double edge, bool keepAbove) {
+    std::vector<QPointF> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+      const double ta = at(a) - edge, tb = at(b) - edge;
+      const bool ina = keepAbove ? ta >= 0 : ta <= 0, inb = keepAbove ? tb >= 0 : tb <= 0;
+      if (ina) out.push_back(a);
+      if (ina != inb) out.push_back(a + (b - a) * (ta / (ta - tb)));
+    }
+    poly = std::move(out);
+  };
+  cut(from, true);
+  cut(to, false);
+  if (poly.empty()) return {};
+  double left = poly.front().x(), right = left, top = poly.front().y(), bottom = top;
+  for (const QPointF& p : poly) {
+    left = std::min(left, p.x());
+    right = std::max(right, p.x());
+    top = std::min(top, p.y());
+    bottom = std::max(bottom, p.y());
+  }
+  const QRect whole = QRectF(left - 1, top - 1, right - left + 2, bottom - top + 2).toAlignedRect();
+  return QRectF(whole) & box;
+}
+
 }  // namespace
 
 QRectF coverRect(const QRectF& box) {
@@ -182,8 +216,8 @@ std::optional<dailyBand> dailySweep(double sweep) {
                    alphaOf((1 - 0.5 * sweep) * 0.13)};
 }
 
-void drawDailyBackdrop(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX, double ripple,
-                       double sweep, const QColor& deep, const QColor& mid, const QColor& light) {
+void drawDailyBackdropBase(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX,
+                           const QColor& deep, const QColor& mid, const QColor& light) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipPath(rounded(box, 24));
@@ -215,28 +249,53 @@ void drawDailyBackdrop(QPainter& painter, const QImage* bitmap, const QRectF& bo
                   withAlpha(light, static_cast<int>(std::lround(0.32 * light.alpha()))));
   drawRoundShadow(painter, QRectF(box.x() + 0.3 * box.width(), box.y() - 80, 0.4 * box.width(), 40), 20, {}, 120, 0,
                   white(20));
+  painter.restore();
+}
 
+void drawDailyRings(QPainter& painter, const QRectF& box, double centreX, double ripple) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipPath(rounded(box, 24));
+  const double cy = box.y() + box.height() / 2;
   painter.setBrush(Qt::NoBrush);
   for (const dailyRing& ring : dailyRings(box.width(), box.height(), ripple)) {
     if (ring.alpha <= 0) continue;
     painter.setPen(QPen(white(ring.alpha), 1));
     painter.drawEllipse(QPointF(centreX, cy), ring.radius, ring.radius);
   }
-
-  if (const auto band = dailySweep(sweep)) {
-    QLinearGradient light = cssGradient(box, 110);
-    light.setColorAt(band->from, white(0));
-    light.setColorAt(band->centre, white(band->alpha));
-    light.setColorAt(band->to, white(0));
-    painter.setPen(Qt::NoPen);
-    painter.fillRect(box, light);
-  }
   painter.restore();
+}
 
+void drawDailySweep(QPainter& painter, const QRectF& box, double sweep) {
+  const auto band = dailySweep(sweep);
+  if (!band) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipPath(rounded(box, 24));
+  QLinearGradient light = cssGradient(box, 110);
+  light.setColorAt(band->from, white(0));
+  light.setColorAt(band->centre, white(band->alpha));
+  light.setColorAt(band->to, white(0));
+  painter.setPen(Qt::NoPen);
+  // Beyond its edges the band is clear: fill only the whole pixels around
+  // the part of the card it crosses.
+  painter.fillRect(bandBounds(box, light.start(), light.finalStop(), band->from, band->to), light);
+  painter.restore();
+}
+
+void drawDailyEdge(QPainter& painter, const QRectF& box) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   strokeRounded(painter, box, 24, 1, white(26));
   painter.restore();
+}
+
+void drawDailyBackdrop(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX, double ripple,
+                       double sweep, const QColor& deep, const QColor& mid, const QColor& light) {
+  drawDailyBackdropBase(painter, bitmap, box, centreX, deep, mid, light);
+  drawDailyRings(painter, box, centreX, ripple);
+  drawDailySweep(painter, box, sweep);
+  drawDailyEdge(painter, box);
 }
 
 int recordGrooves(double w) {
@@ -245,7 +304,7 @@ int recordGrooves(double w) {
   return n;
 }
 
-void drawRecord(QPainter& painter, const QImage* label, const QRectF& box, double angle) {
+void drawRecordDisc(QPainter& painter, const QRectF& box) {
   const double w = box.width(), r = w / 2;
   const QPointF c(box.x() + r, box.y() + r);
   painter.save();
@@ -277,8 +336,16 @@ void drawRecord(QPainter& painter, const QImage* label, const QRectF& box, doubl
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0x27, 0x27, 0x2a));
   painter.drawEllipse(c, lc, lc);
+  painter.restore();
+}
+
+void drawRecordLabel(QPainter& painter, const QImage* label, const QRectF& box, double angle) {
+  const double w = box.width(), r = w / 2;
+  const QPointF c(box.x() + r, box.y() + r);
+  const double lc = recordLabelRadius(w);
   if (label && !label->isNull()) {
     painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath circle;
     circle.addEllipse(c, lc, lc);
     painter.setClipPath(circle, Qt::IntersectClip);
@@ -289,6 +356,15 @@ void drawRecord(QPainter& painter, const QImage* label, const QRectF& box, doubl
     painter.drawImage(QRectF(c.x() - lc, c.y() - lc, 2 * lc, 2 * lc), *label);
     painter.restore();
   }
+  drawRecordSpindle(painter, box);
+}
+
+void drawRecordSpindle(QPainter& painter, const QRectF& box) {
+  const double w = box.width(), r = w / 2;
+  const QPointF c(box.x() + r, box.y() + r);
+  const double lc = recordLabelRadius(w);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(QColor(0, 0, 0, 89), 1.5));
   painter.drawEllipse(c, lc, lc);
@@ -297,6 +373,11 @@ void drawRecord(QPainter& painter, const QImage* label, const QRectF& box, doubl
   painter.setBrush(QColor(0x0e, 0x0e, 0x10));
   painter.drawRoundedRect(QRectF(c.x() - 2.5, c.y() - 2.5, 5, 5), 2.5, 2.5);
   painter.restore();
+}
+
+void drawRecord(QPainter& painter, const QImage* label, const QRectF& box, double angle) {
+  drawRecordDisc(painter, box);
+  drawRecordLabel(painter, label, box, angle);
 }
 
 std::vector<stackCover> stackCovers(int tracks) {

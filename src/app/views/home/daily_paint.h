@@ -52,10 +52,24 @@ std::optional<dailyBand> dailySweep(double sweep);
 // glow behind the record at centreX, the rings and the sweep; then its edge.
 void drawDailyBackdrop(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX, double ripple,
                        double sweep, const QColor& deep, const QColor& mid, const QColor& light);
+// Its layers, bottom to top: what stays while the record turns and the
+// pointer sweeps (gradient, artwork, glows), the rings, the sweep and the
+// edge. The last three are white: in any order they look the same.
+void drawDailyBackdropBase(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX,
+                           const QColor& deep, const QColor& mid, const QColor& light);
+void drawDailyRings(QPainter& painter, const QRectF& box, double centreX, double ripple);
+void drawDailySweep(QPainter& painter, const QRectF& box, double sweep);
+void drawDailyEdge(QPainter& painter, const QRectF& box);
 
 // A vinyl record of diameter box.width() with its label turned by angle
 // degrees; without a label bitmap the label is plain.
 void drawRecord(QPainter& painter, const QImage* label, const QRectF& box, double angle);
+// Its layers: the disc that looks the same at every angle (grooves, sheen,
+// rim, the label's ground), the turned label, and over it the label's rim
+// and the spindle (also drawn by drawRecordLabel).
+void drawRecordDisc(QPainter& painter, const QRectF& box);
+void drawRecordLabel(QPainter& painter, const QImage* label, const QRectF& box, double angle);
+void drawRecordSpindle(QPainter& painter, const QRectF& box);
 // The record's grooves and label radius for a diameter w.
 int recordGrooves(double w);
 inline double recordLabelRadius(double w) { return 0.18 * w; }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vozo
 import Vozo.Kit
 
@@ -138,25 +137,14 @@ Column {
                         // The piece carries ids, so it is made at once, not deferred.
                         background: Item {  // qmllint disable
                             // qmllint disable unqualified
-                            Rectangle {
-                                id: caster
-                                // A negative spread: the shadow's shape is the
-                                // cover shrunk on every side.
+                            // A negative spread: the shadow's shape is the
+                            // cover shrunk on every side.
+                            FadingShadow {
                                 anchors.fill: parent
-                                anchors.margins: 6 + 2 * Math.min(shade.value, 1)
-                                radius: 20
-                                color: "black"
-                                visible: false
-                            }
-                            DropShadow {
-                                anchors.fill: caster
-                                source: caster
-                                verticalOffset: 10 + 8 * Math.min(shade.value, 1) + 6 * Math.max(0, shade.value - 1)
-                                radius: (24 + 18 * Math.min(shade.value, 1) + 8 * Math.max(0, shade.value - 1)) / 2
+                                looks: [{ inset: 6, y: 10, blur: 12 }, { inset: 8, y: 18, blur: 21 }, { inset: 8, y: 24, blur: 25 }]
+                                level: shade.value
+                                corner: 20
                                 samples: 33
-                                // The blur is drawn once into a texture and again only when the shadow
-                                // changes, not on every frame the window draws.
-                                cached: true
                                 color: Kit.pal.cardShade
                             }
                         }
