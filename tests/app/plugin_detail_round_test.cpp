@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/plugin_detail.h"
 #include "app/core/plugin_installer.h"
@@ -176,8 +177,8 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   ASSERT_TRUE(until([&] { return find("installDialog") && item(find("installDialog"), "confirm"); }));
   QTest::qWait(300);
   ASSERT_NO_FATAL_FAILURE(click(item(find("installDialog"), "confirm")));
-  ASSERT_TRUE(until([&] { return !inst().open() && !inst().busy() && app->libOf("round"); })) << inst().err().toStdString();
-  Library* round = app->libOf("round");
+  ASSERT_TRUE(until([&] { return !inst().open() && !inst().busy() && app->sources()->libOf("round"); })) << inst().err().toStdString();
+  Library* round = app->sources()->libOf("round");
   QTest::qWait(300);
 
   // Its detail from its card: features, permissions and every control.
@@ -254,7 +255,7 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   const fs::path one = root / "Music", two = root / "More Music";
   fs::create_directories(one);
   fs::create_directories(two);
-  ASSERT_FALSE(app->localSource()->AddFolders({one.string(), two.string()}));
+  ASSERT_FALSE(app->sources()->local()->AddFolders({one.string(), two.string()}));
   ASSERT_NO_FATAL_FAILURE(openFromCard("local"));
   EXPECT_EQ(factOf("versionFact"), "Built-in");
   ASSERT_TRUE(until([&] { return in(("folder:" + two.string()).c_str()) != nullptr; }));
@@ -267,7 +268,7 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   ASSERT_NO_FATAL_FAILURE(click(item(row, "remove")));
   ASSERT_TRUE(until([&] { return in(("folder:" + one.string()).c_str()) == nullptr; }));
   EXPECT_NE(in(("folder:" + two.string()).c_str()), nullptr);
-  EXPECT_EQ(app->localSource()->Folders(), std::vector<std::string>{two.string()});
+  EXPECT_EQ(app->sources()->local()->Folders(), std::vector<std::string>{two.string()});
   ASSERT_NO_FATAL_FAILURE(closeByEscape());
 }
 
