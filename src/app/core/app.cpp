@@ -252,6 +252,8 @@ void App::timelineMark(const QString& name) const {
 
 QObject* App::artCacheObject() const { return art_.get(); }
 
+QQuickWindow* App::win() const { return win_; }
+
 void App::syncWindows() {
   playerSig now;
   if (pl_) {

@@ -7,49 +7,28 @@
 // runOnMain, which any thread may call.
 #pragma once
 
-#include <QMap>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
-#include <QQuickWindow>
 #include <QString>
-#include <QUrl>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
-#include <filesystem>
+#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/kit/small_pieces.h"
 #include "app/core/app_options.h"
-#include "app/core/folders.h"
-#include "app/core/header_plugins.h"
-#include "app/core/library.h"
 #include "app/core/player_state.h"
-#include "app/core/search_state.h"
 #include "app/core/settings.h"
-#include "app/core/router.h"
 #include "app/core/window_sync.h"
-#include "music/error.h"
-#include "music/result.h"
-
-class QQmlEngine;
-class QQuickItem;
 
 class QJSEngine;
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
 
-namespace vozo::local {
-class Source;
-}
-namespace vozo::plugin {
-class Plugin;
-}
 namespace vozo::player {
 class Player;
 }
@@ -71,6 +50,7 @@ class Playlists;
 class PluginDetail;
 class PluginInstaller;
 class PluginPage;
+class Router;
 class Search;
 class SessionFile;
 class Shell;
@@ -82,7 +62,6 @@ class SignIn;
 class SourceSettings;
 class Tray;
 class Updates;
-using kit::playlistLine;
 
 class App : public QObject {
   Q_OBJECT
@@ -105,56 +84,37 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/peek.h")
   Q_MOC_INCLUDE("app/core/captions.h")
   Q_MOC_INCLUDE("app/core/sources.h")
+  Q_MOC_INCLUDE("app/core/router.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
-  // The sources and the current one (sources.h).
-  Q_PROPERTY(vozo::app::Sources* sources READ sources CONSTANT)
   Q_PROPERTY(vozo::app::PlayerState* ps READ ps CONSTANT)
-  // The song cache's use and controls (song_cache_use.h).
-  Q_PROPERTY(vozo::app::SongCacheUse* songCache READ songCache CONSTANT)
-  // The now-playing view's state (now_playing.h).
-  Q_PROPERTY(vozo::app::NowPlaying* nowPlaying READ nowPlaying CONSTANT)
+  Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
   // The artwork cache, for the painters that draw from it.
   Q_PROPERTY(QObject* artCache READ artCacheObject CONSTANT)
-  // Where the window is and has been (router.h).
+  // The feature objects, each told of in its own header (Sources in
+  // sources.h, PluginPage in plugin_page.h, and so on).
+  Q_PROPERTY(vozo::app::Sources* sources READ sources CONSTANT)
   Q_PROPERTY(vozo::app::Router* router READ routerObject CONSTANT)
-  Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
-  // The page loaders and the playlist cards' actions (page_loads.h).
+  Q_PROPERTY(vozo::app::SongCacheUse* songCache READ songCache CONSTANT)
+  Q_PROPERTY(vozo::app::NowPlaying* nowPlaying READ nowPlaying CONSTANT)
   Q_PROPERTY(vozo::app::PageLoads* pageLoads READ pageLoads CONSTANT)
-  // The search dialog and page (search.h).
   Q_PROPERTY(vozo::app::Search* search READ search CONSTANT)
-  // The toast, overlays and dialogs, the player bar's shown state (shell.h).
   Q_PROPERTY(vozo::app::Shell* shell READ shell CONSTANT)
-  // The settings window, its section and search (settings_window.h).
   Q_PROPERTY(vozo::app::SettingsWindow* settingsWindow READ settingsWindow CONSTANT)
-  // The album, artist and saved-albums pages (library_pages.h).
   Q_PROPERTY(vozo::app::LibraryPages* libraryPages READ libraryPages CONSTANT)
-  // The browse and section pages (browses.h).
   Q_PROPERTY(vozo::app::Browses* browses READ browses CONSTANT)
-  // The menu bar of the title bar (menus.h).
   Q_PROPERTY(vozo::app::Menus* menus READ menus CONSTANT)
-  // The updater, when the platform has one (updates.h).
   Q_PROPERTY(vozo::app::Updates* updates READ updates CONSTANT)
-  // The playlists page's tab and carousels, the playlist actions (playlists.h).
   Q_PROPERTY(vozo::app::Playlists* playlists READ playlists CONSTANT)
-  // What the window asks of the plug-ins page (plugin_page.h).
   Q_PROPERTY(vozo::app::PluginPage* pluginPage READ pluginPage CONSTANT)
-  // Installing, updating and removing plug-ins (plugin_installer.h).
   Q_PROPERTY(vozo::app::PluginInstaller* pluginInstaller READ pluginInstaller CONSTANT)
-  // The plug-in detail dialog (plugin_detail.h).
   Q_PROPERTY(vozo::app::PluginDetail* pluginDetail READ pluginDetail CONSTANT)
-  // A source's settings as the user changes them (source_settings.h).
   Q_PROPERTY(vozo::app::SourceSettings* sourceSettings READ sourceSettings CONSTANT)
-  // The liked states and the hearts (likes.h).
   Q_PROPERTY(vozo::app::Likes* likes READ likes CONSTANT)
-  // The playlist edits and their dialogs (playlist_edits.h).
   Q_PROPERTY(vozo::app::PlaylistEdits* playlistEdits READ playlistEdits CONSTANT)
-  // The song menu (song_menu.h).
   Q_PROPERTY(vozo::app::SongMenu* songMenu READ songMenu CONSTANT)
-  // The peek drawer's state and steps (peek.h).
   Q_PROPERTY(vozo::app::Peek* peek READ peek CONSTANT)
-  // The captions of the episode playing and the speech model (captions.h).
   Q_PROPERTY(vozo::app::Captions* captions READ captions CONSTANT)
 
  public:
@@ -235,11 +195,8 @@ class App : public QObject {
   const WindowSync& windowSync() const { return windowSync_; }
   // Runs task on a worker; the record waits for it before it goes.
   void runWorker(std::function<void()> task);
-  // Nothing to do here: every posted function already redraws.
-  void redraw() {}
 
-  // The feature objects, each told of at its property above, and the
-  // menu bar's tray, updater and web sign-in.
+  // The feature objects, and the tray and web sign-in.
   Sources* sources() const { return sources_.get(); }
   Router& router() const { return *router_; }
   Router* routerObject() const { return router_; }
@@ -279,7 +236,7 @@ class App : public QObject {
   const app::settings& settings() const { return settings_; }
   // The settings to change; changed() saves and applies them.
   app::settings& editSettings() { return settings_; }
-  QQuickWindow* win() const { return win_; }
+  QQuickWindow* win() const;
   const std::shared_ptr<player::Player>& pl() const { return pl_; }
   // The artwork cache; none before the main window is made.
   ArtCache* art() const { return art_.get(); }
