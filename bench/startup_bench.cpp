@@ -7,7 +7,8 @@
 //   cold_part / warm_part <name> <ms>          the timeline's largest parts
 //   idle_rss_mb     resident memory of the warm start after 10 s idle
 //   app_rss_mb      the same less the GL driver's mappings (libLLVM, dri)
-//   use_rss_mb      resident memory after the scripted walk (use_walk.h)
+//   use_rss_mb      resident memory 10 s after the scripted walk (use_walk.h),
+//                   the same rest as idle_rss_mb gets after the start
 // Run: startup_bench <path to vozo-music> [tracks] (under xvfb-run).
 #include <signal.h>
 #include <sys/wait.h>
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
   const double app = rssWithoutMiB(warm.pid, {"libLLVM", "_dri.so", "/dri/"});
   double used = -1;
   if (warm.waitFor("walk done")) {
-    std::this_thread::sleep_for(5s);
+    std::this_thread::sleep_for(10s);
     used = vozo::bench::rssMiB(std::to_string(warm.pid));
   }
   stop(warm);

@@ -82,9 +82,9 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
     s.ask(false);
   }
   EXPECT_TRUE(until([&] { return !app->nowPlaying()->shown(); }));
-  // Closed a while, the dialogs, the drawer and the page left go again; the
-  // now-playing layer stays, its view let go when it closed.
-  EXPECT_TRUE(until([&] { return viewsBuilt(win) == std::set<std::string>{"HomePage", "NowPlayingLayer"}; }))
+  // Closed a while, the dialogs, the drawer, the page left and the
+  // now-playing layer go again.
+  EXPECT_TRUE(until([&] { return viewsBuilt(win) == std::set<std::string>{"HomePage"}; }))
       << [&] {
            std::string seen;
            for (const std::string& v : viewsBuilt(win)) seen += v + " ";

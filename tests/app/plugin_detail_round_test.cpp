@@ -2,7 +2,6 @@
 #include <functional>
 
 #include "app/core/app.h"
-#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/plugin_detail.h"
 #include "app/core/plugin_installer.h"
@@ -10,6 +9,8 @@
 #include "app/core/router.h"
 #include "app/core/settings_window.h"
 #include "app/core/source_settings.h"
+#include "app/kit/kit.h"
+#include "i18n/i18n.h"
 #include "app_fixture.h"
 #include "local/local.h"
 #include "plugin/github.h"
@@ -25,6 +26,15 @@ using testkit::LoopbackServer;
 using testkit::MakeZip;
 using testkit::ZipEntry;
 using namespace std::chrono_literals;
+
+constexpr const char* kManifest =
+    R"({"id":"round","name":"Round Radio","version":"1.2.0","description":"Stations and songs for a test.",)"
+    R"("permissions":{"network":["radio.example","cdn.example"],"process":["*"]},"settings":[)"
+    R"({"key":"server","label":"Server","help":"Where the library lives."},)"
+    R"({"key":"quality","label":"Quality","type":"select","options":[{"value":"low","label":"Low"},{"value":"high","label":"High"}]},)"
+    R"({"key":"loud","label":"Loud","type":"boolean"},)"
+    R"({"key":"token","label":"Token","type":"password"}]})";
+constexpr const char* kScript = "export function search() {}\nexport function stream() {}\nexport function lyrics() {}\n";
 
 // A new user's round through the plug-in detail dialog, by clicks and keys
 // in the real window: a plug-in installed from a fake GitHub on loopback,
@@ -42,6 +52,8 @@ class DetailRoundTest : public AppFixture {
     launch();
   }
   void TearDown() override {
+    i18n::SetLanguage("en");
+    kit::Kit::instance()->setDark(false);
     AppFixture::TearDown();
     plugin::SetGitHubApiForTest("");
     plugin::SetTokenProgramForTest({}, 0ms);
@@ -141,43 +153,51 @@ class DetailRoundTest : public AppFixture {
     ASSERT_TRUE(until([&] { return !detail().open() && (!panel() || !panel()->isVisible()); }));
   }
 
+  // The plug-ins page from the header, then "o/round" from GitHub through
+  // the Install menu.
+  void installRound() {
+    release("o/round", "v1.2.0", kManifest, kScript);
+    ASSERT_NO_FATAL_FAILURE(click(find("nav-plugins")));
+    ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Plugins && find("install-menu"); }));
+    ASSERT_NO_FATAL_FAILURE(click(find("install-menu")));
+    ASSERT_TRUE(until([&] { return find("fromGitHub") && find("fromGitHub")->isVisible(); }));
+    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(click(find("fromGitHub")));
+    ASSERT_TRUE(until([&] { return find("repo") && find("repo")->isVisible(); }));
+    // The field takes the focus as the dialog opens; another program's window
+    // on the shared display can take it back, so the window is raised again.
+    ASSERT_TRUE(until([&] {
+      if (find("repo")->hasActiveFocus()) return true;
+      testing::activate(win);
+      find("repo")->forceActiveFocus();
+      return false;
+    }));
+    type("o/round");
+    QTest::keyClick(win, Qt::Key_Return);
+    ASSERT_TRUE(until([&] { return inst().kind() == 1; })) << inst().err().toStdString();
+    ASSERT_TRUE(until([&] { return find("installDialog") && item(find("installDialog"), "confirm"); }));
+    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(click(item(find("installDialog"), "confirm")));
+    ASSERT_TRUE(until([&] { return !inst().open() && !inst().busy() && app->sources()->libOf("round"); })) << inst().err().toStdString();
+  }
+  // Pictures in both themes; in the light one only in Chinese.
+  void look(const std::string& name) {
+    const bool zh = std::string(i18n::Language()) == "zh-CN";
+    for (bool dark : zh ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
+      kit::Kit::instance()->setDark(dark);
+      // The dialog takes the page beneath again once its colours settle.
+      QTest::qWait(700);
+      shoot(win, "plugins", name + (zh ? "-zh" : dark ? "-dark" : "-light"));
+    }
+    kit::Kit::instance()->setDark(false);
+  }
+
   LoopbackServer gh{LoopbackServer::Scheme::Https, {"api.github.test"}};
 };
 
-constexpr const char* kManifest =
-    R"({"id":"round","name":"Round Radio","version":"1.2.0","description":"Stations and songs for a test.",)"
-    R"("permissions":{"network":["radio.example","cdn.example"],"process":["*"]},"settings":[)"
-    R"({"key":"server","label":"Server","help":"Where the library lives."},)"
-    R"({"key":"quality","label":"Quality","type":"select","options":[{"value":"low","label":"Low"},{"value":"high","label":"High"}]},)"
-    R"({"key":"loud","label":"Loud","type":"boolean"},)"
-    R"({"key":"token","label":"Token","type":"password"}]})";
-constexpr const char* kScript = "export function search() {}\nexport function stream() {}\nexport function lyrics() {}\n";
-
 TEST_F(DetailRoundTest, ANewUsersRound) {
-  release("o/round", "v1.2.0", kManifest, kScript);
   // The plug-ins page from the header, then the plug-in from GitHub.
-  ASSERT_NO_FATAL_FAILURE(click(find("nav-plugins")));
-  ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Plugins && find("install-menu"); }));
-  ASSERT_NO_FATAL_FAILURE(click(find("install-menu")));
-  ASSERT_TRUE(until([&] { return find("fromGitHub") && find("fromGitHub")->isVisible(); }));
-  QTest::qWait(200);
-  ASSERT_NO_FATAL_FAILURE(click(find("fromGitHub")));
-  ASSERT_TRUE(until([&] { return find("repo") && find("repo")->isVisible(); }));
-  // The field takes the focus as the dialog opens; another program's window
-  // on the shared display can take it back, so the window is raised again.
-  ASSERT_TRUE(until([&] {
-    if (find("repo")->hasActiveFocus()) return true;
-    testing::activate(win);
-    find("repo")->forceActiveFocus();
-    return false;
-  }));
-  type("o/round");
-  QTest::keyClick(win, Qt::Key_Return);
-  ASSERT_TRUE(until([&] { return inst().kind() == 1; })) << inst().err().toStdString();
-  ASSERT_TRUE(until([&] { return find("installDialog") && item(find("installDialog"), "confirm"); }));
-  QTest::qWait(300);
-  ASSERT_NO_FATAL_FAILURE(click(item(find("installDialog"), "confirm")));
-  ASSERT_TRUE(until([&] { return !inst().open() && !inst().busy() && app->sources()->libOf("round"); })) << inst().err().toStdString();
+  ASSERT_NO_FATAL_FAILURE(installRound());
   Library* round = app->sources()->libOf("round");
   QTest::qWait(300);
 
@@ -187,7 +207,7 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   EXPECT_EQ(factOf("versionFact"), "v1.2.0");
   EXPECT_EQ(textOf(item(in("originWord"), "chipText")), "GitHub");
   EXPECT_EQ(textOf(in("networkText")), "Can reach radio.example, cdn.example");
-  shoot(win, "plugins", "round-detail-light");
+  look("round-detail");
 
   // A typed setting, kept by Enter.
   ASSERT_NO_FATAL_FAILURE(scrollTo("round", in("server")));
@@ -225,7 +245,7 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   ASSERT_TRUE(until([&] { return item(in("token"), "save")->isEnabled(); }));
   ASSERT_NO_FATAL_FAILURE(click(item(in("token"), "save")));
   ASSERT_TRUE(until([&] { return round->src->Setting("token") == "s3cret" && !app->sourceSettings()->saving(round); }));
-  shoot(win, "plugins", "round-settings-light");
+  look("round-settings");
 
   // Allow Programs, then Stop Allowing.
   ASSERT_NO_FATAL_FAILURE(scrollTo("round", in("programs")));
@@ -259,7 +279,7 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   ASSERT_NO_FATAL_FAILURE(openFromCard("local"));
   EXPECT_EQ(factOf("versionFact"), "Built-in");
   ASSERT_TRUE(until([&] { return in(("folder:" + two.string()).c_str()) != nullptr; }));
-  shoot(win, "plugins", "round-local-light");
+  look("round-local");
   QQuickItem* row = in(("folder:" + one.string()).c_str());
   ASSERT_NE(row, nullptr);
   // The remove button shows under the pointer.
@@ -270,6 +290,30 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   EXPECT_NE(in(("folder:" + two.string()).c_str()), nullptr);
   EXPECT_EQ(app->sources()->local()->Folders(), std::vector<std::string>{two.string()});
   ASSERT_NO_FATAL_FAILURE(closeByEscape());
+}
+
+// The same dialog in a program started in Chinese: the plug-in's detail,
+// its settings and the local library's folders.
+TEST_F(DetailRoundTest, TheDetailInAProgramStartedInChinese) {
+  write(data / "settings.json", R"({"language":"zh-CN"})");
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_EQ(std::string(i18n::Language()), "zh-CN");
+  ASSERT_NO_FATAL_FAILURE(installRound());
+  QTest::qWait(300);
+  ASSERT_NO_FATAL_FAILURE(openFromCard("round"));
+  EXPECT_EQ(factOf("versionFact"), "v1.2.0");
+  look("round-detail");
+  ASSERT_NO_FATAL_FAILURE(scrollTo("round", in("token")));
+  look("round-settings");
+  ASSERT_NO_FATAL_FAILURE(closeByEscape());
+
+  const fs::path music = root / "Music";
+  fs::create_directories(music);
+  ASSERT_FALSE(app->sources()->local()->AddFolders({music.string()}));
+  ASSERT_NO_FATAL_FAILURE(openFromCard("local"));
+  EXPECT_EQ(factOf("versionFact").toStdString(), i18n::T("Built-in"));
+  ASSERT_TRUE(until([&] { return in(("folder:" + music.string()).c_str()) != nullptr; }));
+  look("round-local");
 }
 
 }  // namespace

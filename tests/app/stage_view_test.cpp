@@ -423,6 +423,9 @@ TEST_F(StageNewUser, PlaysALocalSongOnTheStageInEachStyle) {
     pick("style-tilt");
     EXPECT_EQ(app->settings().stageStyle, "tilt");
     ASSERT_TRUE(until([&] { return item(win->contentItem(), "tiltLine1") != nullptr; }));
+    // A toggle while the seek above still reopens the song would ask it to
+    // play, not pause.
+    ASSERT_TRUE(until([&] { return app->pl()->Ready() && app->pl()->Playing(); }));
     app->pl()->TogglePlay();
     ASSERT_TRUE(until([&] { return !app->ps()->playing(); }))
         << "player " << app->pl()->Playing() << " ready " << app->pl()->Ready() << " at "

@@ -308,6 +308,59 @@ TEST_F(InstallTest, KeyringSecretsBelongToOneOrigin) {
   SetSecretStore(nullptr);
 }
 
+// Whether a reinstalled id reads the secret saved before its removal, by
+// where each install came from: only the same repository, or the same
+// registry, finds it; the secret of another origin stays in the keyring.
+TEST_F(InstallTest, AReinstallReadsTheSecretOfItsOwnOriginOnly) {
+  struct from {
+    std::string repo, registry;
+  };
+  const from github{"a/x", ""}, otherGithub{"b/x", ""}, registry{"", std::string(kOfficialRegistry)},
+      disk{"", ""};
+  const struct {
+    const char* name;
+    from first, second;
+    bool reads;
+  } cases[] = {
+      {"same repository", github, github, true},
+      {"another repository", github, otherGithub, false},
+      {"same registry", registry, registry, true},
+      {"registry, then GitHub", registry, github, false},
+      {"GitHub, then registry", github, registry, false},
+      {"GitHub, then a folder", github, disk, false},
+      {"a folder, then GitHub", disk, github, false},
+      {"registry, then a folder", registry, disk, false},
+      {"a folder, then a folder", disk, disk, true},
+  };
+  const std::string manifest = R"({"id":"x","version":"1","settings":[{"key":"token","type":"password"}]})";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(plugins);
+    fs::remove_all(data);
+    auto store = std::make_shared<MemorySecretStore>();
+    SetSecretStore(store);
+    auto install = [&](const from& f) {
+      Pending p = MustOpen(Zip("x.zip", manifest));
+      p.Repo = f.repo;
+      p.registry = f.registry;
+      return p.Install(plugins, data);
+    };
+    ASSERT_FALSE(install(c.first));
+    auto before = Plugin::Load(plugins / "x", data);
+    ASSERT_TRUE(before.ok());
+    ASSERT_FALSE((*before)->SetSetting("token", "kept"));
+    ASSERT_FALSE(Remove(**before, nullptr));
+    ASSERT_FALSE(install(c.second));
+    auto after = Plugin::Load(plugins / "x", data);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ((*after)->Setting("token"), c.reads ? "kept" : "");
+    // Nothing is ever deleted: the secret is still in the store.
+    ASSERT_EQ(store->Contents().size(), 1u);
+    EXPECT_EQ(store->Contents().begin()->second, "kept");
+    SetSecretStore(nullptr);
+  }
+}
+
 // Secrets kept under the bare id, before each data folder named its own,
 // move under the folder's name when the plug-in loads; a plug-in with no
 // data folder never reads them, and its first secret goes elsewhere.

@@ -16,6 +16,7 @@
 #include "app/core/app.h"
 #include "app/core/browser.h"
 #include "app/core/deep_link.h"
+#include "app/core/idle_trim.h"
 #include "app/core/mpris.h"
 #include "app/core/quit_signals.h"
 #include "app/core/sign_in_window.h"
@@ -70,6 +71,14 @@ Error Run(int argc, char** argv, std::function<void(Router&)> views) {
     fs::create_directories(shaders, err);
     if (!err) ::setenv("MESA_SHADER_CACHE_DIR", shaders.c_str(), 1);
   }
+  // Qt sizes its texture atlas for small pictures after the screen (2048 by
+  // 1024 here, 4096 by 2048 on a 4K screen) and allocates it whole, while our
+  // icons and small covers fill a fraction of it; under a software GL driver
+  // that allocation is resident memory.
+  if (std::getenv("QSG_ATLAS_WIDTH") == nullptr && std::getenv("QSG_ATLAS_HEIGHT") == nullptr) {
+    ::setenv("QSG_ATLAS_WIDTH", "1024", 1);
+    ::setenv("QSG_ATLAS_HEIGHT", "1024", 1);
+  }
   // A full application: the tray's menu and the sign-in window are widgets.
   QApplication qt(argc, argv);
   timeline::mark("application");
@@ -123,6 +132,7 @@ Error Run(int argc, char** argv, std::function<void(Router&)> views) {
   QuitSignals signals([&app] { app.quit(); });
   app.ready();
   timeline::mark("ready");
+  if (app.win()) new IdleTrim(app.win(), std::chrono::milliseconds(1500), [&app] { app.runWorker(releaseFreeMemory); });
   // Telling the desktop about our links starts a child process; nothing on
   // screen needs it, so it waits for the first frame and runs on a thread
   // of its own, joined before Run returns.

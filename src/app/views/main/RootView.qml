@@ -44,7 +44,9 @@ ThemeRoot {
         anchors.fill: parent
         wanted: App.peek.open
     }
-    // Built the first time now playing is asked for, and kept from then on.
+    // Built when now playing is asked for, and let go once it has stayed
+    // closed a few seconds: it is the heaviest layer (its backdrop, panes and
+    // their textures), and a quick reopening still finds it in place.
     Loader {
         id: nowPlayingSlot
         objectName: "nowPlayingSlot"
@@ -53,7 +55,27 @@ ThemeRoot {
         source: App.router.layerOf("nowPlaying")
         Connections {
             target: App.nowPlaying
-            function onOpenChanged() { if (App.nowPlaying.open) nowPlayingSlot.active = true }
+            function onOpenChanged() {
+                if (App.nowPlaying.open) {
+                    npDrop.stop()
+                    nowPlayingSlot.active = true
+                } else {
+                    npDrop.restart()
+                }
+            }
+        }
+        Timer {
+            id: npDrop
+            interval: 4000
+            onTriggered: {
+                if (App.nowPlaying.open)
+                    return
+                // Still sliding away: wait until it is out of sight.
+                if (App.nowPlaying.t > 0)
+                    restart()
+                else
+                    nowPlayingSlot.active = false
+            }
         }
         onLoaded: {
             App.timelineMark("layer-nowPlaying")

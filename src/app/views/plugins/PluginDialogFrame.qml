@@ -43,6 +43,17 @@ Item {
         onAtRestChanged: if (atRest && !frame.shown) popup.close()
     }
     onShownChanged: follow()
+    // A change of theme repaints the page beneath, which the still picture
+    // would otherwise keep in the old colours under the new scrim. Its
+    // colours fade over a few frames: the picture is taken again once they
+    // have settled.
+    readonly property bool dark: Kit.dark
+    onDarkChanged: if (popup.visible) settling.restart()
+    Timer {
+        id: settling
+        interval: 400
+        onTriggered: frost.refresh()
+    }
     Component.onCompleted: follow()
     function follow() {
         if (shown && !popup.visible) {
