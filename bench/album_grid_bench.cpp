@@ -27,6 +27,7 @@
 
 #include "app/core/library_pages.h"
 #include "app/core/router.h"
+#include "app/core/sources.h"
 #include "music/hash.h"
 #include "support/fake_source.h"
 #include "window_bench.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   }
   auto src = std::make_shared<testing::FakeSource>("bench", std::set<std::string>{"album", "savedAlbums"});
   src->savedAlbums(first);
-  app::Library* lib = app->addSource(src);
+  app::Library* lib = app->sources()->add(src);
   app::route home;
   home.src = lib->id;
   app->router().open(home);

@@ -25,6 +25,7 @@
 #include "app/core/browse_rows.h"
 #include "app/core/router.h"
 #include "app/views/views.h"
+#include "app/core/sources.h"
 #include "music/hash.h"
 #include "player/player.h"
 #include "synthetic_catalog.h"
@@ -65,8 +66,8 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(win)) return 1;
     // The boot's rescan of no folders ends first; then the catalog goes in.
     QTest::qWait(500);
-    static_cast<bench::benchSource*>(app->localSource().get())->use(local::buildCatalog(bench::syntheticEntries()));
-    Q_EMIT app->localMusicChanged();
+    static_cast<bench::benchSource*>(app->sources()->local().get())->use(local::buildCatalog(bench::syntheticEntries()));
+    Q_EMIT app->sources()->localMusicChanged();
 
     {
       // Medians of a few runs: the machine's other work shows in one.
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
-        Result<music::Browse> page = app->localSource()->Browse("songs");
+        Result<music::Browse> page = app->sources()->local()->Browse("songs");
         calls.push_back(t.nsecsElapsed() / 1e6);
         if (!page) return 1;
         shared = std::make_shared<const music::Browse>(std::move(*page));
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         app::BrowseRowModel model;
-        model.setPage(shared, "songs", app->library());
+        model.setPage(shared, "songs", app->sources()->current());
         layouts.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
         (void)app::browseItems(shared, "songs");

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/captions.h"
 #include "app/core/transcript.h"
 #include "music/hash.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   auto app = std::make_unique<app::App>(o);
   app->ready();
   app->editSettings().captions = true;
-  app->addSource(std::make_shared<testing::FakeSource>("pods", std::set<std::string>{"shows"}));
+  app->sources()->add(std::make_shared<testing::FakeSource>("pods", std::set<std::string>{"shows"}));
   music::Track t;
   t.ID = "ep";
   t.Source = "pods";

@@ -31,6 +31,7 @@
 #include "app/core/router.h"
 #include "app/kit/carousel_motion.h"
 #include "app/kit/motion_value.h"
+#include "app/core/sources.h"
 #include "player/player.h"
 #include "support/fake_source.h"
 #include "window_bench.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
   }
   auto src = std::make_shared<testing::FakeSource>("bench", std::set<std::string>{"playlists", "radio"});
   src->playlists(lists);
-  app::Library* lib = app->addSource(src);
+  app::Library* lib = app->sources()->add(src);
   app::route home;
   home.src = lib->id;
   app->router().open(home);

@@ -31,6 +31,7 @@
 #include "app/core/comments.h"
 #include "app/core/now_playing.h"
 #include "app/views/nowplaying/np_views.h"
+#include "app/core/sources.h"
 #include "music/source.h"
 #include "player/player.h"
 #include "window_bench.h"
@@ -136,8 +137,8 @@ int main(int argc, char** argv) {
     QQuickWindow* win = bench::openWindow(*app);
     if (!QTest::qWaitForWindowExposed(win)) return 1;
     auto src = std::make_shared<CommentSource>(avatars);
-    app->addSource(src);
-    app->switchSource("bench");
+    app->sources()->add(src);
+    app->sources()->switchTo("bench");
     // Every avatar in the cache before the pane shows one.
     // (a row's avatar is 34 px, kept at three times that)
     for (const std::string& a : avatars) app->art()->get(a + "#102", false);

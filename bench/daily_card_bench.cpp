@@ -25,6 +25,7 @@
 #include "app/views/home/daily.h"
 #include "app/views/home/daily_colors.h"
 #include "app/views/home/daily_paint.h"
+#include "app/core/sources.h"
 #include "music/source.h"
 #include "player/player.h"
 #include "window_bench.h"
@@ -84,8 +85,8 @@ int main(int argc, char** argv) {
     QQuickWindow* win = bench::openWindow(*app);
     win->resize(1334, 860);
     if (!QTest::qWaitForWindowExposed(win)) return 1;
-    app->addSource(std::make_shared<DailySource>(covers));
-    app->switchSource("bench");
+    app->sources()->add(std::make_shared<DailySource>(covers));
+    app->sources()->switchTo("bench");
     // Once, so that the covers are in the cache.
     bench::spin([&] { return bench::findNamed(win->contentItem(), "dailyCard") != nullptr; }, 30000);
     bench::spinFor(1500);

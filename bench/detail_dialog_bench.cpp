@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/plugin_detail.h"
 #include "app/core/router.h"
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     spin([&] { return findNamed(w->contentItem(), "pluginCard") != nullptr; });
     spinFor(500);
     vozo::app::PluginDetail& detail = *app.pluginDetail();
-    vozo::app::Library* rich = app.libOf("rich");
+    vozo::app::Library* rich = app.sources()->libOf("rich");
     if (!rich) {
       std::fprintf(stderr, "the plug-in did not load\n");
       return 1;

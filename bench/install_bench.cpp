@@ -29,6 +29,7 @@
 #include <random>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/plugin_installer.h"
 #include "music/hash.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     spinFor(500);
     vozo::app::PluginInstaller& inst = *app.pluginInstaller();
     auto registered = [&](const std::string& id, const std::string& version) {
-      return std::any_of(app.allLibs().begin(), app.allLibs().end(),
+      return std::any_of(app.sources()->allLibs().begin(), app.sources()->allLibs().end(),
                          [&](vozo::app::Library* l) { return l->id == id && l->src->Info().Version == version; });
     };
 

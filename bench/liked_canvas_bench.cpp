@@ -29,6 +29,7 @@
 #include "app/core/player_state.h"
 #include "app/core/router.h"
 #include "app/views/browse/liked_canvas.h"
+#include "app/core/sources.h"
 #include "music/hash.h"
 #include "support/fake_source.h"
 #include "window_bench.h"
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
   }
   auto src = std::make_shared<testing::FakeSource>("bench", std::set<std::string>{"liked"});
   src->liked(first);
-  app::Library* lib = app->addSource(src);
+  app::Library* lib = app->sources()->add(src);
   app::route home;
   home.src = lib->id;
   app->router().open(home);

@@ -36,6 +36,7 @@
 #include <string>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/kit/motion_value.h"
 #include "lyrics/lyrics.h"
 #include "music/hash.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   music::Lyrics words;
   words.LRC = bench::spacedLrc(12000, 172000);
   src->lyrics(words);
-  app->addSource(src);
+  app->sources()->add(src);
 
   music::Track t;
   t.ID = "bench";

@@ -34,6 +34,7 @@
 
 #include "app/core/peek.h"
 #include "app/core/router.h"
+#include "app/core/sources.h"
 #include "music/hash.h"
 #include "support/fake_source.h"
 #include "window_bench.h"
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
   src->artist("ann", artist);
   src->album("al0", drilled);
   src->album("page", behind);
-  app::Library* lib = app->addSource(src);
+  app::Library* lib = app->sources()->add(src);
   app::route page;
   page.page = app::Page::Album;
   page.src = lib->id;

@@ -24,6 +24,7 @@
 #include <fstream>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/plugin_page.h"
 #include "app/core/router.h"
 #include "window_bench.h"
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
     vozo::app::PluginPage& page = *app.pluginPage();
     const auto index = std::make_shared<vozo::plugin::Registry>(index500());
     page.fetchRegistry = [index]() -> vozo::Result<vozo::plugin::Registry> { return *index; };
-    std::fprintf(stderr, "sources %zu\n", app.allLibs().size());
+    std::fprintf(stderr, "sources %zu\n", app.sources()->allLibs().size());
 
     QElapsedTimer t;
     for (int i = 0; i < 10; ++i) {

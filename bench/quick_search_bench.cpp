@@ -21,6 +21,7 @@
 #include <random>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/views/views.h"
 #include "app/core/shell.h"
 #include "app/core/search.h"
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
     QTest::qWait(500);
     // The local source gains nothing from the benchmark's view of it but
     // the way into its catalog slot.
-    static_cast<benchSource*>(app.localSource().get())->use(vozo::local::buildCatalog(vozo::bench::syntheticEntries()));
-    (void)app.localSource()->Search("warm", "tracks", 0);
+    static_cast<benchSource*>(app.sources()->local().get())->use(vozo::local::buildCatalog(vozo::bench::syntheticEntries()));
+    (void)app.sources()->local()->Search("warm", "tracks", 0);
     app.search()->setDebounce(std::chrono::milliseconds(0));
     app.search()->openSpotlight();
     QTest::qWait(800);
@@ -107,9 +108,9 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         const std::string text = q.toStdString();
-        (void)app.localSource()->Search(text, "tracks", 0);
-        (void)app.localSource()->Search(text, "albums", 0);
-        (void)app.localSource()->Search(text, "playlists", 0);
+        (void)app.sources()->local()->Search(text, "tracks", 0);
+        (void)app.sources()->local()->Search(text, "albums", 0);
+        (void)app.sources()->local()->Search(text, "playlists", 0);
         source.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
       }
       want = q;

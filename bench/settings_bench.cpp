@@ -25,6 +25,7 @@
 #include <fstream>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/settings_window.h"
 #include "window_bench.h"
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     QQuickWindow* main = app.win();
     if (!main || !QTest::qWaitForWindowExposed(main)) return 1;
     spinFor(500);
-    std::fprintf(stderr, "sources %zu\n", app.libs().size());
+    std::fprintf(stderr, "sources %zu\n", app.sources()->libs().size());
     vozo::app::SettingsWindow& sw = *app.settingsWindow();
 
     // Outlive the loop: a closed window's connections go only with it.

@@ -28,6 +28,7 @@
 #include "app/core/library.h"
 #include "app/core/podcasts.h"
 #include "app/core/router.h"
+#include "app/core/sources.h"
 #include "music/hash.h"
 #include "music/source.h"
 #include "window_bench.h"
@@ -105,8 +106,8 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<app::App>(bench::silentOptions(root));
     QQuickWindow* win = bench::openWindow(*app);
     if (!QTest::qWaitForWindowExposed(win)) return 1;
-    app::Library* lib = app->addSource(std::make_shared<ShowSource>());
-    app->switchSource("bench");
+    app::Library* lib = app->sources()->add(std::make_shared<ShowSource>());
+    app->sources()->switchTo("bench");
     bench::spinFor(500);
 
     // Opens a route and times it to the first frame showing the named item.

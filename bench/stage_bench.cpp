@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/now_playing.h"
 #include "app/views/nowplaying/np_views.h"
 #include "app/views/stage/stage_clock.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
   music::Lyrics words;
   words.LRC = bench::spacedLrc(2000, 178000);
   src->lyrics(words);
-  app->addSource(src);
+  app->sources()->add(src);
 
   music::Track t;
   t.ID = "bench";

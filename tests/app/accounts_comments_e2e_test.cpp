@@ -241,8 +241,8 @@ class AccountsCommentsEndToEnd : public NewUserFixture {
     ASSERT_NE(wait("programAvatar"), nullptr);
     shoot("01-menu-local");
     click(find("choose-chat"));
-    ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "chat"; }));
-    Library* chat = app->library();
+    ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "chat"; }));
+    Library* chat = app->sources()->current();
     ASSERT_TRUE(until([&] { return chat->accountAsked && !chat->accountBusy; }));
     EXPECT_FALSE(app->shell()->accountOpen());
 
@@ -303,11 +303,11 @@ class AccountsCommentsEndToEnd : public NewUserFixture {
 
     // Away to the local library and back.
     click(find("choose-local"));
-    ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "local"; }));
+    ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "local"; }));
     EXPECT_FALSE(own->isVisible());
     openMenu();
     click(wait("choose-chat"));
-    ASSERT_TRUE(until([&] { return app->library() == chat && own->isVisible(); }));
+    ASSERT_TRUE(until([&] { return app->sources()->current() == chat && own->isVisible(); }));
   }
 
   // A song's comments: loading, listed, paged by scrolling, a post and a
@@ -376,7 +376,7 @@ class AccountsCommentsEndToEnd : public NewUserFixture {
 
   // Signing out from the menu: the account goes at once, the host hears it.
   void signOutRoad() {
-    Library* chat = app->library();
+    Library* chat = app->sources()->current();
     openMenu();
     click(wait("sign-out-chat"));
     ASSERT_TRUE(until([&] { return server.Hits("/signout") == 1; }));

@@ -36,7 +36,7 @@ class AccountsTest : public AppFixture {
   Library* add(std::set<std::string> caps = {"account", "signIn"}) {
     auto s = std::make_shared<FakeSource>("fake" + std::to_string(fakes.size()), std::move(caps));
     fakes.push_back(s);
-    return app->addSource(s);
+    return app->sources()->add(s);
   }
   FakeSource& fake(size_t i = 0) { return *fakes[i]; }
   std::string toast() { return app->shell()->toastText().toStdString(); }
@@ -104,9 +104,9 @@ TEST_F(AccountsTest, NoAccountNoFetchAndAPromptWithoutSignInOnlyToasts) {
   EXPECT_FALSE(plain->withoutAccount());
 
   Library* other = add();
-  app->promptSignIn(other);
+  app->sources()->promptSignIn(other);
   const int gen = dlg->gen;
-  app->promptSignIn(plain);
+  app->sources()->promptSignIn(plain);
   EXPECT_EQ(toast(), i18n::Tf("%s isn't available right now", plain->name()));
   EXPECT_EQ(dlg->lib, other);
   EXPECT_EQ(dlg->gen, gen);
@@ -115,7 +115,7 @@ TEST_F(AccountsTest, NoAccountNoFetchAndAPromptWithoutSignInOnlyToasts) {
 
 TEST_F(AccountsTest, TheDialogStatusFollowsItsState) {
   Library* lib = add();
-  app->promptSignIn(lib);
+  app->sources()->promptSignIn(lib);
   struct Case {
     const char* name;
     std::function<void()> set;
@@ -150,7 +150,7 @@ TEST_F(AccountsTest, AnAttemptShowsLastUntilSettledThenSignsInAndSwitches) {
   Library* lib = add();
   fake().signIn(Error::New("denied"));
   fake().signIn(ann);
-  app->promptSignIn(lib);
+  app->sources()->promptSignIn(lib);
   acc->startSignIn();
   ASSERT_TRUE(until([&] { return !dlg->waiting; }));
   EXPECT_EQ(status(), "denied");
@@ -168,7 +168,7 @@ TEST_F(AccountsTest, AnAttemptShowsLastUntilSettledThenSignsInAndSwitches) {
   ASSERT_TRUE(until([&] { return !dlg->isOpen(); }));
   EXPECT_EQ(fake().count("SignIn"), 2);
   EXPECT_EQ(lib->account, ann);
-  EXPECT_TRUE(until([&] { return app->library() == lib; }));
+  EXPECT_TRUE(until([&] { return app->sources()->current() == lib; }));
 }
 
 TEST_F(AccountsTest, PromptsOfAnOlderOpeningAreDroppedButALateSuccessStillSignsIn) {
@@ -176,14 +176,14 @@ TEST_F(AccountsTest, PromptsOfAnOlderOpeningAreDroppedButALateSuccessStillSignsI
   Library* b = add();
   fake(0).hold();
   fake(0).signIn(ann);
-  app->promptSignIn(a);
+  app->sources()->promptSignIn(a);
   acc->startSignIn();
   ASSERT_TRUE(until([&] { return fake(0).count("SignIn") == 1; }));
   fake(0).prompt({"", "Open the app"});
   ASSERT_TRUE(until([&] { return status() == "Open the app"; }));
   // Reopened for another source: the first attempt's prompt and failure no
   // longer reach the dialog, its success still signs its source in.
-  app->promptSignIn(b);
+  app->sources()->promptSignIn(b);
   fake(0).prompt({"", "late"});
   QTest::qWait(20);
   QCoreApplication::processEvents();
@@ -193,19 +193,19 @@ TEST_F(AccountsTest, PromptsOfAnOlderOpeningAreDroppedButALateSuccessStillSignsI
   ASSERT_TRUE(until([&] { return a->account.has_value(); }));
   EXPECT_TRUE(dlg->isOpen());
   EXPECT_EQ(dlg->lib, b);
-  EXPECT_NE(app->library(), a);
+  EXPECT_NE(app->sources()->current(), a);
 }
 
 TEST_F(AccountsTest, ALateSuccessAfterClosingSwitchesToItsSource) {
   Library* a = add();
   fake(0).hold();
   fake(0).signIn(ann);
-  app->promptSignIn(a);
+  app->sources()->promptSignIn(a);
   acc->startSignIn();
   dlg->cancel();
   EXPECT_FALSE(dlg->isOpen());
   fake(0).releaseAll();
-  ASSERT_TRUE(until([&] { return app->library() == a; }));
+  ASSERT_TRUE(until([&] { return app->sources()->current() == a; }));
   EXPECT_EQ(a->account, ann);
 }
 
@@ -243,7 +243,7 @@ TEST_F(AccountsTest, CodesEncodeAtLevelMAndFailWhenTooLong) {
 
   Library* lib = add();
   fake().hold();
-  app->promptSignIn(lib);
+  app->sources()->promptSignIn(lib);
   acc->startSignIn();
   acc->signInPrompted({std::string(2332, 'a'), ""});
   EXPECT_EQ(status(), "too long for a QR code");

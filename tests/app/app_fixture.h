@@ -16,8 +16,11 @@
 #include <string>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/captions.h"
+#include "app/core/library.h"
 #include "app/core/music_folders.h"
+#include "app/core/router.h"
 #include "app/views/views.h"
 #include "local/local.h"
 #include "music/hash.h"
@@ -134,10 +137,10 @@ class AppFixture : public ::testing::Test {
   // Adds `folder` to the local library, as a new user's first folder, and
   // waits until its scan lists at least `songs` songs.
   ::testing::AssertionResult scanLocal(const fs::path& folder, size_t songs) {
-    if (app->localSource()->AddFolders({folder.string()})) return ::testing::AssertionFailure() << "the folder was refused";
-    app->localSource()->Rescan();
-    if (until([&] { return app->localSource()->TrackCount() >= songs; })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the scan listed " << app->localSource()->TrackCount() << " of " << songs
+    if (app->sources()->local()->AddFolders({folder.string()})) return ::testing::AssertionFailure() << "the folder was refused";
+    app->sources()->local()->Rescan();
+    if (until([&] { return app->sources()->local()->TrackCount() >= songs; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the scan listed " << app->sources()->local()->TrackCount() << " of " << songs
                                          << " songs";
   }
 

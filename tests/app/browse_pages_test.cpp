@@ -284,7 +284,7 @@ TEST_F(BrowseEndToEnd, AnAlbumCardLeadsToTheAlbumItsArtistAndBack) {
   ASSERT_FALSE(HasFatalFailure());
   win->resize(1180, 780);
   ASSERT_TRUE(scanLocal(music, 3));
-  Library* local = app->libOf("local");
+  Library* local = app->sources()->libOf("local");
   ASSERT_NE(local, nullptr);
   app->pageLoads()->loadHome(local);
   route home;

@@ -82,7 +82,7 @@ class BrowseRowsTest : public AppFixture {
     win->resize(1180, 780);
     src = std::make_shared<FakeSource>("fake", std::set<std::string>{"home", "browse", "album"});
     src->home(feed());
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
     route home;
     home.src = lib->id;
     app->router().open(home);
@@ -261,7 +261,7 @@ TEST_F(BrowseLocalEndToEnd, HomeRowsAndTheHeadersPagesAsANewUserFindsThem) {
   ASSERT_FALSE(HasFatalFailure());
   win->resize(1180, 780);
   ASSERT_TRUE(scanLocal(music, 3));
-  Library* local = app->libOf("local");
+  Library* local = app->sources()->libOf("local");
   ASSERT_NE(local, nullptr);
   app->pageLoads()->loadHome(local);
   // The home feed: its albums and its newest songs, in rows.
@@ -340,7 +340,7 @@ TEST_F(BrowseLocalEndToEnd, HomeRowsAndTheHeadersPagesAsANewUserFindsThem) {
   songs.id = "songs";
   app->router().open(songs);
   // Asked again, so the source words its page in the new language.
-  app->reload(songs);
+  app->sources()->reload(songs);
   ASSERT_TRUE(until([&] { return find("browsePage") && find("row1") != nullptr && !local->browses.at("songs").loading; }));
   QTest::qWait(300);
   testing::shoot(win, "browse", "local_songs_zh");

@@ -28,7 +28,7 @@ class BrowsesTest : public AppFixture {
     now = std::chrono::steady_clock::now();
     app->setClock([this] { return now; });
     src = std::make_shared<FakeSource>("fake", std::set<std::string>{"browse", "home"});
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
   }
   void TearDown() override {
     src->releaseAll();
@@ -62,7 +62,7 @@ TEST_F(BrowsesTest, OneCallWithinThirtySecondsUnlessForcedOrReloaded) {
   EXPECT_EQ(src->count("Browse:top"), 1);
   load("top", true);  // Retry
   EXPECT_EQ(src->count("Browse:top"), 2);
-  app->reload(at(Page::Browse, "top"));
+  app->sources()->reload(at(Page::Browse, "top"));
   ASSERT_TRUE(until([&] { return src->count("Browse:top") == 3 && !lib->browses.at("top").loading; }));
   now += 31s;
   load("top");

@@ -37,7 +37,7 @@ class CaptionsPaneTest : public AppFixture {
     app = std::make_unique<App>(o);
     app->ready();
     src = std::make_shared<EpisodeSource>();
-    app->addSource(src);
+    app->sources()->add(src);
     c = app->captions();
     win = app->win();
     ASSERT_NE(win, nullptr);

@@ -51,7 +51,7 @@ class CaptionsTest : public AppFixture {
     app = std::make_unique<App>(o);
     app->ready();
     src = std::make_shared<EpisodeSource>();
-    app->addSource(src);
+    app->sources()->add(src);
     app->editSettings().captions = captionsOn;
     c = app->captions();
   }

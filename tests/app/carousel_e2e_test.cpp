@@ -97,19 +97,19 @@ class CarouselEndToEnd : public NewUserFixture {
       write(music / ("song" + n + ".wav"), taggedWav("Harbour Song " + n, "Ann Lee", "Harbour", n));
     }
     ASSERT_TRUE(scanLocal(music, 8));
-    auto found = app->localSource()->Search("Harbour Song", "tracks", 0);
+    auto found = app->sources()->local()->Search("Harbour Song", "tracks", 0);
     ASSERT_TRUE(found);
     ASSERT_EQ(found->Tracks.size(), 8u);
     const char* const names[] = {"Morning Run", "Deep Work", "Rainy Day", "Road Trip",
                                  "Late Night", "Sunday Slow", "Kitchen Songs"};
     for (int i = 0; i < 7; ++i) {
-      auto made = app->localSource()->CreatePlaylist(names[i]);
+      auto made = app->sources()->local()->CreatePlaylist(names[i]);
       ASSERT_TRUE(made);
       std::vector<std::string> ids;
       for (int k = 0; k <= i; ++k) ids.push_back(found->Tracks[static_cast<size_t>(k)].ID);
-      ASSERT_FALSE(app->localSource()->AddToPlaylist(made->ID, ids));
+      ASSERT_FALSE(app->sources()->local()->AddToPlaylist(made->ID, ids));
     }
-    Library* lib = app->library();
+    Library* lib = app->sources()->current();
     ASSERT_NE(lib, nullptr);
     app->pageLoads()->loadMine(lib);
     ASSERT_TRUE(until([&] { return lib->mine.size() == 7 && lib->mineRunning == 0; }));
@@ -231,7 +231,7 @@ class CarouselEndToEnd : public NewUserFixture {
     ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Playlists; }));
     ASSERT_TRUE(until([&] { return motion() != nullptr; }));
     kit::CarouselMotion* m = motion();
-    const std::vector<music::Playlist>& mine = app->library()->mine;
+    const std::vector<music::Playlist>& mine = app->sources()->current()->mine;
     auto cover = [&](int at) { return find(mine[static_cast<size_t>(kit::frontOfIndex(at, 7))].ID.c_str()); };
     auto front = [&] { return cover(mineAt()); };
     auto rest = [&] { return until([&] { return m->spring()->atRest(); }); };
@@ -448,7 +448,7 @@ TEST_F(CarouselEndToEnd, APluginsGalleriesHeroAndLinkDeck) {
   ASSERT_FALSE(HasFatalFailure());
   click(wait("source-menu-trigger"));
   click(wait("choose-wave"));
-  ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "wave"; }));
+  ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "wave"; }));
   galleryRoad();
   ASSERT_FALSE(HasFatalFailure());
   heroRoad();
@@ -472,7 +472,7 @@ TEST_F(CarouselEndToEnd, BothRoadsInAProgramStartedInChinese) {
   }));
   click(wait("source-menu-trigger"));
   click(wait("choose-wave"));
-  ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "wave"; }));
+  ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "wave"; }));
   galleryRoad();
   ASSERT_FALSE(HasFatalFailure());
   heroRoad();

@@ -115,7 +115,7 @@ class CommentsTest : public AppFixture {
   Library* add(std::set<std::string> caps = {"comments", "postComment", "likeComment"}) {
     auto s = std::make_shared<FakeSource>("fake" + std::to_string(fakes.size()), std::move(caps));
     fakes.push_back(s);
-    return app->addSource(s);
+    return app->sources()->add(s);
   }
   FakeSource& fake(size_t i = 0) { return *fakes[i]; }
   std::string toast() { return app->shell()->toastText().toStdString(); }
@@ -197,7 +197,7 @@ TEST_F(CommentsTest, TheCountIsKeptWhileLoadingAndGoneAfterAFailedFirstPage) {
 
 TEST_F(CommentsTest, AForeignTrackAsksNothingAndATrackOfNoSourceIsTheCurrentOnes) {
   Library* lib = add();
-  app->activate(lib);
+  app->sources()->activate(lib);
   cs->commentsFor(song("x", "not-enabled"));
   EXPECT_EQ(cs->lib(), nullptr);
   EXPECT_FALSE(cs->canPost());

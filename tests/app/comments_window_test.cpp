@@ -50,7 +50,7 @@ struct CommentsWindow : AppFixture {
     app->ready();
     src = std::make_shared<FakeSource>(
         "fake", std::set<std::string>{"comments", "postComment", "likeComment", "signIn", "account", "signOut"});
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
     win = app->win();
     ASSERT_NE(win, nullptr);
     win->resize(1180, 780);
@@ -186,7 +186,7 @@ TEST_F(CommentsWindow, TheFailedStateAndTheSignInDialogInBothThemesAndChinese) {
   Accounts* acc = Accounts::of(*app);
   src->signIn(Error::New("The code expired"));
   src->hold();
-  app->promptSignIn(lib);
+  app->sources()->promptSignIn(lib);
   ASSERT_TRUE(until([&] { return find("signInDialog") != nullptr && find("qrArea") != nullptr; }));
   shoot("dialog-idle");
   acc->startSignIn();
@@ -217,7 +217,7 @@ TEST_F(CommentsWindow, TheFailedStateAndTheSignInDialogInBothThemesAndChinese) {
   ASSERT_TRUE(until([&] { return !acc->dialog()->waiting; }));
   shoot("dialog-failed-dark");
   app->settingsWindow()->setLanguage("zh-CN");
-  app->promptSignIn(lib);
+  app->sources()->promptSignIn(lib);
   QTest::qWait(100);
   shoot("dialog-idle-zh");
 }
@@ -227,7 +227,7 @@ TEST_F(CommentsWindow, TheDialogWaitsAQuarterSecondBeforeItSaysItIsWaiting) {
   app->setRunLater([&](std::chrono::nanoseconds d, std::function<void()> f) { later.emplace_back(d, std::move(f)); });
   Accounts* acc = Accounts::of(*app);
   src->signIn(Error::New("denied"));
-  app->promptSignIn(lib);
+  app->sources()->promptSignIn(lib);
   ASSERT_TRUE(until([&] { return find("signInDialog") != nullptr; }));
   acc->startSignIn();
   ASSERT_TRUE(until([&] { return !acc->dialog()->waiting; }));

@@ -8,6 +8,7 @@
 #include "app_fixture.h"
 #include "app/core/page_loads.h"
 #include "app/kit/kit.h"
+#include "app/kit/small_pieces.h"
 #include "quick_view.h"
 #include "support/fake_source.h"
 #include "support/loopback_server.h"
@@ -34,7 +35,7 @@ TEST(PlaylistLine, CountAndOwnerJoinedByADot) {
     music::Playlist p;
     p.TrackCount = c.count;
     p.Owner = c.owner;
-    EXPECT_EQ(playlistLine(p), c.line) << c.count << " " << c.owner;
+    EXPECT_EQ(kit::playlistLine(p), c.line) << c.count << " " << c.owner;
   }
 }
 
@@ -215,7 +216,7 @@ class ShuffleTest : public AppFixture {
     app = std::make_unique<App>(toneOptions());
     app->ready();
     fake = std::make_shared<FakeSource>("fake", std::set<std::string>{"playlists"});
-    lib = app->addSource(fake);
+    lib = app->sources()->add(fake);
   }
   void TearDown() override {
     fake->releaseAll();

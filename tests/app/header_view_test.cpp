@@ -58,7 +58,7 @@ class HeaderViewTest : public AppFixture {
     p.ID = "p1";
     p.Name = "Road Trip";
     src->playlist("p1", p);
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
     // Pages of sharp stripes, so that a blur shows.
     const fs::path page = root / "Stripes.qml";
     write(page,
@@ -252,7 +252,7 @@ TEST_F(HeaderViewTest, TheSourceDecidesTheButtonsAndTheName) {
   ASSERT_NE(wait("categoryHeader"), nullptr);
   // A source without search loses the Search button; the order stays.
   auto plain = std::make_shared<FakeSource>("plain");
-  app->addSource(plain);
+  app->sources()->add(plain);
   app->router().open(at(Page::Home, {}, "plain"));
   ASSERT_TRUE(until([&] { return header()->subtitle() == "Fake plain"; }));
   EXPECT_FALSE(find("search-trigger")->isVisible());

@@ -115,7 +115,7 @@ class HomeCardsEndToEnd : public NewUserFixture {
     ASSERT_TRUE(scanLocal(music, std::size(kSongs)));
 
     // Three playlists of two songs each.
-    auto local = app->localSource();
+    auto local = app->sources()->local();
     Result<music::Browse> songs = local->Browse("songs");
     ASSERT_TRUE(songs && !songs->Sections.empty());
     const auto& tracks = songs->Sections[0].Tracks;
@@ -273,7 +273,7 @@ class HomeCardsEndToEnd : public NewUserFixture {
     QQuickItem* row = reveal("homePlaylistExpand");
     ASSERT_NE(row, nullptr);
     // Three playlists: three cards, the second open.
-    Result<std::vector<music::Playlist>> lists = app->localSource()->Playlists();
+    Result<std::vector<music::Playlist>> lists = app->sources()->local()->Playlists();
     ASSERT_TRUE(lists && lists->size() == 3u);
     std::vector<QQuickItem*> cards;
     for (const music::Playlist& p : *lists) cards.push_back(item(row, ("expand-" + p.ID).c_str()));
@@ -300,7 +300,7 @@ class HomeCardsEndToEnd : public NewUserFixture {
   void pluginRoad() {
     click(wait("source-menu-trigger"));
     click(wait("choose-tide"));
-    ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "tide"; }));
+    ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "tide"; }));
     ASSERT_NE(wait("home-radio-hero"), nullptr);
     QQuickItem* modes = reveal("homeStationModes");
     ASSERT_NE(modes, nullptr);

@@ -92,8 +92,8 @@ class HomeCardsTest : public AppFixture {
     src = std::make_shared<FakeSource>("fake", caps());
     src->home(feed());
     script(*src);
-    lib = app->addSource(src);
-    app->switchSource("fake");
+    lib = app->sources()->add(src);
+    app->sources()->switchTo("fake");
     route home;
     home.src = lib->id;
     app->router().open(home);

@@ -55,8 +55,8 @@ class HomeDecksTest : public AppFixture {
     startWindowed();
     ASSERT_FALSE(HasFatalFailure());
     src = std::make_shared<FakeSource>("fake", std::set<std::string>{"radio"});
-    lib = app->addSource(src);
-    app->switchSource("fake");
+    lib = app->sources()->add(src);
+    app->sources()->switchTo("fake");
   }
   void TearDown() override {
     view.reset();

@@ -151,7 +151,7 @@ TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
   // A cancelled chooser changes nothing.
   int asked = 0;
   pickFolders = [&](App&, std::function<void(std::vector<std::string>)>) { ++asked; };
-  QSignalSpy told(app.get(), &App::localMusicChanged);
+  QSignalSpy told(app->sources(), &Sources::localMusicChanged);
   QQuickItem* button = find("add-folder");
   QTest::mouseClick(app->win(), Qt::LeftButton, {},
                     button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
@@ -175,7 +175,7 @@ TEST_F(HomeFirstRun, AddAMusicFolderThenTheLocalFeed) {
         return find("empty-home") == nullptr && find("homeHello") != nullptr;
       },
       15000));
-  EXPECT_EQ(app->localSource()->Folders().size(), 1u);
+  EXPECT_EQ(app->sources()->local()->Folders().size(), 1u);
   // The pointer leaves the rows, which would show hovered.
   QTest::mouseMove(app->win(), QPoint(4, app->win()->height() - 4));
   shoot("local-feed-light.png");
@@ -215,7 +215,7 @@ TEST_F(HomeFirstRun, TheChooserIsAskedOncePerClickAndItsFolderAdded) {
     ASSERT_TRUE(until([&] { return asked.size() > before; }));
     QTest::qWait(50);
     EXPECT_EQ(asked.size(), before + 1);
-    EXPECT_EQ(app->localSource()->Folders(), a.folders);
+    EXPECT_EQ(app->sources()->local()->Folders(), a.folders);
   }
   for (const folderAsk& ask : asked) {
     EXPECT_EQ(ask.title, "Add a Music Folder");
@@ -235,11 +235,11 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
   app = std::make_unique<App>(toneOptions());
   app->ready();
   ASSERT_TRUE(scanLocal(music, 3));
-  auto found = app->localSource()->Search("one", "tracks", 0);
+  auto found = app->sources()->local()->Search("one", "tracks", 0);
   ASSERT_TRUE(found && !found->Tracks.empty());
   const music::Track one = found->Tracks[0];
-  app->localSource()->Played(one);
-  ASSERT_EQ(app->localSource()->Recent()->size(), 1u);
+  app->sources()->local()->Played(one);
+  ASSERT_EQ(app->sources()->local()->Recent()->size(), 1u);
   app.reset();
 
   app = std::make_unique<App>(toneOptions());
@@ -268,7 +268,7 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
     return found;
   };
   ASSERT_TRUE(until([&] { return shownCards() == 1; }, 15000)) << shownCards();
-  Q_EMIT app->localMusicChanged();
+  Q_EMIT app->sources()->localMusicChanged();
   EXPECT_EQ(shownCards(), 1);
   for (const bool dark : {false, true}) {
     kit::Kit::instance()->setDark(dark);
@@ -278,11 +278,11 @@ TEST_F(HomeFirstRun, RecentlyPlayedKeepsItsSongsFromTheStart) {
 
   QQuickItem* row = firstCard();
   ASSERT_NE(row, nullptr);
-  QSignalSpy homeTold(app->library(), &Library::homeRevChanged);
+  QSignalSpy homeTold(app->sources()->current(), &Library::homeRevChanged);
   QTest::mouseClick(app->win(), Qt::LeftButton, {}, row->mapToScene({row->width() / 2, row->height() / 2}).toPoint());
   ASSERT_TRUE(until([&] { return app->ps()->playing(); }));
   // The play is recorded, and the home loads again and shows the answer.
-  ASSERT_TRUE(until([&] { return homeTold.count() >= 2 && !app->library()->homeLoading; }));
+  ASSERT_TRUE(until([&] { return homeTold.count() >= 2 && !app->sources()->current()->homeLoading; }));
   EXPECT_EQ(shownCards(), 1);
 }
 
@@ -291,7 +291,7 @@ TEST_F(HomeFirstRun, EightRecentSongsPlayAsTheirOwnList) {
   app->ready();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
   ASSERT_TRUE(until([&] { return text("emptyTitle") == "Add a music folder"; }));
-  Library* lib = app->library();
+  Library* lib = app->sources()->current();
   ASSERT_NE(lib, nullptr);
   for (int i = 1; i <= 11; ++i) lib->recent.push_back(song(std::to_string(i)));
   lib->bumpHome();
@@ -322,12 +322,12 @@ TEST_F(HomeFirstRun, TheHeaderFrostsTheRowsScrolledBeneathIt) {
   app->ready();
   // A playlist comes first, so the songs are a grid of cards rather than
   // the daily card.
-  ASSERT_TRUE(app->localSource()->CreatePlaylist("Mix"));
+  ASSERT_TRUE(app->sources()->local()->CreatePlaylist("Mix"));
   QQuickWindow* win = app->win();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
   win->resize(1180, 780);
-  ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
-  app->localSource()->Rescan();
+  ASSERT_FALSE(app->sources()->local()->AddFolders({music.string()}));
+  app->sources()->local()->Rescan();
   // The feed's songs section: its newest songs, two to a row.
   auto card = [&](int i) -> QQuickItem* {
     QQuickItem* grid = item(find("browseRows"), "trackGrid");

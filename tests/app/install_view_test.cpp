@@ -5,6 +5,7 @@
 #include <future>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/deep_link.h"
 #include "app/core/library.h"
 #include "app/core/plugin_installer.h"
@@ -188,18 +189,18 @@ TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
   QTest::mouseClick(win, Qt::LeftButton, {}, confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2)).toPoint());
   ASSERT_TRUE(until([&] { return !inst().open() && !inst().busy(); })) << inst().err().toStdString();
   EXPECT_EQ(app->router().shown().page, Page::Plugins);
-  app->switchSource("x");
+  app->sources()->switchTo("x");
   route plugins;
   plugins.page = Page::Plugins;
   app->router().open(plugins);
   QQuickItem* card = nullptr;
-  ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "x" && (card = cardOf("x")) != nullptr; }));
+  ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "x" && (card = cardOf("x")) != nullptr; }));
   settle();
   shoot(win, "plugins", "installed-card-light");
 
   // A newer release is found and taken.
   release("o/x", "v1.1.0", R"({"id":"x","name":"Radio X","version":"1.1.0","permissions":{"network":["*"],"process":["yt-dlp","ffmpeg"]}})");
-  inst().checkPluginUpdate(app->library());
+  inst().checkPluginUpdate(app->sources()->current());
   ASSERT_TRUE(until([&] { return (card = cardOf("x")) && item(card, "update") && item(card, "update")->isVisible(); }));
   holdFetches();
   QQuickItem* update = item(card, "update");
@@ -213,7 +214,7 @@ TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
   EXPECT_EQ(plugin::ReadOrigin(data / "plugins/x").Version, "v1.1.0");
   ASSERT_TRUE(until([&] {
     card = cardOf("x");
-    return app->library()->id == "x" && card && !item(card, "update")->isVisible();
+    return app->sources()->current()->id == "x" && card && !item(card, "update")->isVisible();
   }));
 
   // The menu, then the question: Enter and Escape keep the plug-in. The
@@ -235,20 +236,20 @@ TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
   shoot(win, "plugins", "remove-light");
   key(Qt::Key_Return);
   ASSERT_TRUE(until([&] { return !inst().removeAsking(); }));
-  EXPECT_NE(app->libOf("x"), nullptr);
-  inst().askRemove(app->library());
+  EXPECT_NE(app->sources()->libOf("x"), nullptr);
+  inst().askRemove(app->sources()->current());
   settle();
   key(Qt::Key_Escape);
   ASSERT_TRUE(until([&] { return !inst().removeAsking(); }));
-  EXPECT_NE(app->libOf("x"), nullptr);
+  EXPECT_NE(app->sources()->libOf("x"), nullptr);
 
   // Remove takes it out at once; its folder goes to the Trash.
-  inst().askRemove(app->library());
+  inst().askRemove(app->sources()->current());
   settle();
   QQuickItem* yes = item(find("removeQuestion"), "confirm");
   QTest::mouseClick(win, Qt::LeftButton, {}, yes->mapToScene(QPointF(yes->width() / 2, yes->height() / 2)).toPoint());
-  ASSERT_TRUE(until([&] { return app->libOf("x") == nullptr; }));
-  EXPECT_EQ(app->library()->id, "local");
+  ASSERT_TRUE(until([&] { return app->sources()->libOf("x") == nullptr; }));
+  EXPECT_EQ(app->sources()->current()->id, "local");
   ASSERT_TRUE(until([&] { return !inst().changing("x"); }));
   EXPECT_TRUE(fs::exists(xdg / "Trash/files/x/plugin.json"));
 }
@@ -293,7 +294,7 @@ TEST_F(InstallViewTest, ANewUsersRoundThroughTheRegistry) {
     return at && at->isVisible() ? at : nullptr;
   };
   auto version = [&] {
-    Library* fm = app->libOf("fm");
+    Library* fm = app->sources()->libOf("fm");
     return fm ? fm->src->Info().Version : std::string();
   };
   list("1.0.0");
@@ -370,10 +371,10 @@ TEST_F(InstallViewTest, ANewUsersRoundThroughTheRegistry) {
   ASSERT_TRUE(until([&] { return find("removeQuestion") && item(find("removeQuestion"), "confirm") &&
                                  item(find("removeQuestion"), "confirm")->isVisible(); }));
   settle();
-  EXPECT_NE(app->libOf("fm"), nullptr);
+  EXPECT_NE(app->sources()->libOf("fm"), nullptr);
   shoot(win, "plugins", "round-remove-light");
   ASSERT_NO_FATAL_FAILURE(click(item(find("removeQuestion"), "confirm")));
-  ASSERT_TRUE(until([&] { return app->libOf("fm") == nullptr && !inst().changing("fm"); }));
+  ASSERT_TRUE(until([&] { return app->sources()->libOf("fm") == nullptr && !inst().changing("fm"); }));
   EXPECT_TRUE(fs::exists(xdg / "Trash/files/fm/plugin.json"));
   ASSERT_TRUE(until([&] {
     action = item(find("listingCard"), "registry-action");

@@ -82,7 +82,7 @@ class LibraryPagesTest : public AppFixture {
   Library* add(std::set<std::string> caps) {
     auto s = std::make_shared<FakeSource>("fake" + std::to_string(fakes.size()), std::move(caps));
     fakes.push_back(s);
-    return app->addSource(s);
+    return app->sources()->add(s);
   }
   FakeSource& fake(size_t i = 0) { return *fakes[i]; }
   bool calls(size_t n, size_t i = 0) { return until([&] { return fake(i).calls().size() >= n; }); }
@@ -284,7 +284,7 @@ TEST_F(LibraryPagesTest, SignedOutSaveAndFollowAskForASignInAndChangeNothing) {
   // No failed load has asked for a sign-in yet: the page's remedy is none,
   // yet an action still needs the account.
   ASSERT_FALSE(lib->signedOut());
-  QSignalSpy asked(app.get(), &App::signInRequested);
+  QSignalSpy asked(app->sources(), &Sources::signInRequested);
   const size_t before = fake().calls().size();
   pages->toggleAlbumSaved(lib, "a");
   pages->toggleFollow(lib, "r");
@@ -416,7 +416,7 @@ TEST_F(LibraryPagesTest, ArtistLinks) {
   // A track of a source no longer enabled resolves to the current library.
   music::Track stray = t;
   stray.Source = "gone";
-  EXPECT_EQ(app->trackLib(stray), app->library());
+  EXPECT_EQ(app->sources()->trackLib(stray), app->sources()->current());
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class LikedCanvasTest : public AppFixture {
     win->resize(1180, 780);
     ASSERT_TRUE(activate(win));
     src = std::make_shared<FakeSource>("fake", std::set<std::string>{"liked"});
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
     st = LikedCanvasState::init(*app);
     st->random = [this](int n) {
       const int v = draws.empty() ? 0 : draws.front();
@@ -364,7 +364,7 @@ TEST_F(LikedCanvasTest, PagesAreAskedUntilSixtyAreHeldAndNotAgainAfterAFailure) 
   EXPECT_EQ(src->count("Liked:60"), 0) << "sixty are enough";
 
   // A source that fails the second page: asked once, not again and again.
-  Library* other = app->addSource(std::make_shared<FakeSource>("flaky", std::set<std::string>{"liked"}));
+  Library* other = app->sources()->add(std::make_shared<FakeSource>("flaky", std::set<std::string>{"liked"}));
   auto& flaky = static_cast<FakeSource&>(*other->src);
   flaky.liked(likedPage(30, true));
   flaky.liked(Result<music::Page>(Error::New("offline")));
@@ -399,7 +399,7 @@ TEST_F(LikedCanvasTest, SkeletonHintErrorAndRetry) {
   ASSERT_TRUE(shows("canvas"));
   EXPECT_EQ(qobject_cast<LikedCanvas*>(find("canvas"))->count(), 20);
 
-  Library* none = app->addSource(std::make_shared<FakeSource>("none", std::set<std::string>{"liked"}));
+  Library* none = app->sources()->add(std::make_shared<FakeSource>("none", std::set<std::string>{"liked"}));
   static_cast<FakeSource&>(*none->src).liked(music::Page{});
   route r;
   r.page = Page::Liked;

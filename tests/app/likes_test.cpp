@@ -50,7 +50,7 @@ class LikesTest : public AppFixture {
   Library* add(std::set<std::string> caps = {"isLiked", "like"}) {
     auto s = std::make_shared<FakeSource>("fake" + std::to_string(fakes.size()), std::move(caps));
     fakes.push_back(s);
-    return app->addSource(s);
+    return app->sources()->add(s);
   }
   FakeSource& fake(size_t i = 0) { return *fakes[i]; }
   std::string toast() { return app->shell()->toastText().toStdString(); }
@@ -71,7 +71,7 @@ class LikesTest : public AppFixture {
 TEST_F(LikesTest, OnePassOfHeartsAsksEachSourceOnceWithEachIdOnce) {
   Library* a = add();
   Library* b = add();
-  app->activate(a);
+  app->sources()->activate(a);
   fake(0).isLiked(std::map<std::string, bool>{{"x", true}, {"z", false}});
   for (int i = 0; i < 20; ++i) heart(song("x", a->id));
   heart(song("y", b->id));
@@ -177,7 +177,7 @@ TEST_F(LikesTest, TogglingShowsAtOnceAndKeepsTheLikedListInStep) {
 TEST_F(LikesTest, SignInFirstAndSourcesThatCannotLike) {
   Library* out = add({"isLiked", "like", "signIn"});
   Library* plain = add({"isLiked"});
-  QSignalSpy prompts(app.get(), &App::signInRequested);
+  QSignalSpy prompts(app->sources(), &Sources::signInRequested);
   likes->toggleLike(song("a", out->id));
   EXPECT_EQ(prompts.count(), 1);
   EXPECT_TRUE(out->liked.empty());
@@ -216,14 +216,14 @@ TEST_F(LikesTest, LikeCurrentTogglesThePlayingSongAndSaysSo) {
 TEST_F(LikesTest, ARowsHeartFollowsTheLibrariesBothWays) {
   // The current library cannot like: the song of a source not there yet
   // shows no heart.
-  app->activate(add({"isLiked"}));
+  app->sources()->activate(add({"isLiked"}));
   kit::TrackListModel rows;
   rows.setTracks(std::make_shared<const std::vector<music::Track>>(std::vector<music::Track>{song("a", "later")}));
   auto canLike = [&] { return rows.data(rows.index(0), kit::TrackListModel::CanLikeRole).toBool(); };
   EXPECT_FALSE(canLike());
   QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
   auto src = std::make_shared<FakeSource>("later", std::set<std::string>{"isLiked", "like"});
-  Library* lib = app->addSource(src);
+  Library* lib = app->sources()->add(src);
   EXPECT_GE(changed.count(), 1);
   EXPECT_TRUE(canLike());
   EXPECT_EQ(lib->id, "later");

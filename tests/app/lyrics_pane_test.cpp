@@ -64,7 +64,7 @@ struct LyricsWindow : AppFixture {
     app = std::make_unique<App>(toneOptions(60));
     app->ready();
     src = std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{"lyrics", "comments"});
-    app->addSource(src);
+    app->sources()->add(src);
     win = app->win();
     ASSERT_NE(win, nullptr);
     win->resize(1180, 780);

@@ -46,7 +46,7 @@ struct NowPlayingWindow : AppFixture {
     };
     app = std::make_unique<App>(o);
     app->ready();
-    app->addSource(std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{"comments"}));
+    app->sources()->add(std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{"comments"}));
     app->setClock([this] { return now; });
     win = app->win();
     ASSERT_NE(win, nullptr);

@@ -48,7 +48,7 @@ class PageLoadsTest : public AppFixture {
   Library* add(std::set<std::string> caps) {
     auto s = std::make_shared<FakeSource>("fake" + std::to_string(fakes.size()), std::move(caps));
     fakes.push_back(s);
-    return app->addSource(s);
+    return app->sources()->add(s);
   }
   FakeSource& fake(size_t i = 0) { return *fakes[i]; }
   // Waits until the source has taken n calls in all.

@@ -93,7 +93,7 @@ TEST_F(PageMessageTest, MessageWithSignInAndRetry) {
   QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, retryAt);
   EXPECT_EQ(find("content")->property("item").value<QObject*>()->property("retries").toInt(), 1);
 
-  QSignalSpy asked(app.get(), &App::signInRequested);
+  QSignalSpy asked(app->sources(), &Sources::signInRequested);
   const QPoint signInAt = signIn->mapToScene(QPointF(signIn->width() / 2, signIn->height() / 2)).toPoint();
   QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, signInAt);
   ASSERT_EQ(asked.size(), 1);
@@ -113,7 +113,7 @@ TEST_F(PageMessageTest, HomeMessageSitsLowerAndSetupOpensThePlugins) {
   QQuickItem* setup = item(msg, "setup");
   ASSERT_NE(setup, nullptr);
   EXPECT_TRUE(setup->isVisible());
-  app->applyRemedy(lib);
+  app->sources()->applyRemedy(lib);
   EXPECT_EQ(app->router().shown().page, Page::Plugins);
   EXPECT_TRUE(app->pluginDetail()->open());
   EXPECT_EQ(app->pluginDetail()->library(), lib);

@@ -207,7 +207,7 @@ TEST_F(PagesTest, LikedPageShowsItsSongsAndPagesIn) {
   EXPECT_EQ(src->count("Liked:31"), 0) << "a page without more ends the paging";
 
   // None liked: the hint.
-  Library* other = app->addSource(std::make_shared<FakeSource>("none", std::set<std::string>{"liked"}));
+  Library* other = app->sources()->add(std::make_shared<FakeSource>("none", std::set<std::string>{"liked"}));
   static_cast<FakeSource&>(*other->src).liked(music::Page{});
   route r;
   r.page = Page::Liked;

@@ -44,9 +44,9 @@ class PeekTest : public AppFixture {
     }
     fake->album("b1", albumPage("b1"));
     two->album("b1", albumPage("b1"));
-    lib = app->addSource(fake);
-    app->addSource(other);
-    libTwo = app->addSource(two);
+    lib = app->sources()->add(fake);
+    app->sources()->add(other);
+    libTwo = app->sources()->add(two);
     route home;
     home.src = "fake";
     app->router().open(home);
@@ -180,8 +180,8 @@ TEST_F(PeekTest, APopToADisabledSourceLoadsNothing) {
   peek->openPeek("two", "artist", "a1", "A", "");
   ASSERT_TRUE(cached(libTwo, "a1"));
   peek->drillPeek("fake", "album", "b1", "B", "");
-  app->setPluginEnabled(libTwo, false);
-  ASSERT_EQ(app->libOf("two"), nullptr);
+  app->sources()->setPluginEnabled(libTwo, false);
+  ASSERT_EQ(app->sources()->libOf("two"), nullptr);
   libTwo->forget();
   peek->popPeek();
   EXPECT_EQ(where(), "open two:artist:a1");
@@ -204,7 +204,7 @@ TEST_F(PeekTest, APopToADisabledSourceLoadsNothing) {
   ASSERT_TRUE(until([&] { return body.state() == 0; }));
   EXPECT_EQ(body.name(), "Artist a1");
 
-  app->setPluginEnabled(libTwo, true);
+  app->sources()->setPluginEnabled(libTwo, true);
   peek->closePeek();
   peek->openPeek("two", "artist", "a1", "A", "");
   ASSERT_TRUE(until([&] { return two->count("Artist:a1") == 2; }));
@@ -247,7 +247,7 @@ music::Track song(std::vector<std::pair<std::string, std::string>> artists, cons
 
 TEST_F(PeekTest, ArtistLinksOpenTheDrawerAndEpisodesTheirShow) {
   auto show = std::make_shared<FakeSource>("pod", std::set<std::string>{"artist", "show"});
-  Library* pod = app->addSource(show);
+  Library* pod = app->sources()->add(show);
   const music::Track both = song({{"ann", "Ann"}, {"", "Guest"}});
 
   std::vector<linkSpan> spans = artistLinksPeek(lib, both);
@@ -260,7 +260,7 @@ TEST_F(PeekTest, ArtistLinksOpenTheDrawerAndEpisodesTheirShow) {
   // No album part, unlike the plain artist links.
   EXPECT_EQ(plainText(artistLinksPeek(lib, song({{"ann", "Ann"}}))), "Ann");
   // A source without artist pages: plain names.
-  for (const linkSpan& s : artistLinksPeek(app->libOf("other"), both)) EXPECT_FALSE(s.to.has_value());
+  for (const linkSpan& s : artistLinksPeek(app->sources()->libOf("other"), both)) EXPECT_FALSE(s.to.has_value());
   // An episode still links to its show.
   spans = artistLinksPeek(pod, song({{"ann", "Ann"}}, "sh1"));
   ASSERT_EQ(spans.size(), 1u);

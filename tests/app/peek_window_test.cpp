@@ -321,7 +321,7 @@ TEST_F(PeekWindowTest, ArtistMetaCapsulesAndEmptyTabs) {
   auto bare = std::make_shared<FakeSource>("bare", std::set<std::string>{"album", "artist"});
   bare->artist("b", artistPage("b", "Bo", 0, 0));
   bare->album("c", albumPage("c", 0));
-  app->addSource(bare);
+  app->sources()->add(bare);
   peek->openPeek("bare", "artist", "b", "", "");
   ASSERT_TRUE(shows("peekArtist"));
   EXPECT_FALSE(showing("peek-follow-artist"));
@@ -528,7 +528,7 @@ TEST_F(PeekEndToEnd, AnArtistInASongRowOpensTheDrawerAndItsAlbum) {
   ASSERT_FALSE(HasFatalFailure());
   win->resize(1180, 780);
   ASSERT_TRUE(scanLocal(music, 3));
-  auto found = app->localSource()->Search("Morning", "tracks", 0);
+  auto found = app->sources()->local()->Search("Morning", "tracks", 0);
   ASSERT_TRUE(found && !found->Tracks.empty());
   route album;
   album.page = Page::Album;

@@ -44,8 +44,8 @@ class PlaylistDialogsTest : public AppFixture {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     ASSERT_TRUE(activate(win));
     ASSERT_TRUE(scanLocal(music, 2));
-    moon = app->localSource()->Search("moon", "tracks", 0)->Tracks[0];
-    road = app->localSource()->Search("road", "tracks", 0)->Tracks[0];
+    moon = app->sources()->local()->Search("moon", "tracks", 0)->Tracks[0];
+    road = app->sources()->local()->Search("road", "tracks", 0)->Tracks[0];
   }
   QQuickItem* wait(const char* name) {
     QQuickItem* found = nullptr;
@@ -82,7 +82,7 @@ class PlaylistDialogsTest : public AppFixture {
     });
   }
   PlaylistEdits& edits() { return *app->playlistEdits(); }
-  Library& local() { return *app->libOf("local"); }
+  Library& local() { return *app->sources()->libOf("local"); }
   // Picks an item of the playlist page's More menu.
   // Picks `entry` of the playlist's More menu, once the menu is open.
   void pick(const char* entry) {

@@ -62,8 +62,8 @@ class PlaylistEditsTest : public AppFixture {
     src = std::make_shared<FakeSource>(
         "fake", std::set<std::string>{"playlists", "playlist", "createPlaylist", "renamePlaylist", "deletePlaylist",
                                       "savePlaylist", "addToPlaylist", "removeFromPlaylist", "movePlaylistTrack"});
-    lib = app->addSource(src);
-    app->activate(lib);
+    lib = app->sources()->add(src);
+    app->sources()->activate(lib);
     // The first load of the lists, which the source refuses, is over.
     ASSERT_TRUE(until([&] { return src->count("Playlists") == 1 && lib->mineRunning == 0; }));
     QTest::qWait(50);
@@ -307,9 +307,9 @@ TEST_F(PlaylistEditsTest, ACreateKeepsItsOwnNameAndSongWhateverTheDialogDoesMean
 }
 
 TEST_F(PlaylistEditsTest, SignedOutAsksForASignIn) {
-  Library* out = app->addSource(std::make_shared<FakeSource>("out", std::set<std::string>{"signIn", "createPlaylist", "savePlaylist"}));
-  app->activate(out);
-  QSignalSpy prompts(app.get(), &App::signInRequested);
+  Library* out = app->sources()->add(std::make_shared<FakeSource>("out", std::set<std::string>{"signIn", "createPlaylist", "savePlaylist"}));
+  app->sources()->activate(out);
+  QSignalSpy prompts(app->sources(), &Sources::signInRequested);
   edits->newPlaylist(std::nullopt);
   edits->toggleSaved(out, list("x", false));
   EXPECT_EQ(prompts.count(), 2);

@@ -205,7 +205,7 @@ TEST_F(PlaylistsPageTest, BodyIsRebuiltOnlyWhenItsKeyChanges) {
   QPointer<QQuickItem> first = body();
   ASSERT_NE(first, nullptr);
   // A revision of the sources that changes nothing here keeps the body.
-  Q_EMIT app->librariesChanged();
+  Q_EMIT app->sources()->librariesChanged();
   QTest::qWait(20);
   EXPECT_EQ(body(), first.data());
   // A changed list rebuilds it.

@@ -178,7 +178,7 @@ class DetailRoundTest : public AppFixture {
     ASSERT_TRUE(until([&] { return find("installDialog") && item(find("installDialog"), "confirm"); }));
     QTest::qWait(300);
     ASSERT_NO_FATAL_FAILURE(click(item(find("installDialog"), "confirm")));
-    ASSERT_TRUE(until([&] { return !inst().open() && !inst().busy() && app->libOf("round"); })) << inst().err().toStdString();
+    ASSERT_TRUE(until([&] { return !inst().open() && !inst().busy() && app->sources()->libOf("round"); })) << inst().err().toStdString();
   }
   // Pictures in both themes; in the light one only in Chinese.
   void look(const std::string& name) {
@@ -198,7 +198,7 @@ class DetailRoundTest : public AppFixture {
 TEST_F(DetailRoundTest, ANewUsersRound) {
   // The plug-ins page from the header, then the plug-in from GitHub.
   ASSERT_NO_FATAL_FAILURE(installRound());
-  Library* round = app->libOf("round");
+  Library* round = app->sources()->libOf("round");
   QTest::qWait(300);
 
   // Its detail from its card: features, permissions and every control.
@@ -275,7 +275,7 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   const fs::path one = root / "Music", two = root / "More Music";
   fs::create_directories(one);
   fs::create_directories(two);
-  ASSERT_FALSE(app->localSource()->AddFolders({one.string(), two.string()}));
+  ASSERT_FALSE(app->sources()->local()->AddFolders({one.string(), two.string()}));
   ASSERT_NO_FATAL_FAILURE(openFromCard("local"));
   EXPECT_EQ(factOf("versionFact"), "Built-in");
   ASSERT_TRUE(until([&] { return in(("folder:" + two.string()).c_str()) != nullptr; }));
@@ -288,7 +288,7 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   ASSERT_NO_FATAL_FAILURE(click(item(row, "remove")));
   ASSERT_TRUE(until([&] { return in(("folder:" + one.string()).c_str()) == nullptr; }));
   EXPECT_NE(in(("folder:" + two.string()).c_str()), nullptr);
-  EXPECT_EQ(app->localSource()->Folders(), std::vector<std::string>{two.string()});
+  EXPECT_EQ(app->sources()->local()->Folders(), std::vector<std::string>{two.string()});
   ASSERT_NO_FATAL_FAILURE(closeByEscape());
 }
 
@@ -309,7 +309,7 @@ TEST_F(DetailRoundTest, TheDetailInAProgramStartedInChinese) {
 
   const fs::path music = root / "Music";
   fs::create_directories(music);
-  ASSERT_FALSE(app->localSource()->AddFolders({music.string()}));
+  ASSERT_FALSE(app->sources()->local()->AddFolders({music.string()}));
   ASSERT_NO_FATAL_FAILURE(openFromCard("local"));
   EXPECT_EQ(factOf("versionFact").toStdString(), i18n::T("Built-in"));
   ASSERT_TRUE(until([&] { return in(("folder:" + music.string()).c_str()) != nullptr; }));

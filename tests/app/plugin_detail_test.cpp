@@ -1,4 +1,5 @@
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/plugin_detail.h"
 #include "app/core/plugin_installer.h"
@@ -56,7 +57,7 @@ class PluginDetailTest : public AppFixture {
   }
   PluginDetail& detail() { return *app->pluginDetail(); }
   Library* lib(const std::string& id) {
-    for (Library* l : app->allLibs()) {
+    for (Library* l : app->sources()->allLibs()) {
       if (l->id == id) return l;
     }
     return nullptr;
@@ -204,7 +205,7 @@ TEST_F(PluginDetailTest, InstalledDetailsByOrigin) {
     EXPECT_EQ(shows("localIntro"), std::string(c.id) == "local");
     EXPECT_EQ(shows("permissionsSection"), std::string(c.id) == "rich");
     EXPECT_EQ(shows("settingsSection"), std::string(c.id) == "rich");
-    EXPECT_EQ(factOf("statusFact"), app->library() == lib(c.id) ? "In Use" : "Installed");
+    EXPECT_EQ(factOf("statusFact"), app->sources()->current() == lib(c.id) ? "In Use" : "Installed");
     detail().closePluginDetail();
     ASSERT_TRUE(closed());
   }
@@ -224,7 +225,7 @@ TEST_F(PluginDetailTest, EnableUseRemoveAndSwap) {
   EXPECT_EQ(in("detail-primary")->property("label").toString(), "Use Source");
   click(in("detail-primary"));
   ASSERT_TRUE(closed());
-  EXPECT_EQ(app->library(), beta);
+  EXPECT_EQ(app->sources()->current(), beta);
   EXPECT_EQ(app->router().shown().page, Page::Home);
   openOn(beta);
   EXPECT_EQ(factOf("statusFact"), "In Use");
@@ -373,7 +374,7 @@ TEST_F(PluginDetailTest, TheAccountFactAndItsAction) {
   acct->accountAsked = true;
   acct->bumpAccount();
   ASSERT_TRUE(until([&] { return shows("detail-sign-in"); }));
-  QSignalSpy asked(app.get(), &App::signInRequested);
+  QSignalSpy asked(app->sources(), &Sources::signInRequested);
   click(in("detail-sign-in"));
   ASSERT_TRUE(closed());
   ASSERT_EQ(asked.count(), 1);
@@ -417,7 +418,7 @@ TEST_F(PluginDetailTest, LocalFoldersComeAndGo) {
   const fs::path one = root / "music-one", two = root / "music-two";
   fs::create_directories(one);
   fs::create_directories(two);
-  ASSERT_FALSE(app->localSource()->AddFolders({one.string(), two.string()}));
+  ASSERT_FALSE(app->sources()->local()->AddFolders({one.string(), two.string()}));
   Library* local = lib("local");
   openOn(local);
   ASSERT_TRUE(until([&] { return shows("foldersSection") && shows("detail-rescan"); }));
@@ -439,7 +440,7 @@ TEST_F(PluginDetailTest, Shots) {
   } scenes[] = {{"en", "light", "light"}, {"en", "dark", "dark"}, {"zh-CN", "light", "zh"}};
   const fs::path one = root / "Music";
   fs::create_directories(one);
-  ASSERT_FALSE(app->localSource()->AddFolders({one.string()}));
+  ASSERT_FALSE(app->sources()->local()->AddFolders({one.string()}));
   for (const auto& sc : scenes) {
     if (app->settings().language != sc.language) {
       app->settingsWindow()->setLanguage(sc.language);

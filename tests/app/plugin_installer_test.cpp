@@ -5,6 +5,7 @@
 #include <future>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/deep_link.h"
 #include "app/core/library.h"
 #include "app/core/plugin_installer.h"
@@ -99,13 +100,13 @@ class InstallerTest : public AppFixture {
     return lib(p.id);
   }
   Library* lib(const std::string& id) {
-    for (Library* l : app->allLibs()) {
+    for (Library* l : app->sources()->allLibs()) {
       if (l->id == id) return l;
     }
     return nullptr;
   }
   bool enabled(const std::string& id) {
-    return std::any_of(app->libs().begin(), app->libs().end(), [&](Library* l) { return l->id == id; });
+    return std::any_of(app->sources()->libs().begin(), app->sources()->libs().end(), [&](Library* l) { return l->id == id; });
   }
   plugin::RegistryEntry entry(const fakePlugin& p, const std::string& zip, const std::string& path) {
     gh.Serve(path, zip);
@@ -296,8 +297,8 @@ TEST_F(InstallerTest, ReplacingTheCurrentSourceKeepsItCurrent) {
   start();
   Library* first = installed("o/x", {.version = "1.0.0"});
   ASSERT_NE(first, nullptr);
-  app->switchSource("x");
-  ASSERT_EQ(app->library(), first);
+  app->sources()->switchTo("x");
+  ASSERT_EQ(app->sources()->current(), first);
 
   release("o/x", "1.1.0", {.version = "1.1.0"});
   inst().updatePlugin(first);
@@ -306,9 +307,9 @@ TEST_F(InstallerTest, ReplacingTheCurrentSourceKeepsItCurrent) {
   EXPECT_EQ(inst().updateErr("x"), "");
   Library* second = lib("x");
   EXPECT_NE(second, first);
-  EXPECT_EQ(app->library(), second);
+  EXPECT_EQ(app->sources()->current(), second);
   EXPECT_EQ(plugin::ReadOrigin(data / "plugins/x").Version, "1.1.0");
-  EXPECT_EQ(app->plugins().size(), 1u);
+  EXPECT_EQ(app->sources()->plugins().size(), 1u);
 }
 
 TEST_F(InstallerTest, RegistryInstallsAskOnlyForMore) {
@@ -506,8 +507,8 @@ TEST_F(InstallerTest, RemovalAsksMovesToTheTrashAndKeepsTheData) {
   Library* x = installed("o/x", {.version = "1.0.0"});
   ASSERT_NE(x, nullptr);
   write(data / "plugin-data/x/settings.json", R"({"k":"v"})");
-  app->switchSource("x");
-  ASSERT_EQ(app->library(), x);
+  app->sources()->switchTo("x");
+  ASSERT_EQ(app->sources()->current(), x);
 
   inst().askRemove(x);
   EXPECT_TRUE(inst().removeAsking());
@@ -520,8 +521,8 @@ TEST_F(InstallerTest, RemovalAsksMovesToTheTrashAndKeepsTheData) {
   inst().answerRemove(true);
   // Out of every list at once.
   EXPECT_EQ(lib("x"), nullptr);
-  EXPECT_TRUE(std::none_of(app->plugins().begin(), app->plugins().end(), [](const auto& p) { return p->ID() == "x"; }));
-  EXPECT_EQ(app->library()->id, "local");
+  EXPECT_TRUE(std::none_of(app->sources()->plugins().begin(), app->sources()->plugins().end(), [](const auto& p) { return p->ID() == "x"; }));
+  EXPECT_EQ(app->sources()->current()->id, "local");
   EXPECT_TRUE(inst().changing("x"));
   ASSERT_TRUE(until([&] { return !inst().changing("x"); }));
   EXPECT_EQ(inst().updateErr("x"), "");
@@ -530,7 +531,7 @@ TEST_F(InstallerTest, RemovalAsksMovesToTheTrashAndKeepsTheData) {
   EXPECT_EQ(read(data / "plugin-data/x/settings.json"), R"({"k":"v"})");
 
   // The last source stays.
-  EXPECT_FALSE(inst().canRemove(app->allLibs().front()));
+  EXPECT_FALSE(inst().canRemove(app->sources()->allLibs().front()));
   if (had) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else ::unsetenv("XDG_DATA_HOME");
 }

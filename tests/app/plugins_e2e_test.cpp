@@ -233,7 +233,7 @@ class PluginsEndToEnd : public NewUserFixture {
     // Install from the listing: no question for a plug-in that starts no
     // programs; the listing says it is installed.
     ASSERT_NO_FATAL_FAILURE(click(item(listing, "registry-action")));
-    ASSERT_TRUE(until([&] { return app->libOf("fm") && !inst().changing("fm"); })) << inst().updateErr("fm");
+    ASSERT_TRUE(until([&] { return app->sources()->libOf("fm") && !inst().changing("fm"); })) << inst().updateErr("fm");
     EXPECT_FALSE(inst().open());
     ASSERT_NE(wait("installedMark", listing), nullptr);
     shoot("4-installed-from-the-listing");
@@ -247,7 +247,7 @@ class PluginsEndToEnd : public NewUserFixture {
     shoot("5-installed-card");
 
     // Off: dimmed and saying so; on again.
-    Library* fm = app->libOf("fm");
+    Library* fm = app->sources()->libOf("fm");
     ASSERT_NO_FATAL_FAILURE(click(item(card, "enabled")));
     ASSERT_TRUE(until([&] { return !page().enabled(fm) && std::abs(card->opacity() - 0.62) < 1e-3; }));
     EXPECT_EQ(textOf(wait("statusWord", card)).toStdString(), tr("Off"));
@@ -270,7 +270,7 @@ class PluginsEndToEnd : public NewUserFixture {
     QQuickItem* confirm = nullptr;
     ASSERT_TRUE(until([&] { return (confirm = shown("confirm", item<QObject>(win->contentItem(), "installDialog"))) != nullptr; }));
     EXPECT_EQ(textOf(shown("installNetwork")).toStdString(), i18n::Tf("Can reach %s", "radio.example"));
-    EXPECT_EQ(app->libOf("round"), nullptr);
+    EXPECT_EQ(app->sources()->libOf("round"), nullptr);
     shoot("8-github-confirmation");
     // The page frosted under the dialog follows a change of theme.
     if (!zh) {
@@ -299,7 +299,7 @@ class PluginsEndToEnd : public NewUserFixture {
     go();
     ASSERT_TRUE(until([&] { return !inst().changing("round"); }));
     EXPECT_EQ(inst().updateErr("round"), "");
-    EXPECT_EQ(app->libOf("round")->src->Info().Version, "1.3.0");
+    EXPECT_EQ(app->sources()->libOf("round")->src->Info().Version, "1.3.0");
 
     // Remove from its menu: it asks first, and only Remove takes it out.
     // The list builds the card anew once the update lands: the one shown
@@ -315,10 +315,10 @@ class PluginsEndToEnd : public NewUserFixture {
     ASSERT_NO_FATAL_FAILURE(click(remove));
     ASSERT_TRUE(until([&] { return (confirm = shown("confirm", item<QObject>(win->contentItem(), "removeQuestion"))) != nullptr; }));
     QTest::qWait(300);
-    EXPECT_NE(app->libOf("round"), nullptr);
+    EXPECT_NE(app->sources()->libOf("round"), nullptr);
     shoot("12-removal-question");
     ASSERT_NO_FATAL_FAILURE(click(confirm));
-    ASSERT_TRUE(until([&] { return !app->libOf("round") && !inst().changing("round") && !cardOf("round"); }));
+    ASSERT_TRUE(until([&] { return !app->sources()->libOf("round") && !inst().changing("round") && !cardOf("round"); }));
     EXPECT_TRUE(fs::exists(xdg / "Trash/files/round/plugin.json"));
     EXPECT_NE(cardOf("fm"), nullptr);
     QTest::qWait(300);

@@ -1,6 +1,7 @@
 #include <future>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/plugin_installer.h"
 #include "app/core/plugin_page.h"
@@ -128,7 +129,7 @@ class PluginsPageTest : public AppFixture {
 
   PluginPage& page() { return *app->pluginPage(); }
   Library* lib(const std::string& id) {
-    for (Library* l : app->allLibs()) {
+    for (Library* l : app->sources()->allLibs()) {
       if (l->id == id) return l;
     }
     return nullptr;

@@ -43,7 +43,7 @@ class PodcastsTest : public AppFixture {
     app->ready();
     pods = Podcasts::of(*app);
     src = std::make_shared<FakeSource>("fake", std::set<std::string>{"show", "shows", "subscribeShow"});
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
   }
   void TearDown() override {
     src->releaseAll();

@@ -56,7 +56,7 @@ class PodcastsWindowTest : public WindowFixture {
     WindowFixture::SetUp();
     startOver({"show", "shows", "subscribeShow", "signIn"});
     ASSERT_FALSE(HasFatalFailure());
-    app->switchSource("fake");
+    app->sources()->switchTo("fake");
     pods = Podcasts::of(*app);
   }
   void bothThemes(const std::string& name) {

@@ -140,7 +140,7 @@ class RadioPodcastsEndToEnd : public NewUserFixture {
 
     click(wait("source-menu-trigger"));
     click(wait("choose-wave"));
-    ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "wave"; }));
+    ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "wave"; }));
   }
 
   QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
@@ -249,7 +249,7 @@ class RadioPodcastsEndToEnd : public NewUserFixture {
     Podcasts* pods = Podcasts::of(*app);
     ASSERT_TRUE(scrollToEnd(list, [&] {
       QQuickItem* last = find(("episode" + std::to_string(kEpisodes - 1)).c_str());
-      return pods->entry(app->library(), "harbour")->episodes.size() == static_cast<size_t>(kEpisodes) && last && last->isVisible();
+      return pods->entry(app->sources()->current(), "harbour")->episodes.size() == static_cast<size_t>(kEpisodes) && last && last->isVisible();
     }));
     shoot("7-last-episode");
 

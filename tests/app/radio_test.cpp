@@ -50,7 +50,7 @@ class RadioTest : public AppFixture {
   Library* add(std::set<std::string> caps = {}) {
     auto s = std::make_shared<FakeSource>("fake" + std::to_string(fakes.size()), std::move(caps));
     fakes.push_back(s);
-    return app->addSource(s);
+    return app->sources()->add(s);
   }
   FakeSource& fake() { return *fakes.back(); }
   std::string toast() { return app->shell()->toast(); }
@@ -123,7 +123,7 @@ TEST_F(RadioTest, StartsPlayTheRightStationOrSayWhyNot) {
     app->shell()->setToast({});
     Library* lib = add(c.caps);
     for (const auto& a : c.answers) fake().stationNext(a);
-    QSignalSpy prompted(app.get(), &App::signInRequested);
+    QSignalSpy prompted(app->sources(), &Sources::signInRequested);
     if (!c.release.empty()) fake().hold();
     // Still unknown, whatever the account's own fetch did meanwhile.
     lib->accountAsked = false;

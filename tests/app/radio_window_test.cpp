@@ -50,7 +50,7 @@ class RadioWindowTest : public WindowFixture {
     WindowFixture::SetUp();
     startOver({});
     ASSERT_FALSE(HasFatalFailure());
-    app->switchSource("fake");
+    app->sources()->switchTo("fake");
     radio = Radio::of(*app);
   }
   void openStations() { open(Page::Stations); }

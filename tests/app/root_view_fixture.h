@@ -34,7 +34,7 @@ class RootViewTest : public AppFixture {
     now = std::chrono::steady_clock::now();
     app->setClock([this] { return now; });
     src = std::make_shared<FakeSource>("fake", std::move(caps));
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
     // A tall page, standing in for the real pages.
     app->router().registerPage(Page::Artist, page("Tall.qml", "Rectangle { objectName: \"tall\"; implicitHeight: 3000; color: \"#c7d2fe\" }"));
   }

@@ -127,7 +127,7 @@ TEST_F(RootViewTest, LikesAskedForWhileBuildingGoOutInOneBatch) {
   // The view asked once when it was built.
   EXPECT_FALSE(app->pageLoads()->likesQueued());
   auto other = std::make_shared<FakeSource>("other");
-  Library* second = app->addSource(other);
+  Library* second = app->sources()->add(other);
   std::vector<std::pair<std::string, std::vector<std::string>>> asked;
   const ScopedConnection asks(QObject::connect(app->pageLoads(), &PageLoads::likesAsked,
                                                [&](Library* l, std::vector<std::string> ids) { asked.emplace_back(l->id, std::move(ids)); }));

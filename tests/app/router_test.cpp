@@ -34,7 +34,7 @@ class RouterTest : public AppFixture {
     music::NavItem chart;
     chart.Page = "chart";
     src->navigation({liked, chart});
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
     app->router().open(at(Page::Home, {}, "fake"));
     home = app->router().shown();
   }
@@ -71,7 +71,7 @@ TEST_F(RouterTest, TheViewsRegisterTheirPagesAndLayers) {
 }
 
 TEST_F(RouterTest, OpenRecordsHistoryAndOpeningTheShownRouteOnlyClosesOverlays) {
-  EXPECT_EQ(app->library(), lib);
+  EXPECT_EQ(app->sources()->current(), lib);
   EXPECT_EQ(home.src, "fake");
   const size_t base = app->router().history().size();
 

@@ -59,7 +59,7 @@ class SearchTest : public AppFixture {
   Library* add(std::set<std::string> caps) {
     auto s = std::make_shared<FakeSource>("fake" + std::to_string(fakes.size()), std::move(caps));
     fakes.push_back(s);
-    Library* lib = app->addSource(s);
+    Library* lib = app->sources()->add(s);
     route home;
     home.src = lib->id;
     app->router().open(home);
@@ -196,7 +196,7 @@ TEST_F(SearchTest, AFailedSongSearchSaysWhatTheSearchPageWouldWithoutPromptingOr
   };
   Library* lib = add({"search", "signIn"});
   captureLog();
-  QSignalSpy prompts(app.get(), &App::signInRequested);
+  QSignalSpy prompts(app->sources(), &Sources::signInRequested);
   for (const row& r : table) {
     fake().search("tracks", r.err ? Result<music::SearchResult>(r.err) : Result<music::SearchResult>(songs({})));
   }
@@ -228,7 +228,7 @@ TEST_F(SearchTest, SpotlightOpensOnlyForASourceThatSearchesAndASwitchClearsAndCl
   ASSERT_TRUE(answered());
   ASSERT_TRUE(until([&] { return !app->search()->suggestions().items.empty(); }));
 
-  app->switchSource(mute->id);
+  app->sources()->switchTo(mute->id);
   EXPECT_FALSE(app->shell()->searchOpen());
   EXPECT_TRUE(app->search()->quick().tracks.empty());
   EXPECT_TRUE(app->search()->suggestions().items.empty());
@@ -269,11 +269,11 @@ TEST_F(SearchTest, AFormerSourcesLateSuggestionsForTheSameTextAreDropped) {
   Library* b = add({"search", "suggest"});
   fake(0).suggest(std::vector<std::string>{"from a"});
   fake(1).suggest(std::vector<std::string>{"from b"});
-  app->switchSource(a->id);
+  app->sources()->switchTo(a->id);
   fake(0).hold();
   app->search()->suggest(std::string("ab"));
   ASSERT_TRUE(until([&] { return !fake(0).calls().empty() && fake(0).calls().back() == "Suggest:ab"; }));
-  app->switchSource(b->id);
+  app->sources()->switchTo(b->id);
   fake(1).hold();
   app->search()->suggest(std::string("ab"));
   ASSERT_TRUE(until([&] { return !fake(1).calls().empty() && fake(1).calls().back() == "Suggest:ab"; }));
@@ -290,14 +290,14 @@ class SearchPageTest : public SearchTest {
   route searchRoute(const std::string& q, const std::string& kind = "tracks") {
     route r;
     r.page = Page::Search;
-    r.src = app->library()->id;
+    r.src = app->sources()->current()->id;
     r.query = q;
     r.kind = kind;
     return r;
   }
   std::shared_ptr<searchData> entry(const route& r) {
-    auto it = app->library()->searches.find(searchKey(r));
-    return it == app->library()->searches.end() ? nullptr : it->second;
+    auto it = app->sources()->current()->searches.find(searchKey(r));
+    return it == app->sources()->current()->searches.end() ? nullptr : it->second;
   }
   bool loaded(const route& r) {
     return until([&] { auto e = entry(r); return e && e->page.loaded && !e->page.loading; });
@@ -403,7 +403,7 @@ TEST_F(SearchPageTest, HistoryAndCacheStayBounded) {
   EXPECT_EQ(read(data / "settings.json").find("searchHistory"), std::string::npos);
 
   for (int i = 0; i < 13; ++i) app->search()->loadSearch(false, searchRoute("s" + std::to_string(i)));
-  EXPECT_EQ(app->library()->searches.size(), 12u);
+  EXPECT_EQ(app->sources()->current()->searches.size(), 12u);
   EXPECT_NE(entry(searchRoute("s12")), nullptr);
 }
 

@@ -61,7 +61,7 @@ class SearchViewTest : public AppFixture {
     std::vector<std::string> sugs;
     for (int i = 0; i < 12; ++i) sugs.push_back("blue " + std::to_string(i));
     src->suggest(sugs);
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
     route home;
     home.src = "fake";
     app->router().open(home);

@@ -289,7 +289,7 @@ TEST_F(SessionFixture, ADataFileThatIsNoFileToReadIsSetAsideAndTheOthersStillLoa
       }
       const std::string name = file;
       EXPECT_EQ(app->settings().volume, name == "settings.json" ? 0.8 : 0.25);
-      EXPECT_EQ(app->localSource()->Folders(),
+      EXPECT_EQ(app->sources()->local()->Folders(),
                 name == "local/library.json" ? std::vector<std::string>{} : std::vector<std::string>{"/music"});
       if (name == "session.json") {
         EXPECT_TRUE(app->pl()->Queue().empty());

@@ -184,7 +184,7 @@ TEST_F(SettingsWindowTest, TheSectionsFollowTheSources) {
   EXPECT_EQ(ids(sw().sectionList()), (std::vector<std::string>{"general", "playback", "cache", "experiments", "about"}));
   sw().setPage("playback");
   EXPECT_EQ(rowsShown(sw()), (std::vector<std::string>{"playback: Quality", "playback: Even Out Loudness"}));
-  app->addSource(std::make_shared<FakeSource>("talk", std::set<std::string>{"comments", "shows"}));
+  app->sources()->add(std::make_shared<FakeSource>("talk", std::set<std::string>{"comments", "shows"}));
   EXPECT_EQ(rowsShown(sw()), (std::vector<std::string>{"playback: Quality", "playback: Top Comments in Quiet Parts",
                                                        "playback: Even Out Loudness"}));
   // Captions offered with a source of shows add Podcasts at once.
@@ -245,7 +245,7 @@ TEST_F(SettingsWindowTest, PickingALanguageAppliesItEverywhere) {
   sw().open();
   ASSERT_TRUE(until([&] { return sw().window() != nullptr; }));
   sw().setPage("general");
-  QSignalSpy localPages(app->libOf("local"), &Library::pageRevChanged);
+  QSignalSpy localPages(app->sources()->libOf("local"), &Library::pageRevChanged);
   QSignalSpy menus(app->menus(), &Menus::itemsChanged);
   sw().pick("language", 2);
   EXPECT_EQ(app->settings().language, "zh-CN");
@@ -566,7 +566,7 @@ TEST_F(SettingsViewTest, ANewUsersRound) {
 
 TEST_F(SettingsViewTest, ScrolledContentShowsTheTopEdgeAndCaptionsNoticesLeaveItAlone) {
   startWindowed();
-  app->addSource(std::make_shared<FakeSource>("talk", std::set<std::string>{"shows"}));
+  app->sources()->add(std::make_shared<FakeSource>("talk", std::set<std::string>{"shows"}));
   FakeCaptions captions;
   captions.set(factsOf(true, false, true));
   sw().setCaptions(&captions);

@@ -29,7 +29,7 @@ class Shots : public AppFixture {
     app = std::make_unique<App>(toneOptions());
     app->ready();
     // The script reads the list on the UI thread after its first picture.
-    app->library()->recent = std::move(recent);
+    app->sources()->current()->recent = std::move(recent);
     ASSERT_TRUE(until([&] { return app->quitting(); }, 20000));
   }
   std::vector<std::string> pictures() {

@@ -82,7 +82,7 @@ class SongMenuTest : public AppFixture {
     add("remote", {"stream"})->playback("remote");
     other = add("other", {"stream", "addToPlaylist", "createPlaylist"});
     add("gated", {"stream", "signIn", "addToPlaylist", "createPlaylist", "removeFromPlaylist"});
-    app->activate(app->libOf("fake"));
+    app->sources()->activate(app->sources()->libOf("fake"));
     resetLists();
     lib("other").mine = {list("o1")};
     lib("gated").mine = {list("g1")};
@@ -97,10 +97,10 @@ class SongMenuTest : public AppFixture {
   }
   std::shared_ptr<FakeSource> add(const std::string& id, std::set<std::string> caps) {
     auto src = std::make_shared<FakeSource>(id, std::move(caps));
-    app->addSource(src);
+    app->sources()->add(src);
     return src;
   }
-  Library& lib(const std::string& id) { return *app->libOf(id); }
+  Library& lib(const std::string& id) { return *app->sources()->libOf(id); }
   // The own playlists of "fake", and the page of m1 as its cache holds it:
   // s0, s1, s2.
   void resetLists() {

@@ -41,9 +41,9 @@ class SongMenuWindowTest : public AppFixture {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     ASSERT_TRUE(activate(win));
     ASSERT_TRUE(scanLocal(music, 2));
-    moon = app->localSource()->Search("moon", "tracks", 0)->Tracks[0];
+    moon = app->sources()->local()->Search("moon", "tracks", 0)->Tracks[0];
   }
-  Library& local() { return *app->libOf("local"); }
+  Library& local() { return *app->sources()->libOf("local"); }
   QQuickItem* wait(const char* name, QQuickItem* under = nullptr) {
     QQuickItem* found = nullptr;
     until([&] { return (found = item(under ? under : win->contentItem(), name)) != nullptr && found->isVisible(); });
@@ -101,7 +101,7 @@ class SongMenuWindowTest : public AppFixture {
 TEST_F(SongMenuWindowTest, ARowsMenuOpensAtThePointerAndAddsToAPlaylist) {
   startOverTwoSongs();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(app->localSource()->CreatePlaylist("Road Trip"));
+  ASSERT_TRUE(app->sources()->local()->CreatePlaylist("Road Trip"));
   app->pageLoads()->loadMine(&local());
   ASSERT_TRUE(until([&] { return local().mine.size() == 1 && local().mineRunning == 0; }));
   const std::string playlist = local().mine[0].ID;
@@ -132,7 +132,7 @@ TEST_F(SongMenuWindowTest, ARowsMenuOpensAtThePointerAndAddsToAPlaylist) {
   EXPECT_TRUE(closed(menu));
   ASSERT_TRUE(until([&] { return app->shell()->toastText() == "Added to the playlist"; }));
   ASSERT_TRUE(until([&] {
-    auto p = app->localSource()->Playlist(playlist);
+    auto p = app->sources()->local()->Playlist(playlist);
     return p && p->Tracks.size() == 1 && p->Tracks[0].ID == moon.ID;
   }));
 

@@ -1,6 +1,7 @@
 #include <condition_variable>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/plugin_page.h"
 #include "app/core/shell.h"
@@ -101,8 +102,8 @@ class SourceSettingsTest : public AppFixture {
     };
     a = std::make_shared<GatedSource>("a", decl, &started, &mu, &cv);
     b = std::make_shared<GatedSource>("b", decl, &started, &mu, &cv);
-    libA = app->addSource(a);
-    libB = app->addSource(b);
+    libA = app->sources()->add(a);
+    libB = app->sources()->add(b);
   }
   void TearDown() override {
     // A write still held would keep its worker, which the record waits for.
@@ -316,7 +317,7 @@ TEST_F(SourceSettingsTest, AGrantThatCannotBeStoredChangesNothing) {
   app.reset();
   startWindowed();
   Library* lib = nullptr;
-  for (Library* l : app->allLibs()) {
+  for (Library* l : app->sources()->allLibs()) {
     if (l->id == "p") lib = l;
   }
   ASSERT_NE(lib, nullptr);

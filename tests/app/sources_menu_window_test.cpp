@@ -71,9 +71,9 @@ class SourcesMenuWindow : public AppFixture {
     src = std::make_shared<FakeSource>("fake", *caps);
     if (answer) src->account(*answer);
     else src->hold();
-    lib = app->addSource(src);
-    app->switchSource("fake");
-    ASSERT_TRUE(until([&] { return app->library() == lib; }));
+    lib = app->sources()->add(src);
+    app->sources()->switchTo("fake");
+    ASSERT_TRUE(until([&] { return app->sources()->current() == lib; }));
     if (!caps->count("account")) return;
     if (answer) ASSERT_TRUE(until([&] { return lib->accountAsked && !lib->accountBusy; }));
     else ASSERT_TRUE(until([&] { return src->count("Account") == 1; }));
@@ -237,7 +237,7 @@ TEST_F(SourcesMenuWindow, UpAndDownWrapAndTheCurrentRowOnlyCloses) {
   click(find("choose-fake"));
   ASSERT_TRUE(until([&] { return !app->shell()->accountOpen() && !popup()->property("visible").toBool(); }));
   QTest::qWait(100);
-  EXPECT_EQ(app->library(), lib);
+  EXPECT_EQ(app->sources()->current(), lib);
   EXPECT_EQ(lib->epoch, epoch);
   EXPECT_EQ(app->router().shown().page, before.page);
   EXPECT_EQ(app->router().shown().src, before.src);
@@ -248,7 +248,7 @@ TEST_F(SourcesMenuWindow, UpAndDownWrapAndTheCurrentRowOnlyCloses) {
   ASSERT_TRUE(until([&] { return !app->shell()->accountOpen(); }));
   ASSERT_TRUE(openMenu());
   click(find("choose-local"));
-  ASSERT_TRUE(until([&] { return app->library() && app->library()->id == "local"; }));
+  ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "local"; }));
   EXPECT_FALSE(app->shell()->accountOpen());
 }
 
@@ -282,9 +282,9 @@ TEST_F(SourcesMenuWindow, APictureFadesInOnceAndShowsAtOnceWhenCached) {
   ASSERT_TRUE(until([&] { return !app->shell()->accountOpen(); }));
 
   // Away and back: both pictures are cached now and show at once.
-  app->switchSource("local");
+  app->sources()->switchTo("local");
   ASSERT_TRUE(until([&] { return !own->isVisible(); }));
-  app->switchSource("fake");
+  app->sources()->switchTo("fake");
   ASSERT_TRUE(until([&] { return own->isVisible(); }));
   // Shown from the cache (its pixels may be decoded again first): no fade.
   ASSERT_TRUE(until([&] { return own->loaded(); }));

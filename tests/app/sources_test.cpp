@@ -29,7 +29,7 @@ TEST_F(AppFixture, FailuresEndInAPromptThePluginsPageOrAMessage) {
   captureLog();
   start();
   auto* lib = new Library(std::make_shared<namedSource>("tunes", "Tunes", std::set<std::string>{"signIn"}), app.get());
-  QSignalSpy prompts(app.get(), &App::signInRequested);
+  QSignalSpy prompts(app->sources(), &Sources::signInRequested);
   const Error network = Error::New("dial tcp: connection refused");
 
   struct failCase {
@@ -63,10 +63,10 @@ TEST_F(AppFixture, FailuresEndInAPromptThePluginsPageOrAMessage) {
     start.src = "local";
     app->router().open(start);
     if (c.action) {
-      app->actionFailed(lib, c.err, c.message);
+      app->sources()->actionFailed(lib, c.err, c.message);
       EXPECT_EQ(app->shell()->toast(), c.shown);
     } else {
-      EXPECT_EQ(app->problem(lib, c.err, c.message), c.shown);
+      EXPECT_EQ(app->sources()->problem(lib, c.err, c.message), c.shown);
     }
     EXPECT_EQ(prompts.count(), c.prompts);
     EXPECT_EQ(app->router().shown().page == Page::Plugins, c.opensPlugins);
@@ -81,12 +81,12 @@ TEST_F(AppFixture, FailuresEndInAPromptThePluginsPageOrAMessage) {
   route back;
   back.src = "local";
   app->router().open(back);
-  app->actionFailed(lib, music::Fail(music::ErrSetup, "Pick a region"), "Couldn't like this song");
+  app->sources()->actionFailed(lib, music::Fail(music::ErrSetup, "Pick a region"), "Couldn't like this song");
   EXPECT_EQ(app->router().shown().page, Page::Plugins);
   EXPECT_EQ(lib->setupReason, "Pick a region");
   // A source that cannot sign in says so instead.
   auto* plain = new Library(std::make_shared<namedSource>("plain", "Plain", std::set<std::string>{}), app.get());
-  app->actionFailed(plain, music::ErrSignIn, "Couldn't like this song");
+  app->sources()->actionFailed(plain, music::ErrSignIn, "Couldn't like this song");
   EXPECT_EQ(app->shell()->toast(), "Plain isn't available right now");
 }
 
@@ -95,34 +95,34 @@ TEST_F(AppFixture, DisablingTheCurrentSourceOnThePluginsPageKeepsThatPage) {
   plugin("two", "two");
   write(data / "settings.json", R"({"source":"two"})");
   start();
-  ASSERT_EQ(app->library()->id, "two");
+  ASSERT_EQ(app->sources()->current()->id, "two");
   route plugins;
   plugins.page = Page::Plugins;
   app->router().open(plugins);
   const auto history = app->router().history();
-  app->setPluginEnabled(app->libOf("two"), false);
+  app->sources()->setPluginEnabled(app->sources()->libOf("two"), false);
   EXPECT_EQ(app->router().shown().page, Page::Plugins);
   EXPECT_EQ(app->router().shown().src, "local");
-  EXPECT_EQ(app->library()->id, "local");
+  EXPECT_EQ(app->sources()->current()->id, "local");
   EXPECT_EQ(app->router().history(), history);
   ASSERT_TRUE(app->router().scrolled().has_value());
   EXPECT_EQ(*app->router().scrolled(), app->router().shown());
   EXPECT_NE(read(data / "settings.json").find("\"disabledPlugins\": [\n    \"two\"\n  ]"), std::string::npos);
 
   // Elsewhere, disabling the current source opens the first one's home.
-  app->setPluginEnabled(app->libOf("one"), true);
+  app->sources()->setPluginEnabled(app->sources()->libOf("one"), true);
   route onePage;
   onePage.src = "one";
   app->router().open(onePage);
-  ASSERT_EQ(app->library()->id, "one");
-  app->setPluginEnabled(app->libOf("one"), false);
+  ASSERT_EQ(app->sources()->current()->id, "one");
+  app->sources()->setPluginEnabled(app->sources()->libOf("one"), false);
   EXPECT_EQ(app->router().shown().page, Page::Home);
   EXPECT_EQ(app->router().shown().src, "local");
   // A disabled source's tracks play from nowhere and belong to the current library.
   music::Track t;
   t.Source = "one";
-  EXPECT_EQ(app->trackLib(t), app->library());
-  EXPECT_EQ(app->sourceByID("one"), nullptr);
+  EXPECT_EQ(app->sources()->trackLib(t), app->sources()->current());
+  EXPECT_EQ(app->sources()->byID("one"), nullptr);
 }
 
 }  // namespace vozo::app::testing

@@ -57,7 +57,7 @@ struct StageWindow : AppFixture {
     app = std::make_unique<App>(toneOptions(60));
     app->ready();
     src = std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{"lyrics", "comments"});
-    app->addSource(src);
+    app->sources()->add(src);
     win = app->win();
     ASSERT_NE(win, nullptr);
     win->resize(1180, 780);
@@ -398,7 +398,7 @@ TEST_F(StageNewUser, PlaysALocalSongOnTheStageInEachStyle) {
     win->resize(1180, 780);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     ASSERT_TRUE(scanLocal(music, 1));
-    auto found = app->localSource()->Search("harbour", "tracks", 0);
+    auto found = app->sources()->local()->Search("harbour", "tracks", 0);
     ASSERT_TRUE(found && !found->Tracks.empty());
     app->pl()->PlayQueue({found->Tracks[0]}, 0);
     ASSERT_TRUE(until([&] { return app->ps()->playing(); }));

@@ -95,13 +95,13 @@ TEST_F(AppFixture, TwoPluginFoldersWithOneIdGiveOneSourceWhoseRuntimeClosesAtQui
   captureLog();
   start();
   // Discovery keeps the first folder with an id; the later one is never loaded.
-  ASSERT_EQ(app->plugins().size(), 1u);
-  ASSERT_EQ(app->allLibs().size(), 2u);
-  EXPECT_EQ(app->allLibs()[0]->id, "local");
-  EXPECT_EQ(app->allLibs()[1]->id, "dup");
-  EXPECT_EQ(app->plugins()[0]->Dir().filename(), "a-first");
+  ASSERT_EQ(app->sources()->plugins().size(), 1u);
+  ASSERT_EQ(app->sources()->allLibs().size(), 2u);
+  EXPECT_EQ(app->sources()->allLibs()[0]->id, "local");
+  EXPECT_EQ(app->sources()->allLibs()[1]->id, "dup");
+  EXPECT_EQ(app->sources()->plugins()[0]->Dir().filename(), "a-first");
 
-  auto p = app->plugins()[0];
+  auto p = app->sources()->plugins()[0];
   auto call = std::async(std::launch::async, [p] {
     auto r = p->Home();
     return r.ok() ? Error() : r.error();
@@ -119,13 +119,13 @@ TEST_F(AppFixture, EveryPluginDisabledLeavesTheLocalLibraryCurrent) {
   plugin("two", "two");
   write(data / "settings.json", R"({"disabledPlugins":["local","one","two"],"source":"two"})");
   start();
-  ASSERT_EQ(app->libs().size(), 1u);
-  EXPECT_EQ(app->libs()[0]->id, "local");
-  EXPECT_EQ(app->library()->id, "local");
+  ASSERT_EQ(app->sources()->libs().size(), 1u);
+  EXPECT_EQ(app->sources()->libs()[0]->id, "local");
+  EXPECT_EQ(app->sources()->current()->id, "local");
   // The only enabled source cannot be disabled; nothing is saved.
   fs::remove(data / "settings.json");
-  app->setPluginEnabled(app->libs()[0], false);
-  EXPECT_EQ(app->libs().size(), 1u);
+  app->sources()->setPluginEnabled(app->sources()->libs()[0], false);
+  EXPECT_EQ(app->sources()->libs().size(), 1u);
   EXPECT_FALSE(fs::exists(data / "settings.json"));
 }
 
@@ -134,12 +134,12 @@ TEST_F(AppFixture, ASavedSourceThatIsDisabledStartsOnTheFirstEnabled) {
   plugin("two", "two");
   write(data / "settings.json", R"({"disabledPlugins":["two"],"source":"two"})");
   start();
-  EXPECT_EQ(app->library()->id, "local");
+  EXPECT_EQ(app->sources()->current()->id, "local");
   EXPECT_EQ(app->router().shown().src, "local");
   write(data / "settings.json", R"({"source":"two"})");
   app.reset();
   start();
-  EXPECT_EQ(app->library()->id, "two");
+  EXPECT_EQ(app->sources()->current()->id, "two");
 }
 
 TEST_F(AppFixture, DeepLinksWaitForTheWindowThenOpenInOrder) {

@@ -179,7 +179,7 @@ TEST_F(TrackList, WithoutLibrariesTheLikeCellIsLeftOut) {
       {1000, 300});
   auto* model = testing::child<TrackListModel>(*view, "model");
   ASSERT_NE(model, nullptr);
-  ASSERT_TRUE(app->libs().empty());
+  ASSERT_TRUE(app->sources()->libs().empty());
   model->setTracks(list({song("a")}));
   QTest::qWait(30);
   auto* row = testing::child(*view, "row0");
@@ -272,7 +272,7 @@ TEST_F(TrackList, NumberCellAndLikePlaceFollowHoverTheMirrorAndLikes) {
   EXPECT_FALSE(shown(2, "playIcon"));
   EXPECT_FALSE(shown(1, "like"));
   // A liked song shows its like place without hover.
-  Library* lib = app->library();
+  Library* lib = app->sources()->current();
   ASSERT_NE(lib, nullptr);
   lib->liked["a"] = true;
   lib->bumpLiked();

@@ -83,7 +83,7 @@ class ViewsWalk : public AppFixture {
     src->liked(liked);
     src->recent(songs);
     if (!nav.empty()) src->navigation(nav);
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
     this->songs = songs;
   }
 

@@ -234,7 +234,7 @@ struct WallWindow : AppFixture, viewTimers {
     app = std::make_unique<App>(toneOptions(600));
     hook(*app);
     app->ready();
-    app->addSource(std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{}));
+    app->sources()->add(std::make_shared<vozo::testing::FakeSource>("fake", std::set<std::string>{}));
     WallState::init(*app)->unixNow = [this] { return unixBase + viewNow; };
     win = app->win();
     ASSERT_NE(win, nullptr);

@@ -34,7 +34,7 @@ class WindowFixture : public AppFixture {
     ASSERT_FALSE(HasFatalFailure());
     win->resize(size);
     src = std::make_shared<vozo::testing::FakeSource>("fake", calls);
-    lib = app->addSource(src);
+    lib = app->sources()->add(src);
     lib->account = music::Account{};
   }
   void TearDown() override {

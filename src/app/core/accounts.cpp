@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "app/core/app.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/browses.h"
 #include "app/core/page_loads.h"
 #include "app/core/plugin_page.h"
@@ -96,15 +98,15 @@ void SignInDialog::cancel() {
 }
 
 Accounts::Accounts(App& app) : app_(app), dialog_(app) {
-  connect(&app, &App::librariesChanged, this, &Accounts::watchLibraries);
-  connect(&app, &App::librarySwitched, this, &Accounts::menuChanged);
+  connect(app.sources(), &Sources::librariesChanged, this, &Accounts::watchLibraries);
+  connect(app.sources(), &Sources::librarySwitched, this, &Accounts::menuChanged);
   watchLibraries();
 }
 
 void Accounts::watchLibraries() {
   for (auto& c : watches_) disconnect(c);
   watches_.clear();
-  for (Library* lib : app_.libs()) watches_.push_back(connect(lib, &Library::accountRevChanged, this, &Accounts::menuChanged));
+  for (Library* lib : app_.sources()->libs()) watches_.push_back(connect(lib, &Library::accountRevChanged, this, &Accounts::menuChanged));
   Q_EMIT menuChanged();
 }
 
@@ -116,11 +118,11 @@ std::string menuName(const Library* lib) { return lib->id == "local" ? std::stri
 
 QVariantList Accounts::rows() const {
   QVariantList out;
-  for (Library* lib : app_.libs()) {
+  for (Library* lib : app_.sources()->libs()) {
     QVariantMap row;
     row["id"] = QString::fromStdString(lib->id);
     row["name"] = QString::fromStdString(menuName(lib));
-    row["current"] = lib == app_.library();
+    row["current"] = lib == app_.sources()->current();
     row["local"] = lib->id == "local";
     row["signOut"] = lib->can("signOut") && (lib->account.has_value() || !lib->can("account"));
     row["signOutLabel"] = QString::fromStdString(i18n::Tf("Sign out of %s", menuName(lib)));
@@ -132,7 +134,7 @@ QVariantList Accounts::rows() const {
 }
 
 int Accounts::entry() const {
-  const Library* lib = app_.library();
+  const Library* lib = app_.sources()->current();
   if (!lib) return 0;
   if (lib->account && !lib->account->Page.empty()) return 1;
   if (lib->withoutAccount()) return 2;
@@ -140,28 +142,28 @@ int Accounts::entry() const {
 }
 
 QString Accounts::signInLabel() const {
-  const Library* lib = app_.library();
+  const Library* lib = app_.sources()->current();
   return lib ? QString::fromStdString(i18n::Tf("Sign in to %s", lib->name())) : QString();
 }
 
 QString Accounts::avatar() const {
-  const Library* lib = app_.library();
+  const Library* lib = app_.sources()->current();
   return lib && lib->account ? QString::fromStdString(lib->account->ImageURL) : QString();
 }
 
 void Accounts::choose(const QString& id) {
   app_.shell()->setAccountOpen(false);
-  app_.switchSource(id.toStdString());
+  app_.sources()->switchTo(id.toStdString());
 }
 
 void Accounts::signOutOf(const QString& id) {
   app_.shell()->setAccountOpen(false);
-  signOut(app_.libOf(id.toStdString()));
+  signOut(app_.sources()->libOf(id.toStdString()));
 }
 
 void Accounts::openMyPage() {
   app_.shell()->setAccountOpen(false);
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (!lib || !lib->account || lib->account->Page.empty()) return;
   route r;
   r.page = Page::Browse;
@@ -173,7 +175,7 @@ void Accounts::openMyPage() {
 
 void Accounts::signInCurrent() {
   app_.shell()->setAccountOpen(false);
-  if (Library* lib = app_.library()) promptSignIn(lib);
+  if (Library* lib = app_.sources()->current()) promptSignIn(lib);
 }
 
 Accounts* Accounts::of(App& app) {
@@ -208,7 +210,7 @@ void Accounts::loadAccount(Library* lib) {
       const bool askedBefore = lib->accountAsked;
       lib->accountAsked = true;
       if (!got) {
-        (void)app_.problem(lib, got.error(), i18n::T("Couldn't reach this plugin"));
+        (void)app_.sources()->problem(lib, got.error(), i18n::T("Couldn't reach this plugin"));
         lib->bumpAccount();
         return;
       }
@@ -237,7 +239,7 @@ void Accounts::afterAccount(Library* lib) {
   app_.pageLoads()->loadMine(lib);
   app_.pageLoads()->loadHome(lib);
   const route r = app_.router().shown();
-  if (r.src == lib->id || (r.src.empty() && app_.library() == lib)) app_.reload(r);
+  if (r.src == lib->id || (r.src.empty() && app_.sources()->current() == lib)) app_.sources()->reload(r);
 }
 
 void Accounts::promptSignIn(Library* lib) {
@@ -296,7 +298,7 @@ void Accounts::startSignIn() {
       }
       lib->account = *got;
       afterAccount(lib);
-      if (current && app_.library() != lib) app_.switchSource(lib->id);
+      if (current && app_.sources()->current() != lib) app_.sources()->switchTo(lib->id);
     });
   });
 }
@@ -325,7 +327,7 @@ void Accounts::signOut(Library* lib) {
     Error err = src->SignOut();
     app_.post([this, lib, err] {
       if (err) {
-        app_.actionFailed(lib, err, i18n::T("Couldn't sign out"));
+        app_.sources()->actionFailed(lib, err, i18n::T("Couldn't sign out"));
         return;
       }
       // Pages asked for before the source had signed out may have come

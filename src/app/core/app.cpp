@@ -1,4 +1,5 @@
 #include "app/core/app.h"
+#include "app/core/router.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
+#include <QTimer>
 
 #include "app/core/now_playing.h"
 #include "app/core/browses.h"
@@ -28,6 +30,7 @@
 #include "app/core/session.h"
 #include "app/core/song_cache_use.h"
 #include "app/core/song_menu.h"
+#include "app/core/sources.h"
 #include "app/core/shell.h"
 #include "app/core/source_settings.h"
 #include "app/core/settings_window.h"
@@ -51,8 +54,9 @@ App* theApp = nullptr;
 }
 
 App::App(options opts)
-    : opts_(std::move(opts)), headers_(std::make_shared<headerPlugins>()), router_(new Router(*this)) {
+    : opts_(std::move(opts)), router_(new Router(*this)) {
   theApp = this;
+  sources_ = std::make_unique<Sources>(*this);
   trackHost_ = std::make_unique<AppTrackHost>(*this);
   workers_ = std::make_unique<workers>();
   runLater_ = [this](std::chrono::nanoseconds delay, std::function<void()> f) {
@@ -63,14 +67,14 @@ App::App(options opts)
       PageLoads::hooks{
           .runWorker = [this](std::function<void()> task) { runWorker(std::move(task)); },
           .post = [this](std::function<void()> f) { post(std::move(f)); },
-          .problem = [this](Library* lib, const Error& err, const std::string& message) { return problem(lib, err, message); },
-          .current = [this] { return current_; },
-          .libs = [this]() -> const std::vector<Library*>& { return libs_; },
+          .problem = [this](Library* lib, const Error& err, const std::string& message) { return sources_->problem(lib, err, message); },
+          .current = [this] { return sources_->current(); },
+          .libs = [this]() -> const std::vector<Library*>& { return sources_->libs(); },
           .player = [this] { return pl_.get(); },
           .clock = [this] { return clock(); },
       },
       *router_, this);
-  playlists_ = std::make_unique<Playlists>([this] { return current_; }, this);
+  playlists_ = std::make_unique<Playlists>([this] { return sources_->current(); }, this);
   pluginPage_ = std::make_unique<PluginPage>(*this);
   pluginInstaller_ = std::make_unique<PluginInstaller>(*this);
   pluginDetail_ = std::make_unique<PluginDetail>(*this);
@@ -177,7 +181,7 @@ App::~App() {
   workers_.reset();
   // The image fetcher's hook outlives the record; it must not keep plug-ins
   // alive past it, or they would close after the script engine shut down.
-  headers_->store({});
+  sources_->headers()->store({});
   pl_.reset();
   engine_.reset();
   trackHost_.reset();
@@ -247,6 +251,8 @@ void App::timelineMark(const QString& name) const {
 }
 
 QObject* App::artCacheObject() const { return art_.get(); }
+
+QQuickWindow* App::win() const { return win_; }
 
 void App::syncWindows() {
   playerSig now;

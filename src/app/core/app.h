@@ -1,56 +1,34 @@
-// The application record: the one object every view reads. It holds the
-// sources, the player and its mirror, the settings and the UI state the
-// core owns, and offers the two ways onto the UI thread (post and
-// runOnMain). Exposed to QML as the singleton `App`.
+// The application record: the one object every view reads. It makes and
+// owns the feature objects (the sources among them), holds the player and
+// its mirror and the settings, and offers the two ways onto the UI thread
+// (post and runOnMain). Exposed to QML as the singleton `App`.
 //
 // Threads: everything here runs on the UI thread, except post and
-// runOnMain, which any thread may call, and the image-header list, which
-// the image fetcher reads from its tasks.
+// runOnMain, which any thread may call.
 #pragma once
 
-#include <QMap>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
-#include <QQuickWindow>
 #include <QString>
-#include <QUrl>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
-#include <filesystem>
+#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/kit/small_pieces.h"
 #include "app/core/app_options.h"
-#include "app/core/folders.h"
-#include "app/core/header_plugins.h"
-#include "app/core/library.h"
 #include "app/core/player_state.h"
-#include "app/core/search_state.h"
 #include "app/core/settings.h"
-#include "app/core/router.h"
 #include "app/core/window_sync.h"
-#include "music/error.h"
-#include "music/result.h"
-
-class QQmlEngine;
-class QQuickItem;
 
 class QJSEngine;
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
 
-namespace vozo::local {
-class Source;
-}
-namespace vozo::plugin {
-class Plugin;
-}
 namespace vozo::player {
 class Player;
 }
@@ -72,9 +50,11 @@ class Playlists;
 class PluginDetail;
 class PluginInstaller;
 class PluginPage;
+class Router;
 class Search;
 class SessionFile;
 class Shell;
+class Sources;
 class SettingsWindow;
 class SongCacheUse;
 class SongMenu;
@@ -82,7 +62,6 @@ class SignIn;
 class SourceSettings;
 class Tray;
 class Updates;
-using kit::playlistLine;
 
 class App : public QObject {
   Q_OBJECT
@@ -104,55 +83,38 @@ class App : public QObject {
   Q_MOC_INCLUDE("app/core/browses.h")
   Q_MOC_INCLUDE("app/core/peek.h")
   Q_MOC_INCLUDE("app/core/captions.h")
+  Q_MOC_INCLUDE("app/core/sources.h")
+  Q_MOC_INCLUDE("app/core/router.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
-  Q_PROPERTY(vozo::app::Library* library READ library NOTIFY librarySwitched)
   Q_PROPERTY(vozo::app::PlayerState* ps READ ps CONSTANT)
-  // The song cache's use and controls (song_cache_use.h).
-  Q_PROPERTY(vozo::app::SongCacheUse* songCache READ songCache CONSTANT)
-  // The now-playing view's state (now_playing.h).
-  Q_PROPERTY(vozo::app::NowPlaying* nowPlaying READ nowPlaying CONSTANT)
+  Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
   // The artwork cache, for the painters that draw from it.
   Q_PROPERTY(QObject* artCache READ artCacheObject CONSTANT)
-  // Where the window is and has been (router.h).
+  // The feature objects, each told of in its own header (Sources in
+  // sources.h, PluginPage in plugin_page.h, and so on).
+  Q_PROPERTY(vozo::app::Sources* sources READ sources CONSTANT)
   Q_PROPERTY(vozo::app::Router* router READ routerObject CONSTANT)
-  Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
-  // The page loaders and the playlist cards' actions (page_loads.h).
+  Q_PROPERTY(vozo::app::SongCacheUse* songCache READ songCache CONSTANT)
+  Q_PROPERTY(vozo::app::NowPlaying* nowPlaying READ nowPlaying CONSTANT)
   Q_PROPERTY(vozo::app::PageLoads* pageLoads READ pageLoads CONSTANT)
-  // The search dialog and page (search.h).
   Q_PROPERTY(vozo::app::Search* search READ search CONSTANT)
-  // The toast, overlays and dialogs, the player bar's shown state (shell.h).
   Q_PROPERTY(vozo::app::Shell* shell READ shell CONSTANT)
-  // The settings window, its section and search (settings_window.h).
   Q_PROPERTY(vozo::app::SettingsWindow* settingsWindow READ settingsWindow CONSTANT)
-  // The album, artist and saved-albums pages (library_pages.h).
   Q_PROPERTY(vozo::app::LibraryPages* libraryPages READ libraryPages CONSTANT)
-  // The browse and section pages (browses.h).
   Q_PROPERTY(vozo::app::Browses* browses READ browses CONSTANT)
-  // The menu bar of the title bar (menus.h).
   Q_PROPERTY(vozo::app::Menus* menus READ menus CONSTANT)
-  // The updater, when the platform has one (updates.h).
   Q_PROPERTY(vozo::app::Updates* updates READ updates CONSTANT)
-  // The playlists page's tab and carousels, the playlist actions (playlists.h).
   Q_PROPERTY(vozo::app::Playlists* playlists READ playlists CONSTANT)
-  // What the window asks of the plug-ins page (plugin_page.h).
   Q_PROPERTY(vozo::app::PluginPage* pluginPage READ pluginPage CONSTANT)
-  // Installing, updating and removing plug-ins (plugin_installer.h).
   Q_PROPERTY(vozo::app::PluginInstaller* pluginInstaller READ pluginInstaller CONSTANT)
-  // The plug-in detail dialog (plugin_detail.h).
   Q_PROPERTY(vozo::app::PluginDetail* pluginDetail READ pluginDetail CONSTANT)
-  // A source's settings as the user changes them (source_settings.h).
   Q_PROPERTY(vozo::app::SourceSettings* sourceSettings READ sourceSettings CONSTANT)
-  // The liked states and the hearts (likes.h).
   Q_PROPERTY(vozo::app::Likes* likes READ likes CONSTANT)
-  // The playlist edits and their dialogs (playlist_edits.h).
   Q_PROPERTY(vozo::app::PlaylistEdits* playlistEdits READ playlistEdits CONSTANT)
-  // The song menu (song_menu.h).
   Q_PROPERTY(vozo::app::SongMenu* songMenu READ songMenu CONSTANT)
-  // The peek drawer's state and steps (peek.h).
   Q_PROPERTY(vozo::app::Peek* peek READ peek CONSTANT)
-  // The captions of the episode playing and the speech model (captions.h).
   Q_PROPERTY(vozo::app::Captions* captions READ captions CONSTANT)
 
  public:
@@ -196,28 +158,6 @@ class App : public QObject {
   void beforeQuit();
   void willQuit();
 
-  // Sources.
-  void makeSources();
-  void enabledChanged();
-  void setPluginEnabled(Library* lib, bool on);
-  Library* libOf(const std::string& id) const;
-  Library* trackLib(const music::Track& t) const;
-  std::shared_ptr<music::Source> sourceByID(const std::string& id) const;
-  void boot();
-  void startLibrary(Library* lib);
-  void activate(Library* lib);
-  void switchSource(const std::string& id);
-  void leaveSource();
-  // The text a page shows for a failed load, after logging it and, the
-  // first time for the source, prompting for sign-in or setup.
-  std::string problem(Library* lib, const Error& err, const std::string& message);
-  // Reacts to a failed user action: sign-in or setup every time, else a toast.
-  void actionFailed(Library* lib, const Error& err, const std::string& message);
-  // The player's Failed hook.
-  void sourceFailed(const std::string& id, const Error& err);
-  void libraryChanged(Library* lib);
-  void reload(const route& r);
-
   // Saves the settings, applies them and tells the views.
   void changed();
   void applyAppearance();
@@ -233,10 +173,6 @@ class App : public QObject {
   void setRunLater(laterFn f) { runLater_ = std::move(f); }
   void setClock(std::function<std::chrono::steady_clock::time_point()> f) { clock_ = std::move(f); }
 
-  // The router: the place shown and the history (router.h).
-  Router& router() const { return *router_; }
-  Router* routerObject() const { return router_; }
-
   // The root view's ties to the record. A moment of start-up's timeline, from a view (see startup_timeline.h).
   Q_INVOKABLE void timelineMark(const QString& name) const;
 
@@ -246,14 +182,8 @@ class App : public QObject {
   Q_INVOKABLE void togglePlay();
   // Asks for music folders and adds them to the local library.
   Q_INVOKABLE void addMusicFolder();
-  // Does what lib's remedy offers: the sign-in, or the plug-in's setup.
-  Q_INVOKABLE void applyRemedy(vozo::app::Library* lib);
-
-  // Adds a source as an enabled library; for sources made outside start-up.
-  Library* addSource(std::shared_ptr<music::Source> src);
 
   // Services of the views, in their least form until the views exist.
-  void promptSignIn(Library* lib);
   void openPlugins();
   void openLink(const std::string& link);
   void keepCheckingPlugins();
@@ -263,59 +193,39 @@ class App : public QObject {
   // Stores the player's signature when it changed (window_sync.h).
   Q_INVOKABLE void syncWindows();
   const WindowSync& windowSync() const { return windowSync_; }
-
-  // The now-playing view's state.
-  NowPlaying* nowPlaying() const { return nowPlaying_.get(); }
-  // The page loaders.
-  PageLoads* pageLoads() const { return pageLoads_.get(); }
-  // The playlists page's state and the playlist actions.
-  Playlists* playlists() const { return playlists_.get(); }
-  // What the window asks of the plug-ins page.
-  PluginPage* pluginPage() const { return pluginPage_.get(); }
-  // Installing, updating and removing plug-ins.
-  PluginInstaller* pluginInstaller() const { return pluginInstaller_.get(); }
-  // The plug-in detail dialog.
-  PluginDetail* pluginDetail() const { return pluginDetail_.get(); }
-  // Settings writes and program grants of sources.
-  SourceSettings* sourceSettings() const { return sourceSettings_.get(); }
-  // The search dialog and page.
-  Search* search() const { return search_.get(); }
-  // The toast, overlays and dialogs, the player bar's shown state.
-  Shell* shell() const { return shell_.get(); }
-  // The settings window, its section and search.
-  SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
-  SongCacheUse* songCache() const { return songCache_.get(); }
   // Runs task on a worker; the record waits for it before it goes.
   void runWorker(std::function<void()> task);
-  // The wording problem gives a failure, without logging or prompting.
-  static std::string problemText(const Library* lib, const Error& err, const std::string& message);
 
-  // The album, artist and saved-albums pages.
+  // The feature objects, and the tray and web sign-in.
+  Sources* sources() const { return sources_.get(); }
+  Router& router() const { return *router_; }
+  Router* routerObject() const { return router_; }
+  NowPlaying* nowPlaying() const { return nowPlaying_.get(); }
+  PageLoads* pageLoads() const { return pageLoads_.get(); }
+  Playlists* playlists() const { return playlists_.get(); }
+  PluginPage* pluginPage() const { return pluginPage_.get(); }
+  PluginInstaller* pluginInstaller() const { return pluginInstaller_.get(); }
+  PluginDetail* pluginDetail() const { return pluginDetail_.get(); }
+  SourceSettings* sourceSettings() const { return sourceSettings_.get(); }
+  Search* search() const { return search_.get(); }
+  Shell* shell() const { return shell_.get(); }
+  SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
+  SongCacheUse* songCache() const { return songCache_.get(); }
   LibraryPages* libraryPages() const { return libraryPages_.get(); }
-  // The browse and section pages.
   Browses* browses() const { return browses_.get(); }
-  // The menu bar, the tray, the updater and web sign-in.
   Menus* menus() const { return menus_.get(); }
   Tray& tray() const { return *tray_; }
   Updates* updates() const { return updates_.get(); }
   SignIn& signIn() const { return *signIn_; }
-  // Nothing to do here: every posted function already redraws.
-  void redraw() {}
-  // The liked states and the hearts.
   Likes* likes() const { return likes_.get(); }
-  // The playlist edits and their dialogs.
   PlaylistEdits* playlistEdits() const { return playlistEdits_.get(); }
-  // The song menu every song offers.
   SongMenu* songMenu() const { return songMenu_.get(); }
-  // The peek drawer's state and steps.
   Peek* peek() const { return peek_.get(); }
-  // The captions and the speech model.
   Captions* captions() const { return captions_.get(); }
 
   // Property reads and writes.
   double volume() const { return volume_; }
   void setVolume(double v);
-  Library* library() const { return current_; }
   PlayerState* ps() { return &ps_; }
   ArtCache* artCache() const { return art_.get(); }
   QObject* artCacheObject() const;
@@ -326,37 +236,24 @@ class App : public QObject {
   const app::settings& settings() const { return settings_; }
   // The settings to change; changed() saves and applies them.
   app::settings& editSettings() { return settings_; }
-  QQuickWindow* win() const { return win_; }
+  QQuickWindow* win() const;
   const std::shared_ptr<player::Player>& pl() const { return pl_; }
   // The artwork cache; none before the main window is made.
   ArtCache* art() const { return art_.get(); }
-  const std::vector<Library*>& libs() const { return libs_; }
-  const std::vector<Library*>& allLibs() const { return allLibs_; }
-  const std::vector<std::shared_ptr<plugin::Plugin>>& plugins() const { return plugins_; }
-  const std::shared_ptr<local::Source>& localSource() const { return local_; }
   const std::vector<std::string>& queuedLinks() const { return links_; }
   bool quitting() const { return quitting_; }
-  std::shared_ptr<headerPlugins> headers() const { return headers_; }
 
  Q_SIGNALS:
   void volumeChanged();
-  void librarySwitched();
-  // The sources were made, enabled or disabled.
-  void librariesChanged();
   // The settings record was edited (and saved).
   void settingsChanged();
-  // The local library's folders or songs changed.
-  void localMusicChanged();
   void appearanceChanged();
-  // The sign-in dialog should open for the library.
-  void signInRequested(vozo::app::Library* lib);
 
  private:
-  // It adds, replaces and removes sources.
-  friend class PluginInstaller;
   void createWindow();
   void makePlayer();
-  Library* makeLibrary(std::shared_ptr<music::Source> src);
+  // First loads, the saved session and the local rescan; once.
+  void boot();
 
   options opts_;
   app::settings settings_;
@@ -372,12 +269,7 @@ class App : public QObject {
   PlayerState ps_;
   // The kit's song lists read the mirror, likes and player through it.
   std::unique_ptr<AppTrackHost> trackHost_;
-  std::vector<Library*> libs_;
-  std::vector<Library*> allLibs_;
-  Library* current_ = nullptr;
-  std::shared_ptr<local::Source> local_;
-  std::vector<std::shared_ptr<plugin::Plugin>> plugins_;
-  std::shared_ptr<headerPlugins> headers_;
+  std::unique_ptr<Sources> sources_;
   std::vector<std::string> links_;
   // A child of the record, gone with it.
   Router* router_;

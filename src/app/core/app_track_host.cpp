@@ -1,6 +1,7 @@
 #include "app/core/app_track_host.h"
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/library_pages.h"
 #include "app/core/likes.h"
@@ -15,7 +16,7 @@ namespace vozo::app {
 AppTrackHost::AppTrackHost(App& app) : app_(app) {
   connect(app.ps(), &PlayerState::trackChanged, this, &TrackHost::trackChanged);
   connect(app.ps(), &PlayerState::playingChanged, this, &TrackHost::playingChanged);
-  connect(&app, &App::librariesChanged, this, [this] {
+  connect(app.sources(), &Sources::librariesChanged, this, [this] {
     watchLikes();
     Q_EMIT librariesChanged();
   });
@@ -30,7 +31,7 @@ AppTrackHost::~AppTrackHost() {
 void AppTrackHost::watchLikes() {
   for (auto& c : likeWatch_) disconnect(c);
   likeWatch_.clear();
-  for (Library* lib : app_.libs()) {
+  for (Library* lib : app_.sources()->libs()) {
     likeWatch_.push_back(connect(lib, &Library::likedRevChanged, this, &TrackHost::likesChanged));
     likeWatch_.push_back(connect(lib, &Library::accountRevChanged, this, &TrackHost::likesChanged));
   }
@@ -41,7 +42,7 @@ const music::Track* AppTrackHost::current() const {
   return t ? &*t : nullptr;
 }
 
-bool AppTrackHost::libraries() const { return !app_.libs().empty(); }
+bool AppTrackHost::libraries() const { return !app_.sources()->libs().empty(); }
 
 bool AppTrackHost::liked(const music::Track& t) const { return app_.likes() && app_.likes()->isLiked(t); }
 
@@ -61,13 +62,13 @@ void AppTrackHost::toggleLike(const music::Track& t) {
 }
 
 QVariantList AppTrackHost::artistLinks(const music::Track& t) const {
-  return spanList(artistLinksPeek(app_.trackLib(t), t));
+  return spanList(artistLinksPeek(app_.sources()->trackLib(t), t));
 }
 
 void AppTrackHost::openLink(const music::Track&, const QVariantMap& span) { app_.libraryPages()->openSpan(span); }
 
 bool AppTrackHost::albumLink(const music::Track& t) const {
-  const Library* lib = app_.trackLib(t);
+  const Library* lib = app_.sources()->trackLib(t);
   return lib && lib->can("album") && !t.Album.ID.empty();
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/router.h"
 #include "i18n/i18n.h"
 
@@ -100,7 +101,7 @@ void Browses::loadBrowse(Library* lib, const std::string& pageId, bool force) {
         e.page = std::make_shared<const music::Browse>(std::move(*got));
         e.at = app_.clock();
       } else {
-        e.err = app_.problem(lib, got.error(), i18n::T("Couldn't load this page"));
+        e.err = app_.sources()->problem(lib, got.error(), i18n::T("Couldn't load this page"));
       }
       lib->bumpPage();
     });
@@ -134,7 +135,7 @@ void Browses::openArtist(const QString& id) {
   app_.router().open(std::move(r));
 }
 
-void Browses::retry(const QString& pageId) { loadBrowse(app_.library(), pageId.toStdString(), true); }
+void Browses::retry(const QString& pageId) { loadBrowse(app_.sources()->current(), pageId.toStdString(), true); }
 
 }  // namespace vozo::app
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "i18n/i18n.h"
 #include "music/source.h"
@@ -116,7 +117,7 @@ void CommentState::commentsFor(const music::Track& t) {
   setDraft({});
   // A track of no source belongs to the current library; one of a source
   // not enabled has no library to ask.
-  Library* lib = t.Source.empty() ? app_.library() : app_.libOf(t.Source);
+  Library* lib = t.Source.empty() ? app_.sources()->current() : app_.sources()->libOf(t.Source);
   beginResetModel();
   track_ = std::move(key);
   lib_ = lib;
@@ -144,7 +145,7 @@ void CommentState::loadComments() {
       if (track_ != key) return;
       loading_ = false;
       if (!got) {
-        err_ = app_.problem(lib_, got.error(), i18n::T("Couldn't load the comments"));
+        err_ = app_.sources()->problem(lib_, got.error(), i18n::T("Couldn't load the comments"));
         bump();
         return;
       }
@@ -168,7 +169,7 @@ void CommentState::postComment() {
   const std::string text = draft_.trimmed().toStdString();
   if (text.empty() || posting_ || !lib_) return;
   if (lib_->withoutAccount()) {
-    app_.promptSignIn(lib_);
+    app_.sources()->promptSignIn(lib_);
     return;
   }
   posting_ = true;
@@ -182,7 +183,7 @@ void CommentState::postComment() {
       posting_ = false;
       if (!got) {
         bump();
-        app_.actionFailed(lib_, got.error(), i18n::T("Couldn't post your comment. Try again later."));
+        app_.sources()->actionFailed(lib_, got.error(), i18n::T("Couldn't post your comment. Try again later."));
         return;
       }
       setDraft({});
@@ -202,7 +203,7 @@ void CommentState::postComment() {
 void CommentState::toggleCommentLike(const QString& qid) {
   if (!lib_ || !canLike()) return;
   if (lib_->withoutAccount()) {
-    app_.promptSignIn(lib_);
+    app_.sources()->promptSignIn(lib_);
     return;
   }
   const std::string cid = qid.toStdString();
@@ -235,7 +236,7 @@ void CommentState::toggleCommentLike(const QString& qid) {
         }
       }
       bump();
-      app_.actionFailed(lib_, err, i18n::T("That didn't work. Try again later."));
+      app_.sources()->actionFailed(lib_, err, i18n::T("That didn't work. Try again later."));
     });
   });
 }

@@ -13,6 +13,8 @@
 
 #include "app/kit/dialog_reply.h"
 #include "app/core/app.h"
+#include "app/core/library.h"
+#include "app/core/sources.h"
 #include "app/core/save_dialog.h"
 #include "app/core/window_dialog.h"
 #include "app/core/shell.h"
@@ -120,20 +122,20 @@ namespace {
 }  // namespace
 
 bool canDownload(const App& app, const music::Track& t) {
-  Library* lib = app.trackLib(t);
+  Library* lib = app.sources()->trackLib(t);
   if (!lib || lib->id == "local" || !lib->can("stream")) return false;
   // Sources that play on another device give nothing to save.
   return lib->src->Info().Playback == "stream" && !t.Unavailable;
 }
 
 void download(App& app, const music::Track& track) {
-  Library* lib = app.trackLib(track);
+  Library* lib = app.sources()->trackLib(track);
   std::shared_ptr<music::Source> src = lib ? lib->src : nullptr;
   app.runWorker([&app, t = track, lib, src, quality = app.settings().quality, pl = app.pl()] {
     const std::string failed = i18n::T("Couldn't download this song");
     Result<player::Song> song = pl ? pl->FindSong(src, quality, t) : Result<player::Song>(Error::New("no player"));
     if (!song) {
-      app.post([&app, lib, err = song.error(), failed] { app.actionFailed(lib, err, failed); });
+      app.post([&app, lib, err = song.error(), failed] { app.sources()->actionFailed(lib, err, failed); });
       return;
     }
     Result<fs::path> path = askSavePath(app, songFileName(t, song->Type));
@@ -143,7 +145,7 @@ void download(App& app, const music::Track& track) {
     }
     app.post([&app] { app.shell()->setToast(i18n::T("Downloading…")); });
     if (Error err = song->SaveTo(*path)) {
-      app.post([&app, lib, err, failed] { app.actionFailed(lib, err, failed); });
+      app.post([&app, lib, err, failed] { app.sources()->actionFailed(lib, err, failed); });
       return;
     }
     app.post([&app, name = t.Name] { app.shell()->setToast(i18n::Tf("Downloaded %s", name)); });

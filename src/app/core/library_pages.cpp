@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/page_loads.h"
 #include "app/core/peek.h"
 #include "app/core/router.h"
@@ -152,7 +153,7 @@ std::vector<linkSpan> albumMeta(const Library* lib, const music::AlbumPage& p) {
 LibraryPages::LibraryPages(App& app) : QObject(&app), app_(app) {
   connect(app.ps(), &PlayerState::trackChanged, this, &LibraryPages::nowLinksChanged);
   // Which names are links follows the sources enabled.
-  connect(&app, &App::librariesChanged, this, &LibraryPages::nowLinksChanged);
+  connect(app.sources(), &Sources::librariesChanged, this, &LibraryPages::nowLinksChanged);
 }
 
 std::vector<std::string> LibraryPages::kept(Library* lib, Page kind) const {
@@ -188,7 +189,7 @@ void LibraryPages::loadAlbum(Library* lib, const std::string& id) {
         own(got->Tracks, lib->id);
         e.album = std::move(*got);
       } else {
-        e.err = app_.problem(lib, got.error(), i18n::T("Couldn't load this album"));
+        e.err = app_.sources()->problem(lib, got.error(), i18n::T("Couldn't load this album"));
       }
       lib->bumpPage();
     });
@@ -217,7 +218,7 @@ void LibraryPages::loadArtist(Library* lib, const std::string& id) {
         own(got->Tracks, lib->id);
         e.page = std::move(*got);
       } else {
-        e.err = app_.problem(lib, got.error(), i18n::T("Couldn't load this artist"));
+        e.err = app_.sources()->problem(lib, got.error(), i18n::T("Couldn't load this artist"));
       }
       lib->bumpPage();
     });
@@ -227,7 +228,7 @@ void LibraryPages::loadArtist(Library* lib, const std::string& id) {
 void LibraryPages::toggleAlbumSaved(Library* lib, const std::string& id) {
   if (!lib) return;
   if (lib->withoutAccount()) {
-    app_.promptSignIn(lib);
+    app_.sources()->promptSignIn(lib);
     return;
   }
   auto it = lib->albums.find(id);
@@ -247,7 +248,7 @@ void LibraryPages::toggleAlbumSaved(Library* lib, const std::string& id) {
       if (err) {
         if (it != lib->albums.end() && it->second.album) it->second.album->Album.Saved = !on;
         lib->bumpPage();
-        app_.actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
+        app_.sources()->actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
         return;
       }
       // The saved list starts over; a page on its way belongs to the old one.
@@ -275,7 +276,7 @@ void LibraryPages::loadSavedAlbums(Library* lib) {
       paged& p = lib->savedAlbumsPaged;
       p.loading = false;
       if (!got) {
-        p.err = app_.problem(lib, got.error(), i18n::T("Couldn't load your albums"));
+        p.err = app_.sources()->problem(lib, got.error(), i18n::T("Couldn't load your albums"));
       } else {
         lib->savedAlbums.insert(lib->savedAlbums.end(), got->Albums.begin(), got->Albums.end());
         p.loaded = true;
@@ -291,7 +292,7 @@ void LibraryPages::toggleFollow(Library* lib, const std::string& id) {
   auto it = lib->artists.find(id);
   if (it == lib->artists.end() || !it->second.page || it->second.following) return;
   if (lib->withoutAccount()) {
-    app_.promptSignIn(lib);
+    app_.sources()->promptSignIn(lib);
     return;
   }
   artistData& e = it->second;
@@ -309,7 +310,7 @@ void LibraryPages::toggleFollow(Library* lib, const std::string& id) {
       if (err) {
         if (it != lib->artists.end() && it->second.page) it->second.page->Artist.Following = !on;
         lib->bumpPage();
-        app_.actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
+        app_.sources()->actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
         return;
       }
       lib->bumpPage();
@@ -349,7 +350,7 @@ void LibraryPages::playAlbum(Library* lib, const std::string& id, bool shuffle) 
       if (lib->epoch != epoch) return;
       lib->playingAlbums.erase(id);
       if (!got) {
-        (void)app_.problem(lib, got.error(), i18n::T("Couldn't load this album"));
+        (void)app_.sources()->problem(lib, got.error(), i18n::T("Couldn't load this album"));
         return;
       }
       own(got->Tracks, lib->id);
@@ -389,19 +390,19 @@ void LibraryPages::openSpan(const QVariantMap& span) {
 }
 
 void LibraryPages::openAlbum(const QString& id) {
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (!lib) return;
   openPage(pageRoute(Page::Album, lib->id, id.toStdString()));
 }
 
-void LibraryPages::playAlbumCard(const QString& id, bool shuffle) { playAlbum(app_.library(), id.toStdString(), shuffle); }
+void LibraryPages::playAlbumCard(const QString& id, bool shuffle) { playAlbum(app_.sources()->current(), id.toStdString(), shuffle); }
 
 QVariantList LibraryPages::currentLinks(bool album) const {
   const auto& pl = app_.pl();
   if (!pl) return {};
   std::optional<music::Track> t = pl->Current();
   if (!t) return {};
-  return spanList(artistLinks(app_.trackLib(*t), *t, album));
+  return spanList(artistLinks(app_.sources()->trackLib(*t), *t, album));
 }
 
 }  // namespace vozo::app

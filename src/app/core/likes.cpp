@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/page_loads.h"
 #include "app/core/player_state.h"
@@ -28,7 +29,7 @@ bool belongs(const Library* lib, const std::string& who, int epoch, const std::s
 
 Likes::Likes(App& app) : QObject(&app), app_(app) {
   connect(app.ps(), &PlayerState::trackChanged, this, &Likes::currentChanged);
-  connect(&app, &App::librariesChanged, this, [this] {
+  connect(app.sources(), &Sources::librariesChanged, this, [this] {
     watchLibraries();
     Q_EMIT currentChanged();
   });
@@ -38,7 +39,7 @@ Likes::Likes(App& app) : QObject(&app), app_(app) {
 void Likes::watchLibraries() {
   for (auto& c : watches_) disconnect(c);
   watches_.clear();
-  for (Library* lib : app_.libs()) {
+  for (Library* lib : app_.sources()->libs()) {
     watches_.push_back(connect(lib, &Library::likedRevChanged, this, &Likes::currentChanged));
     watches_.push_back(connect(lib, &Library::accountRevChanged, this, &Likes::currentChanged));
   }
@@ -48,22 +49,22 @@ bool Likes::canLike(const Library* lib, const music::Track& t) {
   return lib != nullptr && lib->can(t.ShowID.empty() ? "like" : "likeEpisode");
 }
 
-bool Likes::canLike(const music::Track& t) const { return canLike(app_.trackLib(t), t); }
+bool Likes::canLike(const music::Track& t) const { return canLike(app_.sources()->trackLib(t), t); }
 
 bool Likes::isLiked(const music::Track& t) const {
-  const Library* lib = app_.trackLib(t);
+  const Library* lib = app_.sources()->trackLib(t);
   if (lib == nullptr) return false;
   auto it = lib->liked.find(t.ID);
   return it != lib->liked.end() && it->second;
 }
 
 bool Likes::signedOut(const music::Track& t) const {
-  const Library* lib = app_.trackLib(t);
+  const Library* lib = app_.sources()->trackLib(t);
   return lib != nullptr && lib->withoutAccount();
 }
 
 void Likes::wantLike(const music::Track& t) {
-  Library* lib = app_.trackLib(t);
+  Library* lib = app_.sources()->trackLib(t);
   if (lib == nullptr || !lib->can("isLiked") || lib->liked.count(t.ID)) return;
   lib->wantLikes.push_back(t.ID);
 }
@@ -120,10 +121,10 @@ void Likes::askLiked(Library* lib, const std::vector<std::string>& ids) {
 }
 
 void Likes::toggleLike(const music::Track& t) {
-  Library* lib = app_.trackLib(t);
+  Library* lib = app_.sources()->trackLib(t);
   if (lib == nullptr) return;
   if (lib->withoutAccount()) {
-    app_.promptSignIn(lib);
+    app_.sources()->promptSignIn(lib);
     return;
   }
   if (!canLike(lib, t)) return;
@@ -146,7 +147,7 @@ void Likes::toggleLike(const music::Track& t) {
           lib->liked[song.ID] = was;
           lib->bumpLiked();
         }
-        app_.actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
+        app_.sources()->actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
         return;
       }
       if (same) likedChanged(lib, on, song);
@@ -176,7 +177,7 @@ void Likes::likeCurrent() {
   if (!app_.pl()) return;
   const std::optional<music::Track> t = app_.pl()->Current();
   if (!t) return;
-  Library* lib = app_.trackLib(*t);
+  Library* lib = app_.sources()->trackLib(*t);
   if (!canLike(lib, *t)) return;
   toggleLike(*t);
   if (lib->withoutAccount()) return;

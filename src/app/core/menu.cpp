@@ -28,15 +28,11 @@ menuItem separator() {
   return m;
 }
 
-// Every action redraws once it has run.
-menuItem item(App& app, std::string label, std::function<void()> action, std::string accelerator = "") {
+menuItem item(std::string label, std::function<void()> action, std::string accelerator = "") {
   menuItem m;
   m.Label = std::move(label);
   m.Accelerator = std::move(accelerator);
-  m.Click = [&app, action = std::move(action)] {
-    action();
-    app.redraw();
-  };
+  m.Click = std::move(action);
   return m;
 }
 
@@ -77,14 +73,14 @@ menu appMenu(App& app) {
   menu first;
   first.push_back(role(Tf("About %s", name), "about"));
   if (app.updates()->available()) {
-    first.push_back(item(app, T("Check for Updates…"), [&app] { app.updates()->check(); }));
+    first.push_back(item(T("Check for Updates…"), [&app] { app.updates()->check(); }));
   }
   first.push_back(separator());
-  first.push_back(item(app, T("Settings…"), [&app] { app.settingsWindow()->open(); }, "CmdOrCtrl+,"));
+  first.push_back(item(T("Settings…"), [&app] { app.settingsWindow()->open(); }, "CmdOrCtrl+,"));
   first.push_back(separator());
   first.push_back(role(Tf("Quit %s", name), "quit"));
 
-  menu file{item(app, T("New Playlist…"), [&app] {
+  menu file{item(T("New Playlist…"), [&app] {
     app.showMain();
     app.nowPlaying()->setOpen(false);
     app.playlistEdits()->newPlaylist(std::nullopt);
@@ -95,16 +91,16 @@ menu appMenu(App& app) {
             role(T("Select All"), "selectAll")};
 
   menu controls{
-      item(app, T("Play/Pause"), [&app] { withPlayer(app, &player::Player::TogglePlay); }),
-      item(app, T("Next"), [&app] { withPlayer(app, &player::Player::Next); }, "CmdOrCtrl+Right"),
-      item(app, T("Previous"), [&app] { withPlayer(app, &player::Player::Prev); }, "CmdOrCtrl+Left"),
+      item(T("Play/Pause"), [&app] { withPlayer(app, &player::Player::TogglePlay); }),
+      item(T("Next"), [&app] { withPlayer(app, &player::Player::Next); }, "CmdOrCtrl+Right"),
+      item(T("Previous"), [&app] { withPlayer(app, &player::Player::Prev); }, "CmdOrCtrl+Left"),
       separator(),
-      item(app, T("Like/Unlike"), [&app] { app.likes()->likeCurrent(); }, "CmdOrCtrl+D"),
+      item(T("Like/Unlike"), [&app] { app.likes()->likeCurrent(); }, "CmdOrCtrl+D"),
       separator(),
-      item(app, T("Shuffle"), [&app] { withPlayer(app, &player::Player::ToggleShuffle); }),
-      item(app, T("Change Repeat Mode"), [&app] { withPlayer(app, &player::Player::CycleRepeat); }),
+      item(T("Shuffle"), [&app] { withPlayer(app, &player::Player::ToggleShuffle); }),
+      item(T("Change Repeat Mode"), [&app] { withPlayer(app, &player::Player::CycleRepeat); }),
       separator(),
-      item(app, T("Now Playing"), [&app] {
+      item(T("Now Playing"), [&app] {
         app.showMain();
         const bool hasTrack = app.pl() && app.pl()->Current().has_value();
         app.nowPlaying()->setOpen(!app.nowPlaying()->isOpen() && hasTrack);
@@ -113,7 +109,7 @@ menu appMenu(App& app) {
 
   menu window{role(T("Minimize"), "minimize"), role(T("Zoom"), "zoom"), role(T("Close"), "close"),
               separator(),
-              item(app, name, [&app] { app.showMain(); }, "CmdOrCtrl+0"),
+              item(name, [&app] { app.showMain(); }, "CmdOrCtrl+0"),
               role(T("Bring All to Front"), "front")};
 
   return {submenu(name, std::move(first)), submenu(T("File"), std::move(file)), submenu(T("Edit"), std::move(edit)),
@@ -125,20 +121,20 @@ menu trayMenuOf(App& app) {
   using i18n::Tf;
   const std::string name = appName();
   menu m{
-      item(app, Tf("Open %s", name), [&app] { app.showMain(); }),
+      item(Tf("Open %s", name), [&app] { app.showMain(); }),
       separator(),
-      item(app, T("Play/Pause"), [&app] { withPlayer(app, &player::Player::TogglePlay); }),
-      item(app, T("Next"), [&app] { withPlayer(app, &player::Player::Next); }),
-      item(app, T("Previous"), [&app] { withPlayer(app, &player::Player::Prev); }),
-      item(app, T("Like/Unlike"), [&app] { app.likes()->likeCurrent(); }),
+      item(T("Play/Pause"), [&app] { withPlayer(app, &player::Player::TogglePlay); }),
+      item(T("Next"), [&app] { withPlayer(app, &player::Player::Next); }),
+      item(T("Previous"), [&app] { withPlayer(app, &player::Player::Prev); }),
+      item(T("Like/Unlike"), [&app] { app.likes()->likeCurrent(); }),
       separator(),
-      item(app, T("Settings…"), [&app] {
+      item(T("Settings…"), [&app] {
         focusApp(app);
         app.settingsWindow()->open();
       }),
   };
   if (app.updates()->available()) {
-    m.push_back(item(app, T("Check for Updates…"), [&app] {
+    m.push_back(item(T("Check for Updates…"), [&app] {
       focusApp(app);
       app.updates()->check();
     }));
@@ -146,7 +142,7 @@ menu trayMenuOf(App& app) {
   m.push_back(separator());
   // Quitting from inside the menu's own event would pull the menu away under
   // itself; the request waits for the main loop.
-  m.push_back(item(app, Tf("Quit %s", name),
+  m.push_back(item(Tf("Quit %s", name),
                    [&app] { QMetaObject::invokeMethod(&app, &App::quit, Qt::QueuedConnection); }));
   return m;
 }

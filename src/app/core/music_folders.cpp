@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "i18n/i18n.h"
 #include "local/local.h"
 
@@ -56,11 +57,11 @@ std::function<void(App&, std::function<void(std::vector<std::string>)>)> pickFol
 
 void addMusicFolder(App& app) {
   pickFolders(app, [&app](std::vector<std::string> folders) {
-    const auto& local = app.localSource();
+    const auto& local = app.sources()->local();
     if (!local) return;
     // A failed save is logged by the library and leaves its folders as they were.
     (void)local->AddFolders(folders);
-    Q_EMIT app.localMusicChanged();
+    Q_EMIT app.sources()->localMusicChanged();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/peek.h"
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/library_pages.h"
 #include "app/core/shell.h"
@@ -19,10 +20,10 @@ QString Peek::bodyKey() const {
 }
 
 Library* Peek::resolve(const std::string& sourceID, bool fallback) const {
-  for (Library* lib : app_.libs()) {
+  for (Library* lib : app_.sources()->libs()) {
     if (lib->id == sourceID) return lib;
   }
-  return fallback ? app_.library() : nullptr;
+  return fallback ? app_.sources()->current() : nullptr;
 }
 
 Library* Peek::valid(const QString& sourceID, const QString& kind, const QString& id) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/page_loads.h"
 #include "app/core/router.h"
@@ -60,7 +61,7 @@ void PlaylistEdits::toggleSaved(Library* lib, const music::Playlist& given) {
   if (lib == nullptr) return;
   const music::Playlist p = given;
   if (lib->withoutAccount()) {
-    app_.promptSignIn(lib);
+    app_.sources()->promptSignIn(lib);
     return;
   }
   if (!lib->savingPl.insert(p.ID).second) return;
@@ -74,7 +75,7 @@ void PlaylistEdits::toggleSaved(Library* lib, const music::Playlist& given) {
       lib->savingPl.erase(p.ID);
       if (err) {
         setSaved(lib, was, former < 0 ? 0 : static_cast<size_t>(former), p);
-        app_.actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
+        app_.sources()->actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
       } else {
         app_.shell()->setToast(i18n::T(on ? "Saved" : "Removed from Saved"));
       }
@@ -107,10 +108,10 @@ int PlaylistEdits::setSaved(Library* lib, bool on, size_t at, const music::Playl
 }
 
 void PlaylistEdits::newPlaylist(std::optional<music::Track> add) {
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (lib == nullptr) return;
   if (lib->withoutAccount()) {
-    app_.promptSignIn(lib);
+    app_.sources()->promptSignIn(lib);
     return;
   }
   if (!lib->can("createPlaylist")) return;
@@ -160,7 +161,7 @@ QString PlaylistEdits::submitLabel() const {
 void PlaylistEdits::submitName() {
   const std::string name = name_.trimmed().toStdString();
   if (name.empty() || busy_) return;
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (lib == nullptr) return;
   if (rename_.empty()) {
     busy_ = true;
@@ -179,7 +180,7 @@ void PlaylistEdits::submitName() {
           Q_EMIT namingChanged();
         }
         if (!got) {
-          app_.actionFailed(lib, got.error(), i18n::T("Couldn't create the playlist. Try again later."));
+          app_.sources()->actionFailed(lib, got.error(), i18n::T("Couldn't create the playlist. Try again later."));
           settle(lib, dropped);
           return;
         }
@@ -218,7 +219,7 @@ void PlaylistEdits::submitName() {
     app_.post([this, lib, id, old, dropped, err] {
       if (err) {
         setPlaylistName(lib, id, old);
-        app_.actionFailed(lib, err, i18n::T("Couldn't rename the playlist. Try again later."));
+        app_.sources()->actionFailed(lib, err, i18n::T("Couldn't rename the playlist. Try again later."));
       }
       settle(lib, dropped);
     });
@@ -257,7 +258,7 @@ QString PlaylistEdits::deleteQuestion() const {
 
 void PlaylistEdits::deleteChosen() {
   setDeletingOpen(false);
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (lib == nullptr) return;
   const std::string id = deleteId_;
   auto it = std::find_if(lib->mine.begin(), lib->mine.end(), [&](const music::Playlist& p) { return p.ID == id; });
@@ -284,7 +285,7 @@ void PlaylistEdits::deleteChosen() {
           lib->mine = std::move(mine);
           lib->bumpMine();
         }
-        app_.actionFailed(lib, err, i18n::T("Couldn't delete the playlist. Try again later."));
+        app_.sources()->actionFailed(lib, err, i18n::T("Couldn't delete the playlist. Try again later."));
       } else {
         lib->playlists.erase(id);
         lib->plAt.erase(id);
@@ -301,7 +302,7 @@ void PlaylistEdits::addTo(Library* lib, const std::string& playlistId, const mus
     const Error err = src->AddToPlaylist(playlistId, {trackId});
     app_.post([this, lib, playlistId, err] {
       if (err) {
-        app_.actionFailed(lib, err, i18n::T("Couldn't add it to the playlist. Try again later."));
+        app_.sources()->actionFailed(lib, err, i18n::T("Couldn't add it to the playlist. Try again later."));
         return;
       }
       app_.shell()->setToast(i18n::T("Added to the playlist"));
@@ -352,7 +353,7 @@ void PlaylistEdits::removeFrom(Library* lib, const std::string& playlistId, cons
           lib->bumpPl();
         }
       }
-      app_.actionFailed(lib, err, i18n::T("Couldn't remove it from the playlist. Try again later."));
+      app_.sources()->actionFailed(lib, err, i18n::T("Couldn't remove it from the playlist. Try again later."));
     });
   });
 }
@@ -381,7 +382,7 @@ void PlaylistEdits::moveTrack(Library* lib, const std::string& playlistId, const
         held->second.Tracks = before;
         lib->bumpPl();
       }
-      app_.actionFailed(lib, err, i18n::T("Couldn't move the song. Try again later."));
+      app_.sources()->actionFailed(lib, err, i18n::T("Couldn't move the song. Try again later."));
     });
   });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/browser.h"
 #include "app/core/library.h"
 #include "app/core/plugin_installer.h"
@@ -54,7 +55,7 @@ void PluginDetail::setOpen(bool on) {
 void PluginDetail::rekey() {
   detailKey k;
   if (!libID_.empty()) {
-    const auto& all = app_.allLibs();
+    const auto& all = app_.sources()->allLibs();
     if (std::any_of(all.begin(), all.end(), [&](Library* l) { return l->id == libID_; })) k.libID = libID_;
   } else if (listing_) {
     k.entryID = listing_->ID;
@@ -66,7 +67,7 @@ void PluginDetail::rekey() {
 
 Library* PluginDetail::library() const {
   if (key_.libID.empty()) return nullptr;
-  for (Library* l : app_.allLibs()) {
+  for (Library* l : app_.sources()->allLibs()) {
     if (l->id == key_.libID) return l;
   }
   return nullptr;
@@ -123,7 +124,7 @@ void PluginDetail::openListing(const QString& id) {
 
 void PluginDetail::closePluginDetail() { setOpen(false); }
 
-bool PluginDetail::isLocal(Library* lib) const { return lib && lib->id == "local" && app_.localSource(); }
+bool PluginDetail::isLocal(Library* lib) const { return lib && lib->id == "local" && app_.sources()->local(); }
 bool PluginDetail::isPlugin(Library* lib) const { return pluginOf(lib) != nullptr; }
 
 QString PluginDetail::originWord(Library* lib) const { return lib ? q(originWordOf(lib, isLocal(lib))) : QString(); }
@@ -139,7 +140,7 @@ QString PluginDetail::versionText(Library* lib) const {
 
 int PluginDetail::status(Library* lib) const {
   if (!lib || !app_.pluginPage()->enabled(lib)) return 2;
-  return app_.library() == lib ? 0 : 1;
+  return app_.sources()->current() == lib ? 0 : 1;
 }
 
 QString PluginDetail::statusText(Library* lib) const {
@@ -173,11 +174,11 @@ QString PluginDetail::primaryLabel(Library* lib) const {
 void PluginDetail::primary(Library* lib) {
   if (!lib) return;
   if (status(lib) == 2) {
-    app_.setPluginEnabled(lib, true);
+    app_.sources()->setPluginEnabled(lib, true);
     return;
   }
   closePluginDetail();
-  app_.switchSource(lib->id);
+  app_.sources()->switchTo(lib->id);
   route home;
   home.page = Page::Home;
   home.src = lib->id;
@@ -187,7 +188,7 @@ void PluginDetail::primary(Library* lib) {
 void PluginDetail::signIn(Library* lib) {
   if (!lib) return;
   closePluginDetail();
-  app_.promptSignIn(lib);
+  app_.sources()->promptSignIn(lib);
 }
 
 bool PluginDetail::canCheck(Library* lib) const { return githubOrigin(lib).has_value(); }
@@ -245,20 +246,20 @@ QString PluginDetail::setupLine(Library* lib) const {
 
 QStringList PluginDetail::folders() const {
   QStringList out;
-  if (const auto& local = app_.localSource()) {
+  if (const auto& local = app_.sources()->local()) {
     for (const std::string& f : local->Folders()) out << q(f);
   }
   return out;
 }
 
 void PluginDetail::removeFolder(const QString& path) {
-  const auto& local = app_.localSource();
+  const auto& local = app_.sources()->local();
   if (!local) return;
   if (Error err = local->RemoveFolder(path.toStdString())) log::Printf("removing music folder %s: %v", path.toStdString(), err);
 }
 
 void PluginDetail::rescan() {
-  if (const auto& local = app_.localSource()) local->Rescan();
+  if (const auto& local = app_.sources()->local()) local->Rescan();
 }
 
 void PluginDetail::openLink(const QString& address) const {

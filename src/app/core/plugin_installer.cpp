@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/deep_link.h"
 #include "app/core/library.h"
 #include "app/core/now_playing.h"
@@ -178,7 +179,7 @@ void PluginInstaller::saveSettings() {
 }
 
 Library* PluginInstaller::libByID(const std::string& id) const {
-  for (Library* l : app_.allLibs()) {
+  for (Library* l : app_.sources()->allLibs()) {
     if (l->id == id) return l;
   }
   return nullptr;
@@ -475,34 +476,11 @@ void PluginInstaller::showInstalled(const std::string& id) {
 
 void PluginInstaller::registerPlugin(std::shared_ptr<plugin::Plugin> p) {
   if (!p) return;
-  Library* lib = app_.makeLibrary(p);
-  const std::string id = lib->id;
+  const std::string id = p->ID();
   app_.editSettings().pluginUpdates.erase(id);
   found_.erase(id);
   checked_.erase(id);
-  auto& all = app_.allLibs_;
-  auto at = std::find_if(all.begin(), all.end(), [&](Library* l) { return l->id == id; });
-  if (at == all.end()) {
-    all.push_back(lib);
-    app_.plugins_.push_back(p);
-    app_.enabledChanged();
-  } else {
-    Library* old = *at;
-    *at = lib;
-    if (auto oldPlugin = pluginOf(old)) {
-      std::erase(app_.plugins_, oldPlugin);
-      app_.runWorker([oldPlugin] { oldPlugin->Close(); });
-    }
-    app_.plugins_.push_back(p);
-    app_.enabledChanged();
-    if (app_.current_ == old) {
-      app_.current_ = lib;
-      Q_EMIT app_.librarySwitched();
-      app_.startLibrary(lib);
-      app_.reload(app_.router().shown());
-    }
-    // The old record stays with the App: posted answers may still name it.
-  }
+  app_.sources()->install(std::move(p));
   saveSettings();
   bump();
 }
@@ -520,7 +498,7 @@ void PluginInstaller::checkPluginUpdates() {
   const auto& stamp = app_.settings().pluginsChecked;
   if (!stamp.zero() && now - stamp.at < 24h) return;
   std::vector<std::pair<std::string, plugin::Origin>> origins;
-  for (Library* l : app_.allLibs()) {
+  for (Library* l : app_.sources()->allLibs()) {
     if (auto o = githubOrigin(l)) origins.emplace_back(l->id, *o);
   }
   if (origins.empty()) return;
@@ -672,10 +650,7 @@ void PluginInstaller::removePlugin(Library* lib) {
   if (app_.pluginDetail()->open() && app_.pluginDetail()->target() == id) app_.pluginDetail()->closePluginDetail();
   removing_.insert(id);
   updateErr_.erase(id);
-  std::erase(app_.allLibs_, lib);
-  std::erase(app_.plugins_, p);
-  app_.enabledChanged();
-  if (app_.current_ == lib) app_.leaveSource();
+  app_.sources()->remove(lib, p);
   app_.editSettings().pluginUpdates.erase(id);
   found_.erase(id);
   saveSettings();
@@ -727,7 +702,7 @@ void PluginInstaller::showFolder(Library* lib) {
 bool PluginInstaller::changingLib(Library* lib) const { return lib && changing(lib->id); }
 
 bool PluginInstaller::canRemove(Library* lib) const {
-  return lib && !changing(lib->id) && app_.allLibs().size() > 1;
+  return lib && !changing(lib->id) && app_.sources()->allLibs().size() > 1;
 }
 
 bool PluginInstaller::hasGitHubOrigin(Library* lib) const { return githubOrigin(lib).has_value(); }

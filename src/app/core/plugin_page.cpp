@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/page_loads.h"
 #include "app/core/plugin_installer.h"
@@ -119,9 +120,9 @@ std::string setupNotice(const Library* lib, const music::Info& info) {
 
 PluginPage::PluginPage(App& app)
     : QObject(&app), app_(app), installed_(new kit::KeyedList(this)), listings_(new kit::KeyedList(this)) {
-  connect(&app, &App::librariesChanged, this, &PluginPage::sourcesMoved);
+  connect(app.sources(), &Sources::librariesChanged, this, &PluginPage::sourcesMoved);
   connect(&app, &App::settingsChanged, this, &PluginPage::sourcesMoved);
-  connect(&app, &App::localMusicChanged, this, [this] {
+  connect(app.sources(), &Sources::localMusicChanged, this, [this] {
     ++libsRev_;
     Q_EMIT libsRevChanged();
   });
@@ -176,8 +177,8 @@ const PluginPage::origin& PluginPage::originOf(Library* lib) {
 void PluginPage::refilterInstalled() {
   const std::string q = QString::fromStdString(trimmed(installedQuery_.toStdString())).toLower().toStdString();
   std::vector<kit::KeyedList::entry> kept;
-  for (Library* lib : app_.allLibs()) {
-    if (lib->id == "local" && !app_.localSource()) continue;
+  for (Library* lib : app_.sources()->allLibs()) {
+    if (lib->id == "local" && !app_.sources()->local()) continue;
     if (!q.empty()) {
       std::string text = lib->name() + " " + lib->id + " " + originOf(lib).label;
       if (lib->id == "local") text += " " + i18n::T("Local Files") + " " + i18n::T("Built-in");
@@ -208,8 +209,8 @@ void PluginPage::refilterListings() {
 
 QString PluginPage::installedCount() const {
   size_t n = 0;
-  for (Library* lib : app_.allLibs()) {
-    if (lib->id == "local" && !app_.localSource()) continue;
+  for (Library* lib : app_.sources()->allLibs()) {
+    if (lib->id == "local" && !app_.sources()->local()) continue;
     ++n;
   }
   return QString::number(n);
@@ -268,15 +269,15 @@ bool PluginPage::communityShown() const {
 bool PluginPage::isLocal(Library* lib) const { return lib && lib->id == "local"; }
 
 bool PluginPage::enabled(Library* lib) const {
-  const auto& on = app_.libs();
+  const auto& on = app_.sources()->libs();
   return lib && std::find(on.begin(), on.end(), lib) != on.end();
 }
 
-bool PluginPage::canSwitch(Library* lib) const { return lib && !(enabled(lib) && app_.libs().size() == 1); }
+bool PluginPage::canSwitch(Library* lib) const { return lib && !(enabled(lib) && app_.sources()->libs().size() == 1); }
 
 void PluginPage::setEnabled(Library* lib, bool on) {
   if (!lib || on == enabled(lib) || !canSwitch(lib)) return;
-  app_.setPluginEnabled(lib, on);
+  app_.sources()->setPluginEnabled(lib, on);
 }
 
 int PluginPage::status(Library* lib) const {
@@ -328,7 +329,7 @@ bool PluginPage::configurable(Library* lib) const {
 QString PluginPage::iconAddress(Library* lib) const { return QString::fromStdString(pluginIcon(lib)); }
 
 QString PluginPage::localText() const {
-  const auto& local = app_.localSource();
+  const auto& local = app_.sources()->local();
   if (!local) return {};
   if (local->Scanning()) return QString::fromStdString(i18n::T("Looking for music…"));
   if (!local->Folders().empty()) return QString::fromStdString(i18n::Tf("%d songs found", static_cast<int64_t>(local->TrackCount())));
@@ -336,7 +337,7 @@ QString PluginPage::localText() const {
 }
 
 int PluginPage::folderCount() const {
-  const auto& local = app_.localSource();
+  const auto& local = app_.sources()->local();
   return local ? static_cast<int>(local->Folders().size()) : 0;
 }
 
@@ -372,7 +373,7 @@ const plugin::RegistryEntry* PluginPage::entryOf(const QString& id) const {
 }
 
 Library* PluginPage::libOfAll(const std::string& id) const {
-  for (Library* l : app_.allLibs()) {
+  for (Library* l : app_.sources()->allLibs()) {
     if (l->id == id) return l;
   }
   return nullptr;

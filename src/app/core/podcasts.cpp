@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library_pages.h"
 #include "app/core/router.h"
 #include "app/core/shell.h"
@@ -69,14 +70,14 @@ showMap& Podcasts::shows(Library* lib) {
 }
 
 Podcasts::Podcasts(App& app) : app_(app) {
-  connect(&app_, &App::librariesChanged, this, &Podcasts::watchLibraries);
-  connect(&app_, &App::librarySwitched, this, &Podcasts::pageMoved);
+  connect(app_.sources(), &Sources::librariesChanged, this, &Podcasts::watchLibraries);
+  connect(app_.sources(), &Sources::librarySwitched, this, &Podcasts::pageMoved);
   connect(app_.ps(), &PlayerState::trackChanged, this, &Podcasts::aboutChanged);
   watchLibraries();
 }
 
 void Podcasts::watchLibraries() {
-  for (Library* lib : app_.allLibs()) connect(lib, &Library::pageRevChanged, this, &Podcasts::pageMoved, Qt::UniqueConnection);
+  for (Library* lib : app_.sources()->allLibs()) connect(lib, &Library::pageRevChanged, this, &Podcasts::pageMoved, Qt::UniqueConnection);
   pageMoved();
 }
 
@@ -128,7 +129,7 @@ void Podcasts::loadEpisodes(Library* lib, const std::string& id) {
         return;
       }
       if (!got) {
-        e->page.err = app_.problem(lib, got.error(), i18n::T("Couldn't load this podcast"));
+        e->page.err = app_.sources()->problem(lib, got.error(), i18n::T("Couldn't load this podcast"));
         e->thenPlay = false;
         lib->bumpPage();
         return;
@@ -170,7 +171,7 @@ void Podcasts::playLoaded(showData& e) {
 void Podcasts::toggleSubscribe(Library* lib, const std::shared_ptr<showData>& e) {
   if (!lib || !e || !e->show || e->subscribing) return;
   if (lib->withoutAccount()) {
-    app_.promptSignIn(lib);
+    app_.sources()->promptSignIn(lib);
     return;
   }
   const bool on = !e->show->Subscribed;
@@ -189,7 +190,7 @@ void Podcasts::toggleSubscribe(Library* lib, const std::shared_ptr<showData>& e)
       if (err) {
         if (e->show) e->show->Subscribed = !on;
         lib->bumpPage();
-        app_.actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
+        app_.sources()->actionFailed(lib, err, i18n::T("That didn't work. Try again later."));
         return;
       }
       const std::string id = e->show->ID;
@@ -220,7 +221,7 @@ void Podcasts::loadSubscribed(Library* lib) {
           lib->subscribed = std::move(*got);
           lib->subscribedOnce = true;
         } else {
-          lib->subscribedErr = app_.problem(lib, got.error(), i18n::T("Couldn't load your podcasts"));
+          lib->subscribedErr = app_.sources()->problem(lib, got.error(), i18n::T("Couldn't load your podcasts"));
         }
       }
       lib->bumpPage();
@@ -229,7 +230,7 @@ void Podcasts::loadSubscribed(Library* lib) {
 }
 
 QVariantMap Podcasts::showState(const QString& qid) const {
-  std::shared_ptr<showData> e = entry(app_.library(), qid.toStdString());
+  std::shared_ptr<showData> e = entry(app_.sources()->current(), qid.toStdString());
   if (!e) return {{"exists", false}};
   QVariantMap m{{"exists", true},
                 {"hasShow", e->show.has_value()},
@@ -253,7 +254,7 @@ QVariantMap Podcasts::showState(const QString& qid) const {
 
 QVariantList Podcasts::episodes(const QString& qid, int from) const {
   QVariantList out;
-  std::shared_ptr<showData> e = entry(app_.library(), qid.toStdString());
+  std::shared_ptr<showData> e = entry(app_.sources()->current(), qid.toStdString());
   if (!e) return out;
   for (size_t i = static_cast<size_t>(std::max(from, 0)); i < e->episodes.size(); ++i) {
     const music::Track& t = e->episodes[i];
@@ -272,19 +273,19 @@ QVariantList Podcasts::episodes(const QString& qid, int from) const {
 void Podcasts::openShow(const QString& id) {
   route r;
   r.page = Page::Show;
-  r.src = app_.library() ? app_.library()->id : std::string();
+  r.src = app_.sources()->current() ? app_.sources()->current()->id : std::string();
   r.id = id.toStdString();
   app_.router().open(r);
 }
 
-void Podcasts::loadShowPage(const QString& id) { loadShow(app_.library(), id.toStdString()); }
+void Podcasts::loadShowPage(const QString& id) { loadShow(app_.sources()->current(), id.toStdString()); }
 void Podcasts::loadMore(const QString& id) {
-  std::shared_ptr<showData> e = entry(app_.library(), id.toStdString());
-  if (e && e->page.more && !e->page.loading) loadEpisodes(app_.library(), id.toStdString());
+  std::shared_ptr<showData> e = entry(app_.sources()->current(), id.toStdString());
+  if (e && e->page.more && !e->page.loading) loadEpisodes(app_.sources()->current(), id.toStdString());
 }
-void Podcasts::playShowCard(const QString& id) { playShow(app_.library(), id.toStdString()); }
+void Podcasts::playShowCard(const QString& id) { playShow(app_.sources()->current(), id.toStdString()); }
 
-Library* Podcasts::currentLibrary() const { return app_.library(); }
+Library* Podcasts::currentLibrary() const { return app_.sources()->current(); }
 
 void Podcasts::playEpisodes(Library* lib, const std::string& id, int64_t index, bool skip) {
   std::shared_ptr<showData> e = entry(lib, id);
@@ -296,10 +297,10 @@ void Podcasts::playEpisodes(Library* lib, const std::string& id, int64_t index, 
 }
 
 void Podcasts::toggleSubscribeShow(const QString& id) {
-  toggleSubscribe(app_.library(), entry(app_.library(), id.toStdString()));
+  toggleSubscribe(app_.sources()->current(), entry(app_.sources()->current(), id.toStdString()));
 }
-void Podcasts::loadSubscribedPage() { loadSubscribed(app_.library()); }
-bool Podcasts::canSubscribe() const { return app_.library() && app_.library()->can("subscribeShow"); }
+void Podcasts::loadSubscribedPage() { loadSubscribed(app_.sources()->current()); }
+bool Podcasts::canSubscribe() const { return app_.sources()->current() && app_.sources()->current()->can("subscribeShow"); }
 
 QString Podcasts::aboutText(const QString& description) const {
   const QString t = description.trimmed();
@@ -313,16 +314,16 @@ QString Podcasts::about() const {
 
 QVariantList Podcasts::subscribedList() const {
   QVariantList out;
-  if (Library* lib = app_.library()) {
+  if (Library* lib = app_.sources()->current()) {
     for (const music::Show& s : lib->subscribed) out.push_back(showRecord(s));
   }
   return out;
 }
 
-bool Podcasts::subscribedOnce() const { return app_.library() && app_.library()->subscribedOnce; }
-bool Podcasts::subscribedBusy() const { return app_.library() && app_.library()->subscribedBusy; }
+bool Podcasts::subscribedOnce() const { return app_.sources()->current() && app_.sources()->current()->subscribedOnce; }
+bool Podcasts::subscribedBusy() const { return app_.sources()->current() && app_.sources()->current()->subscribedBusy; }
 QString Podcasts::subscribedErr() const {
-  return app_.library() ? QString::fromStdString(app_.library()->subscribedErr) : QString();
+  return app_.sources()->current() ? QString::fromStdString(app_.sources()->current()->subscribedErr) : QString();
 }
 
 }  // namespace vozo::app

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/session.h"
 #include "app/core/shell.h"
 #include "i18n/i18n.h"
@@ -57,9 +58,9 @@ Radio* Radio::create(QQmlEngine*, QJSEngine*) {
 }
 
 Radio::Radio(App& app) : app_(app) {
-  connect(&app_, &App::librariesChanged, this, &Radio::watchLibraries);
-  connect(&app_, &App::librarySwitched, this, &Radio::pageChanged);
-  connect(&app_, &App::librarySwitched, this, &Radio::playerMoved);
+  connect(app_.sources(), &Sources::librariesChanged, this, &Radio::watchLibraries);
+  connect(app_.sources(), &Sources::librarySwitched, this, &Radio::pageChanged);
+  connect(app_.sources(), &Sources::librarySwitched, this, &Radio::playerMoved);
   PlayerState* ps = app_.ps();
   connect(ps, &PlayerState::radioChanged, this, &Radio::radioMoved);
   connect(ps, &PlayerState::trackChanged, this, &Radio::playerMoved);
@@ -75,7 +76,7 @@ Radio::Radio(App& app) : app_(app) {
 }
 
 void Radio::watchLibraries() {
-  for (Library* lib : app_.allLibs()) connect(lib, &Library::pageRevChanged, this, &Radio::pageChanged, Qt::UniqueConnection);
+  for (Library* lib : app_.sources()->allLibs()) connect(lib, &Library::pageRevChanged, this, &Radio::pageChanged, Qt::UniqueConnection);
   Q_EMIT pageChanged();
 }
 
@@ -103,7 +104,7 @@ void Radio::playStation(Library* lib, const music::Station& st) {
   const auto& pl = app_.pl();
   if (!lib || !pl) return;
   if (lib->withoutAccount()) {
-    app_.promptSignIn(lib);
+    app_.sources()->promptSignIn(lib);
     return;
   }
   const std::string key = radioName(lib, st);
@@ -124,7 +125,7 @@ void Radio::playStation(Library* lib, const music::Station& st) {
     if (starting_ != key) return;
     setStarting({});
     // Asked for by a former account of the library: nothing plays.
-    Library* now = app_.libOf(libId);
+    Library* now = app_.sources()->libOf(libId);
     if (now && now->epoch != epoch) return;
     if (tracks.empty()) {
       app_.shell()->setToast(cantPlay());
@@ -158,7 +159,7 @@ void Radio::loadStations(Library* lib) {
           lib->stations = std::move(*got);
           lib->stationsOnce = true;
         } else {
-          lib->stationsErr = app_.problem(lib, got.error(), i18n::T("Couldn't load the stations"));
+          lib->stationsErr = app_.sources()->problem(lib, got.error(), i18n::T("Couldn't load the stations"));
         }
       }
       lib->bumpPage();
@@ -167,7 +168,7 @@ void Radio::loadStations(Library* lib) {
 }
 
 void Radio::playStationAt(int index) {
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (!lib || lib->stations.empty()) return;
   const size_t i = std::min(static_cast<size_t>(std::max(index, 0)), lib->stations.size() - 1);
   playStation(lib, music::Station(lib->stations[i]));
@@ -179,7 +180,7 @@ void Radio::playStationCard(const QVariantMap& card) {
   st.Name = card.value("title").toString().toStdString();
   st.Description = card.value("subtitle").toString().toStdString();
   st.ImageURL = card.value("image").toString().toStdString();
-  playStation(app_.library(), st);
+  playStation(app_.sources()->current(), st);
 }
 
 void Radio::chooseStation(int index) {
@@ -192,12 +193,12 @@ void Radio::skipTrack() {
 }
 
 void Radio::loadCurrent() {
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (lib && !lib->stationsOnce && !lib->stationsBusy) loadStations(lib);
 }
 
 int Radio::selected() const {
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (!lib || lib->stations.empty()) return stationAt_;
   const player::radioKey k = player::splitRadioKey(app_.ps()->radio());
   if (k.library == lib->id) {
@@ -210,22 +211,22 @@ int Radio::selected() const {
 
 QVariantList Radio::stationList() const {
   QVariantList out;
-  if (Library* lib = app_.library()) {
+  if (Library* lib = app_.sources()->current()) {
     for (const music::Station& s : lib->stations) out.push_back(stationMap(s));
   }
   return out;
 }
 
-bool Radio::stationsOnce() const { return app_.library() && app_.library()->stationsOnce; }
-bool Radio::stationsBusy() const { return app_.library() && app_.library()->stationsBusy; }
+bool Radio::stationsOnce() const { return app_.sources()->current() && app_.sources()->current()->stationsOnce; }
+bool Radio::stationsBusy() const { return app_.sources()->current() && app_.sources()->current()->stationsBusy; }
 QString Radio::stationsErr() const {
-  return app_.library() ? QString::fromStdString(app_.library()->stationsErr) : QString();
+  return app_.sources()->current() ? QString::fromStdString(app_.sources()->current()->stationsErr) : QString();
 }
 
 QString Radio::labelText() const { return QString::fromStdString(radioLabel(app_.ps()->radio())); }
 
 bool Radio::own() const {
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   return lib && !app_.ps()->radio().empty() && player::splitRadioKey(app_.ps()->radio()).library == lib->id;
 }
 

@@ -1,10 +1,8 @@
 // What the root view and the window's keys ask of the record: the watches
-// the view sets up, Escape, and the button
-// that fixes why a page cannot show. UI thread only.
+// the view sets up and Escape. UI thread only.
 #include <QQuickItem>
 
 #include "app/core/app.h"
-#include "app/core/plugin_detail.h"
 #include "player/player.h"
 
 namespace vozo::app {
@@ -16,17 +14,6 @@ bool App::takesText(QQuickItem* item) const {
 
 void App::togglePlay() {
   if (pl_) pl_->TogglePlay();
-}
-
-void App::applyRemedy(Library* lib) {
-  if (!lib) return;
-  const QString what = lib->remedy();
-  if (what == QLatin1String("sign-in")) {
-    promptSignIn(lib);
-  } else if (what == QLatin1String("setup")) {
-    openPlugins();
-    pluginDetail_->openPluginDetail(lib);
-  }
 }
 
 }  // namespace vozo::app

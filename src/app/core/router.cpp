@@ -1,6 +1,7 @@
 #include "app/core/router.h"
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/browses.h"
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
@@ -42,13 +43,13 @@ void Router::open(route r) {
 void Router::show(route r) {
   if (r.src.empty()) r.src = route_.src;
   app_.pluginPage()->setMarked({});
-  Library* lib = app_.libOf(r.src);
+  Library* lib = app_.sources()->libOf(r.src);
   if (!lib) {
     // With no enabled library at all the home route keeps an empty source.
-    r = homeOf(app_.libs().empty() ? nullptr : app_.library());
-    lib = app_.libOf(r.src);
+    r = homeOf(app_.sources()->libs().empty() ? nullptr : app_.sources()->current());
+    lib = app_.sources()->libOf(r.src);
   }
-  app_.activate(lib);
+  app_.sources()->activate(lib);
   if (!(r == route_)) setRoute(r);
   if (r.page == Page::Search && lib) {
     app_.search()->setQuery(r.query);
@@ -59,7 +60,7 @@ void Router::show(route r) {
 }
 
 void Router::load(const route& r) {
-  Library* lib = app_.libOf(r.src);
+  Library* lib = app_.sources()->libOf(r.src);
   if (!lib) return;
   switch (r.page) {
     case Page::Home:
@@ -155,26 +156,26 @@ void Router::goForward() {
 
 void Router::detailBack() {
   if (!history_.empty()) back();
-  else open(homeOf(app_.library()));
+  else open(homeOf(app_.sources()->current()));
 }
 
 void Router::detailClose() {
   if (history_.empty()) {
-    open(homeOf(app_.library()));
+    open(homeOf(app_.sources()->current()));
     return;
   }
   // With no enabled library nothing below can pick a page.
-  if (app_.libs().empty()) return;
+  if (app_.sources()->libs().empty()) return;
   size_t found = history_.size();
   for (size_t i = history_.size(); i-- > 0;) {
-    Library* lib = app_.libOf(history_[i].src);
-    if (isCategoryRoute(lib ? lib : app_.library(), history_[i])) {
+    Library* lib = app_.sources()->libOf(history_[i].src);
+    if (isCategoryRoute(lib ? lib : app_.sources()->current(), history_[i])) {
       found = i;
       break;
     }
   }
   if (found == history_.size()) {
-    open(homeOf(app_.library()));
+    open(homeOf(app_.sources()->current()));
     return;
   }
   if (found + 1 == history_.size()) {

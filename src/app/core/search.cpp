@@ -4,6 +4,8 @@
 
 #include "app/core/shell.h"
 #include "app/core/app.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
 #include "app/core/peek.h"
@@ -46,7 +48,7 @@ Search::Search(App& app) : QObject(&app), app_(app) {
   suggestTimer_.setSingleShot(true);
   connect(&suggestTimer_, &QTimer::timeout, this, &Search::suggestFired);
   connect(&app, &App::settingsChanged, this, &Search::recentChanged);
-  connect(&app, &App::librarySwitched, this, &Search::sourceNameChanged);
+  connect(app.sources(), &Sources::librarySwitched, this, &Search::sourceNameChanged);
 }
 
 void Search::setQuery(const std::string& text) {
@@ -64,7 +66,7 @@ void Search::publishQuick() {
 void Search::publishSuggestions() { Q_EMIT chipsChanged(); }
 
 void Search::openSpotlight() {
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (!lib || !lib->can("search")) return;
   app_.nowPlaying()->setOpen(false);
   app_.peek()->closePeek();
@@ -76,7 +78,7 @@ void Search::runQuickSearch(const QString& text) {
   const std::string t = text.trimmed().toStdString();
   quickTimer_.stop();
   const int g = ++quick_.gen;
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (t.empty() || !lib || !lib->can("search")) {
     if (t.empty()) quick_.sourceID.clear();
     quick_.query = t;
@@ -128,7 +130,7 @@ void Search::quickFired() {
       quick_.playlists = std::move(playlists);
       // Said the way the search page says it, but neither logged nor
       // prompting: the page does that when the user asks for it.
-      quick_.err = failed ? App::problemText(app_.libOf(ask.libId), *failed, i18n::T("The search failed")) : std::string();
+      quick_.err = failed ? Sources::problemText(app_.sources()->libOf(ask.libId), *failed, i18n::T("The search failed")) : std::string();
       publishQuick();
     });
   });
@@ -147,7 +149,7 @@ void Search::suggest(const std::string& text) {
   if (text == suggestions_.query) return;
   dismissSuggestions();
   suggestions_.query = text;
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (!lib || !lib->can("suggest")) return;
   suggestions_.loading = true;
   publishSuggestions();
@@ -258,13 +260,13 @@ QStringList Search::recent() const {
 }
 
 QString Search::sourceName() const {
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (!lib || lib->id == "local") return QStringLiteral("Vozo Music");
   return q(lib->name());
 }
 
 void Search::clear() {
-  if (Library* lib = app_.library()) {
+  if (Library* lib = app_.sources()->current()) {
     lib->searched.reset();
     lib->bumpPage();
   }
@@ -276,7 +278,7 @@ void Search::clear() {
 
 void Search::search(const std::string& text) {
   const std::string t = trimmed(text);
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   if (t.empty() || !lib) return;
   route r;
   r.src = lib->id;
@@ -300,7 +302,7 @@ void Search::searchFor(route r) {
 }
 
 void Search::loadSearch(bool force, const route& r) {
-  Library* lib = app_.libOf(r.src);
+  Library* lib = app_.sources()->libOf(r.src);
   if (!lib) return;
   const std::string key = searchKey(r);
   if (!force && lib->searches.count(key)) return;
@@ -326,7 +328,7 @@ void Search::moreResults(Library* lib, const route& r) {
     app_.post([this, lib, data, got = std::move(got)]() mutable {
       data->page.loading = false;
       if (!got) {
-        data->page.err = app_.problem(lib, got.error(), i18n::T("The search failed"));
+        data->page.err = app_.sources()->problem(lib, got.error(), i18n::T("The search failed"));
         lib->bumpPage();
         return;
       }

@@ -1,6 +1,7 @@
 #include "app/core/session.h"
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "music/files.h"
 #include "music/json.h"
 #include "player/player.h"
@@ -69,11 +70,11 @@ void SessionFile::restore() {
 
 player::Feed radioFeedOf(App& app, const std::string& key) {
   player::radioHooks hooks;
-  hooks.library = [&app](const std::string& id) { return app.sourceByID(id); };
+  hooks.library = [&app](const std::string& id) { return app.sources()->byID(id); };
   hooks.go = [&app](player::Task t) { app.runWorker(std::move(t)); };
   hooks.post = [&app](player::Task t) { app.post(std::move(t)); };
   hooks.problem = [&app](const std::string& id, const Error& err, const std::string& message) {
-    if (Library* lib = app.libOf(id)) (void)app.problem(lib, err, message);
+    if (Library* lib = app.sources()->libOf(id)) (void)app.sources()->problem(lib, err, message);
   };
   return player::radioFeed(key, std::move(hooks));
 }

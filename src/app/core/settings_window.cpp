@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "app/core/app.h"
+#include "app/core/library.h"
+#include "app/core/sources.h"
 #include "app/core/menus.h"
 #include "app/core/tray.h"
 #include "app/core/window_placement.h"
@@ -75,7 +77,7 @@ int positionOf(const option (&opts)[N], const std::string& value, int fallback) 
 }
 
 bool anyCan(const App& app, std::string_view cap) {
-  return std::any_of(app.libs().begin(), app.libs().end(), [&](const Library* l) { return l->can(cap); });
+  return std::any_of(app.sources()->libs().begin(), app.sources()->libs().end(), [&](const Library* l) { return l->can(cap); });
 }
 
 settingsControl toggle(std::string key, std::function<bool()> on, std::function<void(bool)> flip) {
@@ -116,7 +118,7 @@ SettingsWindow::SettingsWindow(App& app, std::function<std::vector<std::string>(
     bump();
     refresh();
   });
-  connect(&app_, &App::librariesChanged, this, [this] {
+  connect(app_.sources(), &Sources::librariesChanged, this, [this] {
     ++libsRev_;
     bump();
     refresh();
@@ -506,14 +508,14 @@ void SettingsWindow::setLanguage(const std::string& language) {
     app_.tray().refresh();
   }
   if (window_) window_->setTitle(QString::fromStdString(T("Settings")));
-  for (Library* l : app_.libs()) {
+  for (Library* l : app_.sources()->libs()) {
     if (l->id == "local") {
-      app_.libraryChanged(l);
+      app_.sources()->libraryChanged(l);
       break;
     }
   }
-  Library* cur = app_.library();
-  if (cur && std::dynamic_pointer_cast<plugin::Plugin>(cur->src)) app_.libraryChanged(cur);
+  Library* cur = app_.sources()->current();
+  if (cur && std::dynamic_pointer_cast<plugin::Plugin>(cur->src)) app_.sources()->libraryChanged(cur);
   // The texts of the content changed with the language even where the
   // stored setting did not ("system" to "system").
   built_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/router.h"
 #include "app/core/home_decks.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"

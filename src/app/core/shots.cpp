@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "app/core/app.h"
+#include "app/core/library.h"
+#include "app/core/sources.h"
 #include "app/core/now_playing.h"
 #include "music/file_handle.h"
 #include "player/player.h"
@@ -72,7 +74,7 @@ void takeShots(App& app, const fs::path& dir, std::chrono::milliseconds settle, 
 
     step([&app] {
       app.setVolume(0.15);
-      if (app.library() && app.pl() && !app.library()->recent.empty()) app.pl()->PlayQueue(app.library()->recent, 0);
+      if (app.sources()->current() && app.pl() && !app.sources()->current()->recent.empty()) app.pl()->PlayQueue(app.sources()->current()->recent, 0);
     });
     std::this_thread::sleep_for(settle);
     capture("2-playing");

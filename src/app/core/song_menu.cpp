@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/downloads.h"
 #include "app/core/library.h"
 #include "app/core/library_pages.h"
@@ -44,7 +45,7 @@ std::function<void()> copying(std::string text) {
 }  // namespace
 
 songMenuItems songItems(App& app, const music::Track& t, const std::string& playlist) {
-  Library* lib = app.trackLib(t);
+  Library* lib = app.sources()->trackLib(t);
   songMenuItems menu;
   menu.push_back({i18n::T("Copy Title"), copying(t.Name), {}});
   const std::string artists = t.ArtistNames();
@@ -85,11 +86,11 @@ songMenuItems songItems(App& app, const music::Track& t, const std::string& play
 }
 
 void playlistItems(App& app, songMenuItems& menu, const music::Track& t, const std::string& playlist) {
-  Library* lib = app.trackLib(t);
+  Library* lib = app.sources()->trackLib(t);
   if (lib == nullptr || lib->signedOut()) return;
   const bool adds = lib->can("addToPlaylist");
   if (!adds && playlist.empty()) return;
-  const bool current = lib == app.library();
+  const bool current = lib == app.sources()->current();
   const bool inEditable = !playlist.empty() && current && editablePlaylist(*lib, playlist) != nullptr;
   PlaylistEdits* edits = app.playlistEdits();
   // The library may go while the menu is open (its plug-in removed).

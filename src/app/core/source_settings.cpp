@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/page_loads.h"
 #include "app/core/plugin_installer.h"
@@ -118,7 +119,7 @@ void SourceSettings::finish(Library* lib, const std::string& key, const Error& e
                             const std::shared_ptr<settingWrite>& write, const std::shared_ptr<completion>& done,
                             const std::function<void(const Error&)>& callback) {
   // A source removed meanwhile has no record to touch.
-  if (!among(app_.allLibs(), lib)) {
+  if (!among(app_.sources()->allLibs(), lib)) {
     settingSaves_.erase(lib);
     std::erase_if(settingPending_, [&](const auto& e) { return e.second == write; });
     return;
@@ -141,7 +142,7 @@ void SourceSettings::finish(Library* lib, const std::string& key, const Error& e
   lib->needsSetup = false;
   lib->askedSetup = false;
   lib->setupReason.clear();
-  app_.libraryChanged(lib);
+  app_.sources()->libraryChanged(lib);
   app_.pageLoads()->loadAccount(lib);
   app_.pluginPage()->bumpLibs();
 }
@@ -172,15 +173,15 @@ void SourceSettings::grantPrograms(Library* lib, bool on) {
   app_.runWorker([=, this] {
     Error err = p->Grant(on);
     app->post([=, this] {
-      if (alive.expired() || !among(app_.allLibs(), lib)) return;
+      if (alive.expired() || !among(app_.sources()->allLibs(), lib)) return;
       if (err) {
-        app_.actionFailed(lib, err, i18n::T("Couldn't change that"));
+        app_.sources()->actionFailed(lib, err, i18n::T("Couldn't change that"));
         return;
       }
       lib->needsSetup = false;
       lib->askedSetup = false;
       lib->setupReason.clear();
-      app_.libraryChanged(lib);
+      app_.sources()->libraryChanged(lib);
       app_.pluginPage()->bumpLibs();
     });
   });

@@ -1,4 +1,4 @@
-// The ready step, the set of sources and the order of shutdown.
+// The ready step and the order of shutdown.
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
@@ -20,10 +20,12 @@
 #include "app/artwork/art_image_provider.h"
 #include "app/kit/art_image.h"
 #include "app/core/app.h"
+#include "app/core/router.h"
 #include "app/core/captions.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
 #include "app/core/session.h"
+#include "app/core/sources.h"
 #include "app/core/deep_link.h"
 #include "app/core/downloads.h"
 #include "app/core/shots.h"
@@ -72,7 +74,7 @@ void App::ready() {
   nowPlaying_->setPane(settings_.lyricsStage ? 2 : 0);
   timeline::mark("settings");
   // 5: sources; 7-8: the player with the saved volume.
-  makeSources();
+  sources_->make();
   timeline::mark("sources");
   makePlayer();
   timeline::mark("player");
@@ -93,76 +95,13 @@ void App::ready() {
   planUseWalk(*this);
 }
 
-Library* App::makeLibrary(std::shared_ptr<music::Source> src) { return new Library(std::move(src), this); }
-
-Library* App::addSource(std::shared_ptr<music::Source> src) {
-  Library* lib = makeLibrary(std::move(src));
-  allLibs_.push_back(lib);
-  enabledChanged();
-  return lib;
-}
-
-void App::makeSources() {
-  std::shared_ptr<local::Source> localSrc = local::Source::NewDeferred(opts_.folders.userDataDir("local"));
-  local_ = localSrc;
-  allLibs_ = {makeLibrary(localSrc)};
-
-  plugins_ = plugin::Discover(opts_.folders.userDataDir("plugins"), opts_.folders.userDataDir("plugin-data"));
-  music::ImageHeaders = [h = headers_](const http::Url& url) { return h->image(url.text); };
-  for (const auto& p : plugins_) {
-    const bool taken = std::any_of(allLibs_.begin(), allLibs_.end(), [&](Library* l) { return l->id == p->ID(); });
-    if (taken) continue;
-    allLibs_.push_back(makeLibrary(p));
-  }
-  enabledChanged();
-
-  Library* first = libs_.front();
-  if (Library* saved = libOf(settings_.source)) first = saved;
-  current_ = first;
-  Q_EMIT librarySwitched();
-  route home;
-  home.src = first->id;
-  router_->start(home);
-
-  localSrc->OnChange([this] {
-    post([this] {
-      Q_EMIT localMusicChanged();
-      if (!allLibs_.empty()) libraryChanged(allLibs_.front());
-    });
-  });
-}
-
-void App::enabledChanged() {
-  libs_.clear();
-  for (Library* l : allLibs_) {
-    const auto& off = settings_.disabledPlugins;
-    if (std::find(off.begin(), off.end(), l->id) == off.end()) libs_.push_back(l);
-  }
-  if (libs_.empty() && !allLibs_.empty()) libs_.push_back(allLibs_.front());
-  headerPlugins::list on;
-  for (Library* l : libs_) {
-    if (auto p = std::dynamic_pointer_cast<plugin::Plugin>(l->src)) on.push_back(p);
-  }
-  headers_->store(std::move(on));
-  Q_EMIT librariesChanged();
-}
-
-void App::setPluginEnabled(Library* lib, bool on) {
-  std::vector<std::string> off;
-  for (const std::string& id : settings_.disabledPlugins) {
-    if (id != lib->id) off.push_back(id);
-  }
-  if (!on) {
-    if (libs_.size() == 1 && libs_.front() == lib) return;
-    off.push_back(lib->id);
-  }
-  settings_.disabledPlugins = off;
-  enabledChanged();
-  if (!on) {
-    if (lib == current_) leaveSource();
-    if (auto p = std::dynamic_pointer_cast<plugin::Plugin>(lib->src)) runWorker([p] { p->Close(); });
-  }
-  changed();
+void App::boot() {
+  if (booted_) return;
+  booted_ = true;
+  keepCheckingPlugins();
+  sources_->startLibrary(sources_->current());
+  session_->restore();
+  if (sources_->local()) sources_->local()->Rescan();
 }
 
 void App::makePlayer() {
@@ -177,8 +116,8 @@ void App::makePlayer() {
       {opts_.audio, opts_.nowPlaying});
   pl_->Quiet = [this](player::Task t) { runOnMain(t); };
   pl_->OnState = [this] { syncPlayer(); };
-  pl_->Source = [this](const std::string& id) { return sourceByID(id); };
-  pl_->Failed = [this](const std::string& id, const Error& err) { sourceFailed(id, err); };
+  pl_->Source = [this](const std::string& id) { return sources_->byID(id); };
+  pl_->Failed = [this](const std::string& id, const Error& err) { sources_->playFailed(id, err); };
   pl_->Quality = [this] { return settings_.quality; };
   pl_->Normalize = [this] { return settings_.normalize; };
   pl_->Cache = newSongCache(opts_.folders.cache, settings_.cacheMB);
@@ -237,7 +176,7 @@ void App::createWindow() {
   // goes back once the window shows and again once the local library has
   // loaded, usually after it.
   connect(window, &QQuickWindow::frameSwapped, tidy, qOverload<>(&QTimer::start), Qt::SingleShotConnection);
-  connect(this, &App::localMusicChanged, tidy, qOverload<>(&QTimer::start));
+  connect(sources_.get(), &Sources::localMusicChanged, tidy, qOverload<>(&QTimer::start));
   connect(window, &QWindow::activeChanged, this, [this] {
     if (win_ && win_->isActive()) pageLoads_->freshenHome();
   });
@@ -275,7 +214,7 @@ void App::willQuit() {
   // A plug-in waiting on its sign-in window lets go before it is closed.
   signIn_->closeAll();
   tray_->remove();
-  for (const auto& p : plugins_) p->Close();
+  for (const auto& p : sources_->plugins()) p->Close();
 }
 
 void App::openURL(const std::string& link) {

@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "app/core/app.h"
+#include "app/core/library.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/now_playing.h"
 #include "app/core/search.h"
 #include "app/core/shell.h"
@@ -31,8 +34,8 @@ void walk(App& app) {
       std::this_thread::sleep_for(settle);
     };
     std::vector<music::Track> songs;
-    if (app.localSource()) {
-      if (Result<music::SearchResult> found = app.localSource()->Search("track", "tracks", 0)) songs = found->Tracks;
+    if (app.sources()->local()) {
+      if (Result<music::SearchResult> found = app.sources()->local()->Search("track", "tracks", 0)) songs = found->Tracks;
     }
     for (int round = 0; round < 10; round++) {
       for (Page page : {Page::Playlists, Page::Liked, Page::Search, Page::Home}) {
@@ -44,10 +47,10 @@ void walk(App& app) {
         }, 300ms);
       }
       step([&app] {
-        if (!app.library() || app.library()->mine.empty()) return;
+        if (!app.sources()->current() || app.sources()->current()->mine.empty()) return;
         route r;
         r.page = Page::Playlist;
-        r.id = app.library()->mine.front().ID;
+        r.id = app.sources()->current()->mine.front().ID;
         app.router().open(r);
       }, 300ms);
       step([&app] { app.shell()->setSearchOpen(true); }, 200ms);

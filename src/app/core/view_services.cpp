@@ -1,12 +1,11 @@
 // What start-up and the source handling ask of the views, in the least form
-// that start-up needs: the account and browse loads, the sign-in and
-// plug-ins hand-offs; deep links and the daily plug-in check go to the
+// that start-up needs: the plug-ins hand-off; deep links and the daily plug-in check go to the
 // plug-in installer. Routes live in
 // router.cpp, the page loaders in page_loads.cpp.
 // The views' own issues fill these in.
 
 #include "app/core/app.h"
-#include "app/core/accounts.h"
+#include "app/core/router.h"
 #include "app/core/shell.h"
 #include "app/core/plugin_installer.h"
 #include "i18n/i18n.h"
@@ -15,11 +14,6 @@
 namespace vozo::app {
 
 using namespace std::chrono_literals;
-
-void App::promptSignIn(Library* lib) {
-  Accounts::of(*this)->promptSignIn(lib);
-  if (lib->can("signIn")) Q_EMIT signInRequested(lib);
-}
 
 void App::openPlugins() {
   showMain();

@@ -1,6 +1,8 @@
 #include "app/views/browse/browse_page.h"
 
 #include "app/core/app.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/browses.h"
 #include "i18n/i18n.h"
 
@@ -14,7 +16,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 BrowseView::BrowseView(QObject* parent) : QObject(parent) {
   if (App* app = App::instance()) {
-    lib_ = app->library();
+    lib_ = app->sources()->current();
     id_ = app->router().shown().id;
   }
   if (lib_) connect(lib_, &Library::pageRevChanged, this, &BrowseView::refresh);
@@ -58,7 +60,7 @@ void BrowseView::retry() {
 SectionView::SectionView(QObject* parent) : QObject(parent) {
   dateLine_ = q(i18n::Today(std::chrono::system_clock::now()));
   if (App* app = App::instance()) {
-    lib_ = app->library();
+    lib_ = app->sources()->current();
     route_ = app->router().shown();
   }
   if (lib_) {

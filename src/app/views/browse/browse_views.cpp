@@ -3,6 +3,8 @@
 #include <QQmlEngine>
 
 #include "app/core/app.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/library_pages.h"
 #include "player/player.h"
@@ -12,8 +14,8 @@ namespace vozo::app::browse {
 namespace {
 
 Library* shownLibrary(App& a) {
-  Library* lib = a.libOf(a.router().shown().src);
-  return lib != nullptr ? lib : a.library();
+  Library* lib = a.sources()->libOf(a.router().shown().src);
+  return lib != nullptr ? lib : a.sources()->current();
 }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }

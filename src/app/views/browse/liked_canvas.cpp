@@ -8,6 +8,8 @@
 #include <random>
 
 #include "app/core/app.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/page_loads.h"
 #include "app/core/player_state.h"
@@ -29,8 +31,8 @@ constexpr double kNotch = 100;
 constexpr size_t kEnough = 60;
 
 Library* shownLibrary(App& a) {
-  Library* lib = a.libOf(a.router().shown().src);
-  return lib != nullptr ? lib : a.library();
+  Library* lib = a.sources()->libOf(a.router().shown().src);
+  return lib != nullptr ? lib : a.sources()->current();
 }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/library_pages.h"
 #include "app/core/peek.h"
@@ -75,8 +76,8 @@ void PeekBody::bind() {
   bound_ = true;
   App* a = App::instance();
   if (a == nullptr) return;
-  lib_ = a->libOf(sourceID_.toStdString());
-  if (!lib_) lib_ = a->library();
+  lib_ = a->sources()->libOf(sourceID_.toStdString());
+  if (!lib_) lib_ = a->sources()->current();
   if (lib_) connect(lib_, &Library::pageRevChanged, this, &PeekBody::refresh);
   refresh();
 }
@@ -156,7 +157,7 @@ void PeekBody::refresh() {
   // Only the target's own source, while enabled, is asked for it: not one
   // disabled since, nor the current library standing in for it. Without a
   // load to wait for, a skeleton would stay for good.
-  const bool own = a->libOf(sourceID_.toStdString()) == lib_;
+  const bool own = a->sources()->libOf(sourceID_.toStdString()) == lib_;
   if (!present && !own) {
     state_ = 3;
     Q_EMIT changed();

@@ -143,8 +143,8 @@ Item {
             anchors.fill: parent
             filler: menu => {
                 const id = card.playlist.id
-                menu.addEntry(Kit.T("Play", Kit.language), () => App.pageLoads.playlistPlay(App.library, id))
-                menu.addEntry(Kit.T("Shuffle", Kit.language), () => App.pageLoads.playlistShuffle(App.library, id))
+                menu.addEntry(Kit.T("Play", Kit.language), () => App.pageLoads.playlistPlay(App.sources.current, id))
+                menu.addEntry(Kit.T("Shuffle", Kit.language), () => App.pageLoads.playlistShuffle(App.sources.current, id))
                 menu.addEntry(Kit.T("Open", Kit.language), () => App.pageLoads.playlistOpen(id))
             }
         }
@@ -169,7 +169,7 @@ Item {
             Accessible.role: Accessible.Button
             scale: play.pressed && !Kit.reduceMotion ? 0.92 : 1
             Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
-            onClicked: App.pageLoads.playlistPlay(App.library, card.playlist.id)
+            onClicked: App.pageLoads.playlistPlay(App.sources.current, card.playlist.id)
             PlainTip {
                 text: Kit.T("Play", Kit.language)
                 visible: play.hovered

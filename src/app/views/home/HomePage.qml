@@ -55,8 +55,8 @@ Item {
             onOpenAlbum: id => App.libraryPages.openAlbum(id)
             onPlayAlbum: (id, shuffle) => App.libraryPages.playAlbumCard(id, shuffle)
             onOpenArtist: id => App.browses.openArtist(id)
-            onPlaylistPlay: id => App.pageLoads.playlistPlay(App.library, id)
-            onPlaylistShuffle: id => App.pageLoads.playlistShuffle(App.library, id)
+            onPlaylistPlay: id => App.pageLoads.playlistPlay(App.sources.current, id)
+            onPlaylistShuffle: id => App.pageLoads.playlistShuffle(App.sources.current, id)
             onPlaylistOpen: id => App.pageLoads.playlistOpen(id)
             onPlayStation: card => Radio.playStationCard(card)
             onPlayShow: id => Podcasts.playShowCard(id)
@@ -127,8 +127,8 @@ Item {
                     visible: !homeModel.skeleton
                     width: parent.width
                     entries: homeModel.skeleton ? [] : homeModel.playlists
-                    onPlay: playlist => App.pageLoads.playlistPlay(App.library, playlist.id)
-                    onShuffle: playlist => App.pageLoads.playlistShuffle(App.library, playlist.id)
+                    onPlay: playlist => App.pageLoads.playlistPlay(App.sources.current, playlist.id)
+                    onShuffle: playlist => App.pageLoads.playlistShuffle(App.sources.current, playlist.id)
                     onOpen: playlist => App.pageLoads.playlistOpen(playlist.id)
                 }
             }

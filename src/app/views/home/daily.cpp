@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/library_pages.h"
 #include "app/core/player_state.h"
@@ -59,18 +60,18 @@ Daily::Daily(App& app) : app_(app) {
   };
   connect(ps, &PlayerState::queueChanged, this, moved);
   connect(ps, &PlayerState::trackChanged, this, moved);
-  connect(&app_, &App::librarySwitched, this, &Daily::watchLibrary);
+  connect(app_.sources(), &Sources::librarySwitched, this, &Daily::watchLibrary);
   watchLibrary();
 }
 
 void Daily::watchLibrary() {
   disconnect(accountWatch_);
-  if (Library* lib = app_.library()) accountWatch_ = connect(lib, &Library::accountRevChanged, this, &Daily::signInChanged);
+  if (Library* lib = app_.sources()->current()) accountWatch_ = connect(lib, &Library::accountRevChanged, this, &Daily::signInChanged);
   Q_EMIT signInChanged();
 }
 
 bool Daily::signIn() const {
-  const Library* lib = app_.library();
+  const Library* lib = app_.sources()->current();
   return lib && lib->withoutAccount();
 }
 
@@ -131,7 +132,7 @@ QVariantList Daily::pickLinks(QObject* tracks, int i) const {
   const auto* songs = songsOf(tracks);
   if (!songs || i < 0 || static_cast<size_t>(i) >= songs->size()) return {};
   const music::Track& t = (*songs)[i];
-  return spanList(artistLinks(app_.trackLib(t), t, false));
+  return spanList(artistLinks(app_.sources()->trackLib(t), t, false));
 }
 
 void Daily::open(const QString& morePage, const QString& pageId, int index) {
@@ -139,7 +140,7 @@ void Daily::open(const QString& morePage, const QString& pageId, int index) {
 }
 
 void Daily::promptSignIn() {
-  if (Library* lib = app_.library()) app_.promptSignIn(lib);
+  if (Library* lib = app_.sources()->current()) app_.sources()->promptSignIn(lib);
 }
 
 double Daily::accordionHeight(double windowWidth) const { return app::accordionHeight(windowWidth); }
@@ -154,7 +155,7 @@ QVariantMap Daily::expandWidths(double windowWidth, int n) const {
 }
 
 QString Daily::stationKey(const QVariantMap& card) const {
-  return QString::fromStdString(radioName(app_.library(), stationOf(card)));
+  return QString::fromStdString(radioName(app_.sources()->current(), stationOf(card)));
 }
 
 void Daily::stationClick(const QVariantMap& card) {
@@ -163,7 +164,7 @@ void Daily::stationClick(const QVariantMap& card) {
     pl->TogglePlay();
     return;
   }
-  Radio::of(app_)->playStation(app_.library(), stationOf(card));
+  Radio::of(app_)->playStation(app_.sources()->current(), stationOf(card));
 }
 
 }  // namespace vozo::app

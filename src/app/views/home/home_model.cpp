@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/playlists.h"
 #include "app/core/music_folders.h"
 #include "app/core/page_loads.h"
@@ -33,8 +34,8 @@ std::string emptyHomeState(const Library* lib, bool localScanning) {
 
 HomeModel::HomeModel(QObject* parent) : QObject(parent), now_(QDateTime::currentDateTime()) {
   if (App* app = App::instance()) {
-    connect(app, &App::librarySwitched, this, &HomeModel::follow);
-    connect(app, &App::localMusicChanged, this, &HomeModel::refresh);
+    connect(app->sources(), &Sources::librarySwitched, this, &HomeModel::follow);
+    connect(app->sources(), &Sources::localMusicChanged, this, &HomeModel::refresh);
   }
   follow();
 }
@@ -43,7 +44,7 @@ void HomeModel::follow() {
   for (const auto& c : ties_) disconnect(c);
   ties_.clear();
   App* app = App::instance();
-  lib_ = app ? app->library() : nullptr;
+  lib_ = app ? app->sources()->current() : nullptr;
   if (lib_) {
     for (auto sig : {&Library::homeRevChanged, &Library::mineRevChanged, &Library::accountRevChanged}) {
       ties_.push_back(connect(lib_, sig, this, &HomeModel::refresh));
@@ -88,7 +89,7 @@ void HomeModel::refresh() {
     rows_.setPage(nullptr, {}, lib);
   }
 
-  const auto& local = app ? app->localSource() : nullptr;
+  const auto& local = app ? app->sources()->local() : nullptr;
   const bool isLocal = lib && lib->id == "local" && local;
   emptyState_ = QString::fromStdString(emptyHomeState(lib, isLocal && local->Scanning()));
   hasFolders_ = isLocal && !local->Folders().empty();
@@ -108,7 +109,7 @@ void HomeModel::openPlugins() {
 }
 
 void HomeModel::signIn() {
-  if (App* app = App::instance(); app && lib_) app->promptSignIn(lib_);
+  if (App* app = App::instance(); app && lib_) app->sources()->promptSignIn(lib_);
 }
 
 }  // namespace vozo::app

@@ -15,6 +15,7 @@
 #include "app/artwork/art_picture.h"
 #include "app/artwork/backdrop_paint.h"
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/player_state.h"
 #include "app/core/radio.h"
@@ -52,7 +53,7 @@ std::pair<QColor, QColor> heroNameColors(const QString& name) {
 
 RadioHero::RadioHero(QObject* parent) : QObject(parent), app_(App::instance()) {
   if (!app_) return;
-  lib_ = app_->library();
+  lib_ = app_->sources()->current();
   if (lib_) libId_ = lib_->id;
   PlayerState* ps = app_->ps();
   connect(ps, &PlayerState::radioChanged, this, &RadioHero::radioMoved);

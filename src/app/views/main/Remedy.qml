@@ -9,7 +9,7 @@ PillButton {
 
     // The source of the page, taken when the button is made.
     property Library lib: null
-    Component.onCompleted: lib = App.library
+    Component.onCompleted: lib = App.sources.current
 
     readonly property string kind: lib ? lib.remedy : ""
     objectName: kind
@@ -18,5 +18,5 @@ PillButton {
     fill: "accent"
     textColor: Kit.pal.onAccent
     label: kind === "sign-in" ? Kit.T("Sign In", Kit.language) : Kit.T("Open Plugins", Kit.language)
-    onClicked: App.applyRemedy(lib)
+    onClicked: App.sources.applyRemedy(lib)
 }

@@ -217,7 +217,7 @@ ThemeRoot {
                 Text {
                     objectName: "sourceName"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: App.library ? App.library.name : ""
+                    text: App.sources.current ? App.sources.current.name : ""
                     textFormat: Text.PlainText
                     color: Kit.pal.text
                     font.pixelSize: Kit.type.title

@@ -4,6 +4,8 @@
 #include <QVariantMap>
 
 #include "app/core/app.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/settings_window.h"
 #include "app/core/now_playing.h"
 #include "app/core/search.h"
@@ -16,8 +18,8 @@ bool isCollectionRoute(const route& r) { return r.page == Page::Playlist || r.pa
 
 HeaderViews::HeaderViews(App& app) : app_(app) {
   connect(&app.router(), &Router::routeChanged, this, &HeaderViews::routeMoved);
-  connect(&app, &App::librarySwitched, this, &HeaderViews::sourceMoved);
-  connect(&app, &App::librariesChanged, this, [this] {
+  connect(app.sources(), &Sources::librarySwitched, this, &HeaderViews::sourceMoved);
+  connect(app.sources(), &Sources::librariesChanged, this, [this] {
     rebuildItems();
     retitle();
   });
@@ -27,7 +29,7 @@ HeaderViews::HeaderViews(App& app) : app_(app) {
     Q_EMIT textsChanged();
   });
   connect(app.nowPlaying(), &NowPlaying::openChanged, this, &HeaderViews::activesChanged);
-  connect(&app, &App::localMusicChanged, this, &HeaderViews::retitle);
+  connect(app.sources(), &Sources::localMusicChanged, this, &HeaderViews::retitle);
   home_ = app.router().shown().page == Page::Home;
   collection_ = isCollectionRoute(app.router().shown());
   sourceMoved();
@@ -67,16 +69,16 @@ void HeaderViews::routeMoved() {
 void HeaderViews::sourceMoved() {
   disconnect(homeFeed_);
   // The Radio button follows the current source's home feed.
-  if (Library* lib = app_.library()) homeFeed_ = connect(lib, &Library::homeRevChanged, this, &HeaderViews::rebuildItems);
+  if (Library* lib = app_.sources()->current()) homeFeed_ = connect(lib, &Library::homeRevChanged, this, &HeaderViews::rebuildItems);
   rebuildItems();
   retitle();
 }
 
 void HeaderViews::rebuildItems() {
-  items_ = navItemsOf(app_.library());
+  items_ = navItemsOf(app_.sources()->current());
   Q_EMIT itemsChanged();
   Q_EMIT activesChanged();
-  Library* lib = app_.library();
+  Library* lib = app_.sources()->current();
   const bool search = lib && lib->can("search");
   if (search != canSearch_) {
     canSearch_ = search;
@@ -85,7 +87,7 @@ void HeaderViews::rebuildItems() {
 }
 
 void HeaderViews::retitle() {
-  QString text = QString::fromStdString(headerSourceSubtitle(app_.library(), app_.localSource().get()));
+  QString text = QString::fromStdString(headerSourceSubtitle(app_.sources()->current(), app_.sources()->local().get()));
   if (text == subtitle_) return;
   subtitle_ = text;
   Q_EMIT subtitleChanged();
@@ -133,7 +135,7 @@ void HeaderViews::openSettings() { app_.settingsWindow()->open(); }
 void HeaderViews::close() { app_.router().detailClose(); }
 
 QString HeaderViews::builtinTitle(const QString& key) const {
-  return QString::fromStdString(app::builtinTitle(app_.library(), key.toStdString()));
+  return QString::fromStdString(app::builtinTitle(app_.sources()->current(), key.toStdString()));
 }
 
 }  // namespace vozo::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library_pages.h"
 #include "app/core/now_playing.h"
 #include "player/player.h"
@@ -55,7 +56,7 @@ QVariant NpQueueModel::data(const QModelIndex& index, int role) const {
     case UnavailableRole:
       return t.Unavailable;
     case LinksRole:
-      return spanList(artistLinks(App::instance() ? App::instance()->trackLib(t) : nullptr, t, false));
+      return spanList(artistLinks(App::instance() ? App::instance()->sources()->trackLib(t) : nullptr, t, false));
     default:
       return {};
   }

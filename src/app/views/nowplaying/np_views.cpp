@@ -7,6 +7,7 @@
 
 #include "app/kit/small_pieces.h"
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/captions.h"
 #include "app/core/comments.h"
 #include "app/core/now_playing.h"
@@ -27,7 +28,7 @@ NpViews::NpViews(App& app) : app_(app) {
   connect(app.nowPlaying(), &NowPlaying::paneChanged, this, &NpViews::updatePane);
   connect(&app, &App::settingsChanged, this, &NpViews::updatePane);
   // A source's capabilities can change under the same track.
-  connect(&app, &App::librariesChanged, this, [this] {
+  connect(app.sources(), &Sources::librariesChanged, this, [this] {
     updateTabs();
     updatePane();
   });

@@ -1,6 +1,8 @@
 #include "app/views/nowplaying/panes.h"
 
 #include "app/core/app.h"
+#include "app/core/library.h"
+#include "app/core/sources.h"
 #include "app/core/now_playing.h"
 #include "i18n/i18n.h"
 
@@ -55,7 +57,7 @@ bool offersComments(const App& app, const std::optional<music::Track>& track) {
   if (!track) return false;
   // A track of a source that is not enabled has no comments to show: the
   // current source knows nothing of its id.
-  const Library* lib = track->Source.empty() ? app.library() : app.libOf(track->Source);
+  const Library* lib = track->Source.empty() ? app.sources()->current() : app.sources()->libOf(track->Source);
   return lib && lib->can("comments");
 }
 

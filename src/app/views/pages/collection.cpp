@@ -8,6 +8,8 @@
 
 #include "app/kit/small_pieces.h"
 #include "app/core/app.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/page_loads.h"
 #include "app/core/playlist_edits.h"
@@ -37,8 +39,8 @@ std::string playlistMeta(const music::Playlist& p) {
 namespace {
 // The library of the route shown: the current one when it names none.
 Library* shownLibrary(App& a) {
-  Library* lib = a.libOf(a.router().shown().src);
-  return lib != nullptr ? lib : a.library();
+  Library* lib = a.sources()->libOf(a.router().shown().src);
+  return lib != nullptr ? lib : a.sources()->current();
 }
 
 bool listed(const std::vector<music::Playlist>& lists, const std::string& id) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/now_playing.h"
 #include "app/core/library.h"
 #include "app/core/player_state.h"
@@ -33,7 +35,7 @@ PlayerBarState::PlayerBarState(QObject* parent) : QObject(parent), app_(App::ins
   connect(ps, &PlayerState::loadingChanged, this, again);
   connect(views, &PlayerViews::volumeOpenChanged, this, again);
   connect(views, &PlayerViews::playbarChanged, this, again);
-  connect(app_, &App::librarySwitched, this, again);
+  connect(app_->sources(), &Sources::librarySwitched, this, again);
   connect(&app_->router(), &Router::routeChanged, this, again);
   busy_ = busy();
   shown_ = hasTrack() && (busy_ || views->playbarVisible() || views->volumeOpen());
@@ -43,7 +45,7 @@ PlayerBarState::PlayerBarState(QObject* parent) : QObject(parent), app_(App::ins
 
 bool PlayerBarState::hasTrack() const { return app_ && app_->ps()->hasTrack(); }
 bool PlayerBarState::busy() const { return app_ && (app_->ps()->playing() || app_->ps()->loading()); }
-bool PlayerBarState::onLocal() const { return app_ && app_->library() && app_->library()->id == "local"; }
+bool PlayerBarState::onLocal() const { return app_ && app_->sources()->current() && app_->sources()->current()->id == "local"; }
 bool PlayerBarState::wantsFolder() const { return !hasTrack() && onLocal() && app_->router().page() != Page::Plugins; }
 
 void PlayerBarState::setNpT(double t) {

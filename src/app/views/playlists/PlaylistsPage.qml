@@ -19,7 +19,7 @@ Item {
     // A playlist with its cover actions: play, shuffle and open as on every
     // playlist card, and the tab's extra menu when it has one.
     function carouselItem(record: var): var {
-        const lib = App.library
+        const lib = App.sources.current
         const extra = record.extra
         return {
             pl: record,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/playlist_edits.h"
 #include "app/core/playlists.h"
 #include "app/core/library.h"
@@ -33,8 +34,8 @@ std::vector<extraItem> extraMenuOf(const Library& lib, const music::Playlist& p,
 
 PlaylistsView::PlaylistsView(QObject* parent) : QObject(parent) {
   if (App* a = App::instance()) {
-    connect(a, &App::librarySwitched, this, &PlaylistsView::follow);
-    connect(a, &App::librariesChanged, this, &PlaylistsView::refresh);
+    connect(a->sources(), &Sources::librarySwitched, this, &PlaylistsView::follow);
+    connect(a->sources(), &Sources::librariesChanged, this, &PlaylistsView::refresh);
     connect(a->playlists(), &Playlists::tabChanged, this, [this] {
       Q_EMIT tabChanged();
       refresh();
@@ -55,7 +56,7 @@ void PlaylistsView::setTab(int tab) {
 void PlaylistsView::follow() {
   disconnect(mineTie_);
   App* a = App::instance();
-  lib_ = a ? a->library() : nullptr;
+  lib_ = a ? a->sources()->current() : nullptr;
   if (lib_) mineTie_ = connect(lib_, &Library::mineRevChanged, this, &PlaylistsView::refresh);
   refresh();
 }

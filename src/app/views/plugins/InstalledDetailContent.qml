@@ -31,7 +31,7 @@ Item {
     // Read again as the sources change.
     readonly property int status: {
         void pp.libsRev
-        void App.library
+        void App.sources.current
         return detail.status(library)
     }
     property var folders: detail.folders()

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/sources.h"
 #include "app/core/library_pages.h"
 #include "app/core/podcasts.h"
 #include "app/core/router.h"
@@ -14,8 +15,8 @@ namespace vozo::app::podcasts {
 namespace {
 // The library of the route shown: the current one when it names none.
 Library* shownLibrary(App& a) {
-  Library* lib = a.libOf(a.router().shown().src);
-  return lib != nullptr ? lib : a.library();
+  Library* lib = a.sources()->libOf(a.router().shown().src);
+  return lib != nullptr ? lib : a.sources()->current();
 }
 }  // namespace
 

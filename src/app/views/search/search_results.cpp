@@ -2,6 +2,8 @@
 
 #include "app/core/search.h"
 #include "app/core/app.h"
+#include "app/core/router.h"
+#include "app/core/sources.h"
 #include "app/core/podcasts.h"
 #include "i18n/i18n.h"
 
@@ -33,7 +35,7 @@ SearchResults::SearchResults(QObject* parent) : QObject(parent) {
   App* a = App::instance();
   if (!a) return;
   connect(&a->router(), &Router::routeChanged, this, &SearchResults::follow);
-  connect(a, &App::librarySwitched, this, &SearchResults::follow);
+  connect(a->sources(), &Sources::librarySwitched, this, &SearchResults::follow);
   follow();
   // A route whose search is not cached yet is fetched by the page itself.
   if (!data_ && route_.page == Page::Search) a->search()->loadSearch(false, route_);
@@ -45,9 +47,9 @@ void SearchResults::follow() {
   const route& shown = a->router().shown();
   if (shown.page != Page::Search) return;
   route_ = shown;
-  if (lib_ != a->library()) {
+  if (lib_ != a->sources()->current()) {
     disconnect(pageWatch_);
-    lib_ = a->library();
+    lib_ = a->sources()->current();
     if (lib_) pageWatch_ = connect(lib_, &Library::pageRevChanged, this, &SearchResults::refresh);
   }
   refresh();
