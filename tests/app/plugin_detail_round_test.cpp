@@ -148,8 +148,15 @@ class DetailRoundTest : public AppFixture {
     flick->setProperty("contentY", std::clamp(y, 0.0, std::max(0.0, most)));
     QTest::qWait(150);
   }
+  // Another program's window on the shared display may hold the keys: the
+  // window is raised again and Escape pressed again until the dialog goes.
   void closeByEscape() {
-    QTest::keyClick(win, Qt::Key_Escape);
+    ASSERT_TRUE(until([&] {
+      if (!detail().open()) return true;
+      testing::activate(win);
+      QTest::keyClick(win, Qt::Key_Escape);
+      return QTest::qWaitFor([&] { return !detail().open(); }, 1000);
+    }));
     ASSERT_TRUE(until([&] { return !detail().open() && (!panel() || !panel()->isVisible()); }));
   }
 
