@@ -21,6 +21,7 @@ Loader {
     property bool ahead: false
     // Files of the module the layer loads by name when it opens.
     property list<string> alsoAhead
+    // The compiled components, held so that the engine's cache trims keep them.
     property var compiled: []
 
     objectName: slot.name + "Slot"
