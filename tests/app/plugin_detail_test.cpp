@@ -13,6 +13,8 @@
 #include "plugin/plugin.h"
 #include "quick_view.h"
 
+#include <functional>
+
 namespace vozo::app::testing {
 namespace {
 
@@ -76,13 +78,15 @@ class PluginDetailTest : public AppFixture {
   QQuickItem* control(const char* setting) {
     QQuickItem* col = in(setting);
     if (!col) return nullptr;
-    for (QQuickItem* c : col->childItems()) {
-      if (c->isVisible() && c->objectName() == "value") return c;
-      for (QQuickItem* cc : c->childItems()) {
-        if (c->isVisible() && cc->objectName() == "value") return cc;
+    std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* at) -> QQuickItem* {
+      for (QQuickItem* c : at->childItems()) {
+        if (!c->isVisible()) continue;
+        if (c->objectName() == "value") return c;
+        if (QQuickItem* f = walk(c)) return f;
       }
-    }
-    return nullptr;
+      return nullptr;
+    };
+    return walk(col);
   }
   QString textOf(QQuickItem* at) { return at ? at->property("text").toString() : QString("<none>"); }
   QString factOf(const char* fact) { return textOf(item(in(fact), "factValue")); }

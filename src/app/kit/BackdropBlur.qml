@@ -26,9 +26,18 @@ Item {
     // asks for another frame: a source that moves on a beat of its own turns
     // this off and calls refresh() on each beat, so each beat draws once.
     property bool live: true
+    // For a still page under a dialog, unmasked: the picture is taken once,
+    // blurred both ways at the shrunk size and kept in a texture of that
+    // size, drawn stretched. Every pass then fills a fraction of the
+    // window's pixels, and while the dialog moves only the kept texture is
+    // drawn. refresh() takes it again.
+    property bool kept: false
     function refresh() {
+        if (root.kept)
+            root.follow()
         picture.scheduleUpdate()
         acrossPicture.scheduleUpdate()
+        keptPicture.scheduleUpdate()
     }
 
     readonly property bool masked: mask !== null || cornerRadius > 0
@@ -48,14 +57,16 @@ Item {
     onHeightChanged: follow()
     Connections {
         target: root.Window.window
+        enabled: !root.kept
         function onAfterAnimating() { root.follow() }
     }
 
     // The picture is taken at a fraction of the size, as much as the blur
     // hides, then blurred across at that size and down at full size with
     // the mask: two short passes where a software rasteriser would
-    // otherwise fill the strip many times over.
-    readonly property int shrink: Math.max(1, Math.min(4, Math.round(radius / 8)))
+    // otherwise fill the strip many times over. A kept picture is taken at
+    // half size or less: it is blurred down at that size too, and stretched.
+    property int shrink: Math.max(kept ? 2 : 1, Math.min(4, Math.round(radius / 8)))
     // The Gaussian's spread is a third of the radius; the taps lie half a
     // spread apart.
     readonly property real tap: radius / 6
@@ -111,13 +122,26 @@ Item {
         visible: false
     }
     ShaderEffect {
+        id: down
         objectName: "backdropBlur"
-        anchors.fill: parent
+        width: root.kept ? picture.textureSize.width : root.width
+        height: root.kept ? picture.textureSize.height : root.height
+        visible: !root.kept
         property var source: acrossPicture
         property var mask: shapePicture
         property point delta: Qt.point(0, root.height > 0 ? root.tap / root.height : 0)
         property real masking: root.masked ? 1 : 0
         property color fill: root.fill
         fragmentShader: "qrc:/vozo/kit/backdrop_blur.frag.qsb"
+    }
+    ShaderEffectSource {
+        id: keptPicture
+        objectName: "keptBackdrop"
+        anchors.fill: parent
+        sourceItem: root.kept ? down : null
+        visible: root.kept
+        textureSize: picture.textureSize
+        smooth: true
+        live: false
     }
 }

@@ -155,7 +155,8 @@ void MotionValue::tick() {
   for (size_t i = 0; i < 4; ++i) {
     springAdvance(springs_[i], dt, d, curve_.spring.bounce);
     current_[i] = goal_[i] + springs_[i].x;
-    if (std::fabs(springs_[i].x) > 1e-3 * scale_ || std::fabs(springs_[i].v) * std::max(d, 0.05) > 1e-3 * scale_) {
+    if (std::fabs(springs_[i].x) > precision_ * scale_ ||
+        std::fabs(springs_[i].v) * std::max(d, 0.05) > precision_ * scale_) {
       rest = false;
     }
   }
@@ -229,6 +230,12 @@ void MotionValue::watchWindow(QQuickWindow* window) {
     if (moving_ && window_) window_->update();
   });
   if (moving_ && !pace_) window->update();
+}
+
+void MotionValue::setPrecision(qreal p) {
+  if (p <= 0 || p == precision_) return;
+  precision_ = p;
+  Q_EMIT curveChanged();
 }
 
 void MotionValue::setCurve(const motionSpec& m) {

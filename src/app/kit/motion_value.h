@@ -39,6 +39,10 @@ class MotionValue : public QQuickItem {
   Q_PROPERTY(int delay READ delay WRITE setDelay NOTIFY curveChanged)
   Q_PROPERTY(bool nonMotion READ nonMotion WRITE setNonMotion NOTIFY curveChanged)
   Q_PROPERTY(bool oklab READ oklab WRITE setOklab NOTIFY curveChanged)
+  // How near its target a spring counts as arrived, as a share of the way it
+  // set out to move: a panel whose last steps move it less than a pixel ends
+  // sooner, and the window draws no frames for them.
+  Q_PROPERTY(qreal precision READ precision WRITE setPrecision NOTIFY curveChanged)
 
  public:
   using clock = std::function<std::chrono::nanoseconds()>;
@@ -75,6 +79,8 @@ class MotionValue : public QQuickItem {
   void setNonMotion(bool on);
   bool oklab() const { return curve_.oklab; }
   void setOklab(bool on);
+  qreal precision() const { return precision_; }
+  void setPrecision(qreal p);
 
   // Replaces the frame clock (tests); tick() then advances by it.
   void setClock(clock c) { clock_ = std::move(c); }
@@ -124,6 +130,7 @@ class MotionValue : public QQuickItem {
   vec from_{};
   std::array<springState, 4> springs_{};
   double scale_ = 1;
+  double precision_ = 1e-3;
   bool moving_ = false;
   std::chrono::nanoseconds startedAt_{0};
   std::chrono::nanoseconds lastTick_{0};

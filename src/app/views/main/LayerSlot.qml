@@ -14,6 +14,15 @@ Loader {
     property bool wanted: false
     // How long a closed layer stays built.
     property int keep: 2000
+    // Whether the layer's files are compiled ahead, once the window has
+    // drawn its first frame and then stood idle a while: its first opening
+    // then only builds it. Nothing is built ahead, and the compiled files
+    // stay with the engine for the next opening.
+    property bool ahead: false
+    // Files of the module the layer loads by name when it opens.
+    property list<string> alsoAhead
+    // The compiled components, held so that the engine's cache trims keep them.
+    property var compiled: []
 
     objectName: slot.name + "Slot"
     active: false
@@ -29,6 +38,23 @@ Loader {
         } else if (slot.active) {
             drop.restart()
         }
+    }
+
+    function compileAhead() {
+        const made = [Qt.createComponent(App.router.layerOf(slot.name), Component.Asynchronous)]
+        for (let i = 0; i < slot.alsoAhead.length; ++i)
+            made.push(Qt.createComponent(Qt.resolvedUrl(slot.alsoAhead[i]), Component.Asynchronous))
+        slot.compiled = made
+    }
+    Connections {
+        target: slot.Window.window
+        enabled: slot.ahead && slot.compiled.length === 0 && !idle.running
+        function onFrameSwapped() { idle.start() }
+    }
+    Timer {
+        id: idle
+        interval: 1500
+        onTriggered: if (slot.compiled.length === 0) slot.compileAhead()
     }
 
     Timer {

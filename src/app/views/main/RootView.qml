@@ -97,11 +97,16 @@ ThemeRoot {
         name: "pluginDetail"
         anchors.fill: parent
         wanted: App.pluginDetail.open
+        // Its first opening builds a body of many controls in one frame.
+        ahead: true
+        alsoAhead: ["InstalledDetailContent.qml", "CommunityDetailContent.qml", "SettingTextField.qml",
+            "SettingSwitch.qml", "SettingPassword.qml", "SettingChoice.qml"]
     }
     LayerSlot {
         name: "install"
         anchors.fill: parent
         wanted: App.pluginInstaller.open || App.pluginInstaller.removeAsking
+        ahead: true
     }
     LayerSlot {
         name: "naming"

@@ -36,6 +36,9 @@ Item {
         id: pose
         spring: 500
         bounce: 0.15
+        // Its last two hundredths move the panel less than a pixel: it stops
+        // there, and the window draws nothing more while the dialog stands.
+        precision: 0.02
         target: dialog.shown ? 1 : 0
         onAtRestChanged: if (atRest && !dialog.shown) popup.close()
     }
@@ -108,8 +111,8 @@ Item {
                 source: dialog.backdrop
                 radius: 8
                 live: false
+                kept: true
                 visible: dialog.backdrop !== null
-                layer.enabled: true
             }
             Rectangle {
                 objectName: "scrim"

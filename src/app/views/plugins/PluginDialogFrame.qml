@@ -39,6 +39,9 @@ Item {
         id: pose
         spring: 500
         bounce: 0.15
+        // Its last two hundredths move the panel less than a pixel: it stops
+        // there, and the window draws nothing more while the dialog stands.
+        precision: 0.02
         target: frame.shown ? 1 : 0
         onAtRestChanged: if (atRest && !frame.shown) popup.close()
     }
@@ -96,8 +99,8 @@ Item {
                 source: frame.backdrop
                 radius: 8
                 live: false
+                kept: true
                 visible: frame.backdrop !== null
-                layer.enabled: true
             }
             Rectangle {
                 objectName: "scrim"

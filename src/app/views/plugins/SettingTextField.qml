@@ -1,0 +1,40 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vozo
+import Vozo.Kit
+
+// A setting's plain field: Enter or leaving it keeps what the user typed.
+TextField {
+    id: plain
+
+    // The setting this control edits.
+    required property SourceSetting setting
+
+    objectName: "value"
+    width: Math.min(320, plain.setting.width)
+    font.pixelSize: 13
+    color: Kit.pal.text
+    placeholderTextColor: Kit.pal.faint
+    selectionColor: Kit.pal.accent
+    selectedTextColor: Kit.pal.onAccent
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 7
+    bottomPadding: 7
+    background: Rectangle {
+        radius: 8
+        color: Kit.pal.subtle
+        border.width: 1
+        border.color: plain.activeFocus ? Kit.pal.muted : Kit.pal.line
+    }
+    Accessible.name: plain.setting.info.label
+    text: {
+        void plain.setting.ss.rev
+        void App.pluginPage.libsRev
+        void plain.activeFocus
+        return plain.setting.ss.fieldText(plain.setting.library, plain.setting.key)
+    }
+    onTextEdited: plain.setting.ss.typeField(plain.setting.library, plain.setting.key, plain.text)
+    onEditingFinished: plain.setting.ss.keepSetting(plain.setting.library, plain.setting.key)
+}
