@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <future>
 
 #include "app/core/app.h"
 #include "app/core/sources.h"
@@ -13,6 +12,7 @@
 #include "app/core/router.h"
 #include "app/core/settings_window.h"
 #include "app_fixture.h"
+#include "fake_github.h"
 #include "music/hash.h"
 #include "plugin/github.h"
 #include "plugin/install.h"
@@ -79,32 +79,11 @@ class InstallViewTest : public AppFixture {
   }
 
   void release(const std::string& repo, const std::string& tag, const std::string& manifest) {
-    const fs::path file = root / ("zip-" + randomHex(4) + ".zip");
-    MakeZip(file, {{"r/", "", 0755, ZipEntry::Kind::Folder},
-                   {"r/plugin.json", manifest},
-                   {"r/index.js", "export const home = () => ({});\nexport const signIn = () => null;\n"}});
-    const std::string zip = "/repos/" + repo + "/zipball/" + tag;
-    gh.Serve("/repos/" + repo + "/releases/latest",
-             R"({"tag_name":")" + tag + R"(","zipball_url":")" + gh.DefaultPortUrl(zip, "api.github.test") +
-                 R"(","assets":[]})",
-             "application/json");
-    gh.Serve(zip, read(file));
+    serveRelease(gh, root, repo, tag, manifest, "export const home = () => ({});\nexport const signIn = () => null;\n");
   }
-  // Holds the next fetch until `go` is set, so that its step can be seen.
-  void holdFetches() {
-    gate = std::make_shared<std::promise<void>>();
-    std::shared_future<void> wait = gate->get_future().share();
-    auto real = installerEngine::real();
-    inst().engine().fetch = [wait, real](const std::string& repo, const fs::path& dir) {
-      wait.wait();
-      return real.fetch(repo, dir);
-    };
-    inst().engine().fetchRelease = [wait, real](const plugin::Release& r, const fs::path& dir) {
-      wait.wait();
-      return real.fetchRelease(r, dir);
-    };
-  }
-  void go() { gate->set_value(); }
+  // Holds the next fetch until `go`, so that its step can be seen.
+  void holdFetches() { fetches.hold(inst()); }
+  void go() { fetches.open(); }
   void scene(const char* language, const char* appearance) {
     if (app->settings().language != language) {
       app->settingsWindow()->setLanguage(language);
@@ -122,7 +101,7 @@ class InstallViewTest : public AppFixture {
   LoopbackServer gh{LoopbackServer::Scheme::Https, {"api.github.test"}};
   fs::path xdg;
   std::optional<std::string> hadXdg;
-  std::shared_ptr<std::promise<void>> gate;
+  FetchGate fetches;
 };
 
 constexpr const char* kManifest =
@@ -314,15 +293,7 @@ TEST_F(InstallViewTest, ANewUsersRoundThroughTheRegistry) {
     QQuickItem* at = item(find("listingCard"), "registry-action");
     return at && at->isVisible() ? item(at, "caption")->property("text").toString() : QString("<none>");
   };
-  auto held = [&] {
-    gate = std::make_shared<std::promise<void>>();
-    std::shared_future<void> wait = gate->get_future().share();
-    auto real = installerEngine::real();
-    inst().engine().fetchRegistryPlugin = [wait, real](const fs::path& dir, const plugin::RegistryEntry& e) {
-      wait.wait();
-      return real.fetchRegistryPlugin(dir, e);
-    };
-  };
+  auto held = [&] { fetches.holdRegistry(inst()); };
 
   // Install: no question for a plug-in that starts no programs.
   ASSERT_NO_FATAL_FAILURE(held());

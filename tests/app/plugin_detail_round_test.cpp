@@ -15,16 +15,14 @@
 #include "local/local.h"
 #include "plugin/github.h"
 #include "plugin/plugin.h"
+#include "fake_github.h"
 #include "quick_view.h"
 #include "support/loopback_server.h"
-#include "support/zip_maker.h"
 
 namespace vozo::app::testing {
 namespace {
 
 using testkit::LoopbackServer;
-using testkit::MakeZip;
-using testkit::ZipEntry;
 using namespace std::chrono_literals;
 
 constexpr const char* kManifest =
@@ -65,14 +63,7 @@ class DetailRoundTest : public AppFixture {
     win->resize(1180, 780);
   }
   void release(const std::string& repo, const std::string& tag, const std::string& manifest, const std::string& script) {
-    const fs::path file = root / ("zip-" + randomHex(4) + ".zip");
-    MakeZip(file, {{"r/", "", 0755, ZipEntry::Kind::Folder}, {"r/plugin.json", manifest}, {"r/index.js", script}});
-    const std::string zip = "/repos/" + repo + "/zipball/" + tag;
-    gh.Serve("/repos/" + repo + "/releases/latest",
-             R"({"tag_name":")" + tag + R"(","zipball_url":")" + gh.DefaultPortUrl(zip, "api.github.test") +
-                 R"(","assets":[]})",
-             "application/json");
-    gh.Serve(zip, read(file));
+    serveRelease(gh, root, repo, tag, manifest, script);
   }
 
   PluginInstaller& inst() { return *app->pluginInstaller(); }
@@ -97,19 +88,7 @@ class DetailRoundTest : public AppFixture {
     if (top && top->objectName() == name) return top;
     return item(top, name);
   }
-  QQuickItem* control(const char* setting) {
-    QQuickItem* col = in(setting);
-    if (!col) return nullptr;
-    std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* at) -> QQuickItem* {
-      for (QQuickItem* c : at->childItems()) {
-        if (!c->isVisible()) continue;
-        if (c->objectName() == "value") return c;
-        if (QQuickItem* f = walk(c)) return f;
-      }
-      return nullptr;
-    };
-    return walk(col);
-  }
+  QQuickItem* control(const char* setting) { return shownControl(in(setting)); }
   QString textOf(QQuickItem* at) { return at ? at->property("text").toString() : QString("<none>"); }
   QString factOf(const char* fact) { return textOf(item(in(fact), "factValue")); }
   // Waits for a frame, so that what was just laid out is where a click goes.

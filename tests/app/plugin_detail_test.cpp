@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "local/local.h"
 #include "plugin/plugin.h"
+#include "fake_github.h"
 #include "quick_view.h"
 
 #include <functional>
@@ -75,19 +76,7 @@ class PluginDetailTest : public AppFixture {
     return item(root, name);
   }
   // The shown control of a setting: each kind's control is named "value".
-  QQuickItem* control(const char* setting) {
-    QQuickItem* col = in(setting);
-    if (!col) return nullptr;
-    std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* at) -> QQuickItem* {
-      for (QQuickItem* c : at->childItems()) {
-        if (!c->isVisible()) continue;
-        if (c->objectName() == "value") return c;
-        if (QQuickItem* f = walk(c)) return f;
-      }
-      return nullptr;
-    };
-    return walk(col);
-  }
+  QQuickItem* control(const char* setting) { return shownControl(in(setting)); }
   QString textOf(QQuickItem* at) { return at ? at->property("text").toString() : QString("<none>"); }
   QString factOf(const char* fact) { return textOf(item(in(fact), "factValue")); }
   bool shows(const char* name) {

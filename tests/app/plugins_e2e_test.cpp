@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <optional>
 #include <set>
 
@@ -29,6 +28,7 @@
 #include "plugin/github.h"
 #include "plugin/install.h"
 #include "plugin/registry.h"
+#include "fake_github.h"
 #include "quick_view.h"
 #include "support/loopback_server.h"
 #include "support/zip_maker.h"
@@ -96,33 +96,14 @@ class PluginsEndToEnd : public NewUserFixture {
   }
   // The latest release of "o/round" on the fake GitHub.
   void serveRelease(const std::string& version) {
-    const fs::path file = root / ("round-" + version + ".zip");
-    MakeZip(file, {{"r/", "", 0755, ZipEntry::Kind::Folder},
-                   {"r/plugin.json", R"({"id":"round","name":"Round Radio","version":")" + version + R"(",)"
-                                     R"("description":"Stations from a test server.","permissions":{"network":["radio.example"]}})"},
-                   {"r/index.js", "export function search() {}\nexport function stream() {}\n"}});
-    const std::string zip = "/repos/o/round/zipball/v" + version;
-    gh.Serve("/repos/o/round/releases/latest",
-             R"({"tag_name":"v)" + version + R"(","zipball_url":")" + gh.DefaultPortUrl(zip, "api.github.test") +
-                 R"(","assets":[]})",
-             "application/json");
-    gh.Serve(zip, read(file));
+    testing::serveRelease(gh, root, "o/round", "v" + version,
+                          R"({"id":"round","name":"Round Radio","version":")" + version + R"(",)"
+                          R"("description":"Stations from a test server.","permissions":{"network":["radio.example"]}})",
+                          "export function search() {}\nexport function stream() {}\n");
   }
   // Holds the next downloads until `go`, so that their step shows.
-  void holdFetches() {
-    gate = std::make_shared<std::promise<void>>();
-    std::shared_future<void> wait = gate->get_future().share();
-    auto real = installerEngine::real();
-    inst().engine().fetch = [wait, real](const std::string& repo, const fs::path& dir) {
-      wait.wait();
-      return real.fetch(repo, dir);
-    };
-    inst().engine().fetchRelease = [wait, real](const plugin::Release& r, const fs::path& dir) {
-      wait.wait();
-      return real.fetchRelease(r, dir);
-    };
-  }
-  void go() { gate->set_value(); }
+  void holdFetches() { fetches.hold(inst()); }
+  void go() { fetches.open(); }
 
   void startNewUser(const std::string& language) {
     zh = language == "zh-CN";
@@ -330,7 +311,7 @@ class PluginsEndToEnd : public NewUserFixture {
   fs::path xdg;
   std::optional<std::string> hadXdg;
   bool zh = false;
-  std::shared_ptr<std::promise<void>> gate;
+  FetchGate fetches;
 };
 
 TEST_F(PluginsEndToEnd, ANewUserInstallsSwitchesAndRemovesPlugins) {
