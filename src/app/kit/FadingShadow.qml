@@ -27,7 +27,9 @@ Item {
 
             required property var modelData
             required property int index
-            readonly property real weight: Math.max(0, 1 - Math.abs(root.clamped - index))
+            // The delegate reads the shadow's level unbound: a bound file would
+            // make the look's piece a bound component, which Qt 6.4's Loader refuses.
+            readonly property real weight: Math.max(0, 1 - Math.abs(root.clamped - look.index))  // qmllint disable unqualified
             // Once made, a look stays: making it again costs the blur's shaders.
             property bool made: false
             onWeightChanged: if (weight > 0) made = true
