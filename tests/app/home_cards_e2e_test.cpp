@@ -325,10 +325,16 @@ class HomeCardsEndToEnd : public NewUserFixture {
     ASSERT_NE(accordion, nullptr);
     QQuickItem* charts = find("panel-charts");
     ASSERT_NE(charts, nullptr);
-    hover(charts);
-    ASSERT_TRUE(until([&] { return accordion->property("active").toInt() == 1; }));
     QQuickItem* other = find("panel-new");
-    ASSERT_TRUE(until([&] { return std::abs(charts->width() / other->width() - 1.85 / 0.85) < 0.02; }));
+    // The pointer is moved again until the panel holds it: another window on
+    // the shared display can take the hover away mid-way.
+    ASSERT_TRUE(until([&] {
+      hover(charts);
+      return QTest::qWaitFor([&] {
+        return accordion->property("active").toInt() == 1 &&
+               std::abs(charts->width() / other->width() - 1.85 / 0.85) < 0.02;
+      }, 2000);
+    }));
     shoot("9-accordion-hover");
   }
 

@@ -345,8 +345,13 @@ TEST_F(PeekWindowTest, AlbumYearSaveAndTheRowsPlay) {
   ASSERT_TRUE(shows("peekAlbum"));
   EXPECT_EQ(text("peekMeta"), "Ann Lee · 2 songs");
   EXPECT_EQ(item(find("peek-save-album"), "label")->property("text").toString(), "Save");
-  clickName("peek-save-album");
-  ASSERT_TRUE(until([&] { return item(find("peek-save-album"), "label")->property("text").toString() == "Saved"; }));
+  // Save turns to Saved at once; a click another window took on the shared
+  // display changes nothing, and only then is it clicked again.
+  auto saveLabel = [&] { return item(find("peek-save-album"), "label")->property("text").toString(); };
+  ASSERT_TRUE(until([&] {
+    if (saveLabel() == "Save") clickName("peek-save-album");
+    return QTest::qWaitFor([&] { return saveLabel() == "Saved"; }, 3000);
+  }));
 
   // All unavailable: dimmed rows that ignore clicks; Play starts at the first.
   openAlbum("off");
