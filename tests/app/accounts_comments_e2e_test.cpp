@@ -168,12 +168,6 @@ class AccountsCommentsEndToEnd : public NewUserFixture {
     ASSERT_NO_FATAL_FAILURE(startAsNewUser(toneOptions(600), language, QSize(1180, 780), false));
   }
 
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  QQuickItem* wait(const std::string& name) {
-    QQuickItem* found = nullptr;
-    until([&] { return (found = find(name.c_str())) != nullptr && found->isVisible(); });
-    return found;
-  }
   bool gone(const char* name) {
     return until([&] {
       QQuickItem* it = find(name);

@@ -180,12 +180,6 @@ class CarouselEndToEnd : public NewUserFixture {
     write(data / "plugins" / "wave" / "index.js", script(server.Url("", "wave.test"), server.Url("/audio.wav")));
   }
 
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  QQuickItem* wait(const std::string& name) {
-    QQuickItem* found = nullptr;
-    until([&] { return (found = find(name.c_str())) != nullptr && found->isVisible(); });
-    return found;
-  }
   QPoint centreOf(QQuickItem* it, double fx = 0.5) {
     return it->mapToScene(QPointF(it->width() * fx, it->height() / 2)).toPoint();
   }
@@ -446,9 +440,7 @@ TEST_F(CarouselEndToEnd, APluginsGalleriesHeroAndLinkDeck) {
   choosePlugin();
   startProgram("en");
   ASSERT_FALSE(HasFatalFailure());
-  click(wait("source-menu-trigger"));
-  click(wait("choose-wave"));
-  ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "wave"; }));
+  ASSERT_NO_FATAL_FAILURE(chooseSource("wave"));
   galleryRoad();
   ASSERT_FALSE(HasFatalFailure());
   heroRoad();
@@ -470,9 +462,7 @@ TEST_F(CarouselEndToEnd, BothRoadsInAProgramStartedInChinese) {
     if (app->router().shown().page != Page::Home) QTest::keyClick(win, Qt::Key_Escape);
     return app->router().shown().page == Page::Home;
   }));
-  click(wait("source-menu-trigger"));
-  click(wait("choose-wave"));
-  ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "wave"; }));
+  ASSERT_NO_FATAL_FAILURE(chooseSource("wave"));
   galleryRoad();
   ASSERT_FALSE(HasFatalFailure());
   heroRoad();

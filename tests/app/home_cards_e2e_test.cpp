@@ -129,12 +129,6 @@ class HomeCardsEndToEnd : public NewUserFixture {
     }
   }
 
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  QQuickItem* wait(const std::string& name) {
-    QQuickItem* found = nullptr;
-    until([&] { return (found = find(name.c_str())) != nullptr && found->isVisible(); });
-    return found;
-  }
   bool visible(const char* name) {
     QQuickItem* it = find(name);
     return it != nullptr && it->isVisible();
@@ -298,9 +292,7 @@ class HomeCardsEndToEnd : public NewUserFixture {
   // the station modes, one of which starts its station; the pointer opens
   // an accordion panel.
   void pluginRoad() {
-    click(wait("source-menu-trigger"));
-    click(wait("choose-tide"));
-    ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "tide"; }));
+    ASSERT_NO_FATAL_FAILURE(chooseSource("tide"));
     ASSERT_NE(wait("home-radio-hero"), nullptr);
     QQuickItem* modes = reveal("homeStationModes");
     ASSERT_NE(modes, nullptr);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "app/core/library.h"
+#include "app/core/sources.h"
 #include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "quick_view.h"
@@ -54,6 +56,22 @@ class NewUserFixture : public AppFixture {
       return found != nullptr;
     });
     return found;
+  }
+  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
+  // The item named `name`, once it is built and shown; null if it never is.
+  QQuickItem* wait(const std::string& name) {
+    QQuickItem* found = nullptr;
+    until([&] { return (found = find(name.c_str())) != nullptr && found->isVisible(); });
+    return found;
+  }
+  // Makes `id` the current source through the header's sources menu.
+  void chooseSource(const std::string& id) {
+    for (const std::string& name : {std::string("source-menu-trigger"), "choose-" + id}) {
+      QQuickItem* at = wait(name);
+      ASSERT_NE(at, nullptr) << name;
+      QTest::mouseClick(win, Qt::LeftButton, {}, at->mapToScene(QPointF(at->width() / 2, at->height() / 2)).toPoint());
+    }
+    ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == id; }));
   }
 };
 

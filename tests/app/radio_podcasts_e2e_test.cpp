@@ -138,17 +138,9 @@ class RadioPodcastsEndToEnd : public NewUserFixture {
     toasts = std::make_unique<ScopedConnection>(
         QObject::connect(app->shell(), &Shell::toastChanged, [this] { seenToasts.push_back(app->shell()->toast()); }));
 
-    click(wait("source-menu-trigger"));
-    click(wait("choose-wave"));
-    ASSERT_TRUE(until([&] { return app->sources()->current() && app->sources()->current()->id == "wave"; }));
+    ASSERT_NO_FATAL_FAILURE(chooseSource("wave"));
   }
 
-  QQuickItem* find(const char* name) { return item(win->contentItem(), name); }
-  QQuickItem* wait(const std::string& name) {
-    QQuickItem* found = nullptr;
-    until([&] { return (found = find(name.c_str())) != nullptr && found->isVisible(); });
-    return found;
-  }
   void click(QQuickItem* it, QPointF at = {-1, -1}) {
     ASSERT_NE(it, nullptr);
     if (at.x() < 0) at = QPointF(it->width() / 2, it->height() / 2);
