@@ -52,7 +52,9 @@ class HomeDecksTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    startWindowed();
+    // Songs long enough that none ends mid-test: an ended one loads the next,
+    // and every load may ask the station for more.
+    startWindowed(300);
     ASSERT_FALSE(HasFatalFailure());
     src = std::make_shared<FakeSource>("fake", std::set<std::string>{"radio"});
     lib = app->sources()->add(src);
