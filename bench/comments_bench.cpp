@@ -141,9 +141,9 @@ int main(int argc, char** argv) {
     app->sources()->switchTo("bench");
     // Every avatar in the cache before the pane shows one.
     // (a row's avatar is 34 px, kept at three times that)
-    for (const std::string& a : avatars) app->art()->get(a + "#102", false);
+    for (const std::string& a : avatars) app->artCache()->get(a + "#102", false);
     bench::spin([&] {
-      return std::all_of(avatars.begin(), avatars.end(), [&](const std::string& a) { return app->art()->get(a + "#102", false) != nullptr; });
+      return std::all_of(avatars.begin(), avatars.end(), [&](const std::string& a) { return app->artCache()->get(a + "#102", false) != nullptr; });
     });
     bench::spinFor(500);
 

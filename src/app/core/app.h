@@ -227,6 +227,7 @@ class App : public QObject {
   double volume() const { return volume_; }
   void setVolume(double v);
   PlayerState* ps() { return &ps_; }
+  // The artwork cache; none before the main window is made.
   ArtCache* artCache() const { return art_.get(); }
   QObject* artCacheObject() const;
   bool dark() const { return dark_; }
@@ -238,8 +239,6 @@ class App : public QObject {
   app::settings& editSettings() { return settings_; }
   QQuickWindow* win() const;
   const std::shared_ptr<player::Player>& pl() const { return pl_; }
-  // The artwork cache; none before the main window is made.
-  ArtCache* art() const { return art_.get(); }
   const std::vector<std::string>& queuedLinks() const { return links_; }
   bool quitting() const { return quitting_; }
 

@@ -194,7 +194,7 @@ void RadioHero::followArt() {
     glow_ = c.second;
     Q_EMIT artChanged();
   };
-  ArtCache* cache = app_ ? app_->art() : nullptr;
+  ArtCache* cache = app_ ? app_->artCache() : nullptr;
   if (url.empty() || !cache) {
     apply(nullptr);
     return;

@@ -226,13 +226,13 @@ void RetroLayer::setTint(const QColor& c) {
 void RetroLayer::watchArt() {
   const int ticket = ++artTicket_;
   App* a = App::instance();
-  if (address_.isEmpty() || !a || !a->art()) return;
+  if (address_.isEmpty() || !a || !a->artCache()) return;
   const std::string key = address_.toStdString() + "#600";
   auto take = [this](const ArtworkPtr& art) {
     cover_ = art && art->bmp ? art->bmp->image() : QImage();
     update();
   };
-  if (ArtworkPtr art = a->art()->watch(key, false, this, [this, ticket, take](const ArtworkPtr& art) {
+  if (ArtworkPtr art = a->artCache()->watch(key, false, this, [this, ticket, take](const ArtworkPtr& art) {
         if (ticket == artTicket_) take(art);
       }))
     take(art);
