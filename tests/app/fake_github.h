@@ -4,20 +4,63 @@
 
 #include <QQuickItem>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/core/plugin_installer.h"
 #include "music/files.h"
 #include "music/hash.h"
+#include "plugin/github.h"
 #include "plugin/registry.h"
 #include "support/loopback_server.h"
 #include "support/zip_maker.h"
 
 namespace vozo::app::testing {
+
+// The plug-in code's GitHub is `gh` while this lives, with no token from the
+// environment or a gh program, so that nothing reaches the machine's own.
+class GitHubOnLoopback {
+ public:
+  explicit GitHubOnLoopback(testkit::LoopbackServer& gh) {
+    ::unsetenv("GITHUB_TOKEN");
+    ::unsetenv("GH_TOKEN");
+    plugin::SetTokenProgramForTest("/nonexistent/gh", std::chrono::milliseconds(0));
+    plugin::ResetGitHubTokenForTest();
+    plugin::SetGitHubApiForTest(gh.DefaultPortUrl("", "api.github.test"));
+  }
+  ~GitHubOnLoopback() {
+    plugin::SetGitHubApiForTest("");
+    plugin::SetTokenProgramForTest({}, std::chrono::milliseconds(0));
+  }
+  GitHubOnLoopback(const GitHubOnLoopback&) = delete;
+  GitHubOnLoopback& operator=(const GitHubOnLoopback&) = delete;
+};
+
+// Removed plug-ins go to the Trash under `home` (made here) while this
+// lives, not to the machine's; the data home before it comes back after.
+class TrashIn {
+ public:
+  explicit TrashIn(const std::filesystem::path& home) {
+    std::filesystem::create_directories(home);
+    if (const char* had = std::getenv("XDG_DATA_HOME")) had_ = had;
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+  }
+  ~TrashIn() {
+    if (had_) ::setenv("XDG_DATA_HOME", had_->c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+  }
+  TrashIn(const TrashIn&) = delete;
+  TrashIn& operator=(const TrashIn&) = delete;
+
+ private:
+  std::optional<std::string> had_;
+};
 
 // Serves `repo`'s latest release `tag` as a zip (written under `dir`) of
 // its manifest and script, the way GitHub's API hands one out.

@@ -36,16 +36,9 @@ class InstallViewTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    ::unsetenv("GITHUB_TOKEN");
-    ::unsetenv("GH_TOKEN");
-    plugin::SetTokenProgramForTest("/nonexistent/gh", 0ms);
-    plugin::ResetGitHubTokenForTest();
-    plugin::SetGitHubApiForTest(gh.DefaultPortUrl("", "api.github.test"));
+    github.emplace(gh);
     xdg = root / "xdg";
-    fs::create_directories(xdg);
-    const char* had = std::getenv("XDG_DATA_HOME");
-    hadXdg = had ? std::optional<std::string>(had) : std::nullopt;
-    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    trash.emplace(xdg);
     launch();
   }
   // The window, made afresh: its texts are those of the language then.
@@ -56,10 +49,8 @@ class InstallViewTest : public AppFixture {
   }
   void TearDown() override {
     AppFixture::TearDown();
-    plugin::SetGitHubApiForTest("");
-    plugin::SetTokenProgramForTest({}, 0ms);
-    if (hadXdg) ::setenv("XDG_DATA_HOME", hadXdg->c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    github.reset();
+    trash.reset();
   }
 
   PluginInstaller& inst() { return *app->pluginInstaller(); }
@@ -100,7 +91,8 @@ class InstallViewTest : public AppFixture {
 
   LoopbackServer gh{LoopbackServer::Scheme::Https, {"api.github.test"}};
   fs::path xdg;
-  std::optional<std::string> hadXdg;
+  std::optional<GitHubOnLoopback> github;
+  std::optional<TrashIn> trash;
   FetchGate fetches;
 };
 

@@ -42,19 +42,14 @@ class DetailRoundTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    ::unsetenv("GITHUB_TOKEN");
-    ::unsetenv("GH_TOKEN");
-    plugin::SetTokenProgramForTest("/nonexistent/gh", 0ms);
-    plugin::ResetGitHubTokenForTest();
-    plugin::SetGitHubApiForTest(gh.DefaultPortUrl("", "api.github.test"));
+    github.emplace(gh);
     launch();
   }
   void TearDown() override {
     i18n::SetLanguage("en");
     kit::Kit::instance()->setDark(false);
     AppFixture::TearDown();
-    plugin::SetGitHubApiForTest("");
-    plugin::SetTokenProgramForTest({}, 0ms);
+    github.reset();
   }
   void launch() {
     app.reset();
@@ -179,6 +174,7 @@ class DetailRoundTest : public AppFixture {
   }
 
   LoopbackServer gh{LoopbackServer::Scheme::Https, {"api.github.test"}};
+  std::optional<GitHubOnLoopback> github;
 };
 
 TEST_F(DetailRoundTest, ANewUsersRound) {

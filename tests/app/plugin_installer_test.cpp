@@ -13,6 +13,7 @@
 #include "app/core/router.h"
 #include "app/core/settings_window.h"
 #include "app_fixture.h"
+#include "fake_github.h"
 #include "music/files.h"
 #include "music/hash.h"
 #include "plugin/github.h"
@@ -45,11 +46,7 @@ class InstallerTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    ::unsetenv("GITHUB_TOKEN");
-    ::unsetenv("GH_TOKEN");
-    plugin::SetTokenProgramForTest("/nonexistent/gh", 0ms);
-    plugin::ResetGitHubTokenForTest();
-    plugin::SetGitHubApiForTest(gh.DefaultPortUrl("", "api.github.test"));
+    github.emplace(gh);
     savedChoose = choosePluginPath;
     savedConfirm = confirmRemove;
   }
@@ -57,8 +54,7 @@ class InstallerTest : public AppFixture {
     choosePluginPath = savedChoose;
     confirmRemove = savedConfirm;
     AppFixture::TearDown();
-    plugin::SetGitHubApiForTest("");
-    plugin::SetTokenProgramForTest({}, 0ms);
+    github.reset();
   }
 
   PluginInstaller& inst() { return *app->pluginInstaller(); }
@@ -122,6 +118,7 @@ class InstallerTest : public AppFixture {
   static std::string hexDigest(const std::string& bytes) { return sha256Hex(bytes); }
 
   LoopbackServer gh{LoopbackServer::Scheme::Https, {"api.github.test", "objects.github.test"}};
+  std::optional<GitHubOnLoopback> github;
   decltype(choosePluginPath) savedChoose;
   decltype(confirmRemove) savedConfirm;
 };
@@ -499,10 +496,7 @@ TEST(AsksForMore, WidensOnlyWithNewEntries) {
 
 TEST_F(InstallerTest, RemovalAsksMovesToTheTrashAndKeepsTheData) {
   const fs::path xdg = root / "xdg";
-  fs::create_directories(xdg);
-  const char* had = std::getenv("XDG_DATA_HOME");
-  const std::string saved = had ? had : "";
-  ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  const TrashIn trash(xdg);
   start();
   Library* x = installed("o/x", {.version = "1.0.0"});
   ASSERT_NE(x, nullptr);
@@ -532,8 +526,6 @@ TEST_F(InstallerTest, RemovalAsksMovesToTheTrashAndKeepsTheData) {
 
   // The last source stays.
   EXPECT_FALSE(inst().canRemove(app->sources()->allLibs().front()));
-  if (had) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

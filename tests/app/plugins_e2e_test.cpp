@@ -45,29 +45,19 @@ class PluginsEndToEnd : public NewUserFixture {
  protected:
   void SetUp() override {
     NewUserFixture::SetUp();
-    ::unsetenv("GITHUB_TOKEN");
-    ::unsetenv("GH_TOKEN");
-    plugin::SetTokenProgramForTest("/nonexistent/gh", 0ms);
-    plugin::ResetGitHubTokenForTest();
-    plugin::SetGitHubApiForTest(gh.DefaultPortUrl("", "api.github.test"));
+    github.emplace(gh);
     plugin::SetRegistryAddresses(reg.DefaultPortUrl("", "cdn.registry.test"), reg.DefaultPortUrl("", "raw.registry.test"));
-    // Removed plug-ins go to the Trash of this home, not the machine's.
-    const char* had = std::getenv("XDG_DATA_HOME");
-    if (had) hadXdg = had;
     xdg = root / "xdg";
-    fs::create_directories(xdg);
-    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    trash.emplace(xdg);
   }
   void TearDown() override {
     if (app) app->willQuit();
     i18n::SetLanguage("en");
     kit::Kit::instance()->setDark(false);
     AppFixture::TearDown();
-    plugin::SetGitHubApiForTest("");
-    plugin::SetTokenProgramForTest({}, 0ms);
+    github.reset();
     plugin::SetRegistryAddresses("https://cdn.jsdelivr.net", "https://raw.githubusercontent.com");
-    if (hadXdg) ::setenv("XDG_DATA_HOME", hadXdg->c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    trash.reset();
   }
 
   // The index lists three plug-ins; only "fm" is ever downloaded.
@@ -309,7 +299,8 @@ class PluginsEndToEnd : public NewUserFixture {
   LoopbackServer gh{LoopbackServer::Scheme::Https, {"api.github.test"}};
   LoopbackServer reg{LoopbackServer::Scheme::Https, {"cdn.registry.test", "raw.registry.test", "objects.registry.test"}};
   fs::path xdg;
-  std::optional<std::string> hadXdg;
+  std::optional<GitHubOnLoopback> github;
+  std::optional<TrashIn> trash;
   bool zh = false;
   FetchGate fetches;
 };
