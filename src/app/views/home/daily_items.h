@@ -107,15 +107,28 @@ class DailyBackdrop : public DailyArtPaint {
   QList<QVariant> ringsKey_;
 };
 
+// A still picture as a layer of its own, for parts that move by their
+// item's transform rather than by painting again.
+class StillLayer : public QQuickPaintedItem {
+ public:
+  explicit StillLayer(QQuickItem* parent);
+  void show(QImage image);
+  void paint(QPainter* painter) override;
+
+ private:
+  QImage image_;
+};
+
 // The record of the daily stack: its label is the first song's cover, turned
-// by the shared spin.
+// by the shared spin. The disc, the label and the spindle are painted once
+// each; a turn only rotates the label's layer.
 class DailyRecord : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
-  // The angle last painted, for tests.
-  Q_PROPERTY(double angle READ angle NOTIFY painted)
+  // The angle the label shows, for tests.
+  Q_PROPERTY(double angle READ angle NOTIFY turned)
 
  public:
   explicit DailyRecord(QQuickItem* parent = nullptr);
@@ -124,23 +137,34 @@ class DailyRecord : public QQuickPaintedItem {
   void setSource(const QString& source);
   bool animating() const { return frames_.isActive(); }
   double angle() const { return angle_; }
+  // Follows the spin on the next frame: for a change of what drives it.
+  Q_INVOKABLE void follow() { polish(); }
 
  Q_SIGNALS:
   void sourceChanged();
   void animatingChanged();
-  void painted();
+  void turned();
+
+ protected:
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void updatePolish() override;
 
  private:
   void fetch();
+  // Lays out and paints the label and the spindle for the size and the art.
+  void layers();
+  // Turns the label to the spin's angle; asks for frames while it turns.
+  void turn();
   QString source_;
   ArtWatch watch_;
   ArtworkPtr art_;
   QTimer frames_;
   double angle_ = 0;
-  // The disc below the label and its rim and spindle above, the same at
-  // every angle, kept per size; the label cut round.
-  QImage disc_, spindle_, face_;
-  QList<QVariant> labelKey_;
+  // The disc below the label, the same at every angle, kept per size.
+  QImage disc_;
+  StillLayer* label_;
+  StillLayer* spindle_;
+  QList<QVariant> labelKey_, spindleKey_;
 };
 
 // The day cover's face behind its numeral.
