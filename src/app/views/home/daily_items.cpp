@@ -15,6 +15,7 @@
 #include "app/kit/small_pieces.h"
 #include "app/views/home/daily.h"
 #include "app/views/home/daily_colors.h"
+#include "app/views/home/daily_layer.h"
 #include "app/views/home/daily_paint.h"
 #include "player/player.h"
 
@@ -97,12 +98,21 @@ QColor DailyArtPaint::artDeep() const { return dailyColors(art_.get()).deep; }
 QColor DailyArtPaint::artMid() const { return dailyColors(art_.get()).mid; }
 QColor DailyArtPaint::artLight() const { return dailyColors(art_.get()).light; }
 
-DailyBackdrop::DailyBackdrop(QQuickItem* parent) : DailyArtPaint(parent) {
-  connect(this, &DailyBackdrop::inputsChanged, this, [this] {
+DailyBackdrop::DailyBackdrop(QQuickItem* parent) : DailyArtPaint(parent), layer_(new DailyLayer(this)) {
+  connect(this, &DailyBackdrop::inputsChanged, this, [this] { update(); });
+  connect(this, &DailyBackdrop::motionChanged, this, [this] {
     advance();
-    update();
+    showLayer();
   });
+  connect(this, &DailyArtPaint::coloursChanged, this, [this] { showLayer(); });
+  connect(this, &DailyArtPaint::artChanged, this, [this] { showLayer(); });
   connect(&frames_, &QTimer::timeout, this, [this] { advance(); });
+}
+
+void DailyBackdrop::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  DailyArtPaint::geometryChange(newGeometry, oldGeometry);
+  layer_->setSize(newGeometry.size());
+  showLayer();
 }
 
 void DailyBackdrop::advance() {
@@ -110,24 +120,27 @@ void DailyBackdrop::advance() {
   recordSpin& spin = sharedSpin();
   const bool moving = spin.step(frameTime(), target);
   // The rings sit on whole pixels: a turn that moves them less changes
-  // nothing painted here.
+  // nothing drawn here.
   if (const double ripple = std::floor(spin.ripple); ripple != ripple_) {
     ripple_ = ripple;
-    update();
+    showLayer();
   }
   setFrames(this, frames_, moving, 1000 / 60, [this] { Q_EMIT animatingChanged(); });
 }
 
+void DailyBackdrop::showLayer() {
+  const double cx = stack_ ? width() - 32 - 300 + 64 + 78 + recordOut(engagement_) : width() - 32 - 120;
+  layer_->show({cx, ripple_, sweep_, light_.isValid() ? light_ : artLight()});
+}
+
 void DailyBackdrop::paint(QPainter* painter) {
   const QRectF box(0, 0, width(), height());
-  const double cx = stack_ ? box.right() - 32 - 300 + 64 + 78 + recordOut(engagement_) : box.right() - 32 - 120;
   const QColor deep = deep_.isValid() ? deep_ : artDeep();
   const QColor mid = mid_.isValid() ? mid_ : artMid();
-  const QColor light = light_.isValid() ? light_ : artLight();
   const QImage* bitmap = backdropBitmap();
   const double dpr = painter->device()->devicePixelRatioF();
-  const QList<QVariant> key = {box.size(), dpr, cx, deep.rgba(), mid.rgba(), light.rgba(),
-                               bitmap ? bitmap->cacheKey() : 0, numeral_ ? day_ : 0};
+  const QList<QVariant> key = {box.size(), dpr, deep.rgba(), mid.rgba(), bitmap ? bitmap->cacheKey() : 0,
+                               numeral_ ? day_ : 0};
   if (key != baseKey_ || base_.isNull()) {
     baseKey_ = key;
     base_ = QImage(std::max(1, static_cast<int>(std::ceil(box.width() * dpr))),
@@ -136,7 +149,7 @@ void DailyBackdrop::paint(QPainter* painter) {
     base_.fill(Qt::transparent);
     QPainter p(&base_);
     p.setRenderHints(painter->renderHints());
-    drawDailyBackdropBase(p, bitmap, box, cx, deep, mid, light);
+    drawDailyStill(p, bitmap, box, deep, mid);
     drawDailyEdge(p, box);
     // The faint numeral: white like the layers above it, so below them it
     // looks the same.
@@ -165,20 +178,7 @@ void DailyBackdrop::paint(QPainter* painter) {
       }
     }
   }
-  const QRectF whole(0, 0, base_.width() / dpr, base_.height() / dpr);
-  painter->drawImage(whole, base_);
-  const QList<QVariant> ringsKey = {box.size(), dpr, cx, ripple_};
-  if (ringsKey != ringsKey_ || rings_.size() != base_.size()) {
-    ringsKey_ = ringsKey;
-    rings_ = QImage(base_.size(), QImage::Format_ARGB32_Premultiplied);
-    rings_.setDevicePixelRatio(dpr);
-    rings_.fill(Qt::transparent);
-    QPainter p(&rings_);
-    p.setRenderHints(painter->renderHints());
-    drawDailyRings(p, box, cx, ripple_);
-  }
-  painter->drawImage(whole, rings_);
-  drawDailySweep(*painter, box, sweep_);
+  painter->drawImage(QRectF(0, 0, base_.width() / dpr, base_.height() / dpr), base_);
 }
 
 StillLayer::StillLayer(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
