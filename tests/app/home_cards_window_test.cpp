@@ -2,13 +2,16 @@
 // card (its hover, its record, its play button and click), the day cover,
 // the station modes, the link accordion and the playlist expand row, with
 // pictures of each in both appearances and in Chinese.
+#include <QPainter>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "app/core/accounts.h"
 #include "app/core/browses.h"
@@ -18,6 +21,7 @@
 #include "app/core/settings_window.h"
 #include "app/kit/kit.h"
 #include "app/views/home/daily.h"
+#include "app/views/home/daily_paint.h"
 #include "app_fixture.h"
 #include "i18n/i18n.h"
 #include "player/player.h"
@@ -236,6 +240,55 @@ TEST_F(HomeCardsTest, DailyCardHoversPlaysTurnsItsRecordAndOpensItsSection) {
   app->router().back();
   ASSERT_TRUE(until([&] { return visible("dailyCard"); }));
   shoot("daily_zh");
+}
+
+// The glow, the rings and the sweep are drawn by a shader over the painted
+// still part: on the card's strip right of the stack, where nothing else
+// lies, the window shows what the painter draws for the same inputs.
+TEST_F(HomeCardsTest, TheDailyBackdropsLayersShowWhatItsPainterDraws) {
+  QQuickItem* backdrop = find("dailyBackdrop");
+  ASSERT_NE(backdrop, nullptr);
+  ASSERT_TRUE(ticking([&] { return !backdrop->property("animating").toBool(); }));
+  const double W = backdrop->width(), H = backdrop->height();
+  // The strip as the painter draws it still, to show that the band crosses it.
+  QImage still;
+  for (double sweep : {0.0, 0.8}) {
+    backdrop->setProperty("sweep", sweep);
+    QTest::qWait(300);
+    const QImage shown = win->grabWindow();
+    const double cx = W - 32 - 300 + 64 + 78 + recordOut(backdrop->property("engagement").toDouble());
+    // The card may sit between pixels: the painter draws it there too.
+    const QPointF origin = backdrop->mapToScene(QPointF(0, 0));
+    const QPoint at(static_cast<int>(std::lround(origin.x())), static_cast<int>(std::lround(origin.y())));
+    QImage drawn(static_cast<int>(W) + 2, static_cast<int>(H) + 2, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+      QPainter p(&drawn);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+      p.translate(origin - QPointF(at));
+      drawDailyBackdrop(p, nullptr, QRectF(0, 0, W, H), cx, std::floor(Daily::of(*app)->spin.ripple), sweep,
+                        backdrop->property("deep").value<QColor>(), backdrop->property("mid").value<QColor>(),
+                        backdrop->property("light").value<QColor>());
+    }
+    int worst = 0;
+    for (int y = 30; y < H - 30; ++y) {
+      for (int x = static_cast<int>(W) - 30; x < W - 4; ++x) {
+        const QColor a = shown.pixelColor(at.x() + x, at.y() + y);
+        const QColor b = drawn.pixelColor(x, y);
+        worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                          std::abs(a.blue() - b.blue())});
+      }
+    }
+    EXPECT_LE(worst, 4) << "sweep " << sweep;
+
+    const QImage strip = drawn.copy(static_cast<int>(W) - 30, 30, 26, static_cast<int>(H) - 60);
+    if (still.isNull()) {
+      still = strip;
+    } else {
+      EXPECT_NE(strip, still);
+    }
+  }
+  backdrop->setProperty("sweep", 0.0);
 }
 
 TEST_F(HomeCardsTest, StationModesStartPauseAndResumeTheirStations) {

@@ -15,11 +15,10 @@ Item {
     property real engagement
     property bool playing
 
-    // The record repaints on its inputs; once it turns it asks for its own
-    // frames.
-    onEngagementChanged: record.update()
-    onMotionChanged: record.update()
-    onPlayingChanged: record.update()
+    // The record follows the spin once what drives it changes; once it
+    // turns it asks for its own frames.
+    onMotionChanged: record.follow()
+    onPlayingChanged: record.follow()
 
     objectName: "stack"
     width: 300

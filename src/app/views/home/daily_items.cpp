@@ -1,6 +1,7 @@
 #include "app/views/home/daily_items.h"
 
 #include <QFont>
+#include <QQuickWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -14,6 +15,7 @@
 #include "app/kit/small_pieces.h"
 #include "app/views/home/daily.h"
 #include "app/views/home/daily_colors.h"
+#include "app/views/home/daily_layer.h"
 #include "app/views/home/daily_paint.h"
 #include "player/player.h"
 
@@ -96,12 +98,21 @@ QColor DailyArtPaint::artDeep() const { return dailyColors(art_.get()).deep; }
 QColor DailyArtPaint::artMid() const { return dailyColors(art_.get()).mid; }
 QColor DailyArtPaint::artLight() const { return dailyColors(art_.get()).light; }
 
-DailyBackdrop::DailyBackdrop(QQuickItem* parent) : DailyArtPaint(parent) {
-  connect(this, &DailyBackdrop::inputsChanged, this, [this] {
+DailyBackdrop::DailyBackdrop(QQuickItem* parent) : DailyArtPaint(parent), layer_(new DailyLayer(this)) {
+  connect(this, &DailyBackdrop::inputsChanged, this, [this] { update(); });
+  connect(this, &DailyBackdrop::motionChanged, this, [this] {
     advance();
-    update();
+    showLayer();
   });
+  connect(this, &DailyArtPaint::coloursChanged, this, [this] { showLayer(); });
+  connect(this, &DailyArtPaint::artChanged, this, [this] { showLayer(); });
   connect(&frames_, &QTimer::timeout, this, [this] { advance(); });
+}
+
+void DailyBackdrop::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  DailyArtPaint::geometryChange(newGeometry, oldGeometry);
+  layer_->setSize(newGeometry.size());
+  showLayer();
 }
 
 void DailyBackdrop::advance() {
@@ -109,24 +120,27 @@ void DailyBackdrop::advance() {
   recordSpin& spin = sharedSpin();
   const bool moving = spin.step(frameTime(), target);
   // The rings sit on whole pixels: a turn that moves them less changes
-  // nothing painted here.
+  // nothing drawn here.
   if (const double ripple = std::floor(spin.ripple); ripple != ripple_) {
     ripple_ = ripple;
-    update();
+    showLayer();
   }
   setFrames(this, frames_, moving, 1000 / 60, [this] { Q_EMIT animatingChanged(); });
 }
 
+void DailyBackdrop::showLayer() {
+  const double cx = stack_ ? width() - 32 - 300 + 64 + 78 + recordOut(engagement_) : width() - 32 - 120;
+  layer_->show({cx, ripple_, sweep_, light_.isValid() ? light_ : artLight()});
+}
+
 void DailyBackdrop::paint(QPainter* painter) {
   const QRectF box(0, 0, width(), height());
-  const double cx = stack_ ? box.right() - 32 - 300 + 64 + 78 + recordOut(engagement_) : box.right() - 32 - 120;
   const QColor deep = deep_.isValid() ? deep_ : artDeep();
   const QColor mid = mid_.isValid() ? mid_ : artMid();
-  const QColor light = light_.isValid() ? light_ : artLight();
   const QImage* bitmap = backdropBitmap();
   const double dpr = painter->device()->devicePixelRatioF();
-  const QList<QVariant> key = {box.size(), dpr, cx, deep.rgba(), mid.rgba(), light.rgba(),
-                               bitmap ? bitmap->cacheKey() : 0, numeral_ ? day_ : 0};
+  const QList<QVariant> key = {box.size(), dpr, deep.rgba(), mid.rgba(), bitmap ? bitmap->cacheKey() : 0,
+                               numeral_ ? day_ : 0};
   if (key != baseKey_ || base_.isNull()) {
     baseKey_ = key;
     base_ = QImage(std::max(1, static_cast<int>(std::ceil(box.width() * dpr))),
@@ -135,7 +149,7 @@ void DailyBackdrop::paint(QPainter* painter) {
     base_.fill(Qt::transparent);
     QPainter p(&base_);
     p.setRenderHints(painter->renderHints());
-    drawDailyBackdropBase(p, bitmap, box, cx, deep, mid, light);
+    drawDailyStill(p, bitmap, box, deep, mid);
     drawDailyEdge(p, box);
     // The faint numeral: white like the layers above it, so below them it
     // looks the same.
@@ -164,25 +178,25 @@ void DailyBackdrop::paint(QPainter* painter) {
       }
     }
   }
-  const QRectF whole(0, 0, base_.width() / dpr, base_.height() / dpr);
-  painter->drawImage(whole, base_);
-  const QList<QVariant> ringsKey = {box.size(), dpr, cx, ripple_};
-  if (ringsKey != ringsKey_ || rings_.size() != base_.size()) {
-    ringsKey_ = ringsKey;
-    rings_ = QImage(base_.size(), QImage::Format_ARGB32_Premultiplied);
-    rings_.setDevicePixelRatio(dpr);
-    rings_.fill(Qt::transparent);
-    QPainter p(&rings_);
-    p.setRenderHints(painter->renderHints());
-    drawDailyRings(p, box, cx, ripple_);
-  }
-  painter->drawImage(whole, rings_);
-  drawDailySweep(*painter, box, sweep_);
+  painter->drawImage(QRectF(0, 0, base_.width() / dpr, base_.height() / dpr), base_);
 }
 
-DailyRecord::DailyRecord(QQuickItem* parent) : QQuickPaintedItem(parent) {
+StillLayer::StillLayer(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void StillLayer::show(QImage image) {
+  image_ = std::move(image);
+  update();
+}
+
+void StillLayer::paint(QPainter* painter) {
+  if (!image_.isNull()) painter->drawImage(QRectF(0, 0, width(), height()), image_);
+}
+
+DailyRecord::DailyRecord(QQuickItem* parent)
+    : QQuickPaintedItem(parent), label_(new StillLayer(this)), spindle_(new StillLayer(this)) {
   setAntialiasing(true);
-  connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+  label_->setTransformOrigin(QQuickItem::Center);
+  connect(&frames_, &QTimer::timeout, this, [this] { turn(); });
 }
 
 void DailyRecord::setSource(const QString& source) {
@@ -195,65 +209,79 @@ void DailyRecord::setSource(const QString& source) {
 
 void DailyRecord::fetch() {
   art_ = watch_.get(this, source_, false, [this] { fetch(); });
-  update();
+  layers();
+}
+
+void DailyRecord::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.size() != oldGeometry.size()) layers();
+}
+
+void DailyRecord::updatePolish() { turn(); }
+
+void DailyRecord::layers() {
+  const QRectF box(0, 0, width(), width());
+  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  const auto picture = [dpr](double w, double h, const std::function<void(QPainter&)>& draw) {
+    QImage out(std::max(1, static_cast<int>(std::ceil(w * dpr))), std::max(1, static_cast<int>(std::ceil(h * dpr))),
+               QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    draw(p);
+    return out;
+  };
+  spindle_->setSize(box.size());
+  const QList<QVariant> spindleKey = {box.size(), dpr};
+  if (spindleKey != spindleKey_) {
+    spindleKey_ = spindleKey;
+    spindle_->show(box.isEmpty() ? QImage() : picture(box.width(), box.height(), [&](QPainter& p) { drawRecordSpindle(p, box); }));
+  }
+  // The label cut round once at its size; turned, a round picture needs no
+  // clip of its own.
+  const double lc = recordLabelRadius(box.width());
+  label_->setPosition(box.center() - QPointF(lc, lc));
+  label_->setSize(QSizeF(2 * lc, 2 * lc));
+  QImage cover;
+  if (art_ && art_->bmp) cover = art_->bmp->image();
+  const QList<QVariant> labelKey = {cover.cacheKey(), box.size(), dpr};
+  if (labelKey != labelKey_) {
+    labelKey_ = labelKey;
+    label_->show(cover.isNull() || box.isEmpty() ? QImage() : picture(2 * lc, 2 * lc, [&](QPainter& p) {
+      QPainterPath circle;
+      circle.addEllipse(QRectF(0, 0, 2 * lc, 2 * lc));
+      p.setClipPath(circle);
+      p.drawImage(QRectF(0, 0, 2 * lc, 2 * lc), cover);
+    }));
+  }
+  turn();
+}
+
+void DailyRecord::turn() {
+  const recordSpin& spin = sharedSpin();
+  if (spin.angle != angle_) {
+    angle_ = spin.angle;
+    label_->setRotation(angle_);
+    Q_EMIT turned();
+  }
+  setFrames(this, frames_, spin.speed > 0, 1000 / 60, [this] { Q_EMIT animatingChanged(); });
 }
 
 void DailyRecord::paint(QPainter* painter) {
-  const recordSpin& spin = sharedSpin();
-  angle_ = spin.angle;
-  QImage label;
-  if (art_ && art_->bmp) label = art_->bmp->image();
   const QRectF box(0, 0, width(), width());
   const double dpr = painter->device()->devicePixelRatioF();
   const QSize px(std::max(1, static_cast<int>(std::ceil(box.width() * dpr))),
                  std::max(1, static_cast<int>(std::ceil(box.height() * dpr))));
   if (disc_.size() != px || disc_.devicePixelRatio() != dpr) {
-    const auto layer = [&](const std::function<void(QPainter&)>& draw) {
-      QImage out(px, QImage::Format_ARGB32_Premultiplied);
-      out.setDevicePixelRatio(dpr);
-      out.fill(Qt::transparent);
-      QPainter p(&out);
-      p.setRenderHints(painter->renderHints());
-      draw(p);
-      return out;
-    };
-    disc_ = layer([&](QPainter& p) { drawRecordDisc(p, box); });
-    spindle_ = layer([&](QPainter& p) { drawRecordSpindle(p, box); });
+    disc_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    disc_.setDevicePixelRatio(dpr);
+    disc_.fill(Qt::transparent);
+    QPainter p(&disc_);
+    p.setRenderHints(painter->renderHints());
+    drawRecordDisc(p, box);
   }
   painter->drawImage(QRectF(0, 0, px.width() / dpr, px.height() / dpr), disc_);
-  // The label cut round once at its size; turned, a round picture needs no
-  // clip of its own.
-  const double lc = recordLabelRadius(box.width());
-  const QRectF face(box.center().x() - lc, box.center().y() - lc, 2 * lc, 2 * lc);
-  const QList<QVariant> labelKey = {label.cacheKey(), box.size(), dpr};
-  if (labelKey != labelKey_) {
-    labelKey_ = labelKey;
-    face_ = QImage();
-    if (!label.isNull()) {
-      const int side = std::max(1, static_cast<int>(std::ceil(2 * lc * dpr)));
-      face_ = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-      face_.setDevicePixelRatio(dpr);
-      face_.fill(Qt::transparent);
-      QPainter p(&face_);
-      p.setRenderHints(painter->renderHints() | QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-      QPainterPath circle;
-      circle.addEllipse(QRectF(0, 0, 2 * lc, 2 * lc));
-      p.setClipPath(circle);
-      p.drawImage(QRectF(0, 0, 2 * lc, 2 * lc), label);
-    }
-  }
-  if (!face_.isNull()) {
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->translate(face.center());
-    painter->rotate(spin.angle);
-    painter->translate(-face.center());
-    painter->drawImage(face, face_);
-    painter->restore();
-  }
-  painter->drawImage(QRectF(0, 0, px.width() / dpr, px.height() / dpr), spindle_);
-  setFrames(this, frames_, spin.speed > 0, 1000 / 60, [this] { Q_EMIT animatingChanged(); });
-  QMetaObject::invokeMethod(this, [this] { Q_EMIT painted(); }, Qt::AutoConnection);
 }
 
 DayCoverPaint::DayCoverPaint(QQuickItem* parent) : DailyArtPaint(parent) {}

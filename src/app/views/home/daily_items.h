@@ -66,19 +66,24 @@ class DailyArtPaint : public QQuickPaintedItem {
   ArtWatch watch_;
 };
 
+class DailyLayer;
+
 // The daily card's background: it steps the record's spin with the frame
-// time and paints the backdrop and the day numeral.
+// time and paints the backdrop and the day numeral. What moves (the glow
+// behind the record, the rings and the sweep) is a shader layer above the
+// painted still part, which repaints only when the colours, the artwork,
+// the size or the numeral change.
 class DailyBackdrop : public DailyArtPaint {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(double sweep MEMBER sweep_ NOTIFY inputsChanged)
-  Q_PROPERTY(double engagement MEMBER engagement_ NOTIFY inputsChanged)
-  Q_PROPERTY(bool playing MEMBER playing_ NOTIFY inputsChanged)
-  Q_PROPERTY(bool hovered MEMBER hovered_ NOTIFY inputsChanged)
-  Q_PROPERTY(bool stack MEMBER stack_ NOTIFY inputsChanged)
+  Q_PROPERTY(double sweep MEMBER sweep_ NOTIFY motionChanged)
+  Q_PROPERTY(double engagement MEMBER engagement_ NOTIFY motionChanged)
+  Q_PROPERTY(bool playing MEMBER playing_ NOTIFY motionChanged)
+  Q_PROPERTY(bool hovered MEMBER hovered_ NOTIFY motionChanged)
+  Q_PROPERTY(bool stack MEMBER stack_ NOTIFY motionChanged)
   Q_PROPERTY(bool numeral MEMBER numeral_ NOTIFY inputsChanged)
   Q_PROPERTY(int day MEMBER day_ NOTIFY inputsChanged)
-  Q_PROPERTY(bool reducedMotion MEMBER reducedMotion_ NOTIFY inputsChanged)
+  Q_PROPERTY(bool reducedMotion MEMBER reducedMotion_ NOTIFY motionChanged)
   // Whether it asks for frames: only while the record moves.
   Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 
@@ -89,33 +94,50 @@ class DailyBackdrop : public DailyArtPaint {
 
  Q_SIGNALS:
   void inputsChanged();
+  void motionChanged();
   void animatingChanged();
 
+ protected:
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
  private:
-  // Steps the spin on a frame; repaints only when the rings move a pixel.
+  // Steps the spin on a frame; the rings move when it crosses a pixel.
   void advance();
+  // Hands the moving parts to the layer.
+  void showLayer();
   double sweep_ = 0, engagement_ = 0;
   bool playing_ = false, hovered_ = false, stack_ = false, numeral_ = false, reducedMotion_ = false;
   int day_ = 1;
   QTimer frames_;
   double ripple_ = 0;  // the whole pixels of the spin's ripple last seen
+  DailyLayer* layer_;
   // The still layer (and the numeral), kept until what it shows changes.
   QImage base_;
   QList<QVariant> baseKey_;
-  // The rings, kept while they stay on the same pixels.
-  QImage rings_;
-  QList<QVariant> ringsKey_;
+};
+
+// A still picture as a layer of its own, for parts that move by their
+// item's transform rather than by painting again.
+class StillLayer : public QQuickPaintedItem {
+ public:
+  explicit StillLayer(QQuickItem* parent);
+  void show(QImage image);
+  void paint(QPainter* painter) override;
+
+ private:
+  QImage image_;
 };
 
 // The record of the daily stack: its label is the first song's cover, turned
-// by the shared spin.
+// by the shared spin. The disc, the label and the spindle are painted once
+// each; a turn only rotates the label's layer.
 class DailyRecord : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
-  // The angle last painted, for tests.
-  Q_PROPERTY(double angle READ angle NOTIFY painted)
+  // The angle the label shows, for tests.
+  Q_PROPERTY(double angle READ angle NOTIFY turned)
 
  public:
   explicit DailyRecord(QQuickItem* parent = nullptr);
@@ -124,23 +146,34 @@ class DailyRecord : public QQuickPaintedItem {
   void setSource(const QString& source);
   bool animating() const { return frames_.isActive(); }
   double angle() const { return angle_; }
+  // Follows the spin on the next frame: for a change of what drives it.
+  Q_INVOKABLE void follow() { polish(); }
 
  Q_SIGNALS:
   void sourceChanged();
   void animatingChanged();
-  void painted();
+  void turned();
+
+ protected:
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void updatePolish() override;
 
  private:
   void fetch();
+  // Lays out and paints the label and the spindle for the size and the art.
+  void layers();
+  // Turns the label to the spin's angle; asks for frames while it turns.
+  void turn();
   QString source_;
   ArtWatch watch_;
   ArtworkPtr art_;
   QTimer frames_;
   double angle_ = 0;
-  // The disc below the label and its rim and spindle above, the same at
-  // every angle, kept per size; the label cut round.
-  QImage disc_, spindle_, face_;
-  QList<QVariant> labelKey_;
+  // The disc below the label, the same at every angle, kept per size.
+  QImage disc_;
+  StillLayer* label_;
+  StillLayer* spindle_;
+  QList<QVariant> labelKey_, spindleKey_;
 };
 
 // The day cover's face behind its numeral.

@@ -186,15 +186,21 @@ QGradientStops oklabStops(const std::vector<std::pair<double, QColor>>& stops) {
   return out;
 }
 
-void drawRoundShadow(QPainter& painter, const QRectF& rect, double radius, QPointF offset, double blur, double spread,
-                     const QColor& colour) {
-  const QRectF shape = rect.translated(offset).adjusted(-spread, -spread, spread, spread);
-  if (shape.width() <= 0 || shape.height() <= 0 || colour.alpha() == 0) return;
+shadowPicture roundShadowPicture(const QRectF& rect, double radius, double blur, double spread, const QColor& colour) {
+  const QRectF shape = rect.adjusted(-spread, -spread, spread, spread);
+  if (shape.width() <= 0 || shape.height() <= 0 || colour.alpha() == 0) return {};
   const double r = std::max(0.0, std::min(radius + spread, std::min(shape.width(), shape.height()) / 2));
   const shadowImage& s = blurredRect(shape.width(), shape.height(), r, blur, colour);
+  return {s.image, shape.adjusted(-s.margin, -s.margin, s.margin, s.margin)};
+}
+
+void drawRoundShadow(QPainter& painter, const QRectF& rect, double radius, QPointF offset, double blur, double spread,
+                     const QColor& colour) {
+  const shadowPicture s = roundShadowPicture(rect.translated(offset), radius, blur, spread, colour);
+  if (s.image.isNull()) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(shape.adjusted(-s.margin, -s.margin, s.margin, s.margin), s.image);
+  painter.drawImage(s.rect, s.image);
   painter.restore();
 }
 
@@ -216,13 +222,9 @@ std::optional<dailyBand> dailySweep(double sweep) {
                    alphaOf((1 - 0.5 * sweep) * 0.13)};
 }
 
-void drawDailyBackdropBase(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX,
-                           const QColor& deep, const QColor& mid, const QColor& light) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setClipPath(rounded(box, 24));
-  painter.setPen(Qt::NoPen);
+namespace {
 
+void drawDailyGround(QPainter& painter, const QImage* bitmap, const QRectF& box, const QColor& deep, const QColor& mid) {
   QColor mix = QColor::fromRgb(static_cast<int>(std::lround(0.7 * mid.red() + 0.3 * deep.red())),
                                static_cast<int>(std::lround(0.7 * mid.green() + 0.3 * deep.green())),
                                static_cast<int>(std::lround(0.7 * mid.blue() + 0.3 * deep.blue())));
@@ -243,12 +245,41 @@ void drawDailyBackdropBase(QPainter& painter, const QImage* bitmap, const QRectF
   shade.setColorAt(0.6, withAlpha(deep, 0));
   shade.setColorAt(1, withAlpha(deep, 0));
   painter.fillRect(box, shade);
+}
 
-  const double cy = box.y() + box.height() / 2;
-  drawRoundShadow(painter, QRectF(centreX - 60, cy - 60, 120, 120), 60, {}, 140, 30,
-                  withAlpha(light, static_cast<int>(std::lround(0.32 * light.alpha()))));
+void drawDailyTopLight(QPainter& painter, const QRectF& box) {
   drawRoundShadow(painter, QRectF(box.x() + 0.3 * box.width(), box.y() - 80, 0.4 * box.width(), 40), 20, {}, 120, 0,
                   white(20));
+}
+
+}  // namespace
+
+dailyShadow dailyGlow(const QRectF& box, double centreX, const QColor& light) {
+  const double cy = box.y() + box.height() / 2;
+  return {QRectF(centreX - 60, cy - 60, 120, 120), 60, 140, 30,
+          withAlpha(light, static_cast<int>(std::lround(0.32 * light.alpha())))};
+}
+
+void drawDailyBackdropBase(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX,
+                           const QColor& deep, const QColor& mid, const QColor& light) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipPath(rounded(box, 24));
+  painter.setPen(Qt::NoPen);
+  drawDailyGround(painter, bitmap, box, deep, mid);
+  const dailyShadow glow = dailyGlow(box, centreX, light);
+  drawRoundShadow(painter, glow.rect, glow.radius, {}, glow.blur, glow.spread, glow.colour);
+  drawDailyTopLight(painter, box);
+  painter.restore();
+}
+
+void drawDailyStill(QPainter& painter, const QImage* bitmap, const QRectF& box, const QColor& deep, const QColor& mid) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipPath(rounded(box, 24));
+  painter.setPen(Qt::NoPen);
+  drawDailyGround(painter, bitmap, box, deep, mid);
+  drawDailyTopLight(painter, box);
   painter.restore();
 }
 
@@ -266,20 +297,27 @@ void drawDailyRings(QPainter& painter, const QRectF& box, double centreX, double
   painter.restore();
 }
 
-void drawDailySweep(QPainter& painter, const QRectF& box, double sweep) {
+std::optional<QLinearGradient> dailySweepGradient(const QRectF& box, double sweep) {
   const auto band = dailySweep(sweep);
-  if (!band) return;
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setClipPath(rounded(box, 24));
+  if (!band) return std::nullopt;
   QLinearGradient light = cssGradient(box, 110);
   light.setColorAt(band->from, white(0));
   light.setColorAt(band->centre, white(band->alpha));
   light.setColorAt(band->to, white(0));
+  return light;
+}
+
+void drawDailySweep(QPainter& painter, const QRectF& box, double sweep) {
+  const auto band = dailySweep(sweep);
+  const auto light = dailySweepGradient(box, sweep);
+  if (!band || !light) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipPath(rounded(box, 24));
   painter.setPen(Qt::NoPen);
   // Beyond its edges the band is clear: fill only the whole pixels around
   // the part of the card it crosses.
-  painter.fillRect(bandBounds(box, light.start(), light.finalStop(), band->from, band->to), light);
+  painter.fillRect(bandBounds(box, light->start(), light->finalStop(), band->from, band->to), *light);
   painter.restore();
 }
 

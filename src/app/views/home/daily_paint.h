@@ -31,6 +31,13 @@ QGradientStops oklabStops(const std::vector<std::pair<double, QColor>>& stops);
 // kept per size and colour.
 void drawRoundShadow(QPainter& painter, const QRectF& rect, double radius, QPointF offset, double blur, double spread,
                      const QColor& colour);
+// The blurred picture drawRoundShadow draws for a shadow without offset,
+// and the rectangle it fills.
+struct shadowPicture {
+  QImage image;
+  QRectF rect;
+};
+shadowPicture roundShadowPicture(const QRectF& rect, double radius, double blur, double spread, const QColor& colour);
 
 // One ripple ring of the backdrop: its radius and its alpha (0-255).
 struct dailyRing {
@@ -57,6 +64,19 @@ void drawDailyBackdrop(QPainter& painter, const QImage* bitmap, const QRectF& bo
 // edge. The last three are white: in any order they look the same.
 void drawDailyBackdropBase(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX,
                            const QColor& deep, const QColor& mid, const QColor& light);
+// The parts of the base that stay while the record slides out: the
+// gradient, the artwork and the light at the top, without the glow.
+void drawDailyStill(QPainter& painter, const QImage* bitmap, const QRectF& box, const QColor& deep, const QColor& mid);
+// The glow behind the record at centreX: a round shadow in the light colour.
+struct dailyShadow {
+  QRectF rect;
+  double radius, blur, spread;
+  QColor colour;
+};
+dailyShadow dailyGlow(const QRectF& box, double centreX, const QColor& light);
+// The sweep's gradient line over box, its stops as drawDailySweep sets
+// them; none at 0 and 1.
+std::optional<QLinearGradient> dailySweepGradient(const QRectF& box, double sweep);
 void drawDailyRings(QPainter& painter, const QRectF& box, double centreX, double ripple);
 void drawDailySweep(QPainter& painter, const QRectF& box, double sweep);
 void drawDailyEdge(QPainter& painter, const QRectF& box);
