@@ -173,6 +173,15 @@ int main(int argc, char** argv) {
   const auto stopSlide = [&] {
     measuring = false;
     sliding = false;
+    if (qEnvironmentVariableIsSet("PEEK_BENCH_DEBUG")) {
+      static size_t seen = 0;
+      std::fprintf(stderr, "slide:");
+      for (size_t i = seen; i < ui.size(); ++i) std::fprintf(stderr, " %.1f", ui[i]);
+      std::fprintf(stderr, " | gaps:");
+      for (double g : swapGaps) std::fprintf(stderr, " %.0f", g);
+      std::fprintf(stderr, "\n");
+      seen = ui.size();
+    }
     bench::spinFor(30);
     gaps.insert(gaps.end(), swapGaps.begin(), swapGaps.end());
     swapGaps.clear();

@@ -168,7 +168,9 @@ Item {
             readonly property real cardWidth: (width - 28 - 10) / 2
             cellWidth: cardWidth + 10
             cellHeight: cardWidth + 42 + 10
-            model: root.body.albums
+            // Cards only while they show: the drawer opens on the songs,
+            // and making the albums' cards then cost its first frame.
+            model: root.albumsTab ? root.body.albums : []
             delegate: PeekAlbumCard {
                 width: grid.cardWidth
                 onClicked: root.body.drill(index)

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vozo
 import Vozo.Kit
 
@@ -56,22 +55,13 @@ Item {
         x: overlay.width - 14 - width + 460 * (1 - Number(drawerMotion.value))
         opacity: Number(drawerMotion.value)
 
-        Rectangle {
-            id: caster
+        // Blurred once for the run: a blur made with each drawer cost the
+        // first frames of every opening.
+        BoxShadow {
             anchors.fill: parent
-            radius: 20
-            color: "black"
-            visible: false
-        }
-        DropShadow {
-            anchors.fill: caster
-            source: caster
-            horizontalOffset: 0
-            verticalOffset: 12
-            radius: 36
-            samples: 73
-            spread: 0
-            cached: true
+            corner: 20
+            blur: 36
+            yOffset: 12
             color: Kit.pal.peekShadow
         }
         Rectangle {

@@ -135,10 +135,9 @@ ThemeRoot {
     Component {
         id: mainComponent
 
-        Rectangle {
+        Item {
             id: main
             objectName: "main"
-            color: Kit.pal.bg
             clip: App.peek.open
             Accessible.ignored: App.peek.open
 
@@ -151,10 +150,32 @@ ThemeRoot {
                 target: App.peek.open ? 1 : 0
             }
             readonly property real look: Number(peekLook.value)
-            radius: 16 * look
+            // The corners are cut by the layer's effect, not drawn by the
+            // page: a corner drawn inside would redraw the page every frame.
+            readonly property real radius: 16 * look
             opacity: 1 - 0.28 * look
             scale: 1 - 0.035 * look
             transform: Translate { x: -18 * main.look }
+            // While receded the page is drawn once into a texture that each
+            // frame of the slide only fades, scales and rounds: the page
+            // itself stands still, and drawing all of it every frame is
+            // what a software rasteriser cannot keep up with.
+            layer.enabled: look > 0
+            layer.smooth: true
+            layer.effect: ShaderEffect {
+                property size box: Qt.size(width, height)
+                property point offset: Qt.point(0, 0)
+                property size span: Qt.size(width, height)
+                // The piece reads the page's corner unbound: a bound file's
+                // page would be a bound component, which Qt 6.4's Loader refuses.
+                property real radius: main.radius  // qmllint disable unqualified
+                fragmentShader: "qrc:/vozo/kit/round_clip.frag.qsb"
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                color: Kit.pal.bg
+            }
 
             // Room left below the page, for the player bar.
             readonly property real margin: {
