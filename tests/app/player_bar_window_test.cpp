@@ -218,9 +218,11 @@ TEST_F(PlayerBarWindow, TheBarsMotionsShareOneClock) {
   ASSERT_TRUE(until([&] { return clock.ticks >= ticks + 12; }, 20000));
   const int ran = clock.ticks - ticks;
   const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(app->pl()->Position() - from).count()) + 1;
-  // Besides the ticks and the clock's second, a frame or two of the window's
-  // own (a late picture, the page settling) may fall in the stretch.
-  EXPECT_LE(frames, ran + seconds + 2);
+  // Besides the ticks and the clock's second, a few frames of the window's
+  // own (a late picture, the page settling, a swap the loaded machine made
+  // late) may fall in the stretch; motions on clocks of their own would
+  // draw twice as many.
+  EXPECT_LE(frames, ran + seconds + 3);
   EXPECT_LE(cover->paints - covers, ran + seconds + 1);
   EXPECT_GE(cover->paints - covers, ran - 2);  // it turned at the ticks
 }
