@@ -49,6 +49,15 @@ Item {
     // have settled.
     readonly property bool dark: Kit.dark
     onDarkChanged: if (popup.visible) settling.restart()
+    property bool frostDue: false
+    Connections {
+        target: dialog.Window.window
+        enabled: dialog.frostDue
+        function onFrameSwapped() {
+            dialog.frostDue = false
+            frost.refresh()
+        }
+    }
     Timer {
         id: settling
         interval: 400
@@ -64,7 +73,10 @@ Item {
             // enough while the page's box stands.
             if (!dialog.backdrop)
                 dialog.backdrop = dialog.findMain(dialog.Window.window ? dialog.Window.window.contentItem : null)
-            frost.refresh()
+            // The frosted picture is taken on the frame after the first:
+            // its passes would double the opening frame, in which the page
+            // beneath still shows through all but a few hundredths.
+            dialog.frostDue = true
             popup.open()
         } else if (!shown && popup.visible && pose.atRest) {
             popup.close()
