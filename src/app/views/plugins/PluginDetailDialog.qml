@@ -50,6 +50,11 @@ Item {
     readonly property bool dark: Kit.dark
     onDarkChanged: if (popup.visible) settling.restart()
     property bool frostDue: false
+    // The frosted picture, drawn fully, hides the whole page beneath: the
+    // window may leave the page out then. Never while the picture is being
+    // taken, which draws the page, nor while the theme settles.
+    readonly property bool covers: popup.visible && !dialog.frostDue && !frost.taking && !settling.running
+        && dialog.backdrop !== null && Number(pose.value) >= 2 / 3
     Connections {
         target: dialog.Window.window
         enabled: dialog.frostDue
