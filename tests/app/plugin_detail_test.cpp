@@ -425,6 +425,27 @@ TEST_F(PluginDetailTest, LocalFoldersComeAndGo) {
   EXPECT_TRUE(detail().open());
 }
 
+TEST_F(PluginDetailTest, ThePageIsLeftOutOnlyWhileTheFrostHidesIt) {
+  openPlugins();
+  ASSERT_TRUE(until([&] { return find("pluginCard") != nullptr; }));
+  QQuickItem* page = find("mainBox");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->opacity(), 1);
+  openOn(lib("rich"));
+  EXPECT_TRUE(until([&] { return page->opacity() == 0; }));
+  // A new theme repaints the page, which shows again until its new colours
+  // have been frosted.
+  app->editSettings().appearance = app->settings().appearance == "dark" ? "light" : "dark";
+  app->changed();
+  EXPECT_TRUE(until([&] { return page->opacity() == 1; }, 300));
+  EXPECT_TRUE(until([&] { return page->opacity() == 0; }));
+  // Closing shows it before the scrim thins.
+  detail().closePluginDetail();
+  EXPECT_TRUE(until([&] { return page->opacity() == 1; }));
+  ASSERT_TRUE(closed());
+  EXPECT_EQ(page->opacity(), 1);
+}
+
 TEST_F(PluginDetailTest, Shots) {
   const struct {
     const char* language;

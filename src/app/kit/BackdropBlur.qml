@@ -32,9 +32,14 @@ Item {
     // window's pixels, and while the dialog moves only the kept texture is
     // drawn. refresh() takes it again.
     property bool kept: false
+    // A kept picture being taken: asked for and not yet drawn.
+    readonly property bool taking: root.asked
+    property bool asked: false
     function refresh() {
-        if (root.kept)
+        if (root.kept) {
             root.follow()
+            root.asked = true
+        }
         picture.scheduleUpdate()
         acrossPicture.scheduleUpdate()
         keptPicture.scheduleUpdate()
@@ -143,5 +148,6 @@ Item {
         textureSize: picture.textureSize
         smooth: true
         live: false
+        onScheduledUpdateCompleted: root.asked = false
     }
 }

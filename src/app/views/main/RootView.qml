@@ -31,10 +31,16 @@ ThemeRoot {
         function onRevChanged() { App.syncWindows() }
     }
 
+    // A dialog whose frosted picture of the page hides all of it: the page
+    // is left out of the window's frames until it shows through again.
+    readonly property bool covered: (detailSlot.item as Item)?.covers === true || (installSlot.item as Item)?.covers === true  // qmllint disable
+
     Loader {
         id: mainBox
+        objectName: "mainBox"
         anchors.fill: parent
         active: !root.atRest
+        opacity: root.covered ? 0 : 1
         sourceComponent: mainComponent
         onLoaded: App.timelineMark("main-box")
     }
@@ -94,6 +100,7 @@ ThemeRoot {
         wanted: Accounts.dialog.open
     }
     LayerSlot {
+        id: detailSlot
         name: "pluginDetail"
         anchors.fill: parent
         wanted: App.pluginDetail.open
@@ -103,6 +110,7 @@ ThemeRoot {
             "SettingSwitch.qml", "SettingPassword.qml", "SettingChoice.qml"]
     }
     LayerSlot {
+        id: installSlot
         name: "install"
         anchors.fill: parent
         wanted: App.pluginInstaller.open || App.pluginInstaller.removeAsking
