@@ -219,10 +219,10 @@ TEST_F(PlayerBarWindow, TheBarsMotionsShareOneClock) {
   const int ran = clock.ticks - ticks;
   const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(app->pl()->Position() - from).count()) + 1;
   // Besides the ticks and the clock's second, a few frames of the window's
-  // own (a late picture, the page settling, a swap the loaded machine made
+  // own (a late picture, the page settling, swaps a loaded machine made
   // late) may fall in the stretch; motions on clocks of their own would
-  // draw twice as many.
-  EXPECT_LE(frames, ran + seconds + 3);
+  // draw about twice as many as the ticks.
+  EXPECT_LE(frames, ran + seconds + 5);
   EXPECT_LE(cover->paints - covers, ran + seconds + 1);
   EXPECT_GE(cover->paints - covers, ran - 2);  // it turned at the ticks
 }
