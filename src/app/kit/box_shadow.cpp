@@ -98,7 +98,15 @@ QImage makePicture(int w, int h, double corner, double blur, int reach, QColor c
 
 }  // namespace
 
-BoxShadow::BoxShadow(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+BoxShadow::BoxShadow(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents);
+  settle_.setSingleShot(true);
+  settle_.setInterval(120);
+  connect(&settle_, &QTimer::timeout, this, [this] {
+    pictureChanged_ = true;
+    update();
+  });
+}
 
 void BoxShadow::set(qreal& field, qreal v) {
   if (field == v) return;
@@ -126,9 +134,12 @@ void BoxShadow::setColor(const QColor& c) {
 
 void BoxShadow::geometryChange(const QRectF& now, const QRectF& before) {
   QQuickItem::geometryChange(now, before);
+  // While the size moves, the last picture is stretched over the new box and
+  // blurred afresh only once the size holds still: a blur for every frame of
+  // a card that grows would cost the UI thread a frame each.
   if (now.size() != before.size()) {
-    pictureChanged_ = true;
     update();
+    settle_.start();
   }
 }
 
@@ -175,7 +186,7 @@ QSGNode* BoxShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   }
   // Where the picture lies, in the item's units.
   const double L = inset_ - reachPx / dpr, T = inset_ + offsetY_ - reachPx / dpr;
-  const double R = L + node->pictureSize.width(), B = T + node->pictureSize.height();
+  const double R = width() - inset_ + reachPx / dpr, B = height() - inset_ + offsetY_ + reachPx / dpr;
   // What an opaque rounded box over the item surely hides: its box less the
   // corners' cut, and a pixel for the antialiased rim.
   double xs[4] = {L, L, R, R}, ys[4] = {T, T, B, B};

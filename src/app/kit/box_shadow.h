@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace vozo::app::kit {
@@ -70,6 +71,7 @@ class BoxShadow : public QQuickItem {
   int reach_ = 16;
   QColor color_ = Qt::black;
   bool pictureChanged_ = true;
+  QTimer settle_;
 };
 
 }  // namespace vozo::app::kit
