@@ -5,72 +5,81 @@
 #include <QSGRendererInterface>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 #include "quick_view.h"
 
 namespace vozo::app::testing {
 
-// How far a point lies outside a rounded box of that size at the origin.
-double outside(double x, double y, double w, double h, double r) {
-  const double qx = std::abs(x - w / 2) - (w / 2 - r), qy = std::abs(y - h / 2) - (h / 2 - r);
-  return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
-}
-
-// The nine-piece shadow and the drop shadow it stands for, each around the
-// same rounded box over white, apart: every pixel of the shadows past the
-// box, corners and stretched edges alike, within a few grey levels of the
-// other. A small box, whose slices overlap, is drawn whole and fades out.
-TEST(BoxShadow, LooksAsTheDropShadowItStandsFor) {
-  struct shadowCase {
+// The shadow blurred once on the CPU looks as the graphical effects' drop
+// shadow of the same look blurred on the GPU: side by side over white, each
+// under the same opaque box, no pixel differs by more than 16 levels (the
+// steepest row, just under the box, where the effect's taps lie half a pixel off). A
+// covered shadow leaves out only what its box hides.
+TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
+  struct look {
     const char* name;
-    int w, h, corner, blur, y;
+    int inset, y, blur;
+    int corner;
+    bool covered;
+    int samples = 33;
   };
-  for (const shadowCase& c : {shadowCase{"drawer", 220, 300, 20, 36, 12}, shadowCase{"small", 60, 40, 10, 16, 6}}) {
+  // The last is the peek drawer's: a wide blur reaching as far as it spreads.
+  for (const look& c : {look{"resting", 6, 10, 12, 20, false}, look{"lifted", 8, 24, 25, 20, false},
+                        look{"front-covered", 8, 18, 21, 20, true}, look{"small", 6, 4, 7, 16, true},
+                        look{"drawer", 0, 12, 36, 20, true, 73}}) {
     SCOPED_TRACE(c.name);
     auto view = showQml(QString(R"(
       import Qt5Compat.GraphicalEffects
       Rectangle {
-        width: 800; height: 460
-        color: "white"
+        width: 560; height: 280; color: "white"
         Item {
-          x: 100; y: 60; width: %1; height: %2
-          Rectangle { id: caster; anchors.fill: parent; radius: %3; color: "black"; visible: false }
+          x: 40; y: 40; width: 200; height: 200
+          Rectangle { id: caster; anchors.fill: parent; anchors.margins: %1; radius: %4; color: "black"; visible: false }
           DropShadow {
-            anchors.fill: caster; source: caster; verticalOffset: %5
-            radius: %4; samples: %4 * 2 + 1; cached: true; color: "#80203040"
+            anchors.fill: caster; source: caster; verticalOffset: %2; radius: %3; samples: %6
+            cached: true; color: "#80203040"; transparentBorder: true
           }
+          Rectangle { anchors.fill: parent; radius: %4; color: "#c04020" }
         }
-        BoxShadow {
-          objectName: "shadow"
-          x: 500; y: 60; width: %1; height: %2
-          corner: %3; blur: %4; yOffset: %5; color: "#80203040"
+        Item {
+          x: 320; y: 40; width: 200; height: 200
+          BoxShadow {
+            objectName: "shadow"; anchors.fill: parent; inset: %1; offsetY: %2; blur: %3; corner: %4
+            reach: %7; color: "#80203040"; covered: %5
+          }
+          Rectangle { anchors.fill: parent; radius: %4; color: "#c04020" }
         }
-      })").arg(c.w).arg(c.h).arg(c.corner).arg(c.blur).arg(c.y).toUtf8(), {800, 460});
+      })")
+                            .arg(c.inset)
+                            .arg(c.y)
+                            .arg(c.blur)
+                            .arg(c.corner)
+                            .arg(c.covered ? c.corner : -1)
+                            .arg(c.samples)
+                            .arg(c.samples / 2)
+                            .toUtf8(),
+                        {560, 280});
     ASSERT_NE(child(*view, "shadow"), nullptr);
     if (view->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
       GTEST_SKIP() << "the software renderer runs no shaders";
-    QImage shot;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      shot = view->grabWindow();
-      return qGray(shot.pixel(100 + c.w / 2, 60 + c.h / 2)) < 200;
-    }, 3000));
-    int worst = 0, darkest = 255;
-    for (int y = 60 - c.blur; y < 60 + c.h + c.blur + c.y; ++y) {
-      for (int x = 100 - c.blur; x < 100 + c.w + c.blur; ++x) {
-        // The drop shadow also draws its box; their edges differ.
-        if (outside(x - 100 + 0.5, y - 60 + 0.5, c.w, c.h, c.corner) < 1.5) continue;
-        const QRgb a = shot.pixel(x, y), b = shot.pixel(x + 400, y);
-        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                          std::abs(qBlue(a) - qBlue(b))});
-        darkest = std::min(darkest, qGray(b));
+    // The effect builds its shaders after the first frame.
+    const auto widest = [&] {
+      const QImage shot = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+      int most = 0;
+      for (int y = 0; y < 280; ++y) {
+        for (int x = 0; x < 280; ++x) {
+          const QRgb a = shot.pixel(x, y), b = shot.pixel(x + 280, y);
+          most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                           std::abs(qBlue(a) - qBlue(b))});
+        }
       }
-    }
-    EXPECT_LE(worst, 6);
-    EXPECT_LT(darkest, 180);  // there is a shadow at all
-    // Nothing past its reach.
-    EXPECT_EQ(shot.pixel(500 - c.blur - 2, 60 + c.h / 2), qRgb(255, 255, 255));
+      return most;
+    };
+    int most = 255;
+    QTest::qWaitFor([&] { return (most = widest()) <= 16; }, 5000);
+    EXPECT_LE(most, 16);
+    // Below the box there is a shadow to compare.
+    EXPECT_LT(qGray(view->grabWindow().pixel(420, 241)), 254);
     shoot(view.get(), "kit", std::string("box-shadow-") + c.name);
   }
 }

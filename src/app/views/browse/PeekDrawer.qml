@@ -61,8 +61,11 @@ Item {
             anchors.fill: parent
             corner: 20
             blur: 36
-            yOffset: 12
+            offsetY: 12
+            reach: 36
             color: Kit.pal.peekShadow
+            // The drawer's own box hides the middle.
+            covered: 20
         }
         Rectangle {
             anchors.fill: parent

@@ -146,6 +146,8 @@ Column {
                                 corner: 20
                                 samples: 33
                                 color: Kit.pal.cardShade
+                                // The cover hides the shadow's middle, unless it is fading.
+                                covered: pose.opacity >= 1 ? 20 : -1
                             }
                         }
                         contentItem: Item {
