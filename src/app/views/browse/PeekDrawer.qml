@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Vozo
 import Vozo.Kit
 
@@ -55,17 +56,23 @@ Item {
         x: overlay.width - 14 - width + 460 * (1 - Number(drawerMotion.value))
         opacity: Number(drawerMotion.value)
 
-        // Blurred once for the run: a blur made with each drawer cost the
-        // first frames of every opening.
-        BoxShadow {
+        Rectangle {
+            id: caster
             anchors.fill: parent
-            corner: 20
-            blur: 36
-            offsetY: 12
-            reach: 36
+            radius: 20
+            color: "black"
+            visible: false
+        }
+        DropShadow {
+            anchors.fill: caster
+            source: caster
+            horizontalOffset: 0
+            verticalOffset: 12
+            radius: 36
+            samples: 73
+            spread: 0
+            cached: true
             color: Kit.pal.peekShadow
-            // The drawer's own box hides the middle.
-            covered: 20
         }
         Rectangle {
             anchors.fill: parent
