@@ -185,7 +185,9 @@ TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
   EXPECT_EQ(plugin::ReadOrigin(data / "plugins/x").Version, "v1.1.0");
   ASSERT_TRUE(until([&] {
     card = cardOf("x");
-    return app->sources()->current()->id == "x" && card && !item(card, "update")->isVisible();
+    // The card builds its update pill only while an update waits.
+    QQuickItem* pill = card ? item(card, "update") : nullptr;
+    return app->sources()->current()->id == "x" && card && (!pill || !pill->isVisible());
   }));
 
   // The menu, then the question: Enter and Escape keep the plug-in. The

@@ -346,6 +346,28 @@ TEST_F(PluginsPageTest, CommunityLoadsOnceAnHourFiltersAndSurvivesAFailure) {
   EXPECT_EQ(fetches.load(), 3);
 }
 
+// A card's tile asks for its icon at three times its 46 px, and keeps the
+// letter tile while the icon cannot be had: alpha's avatar address leads
+// nowhere here, beta has no icon at all.
+TEST_F(PluginsPageTest, TheIconTrayAsksAtThreeTimesItsSizeAndKeepsTheMonogram) {
+  openPlugins();
+  ASSERT_TRUE(until([&] { return cardOf("alpha") && cardOf("beta"); }));
+  settle();
+  const struct {
+    const char* id;
+    bool asks;
+  } cases[] = {{"alpha", true}, {"beta", false}};
+  for (const auto& c : cases) {
+    QQuickItem* icon = item(cardOf(c.id), "icon");
+    QQuickItem* monogram = item(cardOf(c.id), "monogram");
+    ASSERT_NE(icon, nullptr) << c.id;
+    ASSERT_NE(monogram, nullptr) << c.id;
+    EXPECT_EQ(icon->isVisible(), c.asks) << c.id;
+    EXPECT_EQ(icon->property("px").toInt(), 138) << c.id;
+    EXPECT_TRUE(monogram->isVisible()) << c.id;
+  }
+}
+
 TEST_F(PluginsPageTest, CardsShowTheirStateAndTheCommunityRemoveAsks) {
   openPlugins();
   ASSERT_TRUE(until([&] { return find("pluginCard") != nullptr; }));

@@ -192,16 +192,22 @@ void PluginPage::refilterInstalled() {
 void PluginPage::refilterListings() {
   std::vector<kit::KeyedList::entry> kept;
   if (index_) {
+    if (rows_.size() != index_->Plugins.size()) {
+      rows_.clear();
+      rows_.reserve(index_->Plugins.size());
+      for (const plugin::RegistryEntry& e : index_->Plugins) {
+        rows_.push_back({QString::fromStdString(e.ID), QVariantMap{
+                                                           {QStringLiteral("id"), QString::fromStdString(e.ID)},
+                                                           {QStringLiteral("name"), QString::fromStdString(e.Name)},
+                                                           {QStringLiteral("version"), QString::fromStdString(e.Version)},
+                                                           {QStringLiteral("description"), QString::fromStdString(e.Description)},
+                                                           {QStringLiteral("category"), QString::fromStdString(e.Category)},
+                                                       }});
+      }
+    }
     const std::string q = communityQuery_.toStdString(), c = category_.toStdString();
-    for (const plugin::RegistryEntry& e : index_->Plugins) {
-      if (!e.Matches(q, c)) continue;
-      kept.push_back({QString::fromStdString(e.ID), QVariantMap{
-                                                        {QStringLiteral("id"), QString::fromStdString(e.ID)},
-                                                        {QStringLiteral("name"), QString::fromStdString(e.Name)},
-                                                        {QStringLiteral("version"), QString::fromStdString(e.Version)},
-                                                        {QStringLiteral("description"), QString::fromStdString(e.Description)},
-                                                        {QStringLiteral("category"), QString::fromStdString(e.Category)},
-                                                    }});
+    for (size_t i = 0; i < index_->Plugins.size(); ++i) {
+      if (index_->Plugins[i].Matches(q, c)) kept.push_back(rows_[i]);
     }
   }
   listings_->set(std::move(kept));
@@ -244,6 +250,7 @@ void PluginPage::refreshCommunity() {
         log::Printf("loading the plugin registry: %v", got->error());
       } else {
         index_ = std::make_shared<const plugin::Registry>(std::move(**got));
+        rows_.clear();
         at_ = index_->Plugins.empty() ? std::chrono::steady_clock::time_point{} : app_.clock();
         refilterListings();
       }

@@ -200,6 +200,9 @@ class PluginPage : public QObject {
   kit::KeyedList* listings_;
   // The last index that loaded; a failed fetch keeps it.
   std::shared_ptr<const plugin::Registry> index_;
+  // The index's rows, made once per index: a keystroke copies the ones that
+  // match, and a kept row compares equal to the one shown by its shared data.
+  std::vector<kit::KeyedList::entry> rows_;
   // When the last load that gave entries ended; zero after a failed or
   // empty one, and before any.
   std::chrono::steady_clock::time_point at_{};

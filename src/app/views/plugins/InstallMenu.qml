@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
@@ -59,34 +58,47 @@ T.AbstractButton {
         }
     }
 
-    onClicked: menu.popup(pill, 0, pill.height + 4)
+    // Made at the first click, with the page built anew at every opening.
+    onClicked: {
+        menu.active = true
+        const shown = menu.item as Menu
+        shown.popup(pill, 0, pill.height + 4)
+    }
 
-    Menu {
+    // The loader owns the menu, so that it lives as long as the button.
+    // Qt 6.4's Loader refuses a bound component: the menu reads the
+    // button's ids unbound.
+    // qmllint disable unqualified
+    Loader {
         id: menu
-        objectName: "installMenu"
-        MenuItem {
-            objectName: "fromGitHub"
-            text: Kit.T("From GitHub…", Kit.language)
-            enabled: !pill.inst.busy
-            onTriggered: pill.inst.askForRepo()
-        }
-        MenuItem {
-            objectName: "fromFolder"
-            text: Kit.T("From a Folder…", Kit.language)
-            enabled: !pill.inst.busy
-            onTriggered: pill.inst.installFromDisk(true)
-        }
-        MenuItem {
-            objectName: "fromZip"
-            text: Kit.T("From a Zip…", Kit.language)
-            enabled: !pill.inst.busy
-            onTriggered: pill.inst.installFromDisk(false)
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "showPluginsFolder"
-            text: Kit.T("Show Plugins Folder", Kit.language)
-            onTriggered: pill.inst.showPluginsFolder()
+        active: false
+        sourceComponent: Menu {
+            objectName: "installMenu"
+            MenuItem {
+                objectName: "fromGitHub"
+                text: Kit.T("From GitHub…", Kit.language)
+                enabled: !pill.inst.busy
+                onTriggered: pill.inst.askForRepo()
+            }
+            MenuItem {
+                objectName: "fromFolder"
+                text: Kit.T("From a Folder…", Kit.language)
+                enabled: !pill.inst.busy
+                onTriggered: pill.inst.installFromDisk(true)
+            }
+            MenuItem {
+                objectName: "fromZip"
+                text: Kit.T("From a Zip…", Kit.language)
+                enabled: !pill.inst.busy
+                onTriggered: pill.inst.installFromDisk(false)
+            }
+            MenuSeparator {}
+            MenuItem {
+                objectName: "showPluginsFolder"
+                text: Kit.T("Show Plugins Folder", Kit.language)
+                onTriggered: pill.inst.showPluginsFolder()
+            }
         }
     }
+    // qmllint enable unqualified
 }

@@ -23,6 +23,7 @@ MarketCardFrame {
     readonly property bool hasUpdate: {
         void inst.rev
         void pp.libsRev
+        void App.settingsWindow.rev
         return inst.availableUpdate(library) !== ""
     }
 
@@ -54,9 +55,11 @@ MarketCardFrame {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            PluginUpdateButton {
+            // Built only while an update waits: most cards never have one.
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                library: card.library
+                active: card.hasUpdate
+                sourceComponent: PluginUpdateButton { library: card.library }  // qmllint disable unqualified
             }
             PluginStatusBadge {
                 anchors.verticalCenter: parent.verticalCenter
