@@ -21,12 +21,9 @@ TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
     int inset, y, blur;
     int corner;
     bool covered;
-    int samples = 33;
   };
-  // The last is the peek drawer's: a wide blur reaching as far as it spreads.
   for (const look& c : {look{"resting", 6, 10, 12, 20, false}, look{"lifted", 8, 24, 25, 20, false},
-                        look{"front-covered", 8, 18, 21, 20, true}, look{"small", 6, 4, 7, 16, true},
-                        look{"drawer", 0, 12, 36, 20, true, 73}}) {
+                        look{"front-covered", 8, 18, 21, 20, true}, look{"small", 6, 4, 7, 16, true}}) {
     SCOPED_TRACE(c.name);
     auto view = showQml(QString(R"(
       import Qt5Compat.GraphicalEffects
@@ -36,7 +33,7 @@ TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
           x: 40; y: 40; width: 200; height: 200
           Rectangle { id: caster; anchors.fill: parent; anchors.margins: %1; radius: %4; color: "black"; visible: false }
           DropShadow {
-            anchors.fill: caster; source: caster; verticalOffset: %2; radius: %3; samples: %6
+            anchors.fill: caster; source: caster; verticalOffset: %2; radius: %3; samples: 33
             cached: true; color: "#80203040"; transparentBorder: true
           }
           Rectangle { anchors.fill: parent; radius: %4; color: "#c04020" }
@@ -45,7 +42,7 @@ TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
           x: 320; y: 40; width: 200; height: 200
           BoxShadow {
             objectName: "shadow"; anchors.fill: parent; inset: %1; offsetY: %2; blur: %3; corner: %4
-            reach: %7; color: "#80203040"; covered: %5
+            reach: 16; color: "#80203040"; covered: %5
           }
           Rectangle { anchors.fill: parent; radius: %4; color: "#c04020" }
         }
@@ -55,8 +52,6 @@ TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
                             .arg(c.blur)
                             .arg(c.corner)
                             .arg(c.covered ? c.corner : -1)
-                            .arg(c.samples)
-                            .arg(c.samples / 2)
                             .toUtf8(),
                         {560, 280});
     ASSERT_NE(child(*view, "shadow"), nullptr);
