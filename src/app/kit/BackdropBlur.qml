@@ -33,8 +33,23 @@ Item {
     // drawn. refresh() takes it again.
     property bool kept: false
     // A kept picture being taken: asked for and not yet drawn.
-    readonly property bool taking: root.asked
+    readonly property bool taking: root.asked || root.due
     property bool asked: false
+    // refresh(), once the window has drawn its next frame: a picture taken
+    // in a dialog's opening frame would double that frame, in which the page
+    // beneath still shows through all but a few hundredths.
+    property bool due: false
+    function refreshAfterFrame() {
+        root.due = true
+    }
+    Connections {
+        target: root.Window.window
+        enabled: root.due
+        function onFrameSwapped() {
+            root.due = false
+            root.refresh()
+        }
+    }
     function refresh() {
         if (root.kept) {
             root.follow()

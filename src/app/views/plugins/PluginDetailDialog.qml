@@ -49,20 +49,11 @@ Item {
     // have settled.
     readonly property bool dark: Kit.dark
     onDarkChanged: if (popup.visible) settling.restart()
-    property bool frostDue: false
     // The frosted picture, drawn fully, hides the whole page beneath: the
     // window may leave the page out then. Never while the picture is being
     // taken, which draws the page, nor while the theme settles.
-    readonly property bool covers: popup.visible && !dialog.frostDue && !frost.taking && !settling.running
+    readonly property bool covers: popup.visible && !frost.taking && !settling.running
         && dialog.backdrop !== null && Number(pose.value) >= 2 / 3
-    Connections {
-        target: dialog.Window.window
-        enabled: dialog.frostDue
-        function onFrameSwapped() {
-            dialog.frostDue = false
-            frost.refresh()
-        }
-    }
     Timer {
         id: settling
         interval: 400
@@ -78,10 +69,7 @@ Item {
             // enough while the page's box stands.
             if (!dialog.backdrop)
                 dialog.backdrop = dialog.findMain(dialog.Window.window ? dialog.Window.window.contentItem : null)
-            // The frosted picture is taken on the frame after the first:
-            // its passes would double the opening frame, in which the page
-            // beneath still shows through all but a few hundredths.
-            dialog.frostDue = true
+            frost.refreshAfterFrame()
             popup.open()
         } else if (!shown && popup.visible && pose.atRest) {
             popup.close()

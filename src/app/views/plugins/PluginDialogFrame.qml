@@ -52,20 +52,11 @@ Item {
     // have settled.
     readonly property bool dark: Kit.dark
     onDarkChanged: if (popup.visible) settling.restart()
-    property bool frostDue: false
     // The frosted picture, drawn fully, hides the whole page beneath: the
     // window may leave the page out then. Never while the picture is being
     // taken, which draws the page, nor while the theme settles.
-    readonly property bool covers: popup.visible && !frame.frostDue && !frost.taking && !settling.running
+    readonly property bool covers: popup.visible && !frost.taking && !settling.running
         && frame.backdrop !== null && Number(pose.value) >= 2 / 3
-    Connections {
-        target: frame.Window.window
-        enabled: frame.frostDue
-        function onFrameSwapped() {
-            frame.frostDue = false
-            frost.refresh()
-        }
-    }
     Timer {
         id: settling
         interval: 400
@@ -78,10 +69,7 @@ Item {
             // enough while the page's box stands.
             if (!frame.backdrop)
                 frame.backdrop = frame.findMain(frame.Window.window ? frame.Window.window.contentItem : null)
-            // The frosted picture is taken on the frame after the first:
-            // its passes would double the opening frame, in which the page
-            // beneath still shows through all but a few hundredths.
-            frame.frostDue = true
+            frost.refreshAfterFrame()
             popup.open()
         } else if (!shown && popup.visible && pose.atRest) {
             popup.close()
