@@ -73,6 +73,42 @@ TEST(Tables, EveryPackageColourIsOnThePaletteByItsName) {
   EXPECT_EQ(packageColorFields().size() * sizeof(lightDark), sizeof(packageColors));
 }
 
+// Views that painted a literal now read a palette role; the role must be the
+// very colour the literal made in each appearance, whether QML built it with
+// Qt.rgba, parsed it as #AARRGGBB, or picked it by the theme.
+TEST(Tables, RolesPaintAsTheLiteralsTheyReplace) {
+  const auto rgba = [](double r, double g, double b, double a) {
+    return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a));
+  };
+  struct roleCase {
+    const char* role;
+    QColor light, dark;
+  };
+  const QColor ink = rgba(10 / 255.0, 10 / 255.0, 14 / 255.0, 0);
+  const roleCase cases[] = {
+      {"rowGlass", rgba(1, 1, 1, 148 / 255.0), rgba(1, 1, 1, 26 / 255.0)},
+      {"buttonHover", QColor("#3f3f46"), QColor("#ffffff")},
+      {"likeRed", QColor("#e5484d"), QColor("#ff4d6d")},
+      {"bg", QColor("#ffffff"), QColor("#151517")},
+      {"cardSubtitle", QColor("#a6a6a6"), QColor("#b0b0b9")},
+      {"whiteClear", rgba(1, 1, 1, 0), rgba(1, 1, 1, 0)},
+      {"inkClear", ink, ink},
+      {"linkShadeBottom", rgba(10 / 255.0, 10 / 255.0, 14 / 255.0, 194 / 255.0),
+       rgba(10 / 255.0, 10 / 255.0, 14 / 255.0, 194 / 255.0)},
+      {"radioShadeStart", QColor("#59000000"), QColor("#59000000")},
+      {"retroLabelInkSoft", rgba(0x1d / 255.0, 0x2a / 255.0, 0x6b / 255.0, 0.8),
+       rgba(0x1d / 255.0, 0x2a / 255.0, 0x6b / 255.0, 0.8)},
+      {"white", rgba(1, 1, 1, 1), QColor("white")},
+  };
+  Pal light, dark;
+  dark.setDark(true);
+  for (const roleCase& c : cases) {
+    SCOPED_TRACE(c.role);
+    EXPECT_EQ(light.property(c.role).value<QColor>(), c.light);
+    EXPECT_EQ(dark.property(c.role).value<QColor>(), c.dark);
+  }
+}
+
 TEST(Tables, BuiltinPagesAndTheirNeeds) {
   struct pageCase {
     const char* key;

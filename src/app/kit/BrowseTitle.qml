@@ -24,7 +24,7 @@ Item {
         text: root.title
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: root.loud ? 16 : 14
+        font.pixelSize: root.loud ? Kit.type.leadLarge : Kit.type.bodyLarge
         font.weight: root.loud ? 600 : 500
         color: root.loud ? Kit.pal.text : Kit.pal.muted
     }

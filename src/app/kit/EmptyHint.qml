@@ -9,6 +9,6 @@ Text {
     horizontalAlignment: Text.AlignHCenter
     wrapMode: Text.Wrap
     textFormat: Text.PlainText
-    font.pixelSize: 13
+    font.pixelSize: Kit.type.body
     color: Kit.pal.muted
 }

@@ -24,7 +24,7 @@ Column {
         width: parent.width
         text: root.title
         textFormat: Text.PlainText
-        font.pixelSize: 30
+        font.pixelSize: Kit.type.hero
         font.weight: 800
         font.letterSpacing: -0.6
         color: Kit.pal.text

@@ -29,7 +29,7 @@ Item {
                 text: half.section.title ?? ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 16
+                font.pixelSize: Kit.type.leadLarge
                 font.weight: 600
                 color: Kit.pal.text
             }
@@ -63,7 +63,7 @@ Item {
             text: half.section.emptyText ?? ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             color: Kit.pal.muted
         }
     }

@@ -29,7 +29,7 @@ T.AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: Kit.T("See All", Kit.language)
-            font.pixelSize: root.small ? 12 : 13
+            font.pixelSize: root.small ? Kit.type.small : Kit.type.body
             color: Kit.pal.muted
         }
         Icon {

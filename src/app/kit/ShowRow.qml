@@ -53,7 +53,7 @@ Rectangle {
             text: row.name
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 14
+            font.pixelSize: Kit.type.bodyLarge
             font.weight: 600
             color: Kit.pal.text
         }
@@ -63,7 +63,7 @@ Rectangle {
             text: row.meta
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pointSize: 12.5 * 0.75  // fractional pixels: pixel sizes are whole
+            font.pointSize: Kit.type.label * 0.75  // fractional pixels: pixel sizes are whole
             color: Kit.pal.muted
         }
         Text {
@@ -73,7 +73,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pointSize: 12.5 * 0.75  // fractional pixels: pixel sizes are whole
+            font.pointSize: Kit.type.label * 0.75  // fractional pixels: pixel sizes are whole
             color: Kit.pal.muted
         }
     }

@@ -242,6 +242,75 @@ tables build() {
   c.barError = one("#ff6b6b");
   c.waveformTip = one("#1c1c1e");
   c.waveformTipText = one("#f4f4f5");
+  // Colours by their channels, made as QML's Qt.rgba makes them, as white()
+  // and black() are.
+  auto rgba = [](double r, double g, double b, double a) {
+    return lightDark::plain(QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                                             static_cast<float>(a)));
+  };
+  auto ink = [&rgba](int a) { return rgba(10 / 255.0, 10 / 255.0, 14 / 255.0, a / 255.0); };
+  c.darkTextActive = white(0.94);
+  c.chipInk = white(0.86);
+  c.deckTitle = white(0.84);
+  c.deckSubtitle = white(0.82);
+  c.darkGlyph = white(0.8);
+  c.darkTextBody = white(0.78);
+  c.darkTextSecondary = white(0.76);
+  c.darkTextLabel = white(0.75);
+  c.darkTextAside = white(0.72);
+  c.darkTextTag = white(0.65);
+  c.darkGlyphIdle = white(0.42);
+  c.darkTextNote = white(0.35);
+  c.darkGlyphFaint = white(0.3);
+  c.darkTextError = one("#f28b8d");
+  c.whiteClear = white(0);
+  c.pickHover = white(26 / 255.0);
+  c.glassFaint = white(0.16);
+  c.glass = white(0.2);
+  c.glassEdge = white(0.22);
+  c.glassRaised = white(0.24);
+  c.glassStroke = white(0.28);
+  c.glassStrong = white(0.3);
+  c.glassHover = white(0.34);
+  c.glassHoverStrong = white(0.38);
+  c.white = one("#ffffff");
+  c.dailyText = white(204 / 255.0);
+  c.dailyDate = white(168 / 255.0);
+  c.dailyPickLinks = white(153 / 255.0);
+  c.dailyPickIndex = white(115 / 255.0);
+  c.sleeveEdge = white(36 / 255.0);
+  c.sleeveShine = white(56 / 255.0);
+  c.sleeveShade = black(46 / 255.0);
+  c.coverShadow = black(115 / 255.0);
+  c.recordShadow = black(128 / 255.0);
+  c.playShadow = black(89 / 255.0);
+  c.canvasShadeMid = black(64 / 255.0);
+  c.inkClear = ink(0);
+  c.linkShadeTop = ink(36);
+  c.linkShadeMid = ink(56);
+  c.linkShadeBottom = ink(194);
+  c.panelShadeMid = ink(87);
+  c.panelShadeBottom = ink(199);
+  c.expandShadeMid = ink(82);
+  c.expandShadeBottom = ink(189);
+  c.lightButtonHover = one("#f2f2f4");
+  c.lightButtonInk = one("#1d1d1f");
+  c.heroInk = one("#18181b");
+  c.modelButtonInk = one("#141416");
+  // The now-playing pills' fill, read as #RRGGBBAA: an opaque cyan. Kept as the
+  // pills have been drawn.
+  c.darkPill = one("#24ffffff");
+  c.radioCard = one("#232328");
+  c.radioCardStart = one("#2c2c34");
+  c.radioCardEnd = one("#18181c");
+  c.radioShadeStart = one("#00000059");
+  c.radioShadeEnd = one("#0000001a");
+  c.retroTint = rgba(120 / 255.0, 120 / 255.0, 130 / 255.0, 1);
+  c.retroLabelInk = one("#1d2a6b");
+  c.retroLabelInkSoft = rgba(0x1d / 255.0, 0x2a / 255.0, 0x6b / 255.0, 0.8);
+  c.retroBadgeInk = one("#2a2420");
+  c.stageGlow = rgba(0.8, 0.8, 0.82, 1);
+  c.windowButtonOff = rgba(0.5, 0.5, 0.5, 0.35);
 
   for (auto [a, b] : {std::pair{"#fa2cd1", "#802be4"}, {"#1b2838", "#c9a27c"}, {"#2d3a3a", "#6b8f71"},
                       {"#2b1d19", "#8c4a32"}, {"#1e3c72", "#f6b93b"}, {"#4a3f55", "#9b72aa"}}) {
@@ -449,6 +518,66 @@ const std::vector<packageColorField>& packageColorFields() {
       {"barError", &packageColors::barError},
       {"waveformTip", &packageColors::waveformTip},
       {"waveformTipText", &packageColors::waveformTipText},
+      {"darkTextActive", &packageColors::darkTextActive},
+      {"chipInk", &packageColors::chipInk},
+      {"deckTitle", &packageColors::deckTitle},
+      {"deckSubtitle", &packageColors::deckSubtitle},
+      {"darkGlyph", &packageColors::darkGlyph},
+      {"darkTextBody", &packageColors::darkTextBody},
+      {"darkTextSecondary", &packageColors::darkTextSecondary},
+      {"darkTextLabel", &packageColors::darkTextLabel},
+      {"darkTextAside", &packageColors::darkTextAside},
+      {"darkTextTag", &packageColors::darkTextTag},
+      {"darkGlyphIdle", &packageColors::darkGlyphIdle},
+      {"darkTextNote", &packageColors::darkTextNote},
+      {"darkGlyphFaint", &packageColors::darkGlyphFaint},
+      {"darkTextError", &packageColors::darkTextError},
+      {"whiteClear", &packageColors::whiteClear},
+      {"pickHover", &packageColors::pickHover},
+      {"glassFaint", &packageColors::glassFaint},
+      {"glass", &packageColors::glass},
+      {"glassEdge", &packageColors::glassEdge},
+      {"glassRaised", &packageColors::glassRaised},
+      {"glassStroke", &packageColors::glassStroke},
+      {"glassStrong", &packageColors::glassStrong},
+      {"glassHover", &packageColors::glassHover},
+      {"glassHoverStrong", &packageColors::glassHoverStrong},
+      {"white", &packageColors::white},
+      {"dailyText", &packageColors::dailyText},
+      {"dailyDate", &packageColors::dailyDate},
+      {"dailyPickLinks", &packageColors::dailyPickLinks},
+      {"dailyPickIndex", &packageColors::dailyPickIndex},
+      {"sleeveEdge", &packageColors::sleeveEdge},
+      {"sleeveShine", &packageColors::sleeveShine},
+      {"sleeveShade", &packageColors::sleeveShade},
+      {"coverShadow", &packageColors::coverShadow},
+      {"recordShadow", &packageColors::recordShadow},
+      {"playShadow", &packageColors::playShadow},
+      {"canvasShadeMid", &packageColors::canvasShadeMid},
+      {"inkClear", &packageColors::inkClear},
+      {"linkShadeTop", &packageColors::linkShadeTop},
+      {"linkShadeMid", &packageColors::linkShadeMid},
+      {"linkShadeBottom", &packageColors::linkShadeBottom},
+      {"panelShadeMid", &packageColors::panelShadeMid},
+      {"panelShadeBottom", &packageColors::panelShadeBottom},
+      {"expandShadeMid", &packageColors::expandShadeMid},
+      {"expandShadeBottom", &packageColors::expandShadeBottom},
+      {"lightButtonHover", &packageColors::lightButtonHover},
+      {"lightButtonInk", &packageColors::lightButtonInk},
+      {"heroInk", &packageColors::heroInk},
+      {"modelButtonInk", &packageColors::modelButtonInk},
+      {"darkPill", &packageColors::darkPill},
+      {"radioCard", &packageColors::radioCard},
+      {"radioCardStart", &packageColors::radioCardStart},
+      {"radioCardEnd", &packageColors::radioCardEnd},
+      {"radioShadeStart", &packageColors::radioShadeStart},
+      {"radioShadeEnd", &packageColors::radioShadeEnd},
+      {"retroTint", &packageColors::retroTint},
+      {"retroLabelInk", &packageColors::retroLabelInk},
+      {"retroLabelInkSoft", &packageColors::retroLabelInkSoft},
+      {"retroBadgeInk", &packageColors::retroBadgeInk},
+      {"stageGlow", &packageColors::stageGlow},
+      {"windowButtonOff", &packageColors::windowButtonOff},
   };
   return fields;
 }

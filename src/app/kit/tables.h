@@ -78,6 +78,26 @@ struct packageColors {
   lightDark popupShadow, tileGlow, tileShade, coverGlow;
   // The player bar's glyphs and texts.
   lightDark barGlyph, barGlyphSoft, barGlyphOff, barGlyphDisabled, barSubtext, barError, waveformTip, waveformTipText;
+  // Text and glyphs over artwork and the dark cards, between the steps above.
+  lightDark darkTextActive, chipInk, deckTitle, deckSubtitle, darkGlyph, darkTextBody, darkTextSecondary,
+      darkTextLabel, darkTextAside, darkTextTag, darkGlyphIdle, darkTextNote, darkGlyphFaint, darkTextError;
+  // White glass over artwork, faintest first, up to plain white. whiteClear
+  // is what white fades out to: a clear black would grey the fade on its way.
+  lightDark whiteClear, pickHover, glassFaint, glass, glassEdge, glassRaised, glassStroke, glassStrong, glassHover,
+      glassHoverStrong, white;
+  // The home cards: the daily card's texts, its record sleeve, and the shadows
+  // under covers, records and buttons.
+  lightDark dailyText, dailyDate, dailyPickLinks, dailyPickIndex, sleeveEdge, sleeveShine, sleeveShade, coverShadow,
+      recordShadow, playShadow, canvasShadeMid;
+  // The ink that darkens the foot of an artwork card under its text, by card.
+  lightDark inkClear, linkShadeTop, linkShadeMid, linkShadeBottom, panelShadeMid, panelShadeBottom, expandShadeMid,
+      expandShadeBottom;
+  // Buttons over dark cards and their ink.
+  lightDark lightButtonHover, lightButtonInk, heroInk, modelButtonInk, darkPill;
+  // The radio card's ground and shade, the retro deck's labels, the stage's
+  // glow before a cover tints it, and a window button that cannot act.
+  lightDark radioCard, radioCardStart, radioCardEnd, radioShadeStart, radioShadeEnd, retroTint, retroLabelInk,
+      retroLabelInkSoft, retroBadgeInk, stageGlow, windowButtonOff;
 };
 
 // Every package colour by its name, for QML and lookups by name.
@@ -91,8 +111,9 @@ const std::vector<packageColorField>& packageColorFields();
 // half pixel is set as points (× 0.75 at 96 dpi), pixel sizes being whole.
 struct typeScale {
   double badge = 8, tag = 9.5, tip = 10.5, caption = 11, meta = 11.5, small = 12, label = 12.5, body = 13,
-         songTitle = 13.5, bodyLarge = 14, songTitleLarge = 14.5, lead = 15, subtitle = 17, section = 19, heading = 22,
-         headline = 24, display = 26, title = 28, hero = 30, banner = 32;
+         songTitle = 13.5, bodyLarge = 14, songTitleLarge = 14.5, lead = 15, leadLarge = 16, subtitle = 17,
+         subheading = 18, section = 19, sectionLarge = 20, heading = 22, headline = 24, display = 26, title = 28,
+         hero = 30, banner = 32, numeral = 112;
 };
 
 struct gradientStop {

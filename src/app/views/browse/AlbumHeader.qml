@@ -18,7 +18,7 @@ CollectionArtworkHero {
         spans: hero.view.meta
         color: Kit.pal.muted
         hoverColor: Kit.pal.text
-        font.pixelSize: 13
+        font.pixelSize: Kit.type.body
         onActivated: index => hero.view.openLink(hero.view.meta[index])
     }
     CollectionHeroActions {

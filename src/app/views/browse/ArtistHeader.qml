@@ -53,7 +53,7 @@ Column {
             spacing: 8
             Text {
                 text: Kit.T("Artist", Kit.language)
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 font.weight: 600
                 color: Kit.pal.accent
             }
@@ -62,7 +62,7 @@ Column {
                 width: parent.width
                 text: header.view.name
                 textFormat: Text.PlainText
-                font.pixelSize: 30
+                font.pixelSize: Kit.type.hero
                 font.weight: 800
                 font.letterSpacing: -0.6
                 lineHeightMode: Text.ProportionalHeight
@@ -77,7 +77,7 @@ Column {
                 width: parent.width
                 text: header.view.counts
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 color: Kit.pal.muted
                 elide: Text.ElideRight
             }

@@ -32,7 +32,7 @@ Item {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 lineHeight: 1.45
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 color: Kit.pal.muted
             }
         }
@@ -82,7 +82,7 @@ Item {
                 text: root.view.subtitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 font.weight: 600
                 color: Kit.pal.accent
             }
@@ -95,7 +95,7 @@ Item {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 lineHeight: 1.2
-                font.pixelSize: 30
+                font.pixelSize: Kit.type.hero
                 font.weight: 800
                 font.letterSpacing: -0.6
                 color: Kit.pal.text
@@ -118,7 +118,7 @@ Item {
             text: root.view.subtitle
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             font.weight: 600
             font.letterSpacing: 0.4
             color: Kit.pal.muted
@@ -128,7 +128,7 @@ Item {
             text: root.view.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 30
+            font.pixelSize: Kit.type.hero
             font.weight: 700
             font.letterSpacing: -0.6
             color: Kit.pal.text

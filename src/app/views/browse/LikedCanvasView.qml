@@ -110,8 +110,8 @@ Rectangle {
                                 radius: 2
                                 gradient: Gradient {
                                     GradientStop { position: 0; color: "transparent" }
-                                    GradientStop { position: 0.55; color: Qt.rgba(0, 0, 0, 64 / 255) }
-                                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 199 / 255) }
+                                    GradientStop { position: 0.55; color: Kit.pal.canvasShadeMid }
+                                    GradientStop { position: 1; color: Kit.pal.tileShade }
                                 }
                                 Column {
                                     anchors.left: parent.left
@@ -126,7 +126,7 @@ Rectangle {
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
                                         color: "white"
-                                        font.pixelSize: 13
+                                        font.pixelSize: Kit.type.body
                                         font.weight: Font.Bold
                                     }
                                     Text {
@@ -136,8 +136,8 @@ Rectangle {
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
-                                        color: Qt.rgba(1, 1, 1, 0.76)
-                                        font.pixelSize: 11
+                                        color: Kit.pal.darkTextSecondary
+                                        font.pixelSize: Kit.type.caption
                                     }
                                 }
                             }
@@ -260,7 +260,7 @@ Rectangle {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: Kit.pal.text
-                        font.pixelSize: 13
+                        font.pixelSize: Kit.type.body
                         font.weight: 600
                     }
                     Text {
@@ -272,7 +272,7 @@ Rectangle {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: Kit.pal.muted
-                        font.pixelSize: 11
+                        font.pixelSize: Kit.type.caption
                     }
                 }
                 PillButton {

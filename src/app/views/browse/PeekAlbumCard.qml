@@ -46,7 +46,7 @@ T.AbstractButton {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             font.weight: 500
             color: Kit.pal.text
         }
@@ -58,7 +58,7 @@ T.AbstractButton {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 11
+            font.pixelSize: Kit.type.caption
             color: Kit.pal.muted
         }
     }

@@ -54,7 +54,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 20
+                    font.pixelSize: Kit.type.sectionLarge
                     font.weight: 700
                     color: Kit.pal.text
                 }
@@ -66,7 +66,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     color: Kit.pal.muted
                 }
                 PeekActionCapsules {

@@ -51,7 +51,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 20
+                    font.pixelSize: Kit.type.sectionLarge
                     font.weight: 700
                     color: Kit.pal.text
                 }
@@ -63,7 +63,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     color: Kit.pal.muted
                 }
                 PeekActionCapsules {
@@ -97,7 +97,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.albumsTab ? Kit.T("Albums", Kit.language) : Kit.T("Songs", Kit.language)
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Kit.type.body
                     font.weight: 600
                     color: Kit.pal.text
                 }

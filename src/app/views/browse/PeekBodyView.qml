@@ -51,7 +51,7 @@ Item {
                 // A fixed label of the drawer, the same in every language.
                 text: view.kind === "artist" ? "ARTIST" : "ALBUM"
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Kit.type.caption
                 font.weight: 500
                 font.letterSpacing: 0.8
                 color: Kit.pal.muted

@@ -71,7 +71,7 @@ T.AbstractButton {
             text: root.label
             textFormat: Text.PlainText
             maximumLineCount: 1
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             font.weight: root.labelWeight
             color: root.textColor
         }

@@ -21,7 +21,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             color: Kit.pal.muted
         }
         PillButton {

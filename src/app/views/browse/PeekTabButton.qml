@@ -33,7 +33,7 @@ T.AbstractButton {
         textFormat: Text.PlainText
         maximumLineCount: 1
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 11
+        font.pixelSize: Kit.type.caption
         font.weight: 500
         color: root.selected ? Kit.pal.onButton : Kit.pal.muted
         Behavior on color { ColorAnimation { duration: 150 } }

@@ -70,7 +70,7 @@ Rectangle {
                 visible: !row.current
                 anchors.centerIn: parent
                 text: row.index + 1
-                font.pixelSize: 11
+                font.pixelSize: Kit.type.caption
                 color: Kit.pal.muted
             }
         }
@@ -99,7 +99,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 font.weight: row.current ? 600 : 500
                 color: Kit.pal.text
             }
@@ -111,7 +111,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 11
+                font.pixelSize: Kit.type.caption
                 color: Kit.pal.muted
             }
         }
@@ -120,7 +120,7 @@ Rectangle {
             objectName: "duration"
             anchors.verticalCenter: parent.verticalCenter
             text: row.duration
-            font.pixelSize: 11
+            font.pixelSize: Kit.type.caption
             color: Kit.pal.muted
         }
     }

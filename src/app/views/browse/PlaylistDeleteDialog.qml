@@ -19,7 +19,7 @@ ModalDialog {
         width: parent.width
         text: Kit.T("Delete Playlist", Kit.language)
         textFormat: Text.PlainText
-        font.pixelSize: 17
+        font.pixelSize: Kit.type.subtitle
         font.weight: 700
         color: Kit.pal.text
     }
@@ -29,7 +29,7 @@ ModalDialog {
         text: App.playlistEdits.deleteQuestion
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Kit.type.body
         lineHeight: 1.45
         color: Kit.pal.muted
     }

@@ -21,7 +21,7 @@ ModalDialog {
         width: parent.width
         text: App.playlistEdits.namingTitle
         textFormat: Text.PlainText
-        font.pixelSize: 17
+        font.pixelSize: Kit.type.subtitle
         font.weight: 700
         color: Kit.pal.text
     }
@@ -36,7 +36,7 @@ ModalDialog {
         placeholderText: Kit.T("Playlist Name", Kit.language)
         placeholderTextColor: Kit.pal.faint
         Accessible.name: Kit.T("Playlist Name", Kit.language)
-        font.pixelSize: 14
+        font.pixelSize: Kit.type.bodyLarge
         // Typing takes the binding over, so the dialog's resets are copied in.
         Component.onCompleted: text = App.playlistEdits.name
         Connections {

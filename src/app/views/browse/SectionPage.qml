@@ -49,7 +49,7 @@ Item {
                             width: parent.width
                             text: sectionView.dateLine
                             elide: Text.ElideRight
-                            font.pixelSize: 12
+                            font.pixelSize: Kit.type.small
                             font.weight: 600
                             font.letterSpacing: 0.3
                             color: Kit.pal.muted
@@ -63,7 +63,7 @@ Item {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             lineHeight: 1.2
-                            font.pixelSize: 30
+                            font.pixelSize: Kit.type.hero
                             font.weight: 800
                             font.letterSpacing: -0.6
                             color: Kit.pal.text
@@ -76,7 +76,7 @@ Item {
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
-                            font.pixelSize: 13
+                            font.pixelSize: Kit.type.body
                             color: Kit.pal.muted
                         }
                         Item {

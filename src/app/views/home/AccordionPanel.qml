@@ -79,9 +79,9 @@ T.AbstractButton {
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0.24; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 0) }
-                    GradientStop { position: 0.62; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 87 / 255) }
-                    GradientStop { position: 1; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 199 / 255) }
+                    GradientStop { position: 0.24; color: Kit.pal.inkClear }
+                    GradientStop { position: 0.62; color: Kit.pal.panelShadeMid }
+                    GradientStop { position: 1; color: Kit.pal.panelShadeBottom }
                 }
             }
         }
@@ -110,7 +110,7 @@ T.AbstractButton {
                     text: panel.link.title ?? ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 18
+                    font.pixelSize: Kit.type.subheading
                     font.weight: 700
                     font.letterSpacing: -0.3
                     color: "white"
@@ -124,8 +124,8 @@ T.AbstractButton {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     lineHeight: 1.35
-                    font.pixelSize: 12
-                    color: Qt.rgba(1, 1, 1, panel.isActive ? 0.94 : 0.78)
+                    font.pixelSize: Kit.type.small
+                    color: panel.isActive ? Kit.pal.darkTextActive : Kit.pal.darkTextBody
                 }
             }
             Rectangle {
@@ -133,9 +133,9 @@ T.AbstractButton {
                 height: 34
                 radius: 17
                 anchors.bottom: parent.bottom
-                color: Qt.rgba(1, 1, 1, panel.isActive ? 0.3 : 0.16)
+                color: panel.isActive ? Kit.pal.glassStrong : Kit.pal.glassFaint
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.24)
+                border.color: Kit.pal.glassRaised
                 scale: panel.isActive ? 1.06 : 0.94
                 Behavior on scale { NumberAnimation { duration: Kit.reduceMotion ? 0 : 150; easing.type: Easing.OutCubic } }
                 Icon {

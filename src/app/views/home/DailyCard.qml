@@ -139,10 +139,10 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         font.weight: 600
                         font.letterSpacing: 0.3
-                        color: Qt.rgba(1, 1, 1, 168 / 255)
+                        color: Kit.pal.dailyDate
                     }
                     Text {
                         objectName: "dailyTitle"
@@ -152,7 +152,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
-                        font.pixelSize: 32
+                        font.pixelSize: Kit.type.banner
                         font.weight: 800
                         font.letterSpacing: -0.8
                         lineHeight: 1.15
@@ -165,8 +165,8 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 13
-                        color: Qt.rgba(1, 1, 1, 204 / 255)
+                        font.pixelSize: Kit.type.body
+                        color: Kit.pal.dailyText
                     }
                     Item {
                         width: 1
@@ -184,7 +184,7 @@ Item {
                             visible: Daily.signIn
                             glyph: "user"
                             label: Kit.T("Sign In", Kit.language)
-                            fill: "#ffffff29"
+                            fill: "frostEdge"
                             textColor: "white"
                             onClicked: Daily.promptSignIn()
                         }

@@ -40,7 +40,7 @@ Column {
 
             background: Rectangle {
                 radius: 12
-                color: Qt.rgba(1, 1, 1, pick.hovered ? 26 / 255 : 0)
+                color: pick.hovered ? Kit.pal.pickHover : Kit.pal.whiteClear
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
             }
 
@@ -69,9 +69,9 @@ Column {
                                 width: 8
                                 horizontalAlignment: Text.AlignHCenter
                                 text: modelData
-                                font.pixelSize: 12
+                                font.pixelSize: Kit.type.small
                                 font.weight: 700
-                                color: Qt.rgba(1, 1, 1, 115 / 255)
+                                color: Kit.pal.dailyPickIndex
                             }
                         }
                     }
@@ -87,7 +87,7 @@ Column {
                         text: pick.name
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 13
+                        font.pixelSize: Kit.type.body
                         font.weight: 600
                         color: "white"
                     }
@@ -97,9 +97,9 @@ Column {
                         width: Math.min(parent.width, implicitWidth)
                         height: implicitHeight
                         spans: Daily.pickLinks(root.tracks, pick.index)
-                        color: Qt.rgba(1, 1, 1, 153 / 255)
+                        color: Kit.pal.dailyPickLinks
                         hoverColor: "white"
-                        font.pixelSize: 11
+                        font.pixelSize: Kit.type.caption
                         onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }

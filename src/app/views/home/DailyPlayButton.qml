@@ -42,7 +42,7 @@ T.AbstractButton {
             id: face
             anchors.fill: parent
             radius: height / 2
-            color: root.hovered ? "#f2f2f4" : "white"
+            color: root.hovered ? Kit.pal.lightButtonHover : "white"
             Behavior on color { ColorAnimation { duration: 200 } }
         }
         DropShadow {
@@ -54,7 +54,7 @@ T.AbstractButton {
             // The blur is drawn once into a texture and again only when the shadow
             // changes, not on every frame the window draws.
             cached: true
-            color: Qt.rgba(0, 0, 0, 89 / 255)
+            color: Kit.pal.playShadow
             transparentBorder: true
             z: -1
         }
@@ -71,7 +71,7 @@ T.AbstractButton {
                 visible: root.playing && !root.hovered
                 width: 14
                 height: 13
-                colour: "#1d1d1f"
+                colour: Kit.pal.lightButtonInk
                 reducedMotion: Kit.reduceMotion
             }
             Icon {
@@ -79,7 +79,7 @@ T.AbstractButton {
                 visible: !(root.playing && !root.hovered)
                 anchors.fill: parent
                 name: root.playing ? "pause" : "play"
-                color: "#1d1d1f"
+                color: Kit.pal.lightButtonInk
             }
         }
         Text {
@@ -87,9 +87,9 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: root.labelText
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Kit.type.bodyLarge
             font.weight: 650
-            color: "#1d1d1f"
+            color: Kit.pal.lightButtonInk
         }
     }
 }

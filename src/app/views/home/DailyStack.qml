@@ -58,7 +58,7 @@ Item {
                 anchors.bottomMargin: -4
                 glowRadius: 11
                 cornerRadius: 16
-                color: Qt.rgba(0, 0, 0, 115 / 255)
+                color: Kit.pal.coverShadow
             }
             Item {
                 anchors.fill: parent
@@ -79,7 +79,7 @@ Item {
         height: record.height - 8
         glowRadius: 10
         cornerRadius: width / 2
-        color: Qt.rgba(0, 0, 0, 128 / 255)
+        color: Kit.pal.recordShadow
     }
     DailyRecord {
         id: record
@@ -120,7 +120,7 @@ Item {
             anchors.bottomMargin: -8
             glowRadius: 15
             cornerRadius: 20
-            color: Qt.rgba(0, 0, 0, 128 / 255)
+            color: Kit.pal.recordShadow
         }
         Item {
             anchors.fill: parent
@@ -136,13 +136,13 @@ Item {
             anchors.fill: parent
             radius: 12
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 36 / 255)
+            border.color: Kit.pal.sleeveEdge
             gradient: Gradient {
                 orientation: Gradient.Vertical
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 56 / 255) }
-                GradientStop { position: 0.42; color: Qt.rgba(1, 1, 1, 0) }
-                GradientStop { position: 0.7; color: Qt.rgba(0, 0, 0, 0) }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 46 / 255) }
+                GradientStop { position: 0; color: Kit.pal.sleeveShine }
+                GradientStop { position: 0.42; color: Kit.pal.whiteClear }
+                GradientStop { position: 0.7; color: Kit.pal.clear }
+                GradientStop { position: 1; color: Kit.pal.sleeveShade }
             }
         }
     }

@@ -46,7 +46,7 @@ Item {
                 height: 112
                 horizontalAlignment: Text.AlignHCenter
                 text: modelData
-                font.pixelSize: 112
+                font.pixelSize: Kit.type.numeral
                 font.weight: 800
                 lineHeight: 1
                 color: "white"

@@ -93,9 +93,9 @@ Item {
                         anchors.fill: parent
                         radius: 24
                         gradient: Gradient {
-                            GradientStop { position: 0.42; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 0) }
-                            GradientStop { position: 0.72; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 82 / 255) }
-                            GradientStop { position: 1; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 189 / 255) }
+                            GradientStop { position: 0.42; color: Kit.pal.inkClear }
+                            GradientStop { position: 0.72; color: Kit.pal.expandShadeMid }
+                            GradientStop { position: 1; color: Kit.pal.expandShadeBottom }
                         }
                     }
                     Column {
@@ -113,7 +113,7 @@ Item {
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             lineHeight: 1.25
-                            font.pixelSize: 16
+                            font.pixelSize: Kit.type.leadLarge
                             font.weight: 700
                             font.letterSpacing: -0.2
                             color: "white"
@@ -124,8 +124,8 @@ Item {
                             text: Kit.playlistLine(card.playlist)
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 12
-                            color: Qt.rgba(1, 1, 1, 0.78)
+                            font.pixelSize: Kit.type.small
+                            color: Kit.pal.darkTextBody
                         }
                     }
                 }
@@ -176,9 +176,9 @@ Item {
             }
             background: Rectangle {
                 radius: 20
-                color: Qt.rgba(1, 1, 1, play.hovered ? 0.38 : 0.24)
+                color: play.hovered ? Kit.pal.glassHoverStrong : Kit.pal.glassRaised
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.3)
+                border.color: Kit.pal.glassStrong
             }
             contentItem: Item {
                 Icon {

@@ -57,14 +57,14 @@ Column {
             visible: deck.topTitle !== ""
             text: deck.topTitle
             textFormat: Text.PlainText
-            font.pixelSize: 16
+            font.pixelSize: Kit.type.leadLarge
             font.weight: 600
             color: Kit.pal.text
         }
         Text {
             visible: deck.topTitle !== "" && deck.bottomTitle !== ""
             text: "·"
-            font.pixelSize: 15
+            font.pixelSize: Kit.type.lead
             font.weight: 600
             color: Kit.pal.faint
         }
@@ -72,7 +72,7 @@ Column {
             visible: deck.bottomTitle !== ""
             text: deck.bottomTitle
             textFormat: Text.PlainText
-            font.pixelSize: 16
+            font.pixelSize: Kit.type.leadLarge
             font.weight: 600
             color: Kit.pal.text
         }
@@ -173,9 +173,9 @@ Column {
                             anchors.fill: parent
                             radius: 22
                             gradient: Gradient {
-                                GradientStop { position: 0; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 36 / 255) }
-                                GradientStop { position: 0.45; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 56 / 255) }
-                                GradientStop { position: 1; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 194 / 255) }
+                                GradientStop { position: 0; color: Kit.pal.linkShadeTop }
+                                GradientStop { position: 0.45; color: Kit.pal.linkShadeMid }
+                                GradientStop { position: 1; color: Kit.pal.linkShadeBottom }
                             }
                             border.width: 1
                             border.color: Kit.pal.coverRim
@@ -189,9 +189,9 @@ Column {
                                 width: side
                                 height: side
                                 radius: card.open ? 12 : card.compact ? 8 : 10
-                                color: Qt.rgba(1, 1, 1, 0.18)
+                                color: Kit.pal.darkTrack
                                 border.width: 1
-                                border.color: Qt.rgba(1, 1, 1, 0.2)
+                                border.color: Kit.pal.glass
                                 Icon {
                                     objectName: "deck-icon"
                                     anchors.centerIn: parent
@@ -208,9 +208,9 @@ Column {
                                 text: section
                                 textFormat: Text.PlainText
                                 maximumLineCount: 1
-                                font.pixelSize: 12
+                                font.pixelSize: Kit.type.small
                                 font.weight: 600
-                                color: Qt.rgba(1, 1, 1, 0.84)
+                                color: Kit.pal.deckTitle
                             }
                         }
                         Row {
@@ -230,7 +230,7 @@ Column {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
-                                    font.pixelSize: card.open ? 22 : card.compact ? 14 : 17
+                                    font.pixelSize: card.open ? Kit.type.heading : card.compact ? Kit.type.bodyLarge : Kit.type.subtitle
                                     font.weight: 700
                                     font.letterSpacing: -0.3
                                     color: "white"
@@ -242,8 +242,8 @@ Column {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
-                                    font.pixelSize: card.open ? 13 : card.compact ? 11.5 : 12
-                                    color: Qt.rgba(1, 1, 1, 0.82)
+                                    font.pixelSize: card.open ? Kit.type.body : card.compact ? Kit.type.meta : Kit.type.small
+                                    color: Kit.pal.deckSubtitle
                                 }
                             }
                             Rectangle {
@@ -253,9 +253,9 @@ Column {
                                 width: pillRow.implicitWidth + 24
                                 height: 30
                                 radius: 15
-                                color: Qt.rgba(1, 1, 1, 0.24)
+                                color: Kit.pal.glassRaised
                                 border.width: 1
-                                border.color: Qt.rgba(1, 1, 1, 0.28)
+                                border.color: Kit.pal.glassStroke
                                 Row {
                                     id: pillRow
                                     anchors.centerIn: parent
@@ -263,7 +263,7 @@ Column {
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: Kit.T("Open", Kit.language)
-                                        font.pixelSize: 12
+                                        font.pixelSize: Kit.type.small
                                         font.weight: 600
                                         color: "white"
                                     }
@@ -308,9 +308,9 @@ Column {
                     }
                     background: Rectangle {
                         radius: 14
-                        color: expand.hovered ? Qt.rgba(1, 1, 1, 0.34) : Qt.rgba(1, 1, 1, 0.2)
+                        color: expand.hovered ? Kit.pal.glassHover : Kit.pal.glass
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.22)
+                        border.color: Kit.pal.glassEdge
                     }
                     contentItem: Item {
                         Icon {

@@ -123,13 +123,13 @@ Item {
                             width: 24
                             height: 24
                             radius: 12
-                            color: Qt.rgba(1, 1, 1, 0.14)
+                            color: Kit.pal.darkSelected
                             Icon {
                                 anchors.centerIn: parent
                                 width: 12
                                 height: 12
                                 name: "radio-tower"
-                                color: Qt.rgba(1, 1, 1, 0.9)
+                                color: Kit.pal.darkFillBright
                             }
                         }
                     }
@@ -142,9 +142,9 @@ Item {
                         text: heroState.title
                         textFormat: Text.PlainText
                         maximumLineCount: 1
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         font.weight: 600
-                        color: Qt.rgba(1, 1, 1, 0.75)
+                        color: Kit.pal.darkTextLabel
                     }
                     Repeater {
                         model: root.hero.stations
@@ -171,13 +171,13 @@ Item {
                                 id: chipFill
                                 duration: 150
                                 ease: [0.33, 1, 0.68, 1]
-                                target: chip.current ? Qt.rgba(1, 1, 1, 1) : chip.hovered ? Qt.rgba(1, 1, 1, 0.24) : Qt.rgba(1, 1, 1, 0.14)
+                                target: chip.current ? Kit.pal.white : chip.hovered ? Kit.pal.glassRaised : Kit.pal.darkSelected
                             }
                             MotionValue {
                                 id: chipInk
                                 duration: 150
                                 ease: [0.33, 1, 0.68, 1]
-                                target: chip.current ? "#18181b" : Qt.rgba(1, 1, 1, 0.86)
+                                target: chip.current ? Kit.pal.heroInk : Kit.pal.chipInk
                             }
                             background: Rectangle {
                                 radius: 12
@@ -188,7 +188,7 @@ Item {
                                 textFormat: Text.PlainText
                                 maximumLineCount: 1
                                 verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: 12
+                                font.pixelSize: Kit.type.small
                                 font.weight: 600
                                 color: chipInk.value
                             }
@@ -213,7 +213,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 2
                         lineHeight: 1.2
-                        font.pixelSize: 26
+                        font.pixelSize: Kit.type.display
                         font.weight: 800
                         font.letterSpacing: -0.5
                         color: "white"
@@ -226,17 +226,17 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 14
-                        color: App.ps.loading ? Qt.rgba(1, 1, 1, 0.72) : "white"
+                        font.pixelSize: Kit.type.bodyLarge
+                        color: App.ps.loading ? Kit.pal.darkTextAside : "white"
                     }
                     LinkText {
                         objectName: "radio-hero-artists"
                         width: parent.width
                         visible: !App.ps.loading && App.ps.err === ""
                         spans: App.libraryPages.nowLinks
-                        color: Qt.rgba(1, 1, 1, 0.76)
+                        color: Kit.pal.darkTextSecondary
                         hoverColor: "white"
-                        font.pixelSize: 14
+                        font.pixelSize: Kit.type.bodyLarge
                         onActivated: index => App.libraryPages.openSpan(spans[index])
                     }
                 }
@@ -252,7 +252,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 28
+                        font.pixelSize: Kit.type.title
                         font.weight: 800
                         font.letterSpacing: -0.5
                         color: "white"
@@ -266,8 +266,8 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 2
                         lineHeight: 1.42
-                        font.pixelSize: 14
-                        color: Qt.rgba(1, 1, 1, 0.78)
+                        font.pixelSize: Kit.type.bodyLarge
+                        color: Kit.pal.darkTextBody
                     }
                 }
 
@@ -301,7 +301,7 @@ Item {
                         }
                         background: Rectangle {
                             radius: 19
-                            color: play.hovered ? Qt.rgba(1, 1, 1, 0.9) : "white"
+                            color: play.hovered ? Kit.pal.darkFillBright : "white"
                         }
                         contentItem: Row {
                             spacing: 8
@@ -319,16 +319,16 @@ Item {
                                 width: 13
                                 height: 13
                                 name: "play"
-                                color: "#18181b"
+                                color: Kit.pal.heroInk
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: play.text
                                 textFormat: Text.PlainText
                                 maximumLineCount: 1
-                                font.pixelSize: 13
+                                font.pixelSize: Kit.type.body
                                 font.weight: 600
-                                color: "#18181b"
+                                color: Kit.pal.heroInk
                             }
                         }
 
@@ -343,7 +343,7 @@ Item {
                         signedOut: App.likes.currentSignedOut
                         key: App.likes.currentKey
                         size: 18
-                        color: Qt.rgba(1, 1, 1, 0.85)
+                        color: Kit.pal.darkTextStrong
                         tint: Kit.pal.likeRedBright
                         onWanted: App.likes.wantCurrent()
                         onToggleAsked: App.likes.toggleCurrent()
@@ -374,7 +374,7 @@ Item {
                         }
                         background: Rectangle {
                             radius: 18
-                            color: next.hovered ? Qt.rgba(1, 1, 1, 0.28) : Qt.rgba(1, 1, 1, 0.16)
+                            color: next.hovered ? Kit.pal.glassStroke : Kit.pal.glassFaint
                         }
                         contentItem: Item {
                             Icon {

@@ -74,7 +74,7 @@ CarouselStage {
                     // The blur is drawn once into a texture and again only when the shadow
                     // changes, not on every frame the window draws.
                     cached: true
-                    color: Qt.rgba(0, 0, 0, 115 / 255)
+                    color: Kit.pal.coverShadow
                 }
 
                 T.AbstractButton {
@@ -100,9 +100,9 @@ CarouselStage {
                             anchors.fill: parent
                             radius: 22
                             gradient: Gradient {
-                                GradientStop { position: 0.42; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 0) }
-                                GradientStop { position: 0.72; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 82 / 255) }
-                                GradientStop { position: 1; color: Qt.rgba(10 / 255, 10 / 255, 14 / 255, 189 / 255) }
+                                GradientStop { position: 0.42; color: Kit.pal.inkClear }
+                                GradientStop { position: 0.72; color: Kit.pal.expandShadeMid }
+                                GradientStop { position: 1; color: Kit.pal.expandShadeBottom }
                             }
                         }
                         Row {
@@ -119,7 +119,7 @@ CarouselStage {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 14
+                                font.pixelSize: Kit.type.bodyLarge
                                 font.weight: 700
                                 color: "white"
                             }
@@ -128,9 +128,9 @@ CarouselStage {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: String(slot.index + 1).padStart(2, "0")
                                 textFormat: Text.PlainText
-                                font.pixelSize: 11
+                                font.pixelSize: Kit.type.caption
                                 font.weight: 600
-                                color: Qt.rgba(1, 1, 1, 0.65)
+                                color: Kit.pal.darkTextTag
                             }
                         }
                         Rectangle {
@@ -145,7 +145,7 @@ CarouselStage {
                             radius: 22
                             color: "transparent"
                             border.width: 1
-                            border.color: Qt.rgba(1, 1, 1, 0.24)
+                            border.color: Kit.pal.glassRaised
                         }
                     }
 

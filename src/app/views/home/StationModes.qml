@@ -163,7 +163,7 @@ Item {
                                 text: card.modelData.title ?? ""
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 15
+                                font.pixelSize: Kit.type.lead
                                 font.weight: 600
                                 color: Kit.pal.text
                             }
@@ -176,7 +176,7 @@ Item {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
                                 lineHeight: 1.38
-                                font.pixelSize: 12
+                                font.pixelSize: Kit.type.small
                                 color: Kit.pal.muted
                             }
                         }

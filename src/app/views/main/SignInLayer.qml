@@ -25,7 +25,7 @@ ModalDialog {
         text: layer.d.title
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 17
+        font.pixelSize: Kit.type.subtitle
         font.weight: 700
         color: Kit.pal.text
     }
@@ -35,7 +35,7 @@ ModalDialog {
         text: layer.d.status
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Kit.type.body
         lineHeight: 1.45
         color: Kit.pal.muted
     }
@@ -51,7 +51,7 @@ ModalDialog {
             width: 208
             height: 208
             radius: 12
-            color: "#ffffff"
+            color: Kit.pal.white
             QrCode {
                 anchors.fill: parent
                 dialog: layer.d

@@ -200,7 +200,7 @@ T.AbstractButton {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 14
+                                font.pixelSize: Kit.type.bodyLarge
                                 font.weight: 600
                                 color: Kit.pal.text
                             }
@@ -272,7 +272,7 @@ T.AbstractButton {
                         anchors.verticalCenter: parent.verticalCenter
                         text: Accounts.entry === 1 ? Kit.T("My Page", Kit.language) : Accounts.signInLabel
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Kit.type.body
                         color: Kit.pal.text
                     }
                 }

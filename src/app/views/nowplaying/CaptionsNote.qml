@@ -25,8 +25,8 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            color: Qt.rgba(1, 1, 1, 0.4)
-            font.pixelSize: 22
+            color: Kit.pal.darkTextQuiet
+            font.pixelSize: Kit.type.heading
             font.weight: 700
         }
         PillButton {
@@ -34,7 +34,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: note.label !== ""
             label: note.label
-            fill: "#24ffffff/#24ffffff"
+            fill: "darkPill"
             textColor: "white"
             onClicked: note.clicked()
         }

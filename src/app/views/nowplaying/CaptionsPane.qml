@@ -78,8 +78,8 @@ Item {
                         width: parent.width - 24
                         text: Kit.T("Recognizing…", Kit.language)
                         textFormat: Text.PlainText
-                        color: Qt.rgba(1, 1, 1, 0.35)
-                        font.pixelSize: 14
+                        color: Kit.pal.darkTextNote
+                        font.pixelSize: Kit.type.bodyLarge
                         font.weight: 600
                     }
                 }

@@ -15,7 +15,7 @@ Item {
         width: Math.max(0, root.width - post.width - 8)
         height: 36
         radius: 18
-        color: Qt.rgba(1, 1, 1, 0.08)
+        color: Kit.pal.darkFill
         TextInput {
             id: field
             objectName: "draft"
@@ -26,7 +26,7 @@ Item {
             clip: true
             text: Comments.draft
             onTextEdited: Comments.draft = text
-            font.pixelSize: 14
+            font.pixelSize: Kit.type.bodyLarge
             color: "white"
             selectByMouse: true
             Accessible.name: Kit.T("Write a comment…", Kit.language)
@@ -37,8 +37,8 @@ Item {
                 visible: field.text === ""
                 text: Kit.T("Write a comment…", Kit.language)
                 textFormat: Text.PlainText
-                font.pixelSize: 14
-                color: Qt.rgba(1, 1, 1, 0.4)
+                font.pixelSize: Kit.type.bodyLarge
+                color: Kit.pal.darkTextQuiet
             }
         }
     }
@@ -47,7 +47,7 @@ Item {
         objectName: "post"
         anchors.right: parent.right
         label: Kit.T("Post", Kit.language)
-        fill: "#24ffffff/#24ffffff"
+        fill: "darkPill"
         textColor: "white"
         enabled: root.canPost
         opacity: enabled ? 1 : 0.5

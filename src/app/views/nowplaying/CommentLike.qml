@@ -29,7 +29,7 @@ T.AbstractButton {
     onClicked: Comments.toggleCommentLike(commentId)
 
     readonly property color shade: liked ? Kit.pal.accent
-                                          : hovered && canAct ? Qt.rgba(1, 1, 1, 0.75) : Qt.rgba(1, 1, 1, 0.42)
+                                          : hovered && canAct ? Kit.pal.darkTextLabel : Kit.pal.darkGlyphIdle
     property color eased: shade
     Behavior on eased {
         ColorAnimation { duration: 120 }
@@ -51,7 +51,7 @@ T.AbstractButton {
             visible: root.likes > 0
             text: visible ? Comments.likeCount(root.likes) : ""
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: root.eased
         }
     }

@@ -23,7 +23,7 @@ Item {
         y: 12
         size: 34
         source: row.avatarUrl
-        placeholder: Qt.rgba(1, 1, 1, 0.1)
+        placeholder: Kit.pal.darkHoverStrong
     }
     Column {
         id: body
@@ -43,9 +43,9 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 font.weight: 600
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Kit.pal.darkTextSoft
             }
             CommentLike {
                 id: like
@@ -62,17 +62,17 @@ Item {
             text: row.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: Kit.type.lead
             lineHeight: 1.55
-            color: Qt.rgba(1, 1, 1, 0.92)
+            color: Kit.pal.darkTextBright
         }
         Text {
             objectName: "ago"
             visible: row.time > 0
             text: visible ? Comments.ago(row.time) : ""
             textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: Qt.rgba(1, 1, 1, 0.38)
+            font.pixelSize: Kit.type.small
+            color: Kit.pal.darkTextHint
         }
     }
 }

@@ -70,15 +70,15 @@ Item {
                     wrapMode: Text.Wrap
                     text: Comments.err
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
-                    color: Qt.rgba(1, 1, 1, 0.5)
+                    font.pixelSize: Kit.type.lead
+                    color: Kit.pal.darkTextFaint
                 }
                 PillButton {
                     objectName: "retry"
                     anchors.horizontalCenter: parent.horizontalCenter
                     glyph: "message-circle"
                     label: Kit.T("Retry", Kit.language)
-                    fill: "#24ffffff/#24ffffff"
+                    fill: "darkPill"
                     textColor: "white"
                     onClicked: Comments.loadComments()
                 }
@@ -97,15 +97,15 @@ Item {
                     width: 40
                     height: 40
                     name: "message-circle"
-                    color: Qt.rgba(1, 1, 1, 0.3)
+                    color: Kit.pal.darkGlyphFaint
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: Kit.T("No comments yet", Kit.language)
                     textFormat: Text.PlainText
-                    font.pixelSize: 17
+                    font.pixelSize: Kit.type.subtitle
                     font.weight: 600
-                    color: Qt.rgba(1, 1, 1, 0.45)
+                    color: Kit.pal.darkTextDim
                 }
             }
         }
@@ -144,8 +144,8 @@ Item {
                         visible: Comments.foot === 2
                         text: Kit.T("That's all the comments", Kit.language)
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        color: Qt.rgba(1, 1, 1, 0.35)
+                        font.pixelSize: Kit.type.small
+                        color: Kit.pal.darkTextNote
                     }
                     RetryChip {
                         anchors.centerIn: parent

@@ -27,7 +27,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: "white"
-            font.pixelSize: 24
+            font.pixelSize: Kit.type.headline
             font.weight: 800
             font.letterSpacing: -0.3
         }
@@ -37,8 +37,8 @@ Item {
             text: card.captions.offerText()
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Qt.rgba(1, 1, 1, 0.6)
-            font.pixelSize: 14
+            color: Kit.pal.darkTextSoft
+            font.pixelSize: Kit.type.bodyLarge
             lineHeight: 1.6
         }
 
@@ -52,12 +52,12 @@ Item {
                 width: parent.width
                 height: 6
                 radius: 3
-                color: Qt.rgba(1, 1, 1, 0.14)
+                color: Kit.pal.darkSelected
                 Rectangle {
                     objectName: "barFill"
                     height: 6
                     radius: 3
-                    color: Qt.rgba(1, 1, 1, 0.85)
+                    color: Kit.pal.darkTextStrong
                     width: card.captions.total < 1 ? 0 : parent.width * Math.min(1, card.captions.done / card.captions.total)
                 }
             }
@@ -73,8 +73,8 @@ Item {
                 elide: Text.ElideRight
                 text: card.captions.progress
                 textFormat: Text.PlainText
-                color: Qt.rgba(1, 1, 1, 0.5)
-                font.pixelSize: 13
+                color: Kit.pal.darkTextFaint
+                font.pixelSize: Kit.type.body
                 // The digits keep their width as they count.
                 font.family: "JetBrains Mono"
             }
@@ -83,7 +83,7 @@ Item {
                 objectName: "cancelDownload"
                 anchors.right: parent.right
                 label: Kit.T("Cancel", Kit.language)
-                fill: "#24ffffff/#24ffffff"
+                fill: "darkPill"
                 textColor: "white"
                 onClicked: card.captions.cancelModelDownload()
             }
@@ -96,8 +96,8 @@ Item {
             text: card.captions.error
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "#f28b8d"
-            font.pixelSize: 13
+            color: Kit.pal.darkTextError
+            font.pixelSize: Kit.type.body
         }
         Item {
             visible: !card.captions.downloading
@@ -108,8 +108,8 @@ Item {
                 objectName: "downloadModel"
                 y: 6
                 label: card.captions.error !== "" ? Kit.T("Retry", Kit.language) : Kit.T("Download Model", Kit.language)
-                fill: "#ffffff/#ffffff"
-                textColor: "#141416"
+                fill: "white"
+                textColor: Kit.pal.modelButtonInk
                 onClicked: card.captions.startModelDownload()
             }
         }

@@ -13,7 +13,7 @@ Item {
     property string style
     property string address
     property real size
-    property color tint: Qt.rgba(120 / 255, 120 / 255, 130 / 255, 1)
+    property color tint: Kit.pal.retroTint
     readonly property string kind: RetroStyle.playerFor(style)
 
     Loader {
@@ -111,7 +111,7 @@ Item {
                     font.pixelSize: Math.max(1, 0.044 * shell.s)
                     font.weight: Font.DemiBold
                     font.italic: true
-                    color: "#1d2a6b"
+                    color: Kit.pal.retroLabelInk
                 }
                 Text {
                     objectName: "cassetteArtists"
@@ -125,7 +125,7 @@ Item {
                     font.pixelSize: Math.max(1, 0.03 * shell.s)
                     font.weight: Font.Medium
                     font.italic: true
-                    color: Qt.rgba(0x1d / 255, 0x2a / 255, 0x6b / 255, 0.8)
+                    color: Kit.pal.retroLabelInkSoft
                 }
                 Text {
                     x: 0.835 * shell.s
@@ -134,7 +134,7 @@ Item {
                     textFormat: Text.PlainText
                     font.pixelSize: Math.max(1, 0.075 * shell.s)
                     font.weight: Font.ExtraBold
-                    color: "#2a2420"
+                    color: Kit.pal.retroBadgeInk
                 }
             }
         }

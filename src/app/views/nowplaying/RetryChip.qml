@@ -18,12 +18,12 @@ T.AbstractButton {
     onClicked: Comments.loadComments()
     background: Rectangle {
         radius: height / 2
-        color: Qt.rgba(1, 1, 1, 0.1)
+        color: Kit.pal.darkHoverStrong
     }
     contentItem: Text {
         text: Kit.T("Couldn't load. Click to try again.", Kit.language)
         textFormat: Text.PlainText
-        font.pixelSize: 13
-        color: Qt.rgba(1, 1, 1, 0.7)
+        font.pixelSize: Kit.type.body
+        color: Kit.pal.darkText
     }
 }

@@ -36,7 +36,7 @@ Row {
                 id: probe
                 visible: false
                 text: /[0-9]/.test(cell.ch) ? "0" : cell.ch
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 font.weight: 600
             }
             Text {
@@ -46,7 +46,7 @@ Row {
                 horizontalAlignment: Text.AlignHCenter
                 text: cell.ch
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 font.weight: 600
                 color: root.color
             }
@@ -57,7 +57,7 @@ Row {
                 horizontalAlignment: Text.AlignHCenter
                 text: cell.was
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 font.weight: 600
                 color: root.color
             }

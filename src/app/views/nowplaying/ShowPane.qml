@@ -21,9 +21,9 @@ Flickable {
         text: Podcasts.about
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 15
+        font.pixelSize: Kit.type.lead
         lineHeightMode: Text.ProportionalHeight
         lineHeight: 1.7
-        color: Qt.rgba(1, 1, 1, 0.75)
+        color: Kit.pal.darkTextLabel
     }
 }

@@ -6,7 +6,7 @@ import Vozo
 Item {
     id: hero
     required property PlaylistView view
-    readonly property string collectionFill: "#ffffff9e/#ffffff1a"
+    readonly property string collectionFill: "headerGlass"
     implicitHeight: Math.max(186, info.implicitHeight) + 26
 
     Rectangle {

@@ -258,9 +258,9 @@ Column {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 17
+                    font.pixelSize: Kit.type.subtitle
                     font.weight: 600
-                    color: Kit.pal.dark ? Kit.pal.text : "#191919"
+                    color: Kit.pal.cardTitle
                 }
                 Rectangle {
                     anchors.fill: parent
@@ -291,9 +291,9 @@ Column {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             font.weight: 400
-            color: Kit.pal.dark ? Kit.pal.muted : "#a6a6a6"
+            color: Kit.pal.cardSubtitle
         }
     }
 
@@ -309,7 +309,7 @@ Column {
             visible: carousel.count > 12
             text: carousel.format(Kit.T("%d / %d", Kit.language), [ring.front + 1, carousel.count])
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.muted
         }
 

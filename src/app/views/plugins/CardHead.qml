@@ -32,7 +32,7 @@ T.AbstractButton {
                 width: parent.width
                 text: head.title
                 textFormat: Text.PlainText
-                font.pixelSize: 16
+                font.pixelSize: Kit.type.leadLarge
                 font.weight: 700
                 color: Kit.pal.text
                 elide: Text.ElideRight

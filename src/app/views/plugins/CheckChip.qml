@@ -25,7 +25,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         text: chip.text
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         font.weight: chip.weight
         color: chip.color
         maximumLineCount: 1

@@ -53,7 +53,7 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font.pixelSize: 17
+                font.pixelSize: Kit.type.subtitle
                 font.weight: 700
                 color: Kit.pal.text
             }
@@ -61,7 +61,7 @@ Item {
                 objectName: "category"
                 text: content.entry.category
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 font.weight: 500
                 color: Kit.pal.successGreen
             }
@@ -72,7 +72,7 @@ Item {
                     objectName: "factValue"
                     text: content.entry.version
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     color: Kit.pal.text
                 }
             }
@@ -84,7 +84,7 @@ Item {
                     objectName: "factValue"
                     text: content.entry.minAppVersion
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     color: Kit.pal.text
                 }
             }
@@ -128,7 +128,7 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 color: Kit.pal.dangerText
             }
         }
@@ -166,7 +166,7 @@ Item {
                 text: content.entry.description
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font.pixelSize: Kit.type.bodyLarge
                 lineHeight: 1.5
                 color: Kit.pal.text
             }
@@ -186,7 +186,7 @@ Item {
                         text: fact.modelData.value
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         color: Kit.pal.text
                     }
                 }
@@ -203,7 +203,7 @@ Item {
                 contentItem: Text {
                     text: Kit.T("Official Registry", Kit.language)
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     font.underline: registry.hovered
                     color: Kit.pal.muted
                 }

@@ -16,7 +16,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: notice.text
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Kit.type.body
         color: Kit.pal.muted
     }
     PillButton {

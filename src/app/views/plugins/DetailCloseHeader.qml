@@ -16,7 +16,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: Kit.T("About", Kit.language)
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         font.weight: 600
         color: Kit.pal.muted
     }

@@ -18,7 +18,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         color: Kit.pal.muted
     }
     Item {

@@ -4,7 +4,7 @@ import Vozo.Kit
 // A section heading of a detail dialog's right column.
 Text {
     textFormat: Text.PlainText
-    font.pixelSize: 12
+    font.pixelSize: Kit.type.small
     font.weight: 500
     color: Kit.pal.muted
 }

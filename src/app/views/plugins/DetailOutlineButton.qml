@@ -34,7 +34,7 @@ T.AbstractButton {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 13
+        font.pixelSize: Kit.type.body
         font.weight: 500
         color: Kit.pal.text
         elide: Text.ElideRight

@@ -6,7 +6,7 @@ Text {
     width: parent ? parent.width : 0
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
-    font.pixelSize: 13
+    font.pixelSize: Kit.type.body
     lineHeight: 1.45
     color: Kit.pal.muted
     visible: text !== ""

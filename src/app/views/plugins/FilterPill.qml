@@ -41,7 +41,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.label
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             font.weight: 500
             color: pill.active ? Kit.pal.onButton : Kit.pal.muted
             maximumLineCount: 1
@@ -52,7 +52,7 @@ T.AbstractButton {
             visible: pill.countText !== ""
             text: pill.countText
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Kit.type.caption
             font.weight: 500
             // Digits that do not jiggle as the count moves.
             font.family: "JetBrains Mono"

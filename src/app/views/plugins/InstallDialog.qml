@@ -23,7 +23,7 @@ PluginDialogFrame {
         width: parent.width
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 17
+        font.pixelSize: Kit.type.subtitle
         font.weight: 700
         color: Kit.pal.text
         text: dialog.kind === 1 ? dialog.inst.pendingTitle
@@ -63,7 +63,7 @@ PluginDialogFrame {
         objectName: "repo"
         visible: dialog.kind === 2
         width: parent.width
-        font.pixelSize: 14
+        font.pixelSize: Kit.type.bodyLarge
         color: Kit.pal.text
         placeholderTextColor: Kit.pal.faint
         selectionColor: Kit.pal.accent
@@ -99,7 +99,7 @@ PluginDialogFrame {
         text: dialog.inst.err
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         lineHeight: 1.4
         color: Kit.pal.dangerText
     }

@@ -51,7 +51,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: Kit.T("Install", Kit.language)
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             font.weight: 600
             color: Kit.pal.onButton
             maximumLineCount: 1

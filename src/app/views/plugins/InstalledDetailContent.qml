@@ -87,7 +87,7 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.pixelSize: 17
+                    font.pixelSize: Kit.type.subtitle
                     font.weight: 700
                     color: Kit.pal.text
                 }
@@ -112,7 +112,7 @@ Item {
                         textFormat: Text.PlainText
                         // "Built-in" is a word, not a version number.
                         font.family: content.local && content.version === Kit.T("Built-in", Kit.language) ? "Inter" : "JetBrains Mono"
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         color: Kit.pal.text
                     }
                 }
@@ -126,7 +126,7 @@ Item {
                             return content.detail.statusText(content.library)
                         }
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         font.weight: 500
                         color: content.status === 0 ? Kit.pal.successGreen : Kit.pal.muted
                     }
@@ -150,7 +150,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         font.weight: 500
                         color: accountFact.has ? Kit.pal.text : Kit.pal.muted
                     }
@@ -196,7 +196,7 @@ Item {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 13
+                    font.pixelSize: Kit.type.body
                     font.weight: 600
                     color: Kit.pal.onButton
                     maximumLineCount: 1
@@ -274,7 +274,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: Kit.T("Remove Plugin", Kit.language)
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Kit.type.body
                             font.weight: 500
                             color: Kit.pal.dangerText
                         }
@@ -321,7 +321,7 @@ Item {
                 text: content.detail.description(content.library)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font.pixelSize: Kit.type.bodyLarge
                 lineHeight: 1.5
                 color: Kit.pal.text
             }
@@ -360,7 +360,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: "JetBrains Mono"
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         color: Kit.pal.text
                     }
                     T.AbstractButton {
@@ -384,7 +384,7 @@ Item {
                             text: content.fromLabel
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 12
+                            font.pixelSize: Kit.type.small
                             font.underline: fromLink.hovered
                             color: Kit.pal.muted
                         }
@@ -444,7 +444,7 @@ Item {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideMiddle
                                 font.family: "JetBrains Mono"
-                                font.pixelSize: 12
+                                font.pixelSize: Kit.type.small
                                 color: Kit.pal.text
                             }
                             IconButton {

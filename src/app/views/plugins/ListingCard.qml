@@ -48,7 +48,7 @@ Item {
                     objectName: "version"
                     text: card.entry.version
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     font.family: "JetBrains Mono"
                     color: Kit.pal.muted
                     elide: Text.ElideRight
@@ -79,7 +79,7 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 lineHeight: 1.45
                 color: Kit.pal.pluginMeta
             }
@@ -122,7 +122,7 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.dangerText
         }
     }

@@ -69,7 +69,7 @@ MarketCardFrame {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             lineHeight: 1.45
             color: Kit.pal.pluginMeta
         }
@@ -123,7 +123,7 @@ MarketCardFrame {
                 text: Kit.T("Add Folder…", Kit.language)
                 textFormat: Text.PlainText
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 11
+                font.pixelSize: Kit.type.caption
                 font.weight: 500
                 color: Kit.pal.text
             }

@@ -27,7 +27,7 @@ Rectangle {
         leftPadding: 30
         rightPadding: field.hasText ? 28 : 12
         verticalAlignment: TextInput.AlignVCenter
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         color: Kit.pal.text
         selectionColor: Kit.pal.accent
         selectedTextColor: Kit.pal.onAccent
@@ -43,7 +43,7 @@ Rectangle {
             visible: input.text === ""
             text: Kit.T("Search Plugins", Kit.language)
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.faint
         }
     }

@@ -90,7 +90,7 @@ MarketCardFrame {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Kit.type.body
                 lineHeight: 1.45
                 color: Kit.pal.pluginMeta
             }
@@ -132,7 +132,7 @@ MarketCardFrame {
                 contentItem: Text {
                     text: card.fromLabel
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     font.underline: link.hovered
                     color: Kit.pal.muted
                 }
@@ -152,7 +152,7 @@ MarketCardFrame {
                     anchors.verticalCenter: parent.verticalCenter
                     text: parent.who
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     color: Kit.pal.muted
                 }
             }
@@ -163,7 +163,7 @@ MarketCardFrame {
                 text: label
                 textFormat: Text.PlainText
                 font.family: "JetBrains Mono"
-                font.pixelSize: 11
+                font.pixelSize: Kit.type.caption
                 color: Kit.pal.muted
             }
             Icon {

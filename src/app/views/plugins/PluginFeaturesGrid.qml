@@ -48,7 +48,7 @@ Column {
                         width: cell.width - 20 - 19
                         text: cell.modelData.label
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         font.weight: 500
                         color: Kit.pal.text
                         elide: Text.ElideRight

@@ -22,7 +22,7 @@ Row {
         text: line.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         lineHeight: 1.4
         color: Kit.pal.text
     }

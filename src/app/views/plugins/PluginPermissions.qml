@@ -42,7 +42,7 @@ Column {
             text: perms.network
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             lineHeight: 1.4
             color: Kit.pal.muted
         }
@@ -77,7 +77,7 @@ Column {
             text: perms.granted ? Kit.T("Allowed to start programs", Kit.language) : perms.warning
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             lineHeight: 1.4
             color: perms.granted ? Kit.pal.muted : Kit.pal.text
         }
@@ -111,7 +111,7 @@ Column {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 font.weight: 600
                 color: perms.granted ? Kit.pal.text : Kit.pal.onButton
                 maximumLineCount: 1

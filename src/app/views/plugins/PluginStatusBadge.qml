@@ -27,7 +27,7 @@ Item {
             objectName: "statusWord"
             text: Kit.T("Off", Kit.language)
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.faint
         }
     }
@@ -41,7 +41,7 @@ Item {
             objectName: "statusWord"
             text: Kit.T("Signed Out", Kit.language)
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.muted
         }
     }

@@ -19,7 +19,7 @@ Text {
     visible: text !== ""
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
-    font.pixelSize: 12
+    font.pixelSize: Kit.type.small
     lineHeight: 1.4
     color: {
         void inst.rev

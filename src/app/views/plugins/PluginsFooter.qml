@@ -41,7 +41,7 @@ Column {
             text: foot.trimmedQuery !== "" ? Kit.T("No plugins found for “%s”", Kit.language).replace("%s", () => foot.trimmedQuery)
                                            : Kit.T("No plugins yet", Kit.language)
             textFormat: Text.PlainText
-            font.pixelSize: 16
+            font.pixelSize: Kit.type.leadLarge
             font.weight: 600
             color: Kit.pal.text
         }

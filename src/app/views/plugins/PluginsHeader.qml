@@ -15,7 +15,7 @@ Column {
     Text {
         text: Kit.T("Plugins", Kit.language)
         textFormat: Text.PlainText
-        font.pixelSize: 22
+        font.pixelSize: Kit.type.heading
         font.weight: 600
         color: Kit.pal.text
         bottomPadding: 14

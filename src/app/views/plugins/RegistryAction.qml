@@ -72,7 +72,7 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             font.weight: 600
             color: Kit.pal.onButton
             maximumLineCount: 1

@@ -27,7 +27,7 @@ T.AbstractButton {
         text: Kit.T("Remove", Kit.language)
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         font.weight: 600
         color: Kit.pal.dangerText
     }

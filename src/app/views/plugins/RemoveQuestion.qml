@@ -22,7 +22,7 @@ PluginDialogFrame {
         width: parent.width
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 17
+        font.pixelSize: Kit.type.subtitle
         font.weight: 700
         color: Kit.pal.text
         text: Kit.T("Remove %s?", Kit.language).replace("%s", () => dialog.inst.removeName)
@@ -33,7 +33,7 @@ PluginDialogFrame {
     DialogFooter {
         confirmLabel: Kit.T("Remove", Kit.language)
         confirmFill: "dangerText"
-        confirmText: "#ffffff"
+        confirmText: Kit.pal.white
         onCancelled: dialog.inst.answerRemove(false)
         onConfirmed: dialog.inst.answerRemove(true)
     }

@@ -27,7 +27,7 @@ ComboBox {
     width: Math.min(Math.max(120, widest + leftPadding + rightPadding), choice.setting.width)
     enabled: !choice.setting.saving
     opacity: enabled ? 1 : 0.6
-    font.pixelSize: 13
+    font.pixelSize: Kit.type.body
     leftPadding: 10
     rightPadding: 10 + 12 + 8
     topPadding: 7

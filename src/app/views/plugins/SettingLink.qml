@@ -25,7 +25,7 @@ T.AbstractButton {
         text: link.address
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         font.underline: link.hovered
         color: Kit.pal.accent
     }

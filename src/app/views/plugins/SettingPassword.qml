@@ -13,7 +13,7 @@ TextField {
 
     objectName: "value"
     width: Math.min(320, secret.setting.width)
-    font.pixelSize: 13
+    font.pixelSize: Kit.type.body
     echoMode: TextInput.Password
     enabled: !secret.setting.saving
     opacity: enabled ? 1 : 0.6

@@ -59,7 +59,7 @@ Row {
         text: row.setting.info.label
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Kit.type.body
         font.weight: 500
         color: Kit.pal.text
     }

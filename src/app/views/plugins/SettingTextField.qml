@@ -13,7 +13,7 @@ TextField {
 
     objectName: "value"
     width: Math.min(320, plain.setting.width)
-    font.pixelSize: 13
+    font.pixelSize: Kit.type.body
     color: Kit.pal.text
     placeholderTextColor: Kit.pal.faint
     selectionColor: Kit.pal.accent

@@ -32,7 +32,7 @@ Column {
         text: setting.info.label
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Kit.type.body
         font.weight: 500
         color: Kit.pal.text
     }
@@ -78,7 +78,7 @@ Column {
         text: setting.info.help
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         lineHeight: 1.4
         color: Kit.pal.muted
     }

@@ -30,7 +30,7 @@ Rectangle {
     radius: 8
     opacity: unavailable ? 0.42 : 1
     color: hovered ? Kit.pal.hover
-         : current ? (Kit.pal.dark ? Qt.rgba(1, 1, 1, 26 / 255) : Qt.rgba(1, 1, 1, 148 / 255))
+         : current ? Kit.pal.rowGlass
          : "transparent"
     Accessible.name: name
     Accessible.role: Accessible.Button
@@ -86,7 +86,7 @@ Rectangle {
                 text: row.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pointSize: 13.5 * 0.75  // fractional pixels: pixel sizes are whole
+                font.pointSize: Kit.type.songTitle * 0.75  // fractional pixels: pixel sizes are whole
                 font.weight: row.current ? 600 : 500
                 color: Kit.pal.text
             }
@@ -97,7 +97,7 @@ Rectangle {
                 text: row.published
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 color: Kit.pal.muted
             }
         }
@@ -122,7 +122,7 @@ Rectangle {
                 key: row.trackId
                 size: 15
                 color: Kit.pal.muted
-                tint: Kit.pal.dark ? "#ff4d6d" : "#e5484d"
+                tint: Kit.pal.likeRed
                 onWanted: if (row.rows) row.rows.wantLike(row.index)
                 onToggleAsked: if (row.rows) row.rows.toggleLike(row.index)
             }
@@ -133,7 +133,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
             text: row.duration
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.muted
         }
     }

@@ -67,7 +67,7 @@ Item {
                         spans: show.meta
                         color: Kit.pal.muted
                         hoverColor: Kit.pal.text
-                        font.pixelSize: 13
+                        font.pixelSize: Kit.type.body
                         onActivated: index => show.openLink(show.meta[index])
                     }
                     Text {
@@ -82,7 +82,7 @@ Item {
                         elide: Text.ElideRight
                         lineHeightMode: Text.ProportionalHeight
                         lineHeight: 1.45
-                        font.pixelSize: 12
+                        font.pixelSize: Kit.type.small
                         color: Kit.pal.muted
                     }
                     CollectionHeroActions {

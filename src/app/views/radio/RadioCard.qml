@@ -15,7 +15,7 @@ Rectangle {
 
     height: 320
     radius: 24
-    color: "#232328"
+    color: Kit.pal.radioCard
     clip: true
 
     Rectangle {
@@ -24,8 +24,8 @@ Rectangle {
         visible: backdrop.reveal < 1
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#2c2c34" }
-            GradientStop { position: 1; color: "#18181c" }
+            GradientStop { position: 0; color: Kit.pal.radioCardStart }
+            GradientStop { position: 1; color: Kit.pal.radioCardEnd }
         }
     }
     ArtImage {
@@ -44,8 +44,8 @@ Rectangle {
         radius: 24
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#59000000" }
-            GradientStop { position: 1; color: "#1a000000" }
+            GradientStop { position: 0; color: Kit.pal.radioShadeStart }
+            GradientStop { position: 1; color: Kit.pal.radioShadeEnd }
         }
     }
 
@@ -76,7 +76,7 @@ Rectangle {
                     width: 14
                     height: 14
                     name: "radio-tower"
-                    color: Qt.rgba(1, 1, 1, 0.75)
+                    color: Kit.pal.darkTextLabel
                 }
                 Text {
                     objectName: "stationName"
@@ -85,9 +85,9 @@ Rectangle {
                     text: card.radio.own ? card.radio.label : (card.station.name ?? "")
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 12
+                    font.pixelSize: Kit.type.small
                     font.weight: 600
-                    color: Qt.rgba(1, 1, 1, 0.75)
+                    color: Kit.pal.darkTextLabel
                 }
             }
             Text {
@@ -100,7 +100,7 @@ Rectangle {
                 elide: Text.ElideRight
                 lineHeightMode: Text.ProportionalHeight
                 lineHeight: 1.2
-                font.pixelSize: 30
+                font.pixelSize: Kit.type.hero
                 font.weight: 800
                 font.letterSpacing: -0.6
                 color: "white"
@@ -114,8 +114,8 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                font.pointSize: 13.5 * 0.75  // fractional pixels: pixel sizes are whole
-                color: Qt.rgba(1, 1, 1, 0.75)
+                font.pointSize: Kit.type.songTitle * 0.75  // fractional pixels: pixel sizes are whole
+                color: Kit.pal.darkTextLabel
             }
             Item {
                 visible: !card.hasTrack
@@ -127,8 +127,8 @@ Rectangle {
                 visible: !card.hasTrack
                 glyph: "play"
                 label: card.radio.radioStarting !== "" ? Kit.T("Tuning in…", Kit.language) : Kit.T("Start Listening", Kit.language)
-                fill: "#ffffff/#ffffff"
-                textColor: "#1d1d1f"
+                fill: "white"
+                textColor: Kit.pal.lightButtonInk
                 onClicked: card.radio.playStationAt(card.radio.selected())
             }
             // The status line: buffering, the player's error, or the artists.
@@ -143,17 +143,17 @@ Rectangle {
                     text: App.ps.loading ? Kit.T("Buffering…", Kit.language) : App.ps.err
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 14
-                    color: App.ps.loading ? Qt.rgba(1, 1, 1, 0.7) : "white"
+                    font.pixelSize: Kit.type.bodyLarge
+                    color: App.ps.loading ? Kit.pal.darkText : "white"
                 }
                 LinkText {
                     objectName: "radioArtists"
                     visible: !App.ps.loading && App.ps.err === ""
                     width: parent.width
                     spans: App.libraryPages.nowArtistLinks
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Kit.pal.darkText
                     hoverColor: "white"
-                    font.pixelSize: 14
+                    font.pixelSize: Kit.type.bodyLarge
                     onActivated: index => App.libraryPages.openSpan(App.libraryPages.nowArtistLinks[index])
                 }
             }
@@ -171,7 +171,7 @@ Rectangle {
                     signedOut: App.likes.currentSignedOut
                     key: App.likes.currentKey
                     size: 20
-                    color: Qt.rgba(1, 1, 1, 0.8)
+                    color: Kit.pal.darkGlyph
                     onWanted: App.likes.wantCurrent()
                     onToggleAsked: App.likes.toggleCurrent()
                 }
@@ -197,7 +197,7 @@ Rectangle {
                         anchors.centerIn: parent
                         size: 22
                         playing: App.ps.playing
-                        color: "#1d1d1f"
+                        color: Kit.pal.lightButtonInk
                     }
                 }
                 IconButton {
@@ -206,7 +206,7 @@ Rectangle {
                     glyph: "skip-forward"
                     label: Kit.T("Next", Kit.language)
                     size: 20
-                    color: Qt.rgba(1, 1, 1, 0.8)
+                    color: Kit.pal.darkGlyph
                     onClicked: Radio.skipTrack()
                 }
             }

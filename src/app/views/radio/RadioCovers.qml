@@ -25,7 +25,7 @@ Item {
         radius: 14
         opacity: 0.55
         rotation: 6
-        color: Qt.rgba(1, 1, 1, 0.12)
+        color: Kit.pal.darkFillStrong
         // Keyed by the next track: a new one is a new picture.
         readonly property string key: covers.next.id ?? ""
         CoverFillFallback {
@@ -41,7 +41,7 @@ Item {
         width: 232
         height: 232
         radius: 16
-        color: Qt.rgba(1, 1, 1, 0.12)
+        color: Kit.pal.darkFillStrong
         scale: frontScale.value
         MotionValue {
             id: frontScale
@@ -79,7 +79,7 @@ Item {
             width: 64
             height: 64
             name: "radio-tower"
-            color: Qt.rgba(1, 1, 1, 0.85)
+            color: Kit.pal.darkTextStrong
         }
     }
 }

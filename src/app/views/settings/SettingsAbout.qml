@@ -37,7 +37,7 @@ Item {
             Text {
                 text: about.model.texts.name
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Kit.type.lead
                 font.weight: 600
                 color: Kit.pal.text
             }
@@ -45,7 +45,7 @@ Item {
                 text: about.model.texts.currentVersion
                 textFormat: Text.PlainText
                 font.family: "JetBrains Mono"
-                font.pixelSize: 12
+                font.pixelSize: Kit.type.small
                 color: Kit.pal.muted
             }
         }

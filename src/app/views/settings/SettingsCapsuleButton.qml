@@ -18,7 +18,7 @@ Rectangle {
     height: 32
     radius: 16
     opacity: enabled ? 1 : 0.45
-    color: primary ? (area.containsMouse ? (Kit.pal.dark ? "#ffffff" : "#3f3f46") : Kit.pal.button)
+    color: primary ? (area.containsMouse ? Kit.pal.buttonHover : Kit.pal.button)
                    : (area.containsMouse ? Kit.pal.hover : Kit.pal.sidebar)
     border.width: primary ? 0 : 1
     border.color: Kit.pal.line
@@ -44,7 +44,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: button.label
             textFormat: Text.PlainText
-            font.pointSize: 12.5 * 0.75
+            font.pointSize: Kit.type.label * 0.75
             font.weight: 600
             color: button.primary ? Kit.pal.onButton : Kit.pal.text
         }

@@ -27,7 +27,7 @@ Column {
         leftPadding: 16
         text: root.group.heading
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Kit.type.small
         font.weight: 600
         color: Kit.pal.muted
     }

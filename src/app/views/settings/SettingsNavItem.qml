@@ -17,7 +17,7 @@ Rectangle {
     objectName: "nav-" + sectionId
     height: 34
     radius: 17
-    color: active ? (area.containsMouse ? (Kit.pal.dark ? "#ffffff" : "#3f3f46") : Kit.pal.button)
+    color: active ? (area.containsMouse ? Kit.pal.buttonHover : Kit.pal.button)
                   : (area.containsMouse ? Kit.pal.hover : "transparent")
     scale: area.pressed ? 0.98 : 1
     Accessible.role: Accessible.Button
@@ -41,7 +41,7 @@ Rectangle {
             text: item.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             font.weight: 500
             color: item.active ? Kit.pal.onButton : Kit.pal.text
         }

@@ -33,7 +33,7 @@ Item {
             text: row.entry.label
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Kit.type.bodyLarge
             font.weight: 500
             color: Kit.pal.text
         }
@@ -44,7 +44,7 @@ Item {
             text: { row.sw.rev; const live = row.sw.liveHelp(row.key); return live !== "" ? live : row.entry.help }
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             lineHeight: 1.45
             color: Kit.pal.muted
         }
@@ -124,7 +124,7 @@ Item {
             objectName: row.key
             text: { row.sw.rev; return row.sw.liveText(row.key) }
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Kit.type.small
             color: Kit.pal.muted
         }
     }

@@ -26,7 +26,7 @@ Window {
     minimumWidth: 640
     minimumHeight: 420
     flags: Qt.Window | Qt.FramelessWindowHint
-    color: Kit.pal.dark ? "#151517" : "#ffffff"
+    color: Kit.pal.bg
     title: win.model.texts.title
 
     Shortcut {
@@ -154,7 +154,7 @@ Window {
                             Text {
                                 text: win.model.texts.name
                                 textFormat: Text.PlainText
-                                font.pointSize: 12.5 * 0.75
+                                font.pointSize: Kit.type.label * 0.75
                                 font.weight: 600
                                 color: Kit.pal.text
                             }
@@ -163,7 +163,7 @@ Window {
                                 text: "v" + win.model.texts.version
                                 textFormat: Text.PlainText
                                 font.family: "JetBrains Mono"
-                                font.pixelSize: 11
+                                font.pixelSize: Kit.type.caption
                                 color: Kit.pal.muted
                             }
                         }
@@ -247,7 +247,7 @@ Window {
                             leftPadding: 4
                             text: win.model.texts.none
                             textFormat: Text.PlainText
-                            font.pointSize: 13.5 * 0.75
+                            font.pointSize: Kit.type.songTitle * 0.75
                             color: Kit.pal.muted
                         }
                     }
@@ -300,7 +300,7 @@ Window {
                         text: win.model.heading
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 16
+                        font.pixelSize: Kit.type.leadLarge
                         font.weight: 600
                         color: Kit.pal.text
                     }

@@ -12,7 +12,7 @@ Rectangle {
     width: 12
     height: 12
     radius: 6
-    color: !enabled ? Qt.rgba(0.5, 0.5, 0.5, 0.35) : area.pressed ? Qt.darker(fill, 1.2) : fill
+    color: !enabled ? Kit.pal.windowButtonOff : area.pressed ? Qt.darker(fill, 1.2) : fill
     border.width: 1
     border.color: Qt.darker(color, 1.15)
     Accessible.role: Accessible.Button

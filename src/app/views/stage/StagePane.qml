@@ -11,7 +11,7 @@ Item {
     objectName: "stage"
 
     // The glow of the sung word and the sparks: the cover's light tint.
-    property color glow: Qt.rgba(0.8, 0.8, 0.82, 1)
+    property color glow: Kit.pal.stageGlow
     readonly property real windowWidth: Window.width
     readonly property real windowHeight: Window.height
     readonly property real size: StageViews.fontSize(windowWidth)
@@ -63,8 +63,8 @@ Item {
                 text: Kit.T("No lyrics. Enjoy the music.", Kit.language)
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                color: Qt.rgba(1, 1, 1, 0.4)
-                font.pixelSize: 28
+                color: Kit.pal.darkTextQuiet
+                font.pixelSize: Kit.type.title
                 font.weight: 800
             }
         }

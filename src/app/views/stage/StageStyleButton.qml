@@ -22,7 +22,7 @@ T.AbstractButton {
     Accessible.name: Kit.T("Stage Style", Kit.language)
     onPressed: menu.open()
 
-    readonly property color ink: Qt.rgba(1, 1, 1, hovered ? 0.8 : 0.55)
+    readonly property color ink: hovered ? Kit.pal.darkGlyph : Kit.pal.darkTextMuted
 
     StageStyleMenu { id: styles }
 
@@ -33,7 +33,7 @@ T.AbstractButton {
     MotionValue {
         id: ground
         duration: 120
-        target: pill.hovered ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(1, 1, 1, 0)
+        target: pill.hovered ? Kit.pal.darkHover : Kit.pal.whiteClear
     }
     background: Rectangle {
         radius: height / 2
@@ -47,7 +47,7 @@ T.AbstractButton {
             text: styles.label
             textFormat: Text.PlainText
             color: pill.ink
-            font.pixelSize: 13
+            font.pixelSize: Kit.type.body
             font.weight: 600
         }
         Icon {

@@ -112,8 +112,8 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: Qt.rgba(1, 1, 1, 0.72)
-            font.pixelSize: 18
+            color: Kit.pal.darkTextAside
+            font.pixelSize: Kit.type.subheading
             font.weight: 600
         }
         Text {
@@ -126,8 +126,8 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Qt.rgba(1, 1, 1, 0.32)
-            font.pixelSize: 14
+            color: Kit.pal.darkTextGhost
+            font.pixelSize: Kit.type.bodyLarge
             font.family: sungArea.family
         }
     }
