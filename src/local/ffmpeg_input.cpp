@@ -43,7 +43,7 @@ std::unique_ptr<ffmpegInput> ffmpegInput::Open(randomReader& r, int64_t size, co
     return nullptr;
   }
   in->io_ = ffmpeg::fn().avio_alloc_context(buffer, kIOBuffer, 0, in.get(), &ffmpegInput::readPacket, nullptr,
-                               &ffmpegInput::seek);
+                                            &ffmpegInput::seek);
   if (in->io_ == nullptr) {
     ffmpeg::fn().av_free(buffer);
     return nullptr;
@@ -123,7 +123,8 @@ bool decoderOpens(const AVCodecParameters* par) {
   bool opens = false;
   if (const AVCodec* codec = ffmpeg::fn().avcodec_find_decoder(par->codec_id)) {
     std::unique_ptr<AVCodecContext, codecContextFree> ctx(ffmpeg::fn().avcodec_alloc_context3(codec));
-    opens = ctx && ffmpeg::fn().avcodec_parameters_to_context(ctx.get(), par) >= 0 && ffmpeg::fn().avcodec_open2(ctx.get(), codec, nullptr) >= 0;
+    opens = ctx && ffmpeg::fn().avcodec_parameters_to_context(ctx.get(), par) >= 0 &&
+            ffmpeg::fn().avcodec_open2(ctx.get(), codec, nullptr) >= 0;
   }
   std::lock_guard lock(openedMu);
   if (opened.size() >= kOpenedLimit) opened.clear();

@@ -60,7 +60,7 @@ int64_t oggDuration(randomReader& r, int64_t size) {
   // The stream's time base is one sample for Vorbis; convert generally anyway.
   int64_t rate = st->codecpar->sample_rate;
   samples = ffmpeg::fn().av_rescale_q_rnd(samples, st->time_base, AVRational{1, static_cast<int>(rate)},
-                             AV_ROUND_DOWN);
+                                          AV_ROUND_DOWN);
   if (samples > std::numeric_limits<int64_t>::max() / 1000) {
     return 0;
   }

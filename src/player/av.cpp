@@ -216,7 +216,9 @@ Result<packetDecoder> packetDecoder::open(AVCodecID id) {
 
 Result<int> packetDecoder::decode(std::span<const char> bytes, std::vector<float>& out) {
   ffmpeg::fn().av_packet_unref(pkt_.get());
-  if (int rc = ffmpeg::fn().av_new_packet(pkt_.get(), static_cast<int>(bytes.size())); rc < 0) return avError("decoder", rc);
+  if (int rc = ffmpeg::fn().av_new_packet(pkt_.get(), static_cast<int>(bytes.size())); rc < 0) {
+    return avError("decoder", rc);
+  }
   std::memcpy(pkt_->data, bytes.data(), bytes.size());
   int rc = ffmpeg::fn().avcodec_send_packet(ctx_.get(), pkt_.get());
   if (rc < 0) return avError(ctx_->codec->name, rc);

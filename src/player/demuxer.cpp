@@ -42,7 +42,7 @@ Result<std::unique_ptr<demuxer>> demuxer::open(std::shared_ptr<download> dl, con
   auto* buf = static_cast<unsigned char*>(ffmpeg::fn().av_malloc(kIOBuffer));
   if (!buf) return Error::New("player: out of memory");
   d->io_ = ffmpeg::fn().avio_alloc_context(buf, kIOBuffer, 0, d.get(), &demuxer::readPacket, nullptr,
-                              seekable ? &demuxer::seekBytes : nullptr);
+                                           seekable ? &demuxer::seekBytes : nullptr);
   if (!d->io_) {
     ffmpeg::fn().av_free(buf);
     return Error::New("player: out of memory");
@@ -78,7 +78,8 @@ Result<std::unique_ptr<demuxer>> demuxer::open(std::shared_ptr<download> dl, con
     if (static_cast<int>(i) != d->stream_) d->fmt_->streams[i]->discard = AVDISCARD_ALL;
   AVStream* st = d->fmt_->streams[d->stream_];
   if (!allowedCodec(st->codecpar->codec_id))
-    return Error::New(Sprintf("%s: unsupported audio codec %s", format, ffmpeg::fn().avcodec_get_name(st->codecpar->codec_id)));
+    return Error::New(
+        Sprintf("%s: unsupported audio codec %s", format, ffmpeg::fn().avcodec_get_name(st->codecpar->codec_id)));
   auto codec = av::openDecoder(st->codecpar->codec_id, st->codecpar);
   if (!codec.ok()) return codec.error();
   d->codec_ = std::move(*codec);
@@ -223,7 +224,9 @@ Error demuxer::seekArriving(int64_t frame) {
   }
   auto f = findFLACFrame(*dl_, audioStart_, *flac_, std::max<int64_t>(frame, 0));
   if (!f.ok()) return f.error();
-  if (int64_t rc = ffmpeg::fn().avio_seek(fmt_->pb, f->offset, SEEK_SET); rc < 0) return av::avError("seek", static_cast<int>(rc));
+  if (int64_t rc = ffmpeg::fn().avio_seek(fmt_->pb, f->offset, SEEK_SET); rc < 0) {
+    return av::avError("seek", static_cast<int>(rc));
+  }
   ffmpeg::fn().avformat_flush(fmt_);
   ffmpeg::fn().avcodec_flush_buffers(codec_.get());
   out_.clear();
