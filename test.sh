@@ -3,7 +3,7 @@
 # headless. Options:
 #   --sanitize     build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
 #   --debug        keep full debug information (slower to build and link)
-#   -L <label>     run only one area's tests (music, i18n, lyrics, local, plugin, player, speech, app)
+#   -L <label>     run only one area's tests (music, ffmpeg, i18n, lyrics, local, plugin, player, speech, app)
 set -euo pipefail
 cd "$(dirname "$0")"
 

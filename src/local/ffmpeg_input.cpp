@@ -5,11 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/mem.h>
-}
+#include "ffmpeg/libraries.h"
 
 namespace vozo::local {
 namespace {
@@ -22,43 +18,44 @@ std::mutex openedMu;  // guards opened
 std::unordered_map<std::string, bool> opened;
 
 struct codecContextFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { ffmpeg::fn().avcodec_free_context(&c); }
 };
 
 // FFmpeg reports odd files on standard error ("timescale not set" for every
 // M4A with a cover); a library scan meets plenty of them and says nothing.
 void quiet() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [] { ffmpeg::fn().av_log_set_level(AV_LOG_QUIET); });
 }
 
 }  // namespace
 
 std::unique_ptr<ffmpegInput> ffmpegInput::Open(randomReader& r, int64_t size, const char* format) {
+  if (ffmpeg::Load()) return nullptr;
   quiet();
-  const AVInputFormat* demuxer = av_find_input_format(format);
+  const AVInputFormat* demuxer = ffmpeg::fn().av_find_input_format(format);
   if (demuxer == nullptr || size <= 0) {
     return nullptr;
   }
   std::unique_ptr<ffmpegInput> in(new ffmpegInput(r, size));
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kIOBuffer));
+  auto* buffer = static_cast<unsigned char*>(ffmpeg::fn().av_malloc(kIOBuffer));
   if (buffer == nullptr) {
     return nullptr;
   }
-  in->io_ = avio_alloc_context(buffer, kIOBuffer, 0, in.get(), &ffmpegInput::readPacket, nullptr,
-                               &ffmpegInput::seek);
+  in->io_ = ffmpeg::fn().avio_alloc_context(buffer, kIOBuffer, 0, in.get(), &ffmpegInput::readPacket, nullptr,
+                                            &ffmpegInput::seek);
   if (in->io_ == nullptr) {
-    av_free(buffer);
+    ffmpeg::fn().av_free(buffer);
     return nullptr;
   }
-  in->fmt_ = avformat_alloc_context();
+  in->fmt_ = ffmpeg::fn().avformat_alloc_context();
   if (in->fmt_ == nullptr) {
     return nullptr;
   }
   in->fmt_->pb = in->io_;
   in->fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
   // On failure avformat_open_input frees the context it was given.
-  if (avformat_open_input(&in->fmt_, nullptr, demuxer, nullptr) < 0) {
+  if (ffmpeg::fn().avformat_open_input(&in->fmt_, nullptr, demuxer, nullptr) < 0) {
     in->fmt_ = nullptr;
     return nullptr;
   }
@@ -67,11 +64,11 @@ std::unique_ptr<ffmpegInput> ffmpegInput::Open(randomReader& r, int64_t size, co
 
 ffmpegInput::~ffmpegInput() {
   if (fmt_ != nullptr) {
-    avformat_close_input(&fmt_);
+    ffmpeg::fn().avformat_close_input(&fmt_);
   }
   if (io_ != nullptr) {
-    av_freep(&io_->buffer);
-    avio_context_free(&io_);
+    ffmpeg::fn().av_freep(&io_->buffer);
+    ffmpeg::fn().avio_context_free(&io_);
   }
 }
 
@@ -124,9 +121,10 @@ bool decoderOpens(const AVCodecParameters* par) {
     if (auto it = opened.find(key); it != opened.end()) return it->second;
   }
   bool opens = false;
-  if (const AVCodec* codec = avcodec_find_decoder(par->codec_id)) {
-    std::unique_ptr<AVCodecContext, codecContextFree> ctx(avcodec_alloc_context3(codec));
-    opens = ctx && avcodec_parameters_to_context(ctx.get(), par) >= 0 && avcodec_open2(ctx.get(), codec, nullptr) >= 0;
+  if (const AVCodec* codec = ffmpeg::fn().avcodec_find_decoder(par->codec_id)) {
+    std::unique_ptr<AVCodecContext, codecContextFree> ctx(ffmpeg::fn().avcodec_alloc_context3(codec));
+    opens = ctx && ffmpeg::fn().avcodec_parameters_to_context(ctx.get(), par) >= 0 &&
+            ffmpeg::fn().avcodec_open2(ctx.get(), codec, nullptr) >= 0;
   }
   std::lock_guard lock(openedMu);
   if (opened.size() >= kOpenedLimit) opened.clear();

@@ -5,10 +5,7 @@
 #include "local/ffmpeg_input.h"
 #include "local/m4a_track.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "ffmpeg/libraries.h"
 
 namespace vozo::local {
 namespace {
@@ -62,8 +59,8 @@ int64_t oggDuration(randomReader& r, int64_t size) {
   }
   // The stream's time base is one sample for Vorbis; convert generally anyway.
   int64_t rate = st->codecpar->sample_rate;
-  samples = av_rescale_q_rnd(samples, st->time_base, AVRational{1, static_cast<int>(rate)},
-                             AV_ROUND_DOWN);
+  samples = ffmpeg::fn().av_rescale_q_rnd(samples, st->time_base, AVRational{1, static_cast<int>(rate)},
+                                          AV_ROUND_DOWN);
   if (samples > std::numeric_limits<int64_t>::max() / 1000) {
     return 0;
   }
@@ -87,7 +84,7 @@ std::optional<audioTrack> m4aTrack(randomReader& r, int64_t size) {
   }
   if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
     t.duration = std::chrono::microseconds(
-        av_rescale_q_rnd(st->duration, st->time_base, AVRational{1, 1000000}, AV_ROUND_DOWN));
+        ffmpeg::fn().av_rescale_q_rnd(st->duration, st->time_base, AVRational{1, 1000000}, AV_ROUND_DOWN));
   }
   return t;
 }

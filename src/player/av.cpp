@@ -11,27 +11,28 @@ namespace vozo::player::av {
 
 Error avError(const char* what, int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
+  ffmpeg::fn().av_strerror(code, buf, sizeof buf);
   return Error::New(Sprintf("%s: %s", what, buf));
 }
 
 void quiet() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [] { ffmpeg::fn().av_log_set_level(AV_LOG_QUIET); });
 }
 
 Result<codecPtr> openDecoder(AVCodecID id, const AVCodecParameters* par) {
+  if (Error err = ffmpeg::Load()) return Errorf("player: %w", err);
   quiet();
-  const AVCodec* codec = avcodec_find_decoder(id);
-  if (!codec) return Error::New(Sprintf("player: no decoder for %s", avcodec_get_name(id)));
-  codecPtr ctx(avcodec_alloc_context3(codec));
+  const AVCodec* codec = ffmpeg::fn().avcodec_find_decoder(id);
+  if (!codec) return Error::New(Sprintf("player: no decoder for %s", ffmpeg::fn().avcodec_get_name(id)));
+  codecPtr ctx(ffmpeg::fn().avcodec_alloc_context3(codec));
   if (!ctx) return Error::New("player: out of memory");
   if (par) {
-    if (int rc = avcodec_parameters_to_context(ctx.get(), par); rc < 0) return avError(codec->name, rc);
+    if (int rc = ffmpeg::fn().avcodec_parameters_to_context(ctx.get(), par); rc < 0) return avError(codec->name, rc);
   }
   // One thread per stream: decoding is far faster than playback already.
   ctx->thread_count = 1;
-  if (int rc = avcodec_open2(ctx.get(), codec, nullptr); rc < 0) return avError(codec->name, rc);
+  if (int rc = ffmpeg::fn().avcodec_open2(ctx.get(), codec, nullptr); rc < 0) return avError(codec->name, rc);
   return ctx;
 }
 
@@ -119,9 +120,9 @@ stereoMix::stereoMix(const AVChannelLayout& layout) {
   if (n <= 0) return;
   AVChannelLayout use{};
   if (layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    av_channel_layout_default(&use, n);
+    ffmpeg::fn().av_channel_layout_default(&use, n);
   } else {
-    av_channel_layout_copy(&use, &layout);
+    ffmpeg::fn().av_channel_layout_copy(&use, &layout);
   }
   left_.resize(n);
   right_.resize(n);
@@ -130,7 +131,7 @@ stereoMix::stereoMix(const AVChannelLayout& layout) {
   } else {
     float sumL = 0, sumR = 0;
     for (int c = 0; c < n; c++) {
-      auto [l, r] = weights(av_channel_layout_channel_from_index(&use, c));
+      auto [l, r] = weights(ffmpeg::fn().av_channel_layout_channel_from_index(&use, c));
       left_[c] = l;
       right_[c] = r;
       sumL += l;
@@ -149,14 +150,14 @@ stereoMix::stereoMix(const AVChannelLayout& layout) {
     }
     plainStereo_ = n == 2 && left_[0] == 1 && right_[1] == 1 && left_[1] == 0 && right_[0] == 0;
   }
-  av_channel_layout_uninit(&use);
+  ffmpeg::fn().av_channel_layout_uninit(&use);
 }
 
 stereoMix stereoMix::forChannels(int channels) {
   AVChannelLayout l{};
-  av_channel_layout_default(&l, channels);
+  ffmpeg::fn().av_channel_layout_default(&l, channels);
   stereoMix m(l);
-  av_channel_layout_uninit(&l);
+  ffmpeg::fn().av_channel_layout_uninit(&l);
   return m;
 }
 
@@ -191,8 +192,8 @@ void stereoMix::append(const AVFrame* f, std::vector<float>& out) const {
       default: break;
     }
   }
-  const bool planar = av_sample_fmt_is_planar(fmt);
-  switch (av_get_packed_sample_fmt(fmt)) {
+  const bool planar = ffmpeg::fn().av_sample_fmt_is_planar(fmt);
+  switch (ffmpeg::fn().av_get_packed_sample_fmt(fmt)) {
     case AV_SAMPLE_FMT_U8: appendAs<uint8_t>(f, planar, *this, out); break;
     case AV_SAMPLE_FMT_S16: appendAs<int16_t>(f, planar, *this, out); break;
     case AV_SAMPLE_FMT_S32: appendAs<int32_t>(f, planar, *this, out); break;
@@ -207,33 +208,35 @@ Result<packetDecoder> packetDecoder::open(AVCodecID id) {
   if (!ctx.ok()) return ctx.error();
   packetDecoder d;
   d.ctx_ = std::move(*ctx);
-  d.frame_.reset(av_frame_alloc());
-  d.pkt_.reset(av_packet_alloc());
+  d.frame_.reset(ffmpeg::fn().av_frame_alloc());
+  d.pkt_.reset(ffmpeg::fn().av_packet_alloc());
   if (!d.frame_ || !d.pkt_) return Error::New("player: out of memory");
   return d;
 }
 
 Result<int> packetDecoder::decode(std::span<const char> bytes, std::vector<float>& out) {
-  av_packet_unref(pkt_.get());
-  if (int rc = av_new_packet(pkt_.get(), static_cast<int>(bytes.size())); rc < 0) return avError("decoder", rc);
+  ffmpeg::fn().av_packet_unref(pkt_.get());
+  if (int rc = ffmpeg::fn().av_new_packet(pkt_.get(), static_cast<int>(bytes.size())); rc < 0) {
+    return avError("decoder", rc);
+  }
   std::memcpy(pkt_->data, bytes.data(), bytes.size());
-  int rc = avcodec_send_packet(ctx_.get(), pkt_.get());
+  int rc = ffmpeg::fn().avcodec_send_packet(ctx_.get(), pkt_.get());
   if (rc < 0) return avError(ctx_->codec->name, rc);
   int frames = 0;
   for (;;) {
-    rc = avcodec_receive_frame(ctx_.get(), frame_.get());
+    rc = ffmpeg::fn().avcodec_receive_frame(ctx_.get(), frame_.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) break;
     if (rc < 0) return avError(ctx_->codec->name, rc);
     if (frame_->ch_layout.nb_channels != mix_.channels()) mix_ = stereoMix(frame_->ch_layout);
     mix_.append(frame_.get(), out);
     frames += frame_->nb_samples;
-    av_frame_unref(frame_.get());
+    ffmpeg::fn().av_frame_unref(frame_.get());
   }
   return frames;
 }
 
 void packetDecoder::reset() {
-  if (ctx_) avcodec_flush_buffers(ctx_.get());
+  if (ctx_) ffmpeg::fn().avcodec_flush_buffers(ctx_.get());
 }
 
 }  // namespace vozo::player::av

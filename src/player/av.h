@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
+#include "ffmpeg/libraries.h"
 
 #include "music/error.h"
 #include "music/result.h"
@@ -21,13 +17,13 @@ extern "C" {
 namespace vozo::player::av {
 
 struct codecFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { ffmpeg::fn().avcodec_free_context(&c); }
 };
 struct frameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { ffmpeg::fn().av_frame_free(&f); }
 };
 struct packetFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { ffmpeg::fn().av_packet_free(&p); }
 };
 using codecPtr = std::unique_ptr<AVCodecContext, codecFree>;
 using framePtr = std::unique_ptr<AVFrame, frameFree>;

@@ -2,9 +2,7 @@
 
 #include <limits>
 
-extern "C" {
-#include <libavutil/mem.h>
-}
+#include "ffmpeg/libraries.h"
 
 #include "music/format.h"
 #include "player/ranges.h"
@@ -36,33 +34,34 @@ int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**
 }  // namespace
 
 Result<std::unique_ptr<demuxer>> demuxer::open(std::shared_ptr<download> dl, const char* format, bool seekable) {
+  if (Error err = ffmpeg::Load()) return Errorf("player: %w", err);
   av::quiet();
   auto d = std::make_unique<demuxer>(key{});
   d->dl_ = dl;
   d->file_ = downloadFile(std::move(dl));
-  auto* buf = static_cast<unsigned char*>(av_malloc(kIOBuffer));
+  auto* buf = static_cast<unsigned char*>(ffmpeg::fn().av_malloc(kIOBuffer));
   if (!buf) return Error::New("player: out of memory");
-  d->io_ = avio_alloc_context(buf, kIOBuffer, 0, d.get(), &demuxer::readPacket, nullptr,
-                              seekable ? &demuxer::seekBytes : nullptr);
+  d->io_ = ffmpeg::fn().avio_alloc_context(buf, kIOBuffer, 0, d.get(), &demuxer::readPacket, nullptr,
+                                           seekable ? &demuxer::seekBytes : nullptr);
   if (!d->io_) {
-    av_free(buf);
+    ffmpeg::fn().av_free(buf);
     return Error::New("player: out of memory");
   }
   d->io_->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
 
-  const AVInputFormat* in = av_find_input_format(format);
+  const AVInputFormat* in = ffmpeg::fn().av_find_input_format(format);
   if (!in) return Error::New(Sprintf("player: no %s reader", format));
-  d->fmt_ = avformat_alloc_context();
+  d->fmt_ = ffmpeg::fn().avformat_alloc_context();
   if (!d->fmt_) return Error::New("player: out of memory");
   d->fmt_->pb = d->io_;
   d->fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
   d->fmt_->io_open = refuseOpen;
   AVDictionary* opts = nullptr;
-  av_dict_set(&opts, "format_whitelist", in->name, 0);
-  av_dict_set(&opts, "protocol_whitelist", "none", 0);
-  av_dict_set(&opts, "codec_whitelist", kCodecs, 0);
-  const int rc = avformat_open_input(&d->fmt_, nullptr, in, &opts);
-  av_dict_free(&opts);
+  ffmpeg::fn().av_dict_set(&opts, "format_whitelist", in->name, 0);
+  ffmpeg::fn().av_dict_set(&opts, "protocol_whitelist", "none", 0);
+  ffmpeg::fn().av_dict_set(&opts, "codec_whitelist", kCodecs, 0);
+  const int rc = ffmpeg::fn().avformat_open_input(&d->fmt_, nullptr, in, &opts);
+  ffmpeg::fn().av_dict_free(&opts);
   if (rc < 0) {
     d->fmt_ = nullptr;  // freed by the failed open
     if (d->readErr_) return d->readErr_;
@@ -79,12 +78,13 @@ Result<std::unique_ptr<demuxer>> demuxer::open(std::shared_ptr<download> dl, con
     if (static_cast<int>(i) != d->stream_) d->fmt_->streams[i]->discard = AVDISCARD_ALL;
   AVStream* st = d->fmt_->streams[d->stream_];
   if (!allowedCodec(st->codecpar->codec_id))
-    return Error::New(Sprintf("%s: unsupported audio codec %s", format, avcodec_get_name(st->codecpar->codec_id)));
+    return Error::New(
+        Sprintf("%s: unsupported audio codec %s", format, ffmpeg::fn().avcodec_get_name(st->codecpar->codec_id)));
   auto codec = av::openDecoder(st->codecpar->codec_id, st->codecpar);
   if (!codec.ok()) return codec.error();
   d->codec_ = std::move(*codec);
-  d->frame_.reset(av_frame_alloc());
-  d->pkt_.reset(av_packet_alloc());
+  d->frame_.reset(ffmpeg::fn().av_frame_alloc());
+  d->pkt_.reset(ffmpeg::fn().av_packet_alloc());
   if (!d->frame_ || !d->pkt_) return Error::New("player: out of memory");
   d->timeBase_ = st->time_base;
   if (st->codecpar->codec_id == AV_CODEC_ID_FLAC && st->codecpar->extradata)
@@ -101,18 +101,18 @@ Result<std::unique_ptr<demuxer>> demuxer::open(std::shared_ptr<download> dl, con
   if (!rateInRange(d->rate_)) return Error::New(Sprintf("%s: sample rate %d Hz is out of range", format, d->rate_));
   if (d->channels_ > 0) d->mix_ = av::stereoMix(d->codec_->ch_layout);
   if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
-    d->length_ = av_rescale_q(st->duration, st->time_base, AVRational{1, d->rate_});
+    d->length_ = ffmpeg::fn().av_rescale_q(st->duration, st->time_base, AVRational{1, d->rate_});
   } else if (d->fmt_->duration != AV_NOPTS_VALUE && d->fmt_->duration > 0) {
-    d->length_ = av_rescale(d->fmt_->duration, d->rate_, AV_TIME_BASE);
+    d->length_ = ffmpeg::fn().av_rescale(d->fmt_->duration, d->rate_, AV_TIME_BASE);
   }
   return d;
 }
 
 demuxer::~demuxer() {
-  if (fmt_) avformat_close_input(&fmt_);
+  if (fmt_) ffmpeg::fn().avformat_close_input(&fmt_);
   if (io_) {
-    av_freep(&io_->buffer);
-    avio_context_free(&io_);
+    ffmpeg::fn().av_freep(&io_->buffer);
+    ffmpeg::fn().avio_context_free(&io_);
   }
 }
 
@@ -141,7 +141,7 @@ int64_t demuxer::seekBytes(void* opaque, int64_t offset, int whence) {
 
 bool demuxer::decodeMore() {
   for (;;) {
-    int rc = avcodec_receive_frame(codec_.get(), frame_.get());
+    int rc = ffmpeg::fn().avcodec_receive_frame(codec_.get(), frame_.get());
     if (rc == 0) {
       AVFrame* f = frame_.get();
       if (f->ch_layout.nb_channels != mix_.channels()) mix_ = av::stereoMix(f->ch_layout);
@@ -156,7 +156,7 @@ bool demuxer::decodeMore() {
       if (dropBefore_ >= 0) {
         const int64_t pts = f->best_effort_timestamp;
         if (pts != AV_NOPTS_VALUE) {
-          const int64_t start = av_rescale_q(pts, timeBase_, AVRational{1, rate_});
+          const int64_t start = ffmpeg::fn().av_rescale_q(pts, timeBase_, AVRational{1, rate_});
           const int64_t drop = std::min<int64_t>(dropBefore_ - start, f->nb_samples);
           if (drop > 0) out.erase(out.begin() + static_cast<ptrdiff_t>(base),
                                   out.begin() + static_cast<ptrdiff_t>(base + static_cast<size_t>(drop) * 2));
@@ -165,7 +165,7 @@ bool demuxer::decodeMore() {
           dropBefore_ = -1;
         }
       }
-      av_frame_unref(f);
+      ffmpeg::fn().av_frame_unref(f);
       if (out.size() > base) return true;
       continue;
     }
@@ -175,15 +175,15 @@ bool demuxer::decodeMore() {
       // Drained: the decoder was flushed and has nothing more.
       return false;
     }
-    rc = av_read_frame(fmt_, pkt_.get());
+    rc = ffmpeg::fn().av_read_frame(fmt_, pkt_.get());
     if (rc < 0) {
       eof_ = true;
       if (rc != AVERROR_EOF && readErr_) err_ = readErr_;
-      avcodec_send_packet(codec_.get(), nullptr);
+      ffmpeg::fn().avcodec_send_packet(codec_.get(), nullptr);
       continue;
     }
-    if (pkt_->stream_index == stream_) avcodec_send_packet(codec_.get(), pkt_.get());
-    av_packet_unref(pkt_.get());
+    if (pkt_->stream_index == stream_) ffmpeg::fn().avcodec_send_packet(codec_.get(), pkt_.get());
+    ffmpeg::fn().av_packet_unref(pkt_.get());
   }
 }
 
@@ -201,13 +201,13 @@ Error demuxer::seek(int64_t frame) {
   // and what comes before the target is dropped below.
   const auto id = codec_->codec_id;
   const int64_t preroll = id == AV_CODEC_ID_AAC || id == AV_CODEC_ID_MP3 ? kPreroll : 0;
-  const int64_t ts = av_rescale_q(std::max<int64_t>(frame - preroll, 0), AVRational{1, rate_}, timeBase_);
-  const int rc = av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD);
+  const int64_t ts = ffmpeg::fn().av_rescale_q(std::max<int64_t>(frame - preroll, 0), AVRational{1, rate_}, timeBase_);
+  const int rc = ffmpeg::fn().av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD);
   if (rc < 0) {
     if (readErr_) return readErr_;
     return av::avError("seek", rc);
   }
-  avcodec_flush_buffers(codec_.get());
+  ffmpeg::fn().avcodec_flush_buffers(codec_.get());
   out_.clear();
   eof_ = false;
   err_ = {};
@@ -224,9 +224,11 @@ Error demuxer::seekArriving(int64_t frame) {
   }
   auto f = findFLACFrame(*dl_, audioStart_, *flac_, std::max<int64_t>(frame, 0));
   if (!f.ok()) return f.error();
-  if (int64_t rc = avio_seek(fmt_->pb, f->offset, SEEK_SET); rc < 0) return av::avError("seek", static_cast<int>(rc));
-  avformat_flush(fmt_);
-  avcodec_flush_buffers(codec_.get());
+  if (int64_t rc = ffmpeg::fn().avio_seek(fmt_->pb, f->offset, SEEK_SET); rc < 0) {
+    return av::avError("seek", static_cast<int>(rc));
+  }
+  ffmpeg::fn().avformat_flush(fmt_);
+  ffmpeg::fn().avcodec_flush_buffers(codec_.get());
   out_.clear();
   eof_ = false;
   err_ = {};

@@ -28,12 +28,12 @@ class wavStream final : public streamBase {
     if (f_.channels > 2) {
       AVChannelLayout l{};
       if (f_.mask != 0 && std::popcount(f_.mask) == f_.channels &&
-          av_channel_layout_from_mask(&l, f_.mask) == 0) {
+          ffmpeg::fn().av_channel_layout_from_mask(&l, f_.mask) == 0) {
         mix_ = av::stereoMix(l);
       } else {
         mix_ = av::stereoMix::forChannels(f_.channels);
       }
-      av_channel_layout_uninit(&l);
+      ffmpeg::fn().av_channel_layout_uninit(&l);
       tmp_.resize(static_cast<size_t>(f_.channels));
     }
     makeSpectrum(f_.rate);

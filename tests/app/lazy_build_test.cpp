@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <fstream>
 #include <set>
+#include <string>
 
 #include "app_fixture.h"
 #include "app/core/accounts.h"
@@ -30,6 +32,19 @@ std::set<std::string> viewsBuilt(QObject* root) {
   for (QObject* o : all) {
     const QRegularExpressionMatch m = kind.match(QString::fromLatin1(o->metaObject()->className()));
     if (m.hasMatch()) out.insert(m.captured(1).toStdString());
+  }
+  return out;
+}
+
+// The libraries mapped into this process whose file names start with one of `names`.
+std::set<std::string> librariesMapped(std::initializer_list<const char*> names) {
+  std::set<std::string> out;
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    for (const char* n : names) {
+      if (line.find(std::string("/") + n) != std::string::npos) out.insert(n);
+    }
   }
   return out;
 }
@@ -93,6 +108,26 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
   // A dialog asked for again is built again.
   app->playlistEdits()->setNamingOpen(true);
   EXPECT_TRUE(until([&] { return viewsBuilt(win).count("PlaylistNameDialog") == 1; }));
+}
+
+// Libraries that only playing some formats needs come with the first song of
+// those formats, not with the window.
+TEST_F(AppFixture, TheFirstFrameAndIdleLoadNoCodecLibrary) {
+  write(data / "session.json",
+        R"({"queue":[{"id":"a","source":"local","name":"A","album":{"id":"","name":""},"duration":1000}],)"
+        R"("order":[0],"at":0,"shuffle":false,"repeat":0,"position":0})");
+  app = std::make_unique<App>(toneOptions(600));
+  std::atomic<int> swaps{0};
+  app->ready();
+  win = app->win();
+  ASSERT_NE(win, nullptr);
+  const ScopedConnection counting(
+      QObject::connect(win, &QQuickWindow::frameSwapped, win, [&] { ++swaps; }, Qt::DirectConnection));
+  ASSERT_TRUE(until([&] { return swaps.load() > 0 && app->ps()->hasTrack(); }));
+  // A few more frames and the idle work after the first.
+  const int seen = swaps.load();
+  (void)until([&] { return swaps.load() > seen + 5; }, 2000);
+  EXPECT_EQ(librariesMapped({"libavcodec.so", "libavformat.so", "libavutil.so"}), std::set<std::string>{});
 }
 
 }  // namespace vozo::app::testing

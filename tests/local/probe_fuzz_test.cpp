@@ -5,11 +5,8 @@
 
 #include <random>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "audio_fixtures.h"
+#include "ffmpeg/libraries.h"
 #include "local/duration.h"
 #include "local/formats.h"
 #include "local/m4a_track.h"
@@ -74,7 +71,7 @@ std::vector<std::pair<std::string, std::string>> fixturesToDamage(const tempDir&
 }
 
 TEST(ProbeFuzz, TruncatedAndFlippedFilesAreSafe) {
-  av_log_set_level(AV_LOG_QUIET);
+  ffmpeg::fn().av_log_set_level(AV_LOG_QUIET);
   tempDir dir;
   std::mt19937 rng(20240611);
   int variants = 0;
@@ -101,11 +98,11 @@ TEST(ProbeFuzz, TruncatedAndFlippedFilesAreSafe) {
     }
   }
   EXPECT_GT(variants, 1000);
-  av_log_set_level(AV_LOG_INFO);
+  ffmpeg::fn().av_log_set_level(AV_LOG_INFO);
 }
 
 TEST(ProbeFuzz, LengthFieldsAtTheirLimits) {
-  av_log_set_level(AV_LOG_QUIET);
+  ffmpeg::fn().av_log_set_level(AV_LOG_QUIET);
   // Length fields claiming the most they can hold.
   std::string riff = "RIFF\xFF\xFF\xFF\xFFWAVE";
   riff += "LIST\xFF\xFF\xFF\x7F";
@@ -125,7 +122,7 @@ TEST(ProbeFuzz, LengthFieldsAtTheirLimits) {
   // A negative or huge size never leads a probe past the data.
   probeAll(adts, -1);
   probeAll(adts, int64_t(1) << 62);
-  av_log_set_level(AV_LOG_INFO);
+  ffmpeg::fn().av_log_set_level(AV_LOG_INFO);
 }
 
 }  // namespace
