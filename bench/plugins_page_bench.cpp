@@ -83,6 +83,25 @@ double toFrameWith(QQuickWindow* w, QElapsedTimer& t, const char* name) {
   return static_cast<double>(swapped->load()) / 1e6;
 }
 
+// The time from a key to the first frame swapped after it. The key asks for
+// its own frame: one forced on top would be drawn too, and the next key
+// would wait behind it.
+double keyToFrame(QQuickWindow* w, QElapsedTimer& t, char key) {
+  auto swapped = std::make_shared<std::atomic<qint64>>(-1);
+  QMetaObject::Connection c = QObject::connect(
+      w, &QQuickWindow::frameSwapped, w,
+      [swapped, &t] {
+        qint64 none = -1;
+        swapped->compare_exchange_strong(none, t.nsecsElapsed());
+      },
+      Qt::DirectConnection);
+  t.start();
+  QTest::keyClick(w, key);
+  spin([&] { return swapped->load() >= 0; });
+  QObject::disconnect(c);
+  return static_cast<double>(swapped->load()) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,11 +167,10 @@ int main(int argc, char** argv) {
       QQuickItem* input = findNamed(w->contentItem(), "input");
       if (!input) return 1;
       input->forceActiveFocus();
+      // The focus ring's frame swapped before the first key.
+      spinFor(100);
       for (char c : std::string("statio")) {
-        t.start();
-        QTest::keyClick(w, c);
-        const double ms = toFrameWith(w, t, nullptr);
-        keys.push_back(ms);
+        keys.push_back(keyToFrame(w, t, c));
         spinFor(30);
       }
     }
