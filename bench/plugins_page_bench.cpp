@@ -3,6 +3,7 @@
 // Prints lines "name value":
 //   open_installed_ms: the header's Plugins button to the first frame with
 //     cards (median of 10 openings from the home page);
+//   open_installed_ui_ms: the UI thread's own CPU time in that span;
 //   open_community_ms: the Community tab's click to the first frame with
 //     the grid, the index cached (median of 10);
 //   keystroke_median_ms, keystroke_p95_ms: a six-letter Community query
@@ -83,6 +84,25 @@ double toFrameWith(QQuickWindow* w, QElapsedTimer& t, const char* name) {
   return static_cast<double>(swapped->load()) / 1e6;
 }
 
+// The time from a key to the first frame swapped after it. The key asks for
+// its own frame: one forced on top would be drawn too, and the next key
+// would wait behind it.
+double keyToFrame(QQuickWindow* w, QElapsedTimer& t, char key) {
+  auto swapped = std::make_shared<std::atomic<qint64>>(-1);
+  QMetaObject::Connection c = QObject::connect(
+      w, &QQuickWindow::frameSwapped, w,
+      [swapped, &t] {
+        qint64 none = -1;
+        swapped->compare_exchange_strong(none, t.nsecsElapsed());
+      },
+      Qt::DirectConnection);
+  t.start();
+  QTest::keyClick(w, key);
+  spin([&] { return swapped->load() >= 0; });
+  QObject::disconnect(c);
+  return static_cast<double>(swapped->load()) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +117,7 @@ int main(int argc, char** argv) {
           account ? "export const signIn = () => null;\nexport const account = () => ({id: 'u', name: 'Ann'});\n"
                   : "export const x = 1;\n");
   }
-  std::vector<double> openInstalled, openCommunity, keys, frames, ui;
+  std::vector<double> openInstalled, openInstalledUi, openCommunity, keys, frames, ui;
   int aliveMax = 0;
   {
     vozo::app::App app(vozo::bench::silentOptions(root));
@@ -117,10 +137,12 @@ int main(int argc, char** argv) {
       app.router().open(home);
       spinFor(150);
       QQuickItem* button = findNamed(w->contentItem(), "nav-plugins");
+      const double cpu = vozo::bench::threadCpuMs();
       t.start();
       if (button) QTest::mouseClick(w, Qt::LeftButton, {}, button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
       else app.openPlugins();
       openInstalled.push_back(toFrameWith(w, t, "pluginCard"));
+      openInstalledUi.push_back(vozo::bench::threadCpuMs() - cpu);
       spinFor(150);
     }
     // The index cached once.
@@ -148,11 +170,10 @@ int main(int argc, char** argv) {
       QQuickItem* input = findNamed(w->contentItem(), "input");
       if (!input) return 1;
       input->forceActiveFocus();
+      // The focus ring's frame swapped before the first key.
+      spinFor(100);
       for (char c : std::string("statio")) {
-        t.start();
-        QTest::keyClick(w, c);
-        const double ms = toFrameWith(w, t, nullptr);
-        keys.push_back(ms);
+        keys.push_back(keyToFrame(w, t, c));
         spinFor(30);
       }
     }
@@ -178,7 +199,8 @@ int main(int argc, char** argv) {
     ui = got.ui;
   }
   fs::remove_all(root);
-  std::printf("open_installed_ms %.2f\nopen_community_ms %.2f\n", at(openInstalled, 0.5), at(openCommunity, 0.5));
+  std::printf("open_installed_ms %.2f\nopen_installed_ui_ms %.2f\nopen_community_ms %.2f\n", at(openInstalled, 0.5),
+              at(openInstalledUi, 0.5), at(openCommunity, 0.5));
   std::printf("keystroke_median_ms %.2f\nkeystroke_p95_ms %.2f\n", at(keys, 0.5), at(keys, 0.95));
   std::printf("frame_p95_ms %.2f\nui_p95_ms %.3f\ncards_alive_max %d\nframes %zu\n", at(frames, 0.95), at(ui, 0.95),
               aliveMax, frames.size());

@@ -183,15 +183,17 @@ TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
   ASSERT_TRUE(until([&] { return !inst().changing("x"); }));
   EXPECT_EQ(inst().updateErr("x"), "");
   EXPECT_EQ(plugin::ReadOrigin(data / "plugins/x").Version, "v1.1.0");
+  // The update registers a new record, whose card replaces the old one on
+  // the list's next layout: a menu opened on the old card goes with it.
   ASSERT_TRUE(until([&] {
     card = cardOf("x");
     // The card builds its update pill only while an update waits.
     QQuickItem* pill = card ? item(card, "update") : nullptr;
-    return app->sources()->current()->id == "x" && card && (!pill || !pill->isVisible());
+    return app->sources()->current()->id == "x" && card &&
+           card->property("library").value<Library*>() == app->sources()->current() && (!pill || !pill->isVisible());
   }));
 
-  // The menu, then the question: Enter and Escape keep the plug-in. The
-  // list may build the card anew once the update lands: click the one shown.
+  // The menu, then the question: Enter and Escape keep the plug-in.
   ASSERT_TRUE(until([&] {
     card = cardOf("x");
     QQuickItem* more = card ? item(card, "more") : nullptr;

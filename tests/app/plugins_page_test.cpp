@@ -487,6 +487,90 @@ TEST_F(PluginsPageTest, AnEnabledCardLoadsItsAccountOnceADisabledOneNever) {
   EXPECT_EQ(account->property("who").toString(), "Ann 1");
 }
 
+// The word each card shows for its plug-in's state, read off the card.
+TEST_F(PluginsPageTest, EachCardSaysItsStatusWord) {
+  plugin("stplain", "stplain");
+  plugin("stin", "stin",
+         "export function account() { return { id: 'ann', name: 'Ann' }; }\n"
+         "export function signIn() { return null; }\n");
+  // Asked, and no one is signed in.
+  plugin("stout", "stout",
+         "export function account() { return null; }\n"
+         "export function signIn() { return null; }\n");
+  // Can sign in but cannot tell who is: signed out until it says otherwise.
+  plugin("stnone", "stnone", "export function signIn() { return null; }\n");
+  plugin("stoff", "stoff", "export function signIn() { return null; }\n");
+  launch();
+  page().setEnabled(lib("stoff"), false);
+  openPlugins();
+  const std::pair<const char*, const char*> cases[] = {
+      {"stplain", "Installed"}, {"stin", "Signed In"}, {"stout", "Signed Out"},
+      {"stnone", "Signed Out"}, {"stoff", "Off"}};
+  for (const auto& [id, want] : cases) {
+    page().setInstalledQuery(id);
+    QString shown;
+    EXPECT_TRUE(until([&, id = id, want = want] {
+      QQuickItem* card = cardOf(id);
+      QQuickItem* word = card ? item(card, "statusWord") : nullptr;
+      shown = word && word->isVisible() ? word->property("text").toString() : QString();
+      return shown == want;
+    }, 5000)) << id << " shows " << shown.toStdString();
+  }
+}
+
+// The card's round remove control shows while the card is hovered, except
+// for a plug-in being updated and for the only source left.
+TEST_F(PluginsPageTest, TheHoverRemoveControlHidesWhileUpdatingAndForTheOnlySource) {
+  openPlugins();
+  ASSERT_TRUE(until([&] { return cardOf("alpha") && cardOf("beta"); }));
+  settle();
+  auto control = [&](const char* id) { return cardOf(id) ? item(cardOf(id), "hover-remove") : nullptr; };
+  // Whether the card's control settles shown (or hidden) under the pointer.
+  // The pointer is put back onto the card whenever the card is not hovered:
+  // the grid may still be placing it, and windows of tests beside this one
+  // on the same screen take the hover away.
+  auto settles = [&](const char* id, bool shown) {
+    return until([&] {
+      QQuickItem* card = cardOf(id);
+      QQuickItem* c = control(id);
+      if (!card || !c) return false;
+      if (!card->property("hovered").toBool()) {
+        QTest::mouseMove(win, QPoint(2, win->height() - 2));
+        QTest::mouseMove(win, card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+        return false;
+      }
+      return c->property("shown").toBool() == shown && c->isEnabled() == shown && c->opacity() == (shown ? 1.0 : 0.0);
+    }, 5000);
+  };
+
+  // A plug-in's update held at its download.
+  std::promise<void> release;
+  std::shared_future<void> held = release.get_future().share();
+  app->pluginInstaller()->engine().fetch = [held](const std::string&,
+                                                  const std::filesystem::path&) -> Result<plugin::Pending> {
+    held.wait();
+    return Error::New("offline");
+  };
+  app->pluginInstaller()->updatePlugin(lib("alpha"));
+  ASSERT_TRUE(app->pluginInstaller()->changing("alpha"));
+
+  struct {
+    const char* id;
+    bool shows;
+  } const cases[] = {{"beta", true}, {"alpha", false}};
+  for (const auto& c : cases) EXPECT_TRUE(settles(c.id, c.shows)) << c.id;
+  // The update over, the control comes back.
+  release.set_value();
+  ASSERT_TRUE(until([&] { return !app->pluginInstaller()->changing("alpha"); }));
+  EXPECT_TRUE(settles("alpha", true));
+
+  // Every other source gone: the last one keeps its control hidden.
+  for (const char* id : {"local", "alpha", "gamma"}) app->sources()->remove(lib(id), nullptr);
+  ASSERT_EQ(app->sources()->allLibs().size(), 1u);
+  ASSERT_TRUE(until([&] { return installedIds() == std::vector<std::string>{"beta"}; }));
+  EXPECT_TRUE(settles("beta", false));
+}
+
 TEST_F(PluginsPageTest, AnInstalledCardGlowsOnceAndATabSwitchEndsIt) {
   answer(sample());
   openPlugins();

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vozo
@@ -20,39 +19,50 @@ IconButton {
     color: Kit.pal.muted
     label: Kit.T("More for %s", Kit.language).replace("%s", () => library ? library.name : "")
 
+    // Most cards' menus are never opened: each is made at its first click.
     onClicked: {
         fromGitHub = inst.hasGitHubOrigin(library)
-        menu.popup(more, 0, more.height + 4)
+        menu.active = true
+        const shown = menu.item as Menu
+        shown.popup(more, 0, more.height + 4)
     }
 
-    Menu {
+    // The loader owns the menu, so that it lives as long as the button.
+    // Qt 6.4's Loader refuses a bound component: the menu reads the
+    // button's ids unbound.
+    // qmllint disable unqualified
+    Loader {
         id: menu
-        objectName: "pluginMenu"
-        MenuItem {
-            objectName: "checkForUpdates"
-            text: Kit.T("Check for Updates", Kit.language)
-            visible: more.fromGitHub
-            height: visible ? implicitHeight : 0
-            enabled: {
-                void more.inst.rev
-                return more.inst.checkedOf(more.library) !== 1 && !more.inst.changingLib(more.library)
+        active: false
+        sourceComponent: Menu {
+            objectName: "pluginMenu"
+            MenuItem {
+                objectName: "checkForUpdates"
+                text: Kit.T("Check for Updates", Kit.language)
+                visible: more.fromGitHub
+                height: visible ? implicitHeight : 0
+                enabled: {
+                    void more.inst.rev
+                    return more.inst.checkedOf(more.library) !== 1 && !more.inst.changingLib(more.library)
+                }
+                onTriggered: more.inst.checkPluginUpdate(more.library)
             }
-            onTriggered: more.inst.checkPluginUpdate(more.library)
-        }
-        MenuItem {
-            objectName: "showFolder"
-            text: Kit.T("Show Folder", Kit.language)
-            onTriggered: more.inst.showFolder(more.library)
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "remove"
-            text: Kit.T("Remove…", Kit.language)
-            enabled: {
-                void more.inst.rev
-                return more.inst.canRemove(more.library)
+            MenuItem {
+                objectName: "showFolder"
+                text: Kit.T("Show Folder", Kit.language)
+                onTriggered: more.inst.showFolder(more.library)
             }
-            onTriggered: more.inst.askRemove(more.library)
+            MenuSeparator {}
+            MenuItem {
+                objectName: "remove"
+                text: Kit.T("Remove…", Kit.language)
+                enabled: {
+                    void more.inst.rev
+                    return more.inst.canRemove(more.library)
+                }
+                onTriggered: more.inst.askRemove(more.library)
+            }
         }
     }
+    // qmllint enable unqualified
 }
