@@ -35,22 +35,34 @@ Item {
     // A kept picture being taken: asked for and not yet drawn.
     readonly property bool taking: root.asked || root.due
     property bool asked: false
-    // refresh(), once the window has drawn its next frame: a picture taken
-    // in a dialog's opening frame would double that frame, in which the page
-    // beneath still shows through all but a few hundredths.
-    property bool due: false
+    // refresh(), on the frame after the next one: a picture taken in a
+    // dialog's opening frame would double that frame, in which the page
+    // beneath still shows through all but a few hundredths. The frame after
+    // is told by its preparation, not by a swap: while the window draws
+    // without pause, the next swap is often of the frame already under way,
+    // drawn before the dialog showed.
+    readonly property bool due: root.framesToWait > 0
+    property int framesToWait: 0
     function refreshAfterFrame() {
-        root.due = true
+        root.framesToWait = 2
     }
     Connections {
         target: root.Window.window
         enabled: root.due
-        function onFrameSwapped() {
-            root.due = false
-            root.refresh()
+        function onAfterAnimating() {
+            root.framesToWait -= 1
+            if (root.framesToWait > 0)
+                root.Window.window.update()
+            else
+                root.refresh()
         }
     }
+    // A kept picture is first taken by refresh(): a layer takes its picture
+    // the first time it is drawn, which would take it twice on a dialog's
+    // first opening, once in its opening frame.
+    property bool held: root.kept
     function refresh() {
+        root.held = false
         if (root.kept) {
             root.follow()
             root.asked = true
@@ -95,7 +107,7 @@ Item {
         id: picture
         objectName: "backdropPicture"
         anchors.fill: parent
-        sourceItem: root.source
+        sourceItem: root.held ? null : root.source
         sourceRect: root.area
         textureSize.width: Math.max(1, Math.ceil(root.width / root.shrink))
         textureSize.height: Math.max(1, Math.ceil(root.height / root.shrink))
@@ -158,7 +170,7 @@ Item {
         id: keptPicture
         objectName: "keptBackdrop"
         anchors.fill: parent
-        sourceItem: root.kept ? down : null
+        sourceItem: root.kept && !root.held ? down : null
         visible: root.kept
         textureSize: picture.textureSize
         smooth: true

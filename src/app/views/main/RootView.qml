@@ -107,7 +107,7 @@ ThemeRoot {
         // Its first opening builds a body of many controls in one frame.
         ahead: true
         alsoAhead: ["InstalledDetailContent.qml", "CommunityDetailContent.qml", "SettingTextField.qml",
-            "SettingSwitch.qml", "SettingPassword.qml", "SettingChoice.qml"]
+            "SettingSwitch.qml", "SettingPassword.qml", "SettingChoice.qml", "SettingButtons.qml", "SettingLink.qml"]
     }
     LayerSlot {
         id: installSlot

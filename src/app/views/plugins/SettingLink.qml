@@ -10,9 +10,11 @@ T.AbstractButton {
     id: link
     objectName: "link"
 
-    property string address
+    // The setting whose link this is.
+    required property SourceSetting setting
+    readonly property string address: setting.info.link
 
-    width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
+    width: Math.min(implicitWidth, setting.width)
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight
     padding: 0

@@ -46,29 +46,14 @@ Column {
                                          { setting: setting })
     }
 
-    Row {
+    // Most settings never show their buttons or a link: those are made only
+    // while they show, so a body of a dozen settings builds in fewer items.
+    Loader {
         objectName: "buttons"
-        visible: setting.typed && (setting.control === "password" || setting.edit.failed === true)
-        spacing: 8
-        topPadding: 4
-        PillButton {
-            objectName: "save"
-            label: Kit.T("Save changes", Kit.language)
-            implicitHeight: 30
-            enabled: setting.edit.buttons === true
-            opacity: enabled ? 1 : 0.5
-            onClicked: setting.ss.save(setting.library, setting.key)
-        }
-        PillButton {
-            objectName: "discard"
-            label: Kit.T("Discard changes", Kit.language)
-            implicitHeight: 30
-            fill: "subtle"
-            textColor: Kit.pal.text
-            enabled: setting.edit.buttons === true
-            opacity: enabled ? 1 : 0.5
-            onClicked: setting.ss.discard(setting.library, setting.key)
-        }
+        readonly property bool wanted: setting.typed && (setting.control === "password" || setting.edit.failed === true)
+        active: wanted
+        visible: wanted
+        Component.onCompleted: setSource("SettingButtons.qml", { setting: setting })
     }
 
     Text {
@@ -82,8 +67,9 @@ Column {
         lineHeight: 1.4
         color: Kit.pal.muted
     }
-    SettingLink {
-        visible: address !== ""
-        address: setting.info.link
+    Loader {
+        active: setting.info.link !== ""
+        visible: active
+        Component.onCompleted: setSource("SettingLink.qml", { setting: setting })
     }
 }
