@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/kit/motion.h"
 
@@ -27,6 +28,47 @@ QPainterPath rounded(const QRectF& r, double radius) {
   QPainterPath p;
   p.addRoundedRect(r, radius, radius);
   return p;
+}
+
+// A copy of picture at size, kept while it is drawn again: a small or
+// blurred picture stretched anew on every paint costs a filtered lookup for
+// every pixel it covers. A few per thread, as paints may run on the render
+// thread.
+const QImage& fittedCopy(const QImage& picture, QSize size) {
+  struct kept {
+    qint64 key;
+    QSize size;
+    QImage image;
+  };
+  thread_local std::vector<kept> copies;
+  for (auto it = copies.begin(); it != copies.end(); ++it) {
+    if (it->key == picture.cacheKey() && it->size == size) {
+      std::rotate(copies.begin(), it, it + 1);
+      return copies.front().image;
+    }
+  }
+  if (copies.size() >= 8) copies.pop_back();
+  copies.insert(copies.begin(), {picture.cacheKey(), size,
+                                 picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
+  return copies.front().image;
+}
+
+// Draws picture stretched over rect as drawImage does, from a copy at the
+// size it covers on the device where the painter only moves and scales.
+void drawFitted(QPainter& painter, const QRectF& rect, const QImage& picture) {
+  const QTransform& t = painter.deviceTransform();
+  if (picture.isNull() || t.type() > QTransform::TxScale) {
+    painter.drawImage(rect, picture);
+    return;
+  }
+  const double sx = std::abs(t.m11()), sy = std::abs(t.m22());
+  const QSize size(static_cast<int>(std::lround(rect.width() * sx)), static_cast<int>(std::lround(rect.height() * sy)));
+  if (size.isEmpty()) return;
+  if (size == picture.size()) {
+    painter.drawImage(rect, picture);
+    return;
+  }
+  painter.drawImage(QRectF(rect.topLeft(), QSizeF(size.width() / sx, size.height() / sy)), fittedCopy(picture, size));
 }
 
 void strokeRounded(QPainter& painter, const QRectF& r, double radius, double width, const QColor& colour) {
@@ -200,7 +242,7 @@ void drawRoundShadow(QPainter& painter, const QRectF& rect, double radius, QPoin
   if (s.image.isNull()) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(s.rect, s.image);
+  drawFitted(painter, s.rect, s.image);
   painter.restore();
 }
 
@@ -236,7 +278,7 @@ void drawDailyGround(QPainter& painter, const QImage* bitmap, const QRectF& box,
     painter.save();
     painter.setOpacity(71 / 255.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(coverRect(box), *bitmap);
+    drawFitted(painter, coverRect(box), *bitmap);
     painter.restore();
   }
 
