@@ -364,10 +364,36 @@ void drawDailySweep(QPainter& painter, const QRectF& box, double sweep) {
 }
 
 void drawDailyEdge(QPainter& painter, const QRectF& box) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  strokeRounded(painter, box, 24, 1, white(26));
-  painter.restore();
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || box.isEmpty()) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    strokeRounded(painter, box, 24, 1, white(26));
+    painter.restore();
+    return;
+  }
+  // Stroking the rounded outline walks the whole card: the outline of one
+  // size, at one place between pixels, is kept as a picture and laid on
+  // whole pixels.
+  struct kept {
+    QSizeF size;
+    QPointF offset;
+    QImage image;
+  };
+  thread_local kept edge;
+  const QPointF at = t.map(box.topLeft());
+  const QPointF offset = at - QPointF(std::floor(at.x()), std::floor(at.y()));
+  if (edge.image.isNull() || edge.size != box.size() || edge.offset != offset) {
+    edge.size = box.size();
+    edge.offset = offset;
+    edge.image = QImage(static_cast<int>(std::ceil(box.width() + offset.x())),
+                        static_cast<int>(std::ceil(box.height() + offset.y())), QImage::Format_ARGB32_Premultiplied);
+    edge.image.fill(Qt::transparent);
+    QPainter p(&edge.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    strokeRounded(p, QRectF(offset, box.size()), 24, 1, white(26));
+  }
+  painter.drawImage(box.topLeft() - offset, edge.image);
 }
 
 void drawDailyBackdrop(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX, double ripple,
