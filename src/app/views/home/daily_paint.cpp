@@ -326,15 +326,39 @@ void drawDailyStill(QPainter& painter, const QImage* bitmap, const QRectF& box, 
 }
 
 void drawDailyRings(QPainter& painter, const QRectF& box, double centreX, double ripple) {
+  const QPointF c(centreX, box.y() + box.height() / 2);
+  // Clipping to the rounded outline costs each ring three times what the
+  // box's rectangle does, and only rings through a corner's square meet the
+  // rounding. White over white in any order looks the same, so those are
+  // drawn after the rest.
+  const auto throughCorner = [&](double radius) {
+    for (const QPointF corner : {box.topLeft(), box.topRight() - QPointF(24, 0), box.bottomLeft() - QPointF(0, 24),
+                                 box.bottomRight() - QPointF(24, 24)}) {
+      const QRectF square(corner, QSizeF(24, 24));
+      const double nx = std::clamp(c.x(), square.left(), square.right()) - c.x();
+      const double ny = std::clamp(c.y(), square.top(), square.bottom()) - c.y();
+      const double fx = std::max(std::abs(square.left() - c.x()), std::abs(square.right() - c.x()));
+      const double fy = std::max(std::abs(square.top() - c.y()), std::abs(square.bottom() - c.y()));
+      // The pen's half width and a pixel of antialiasing either side.
+      if (radius + 1.5 >= std::hypot(nx, ny) && radius - 1.5 <= std::hypot(fx, fy)) return true;
+    }
+    return false;
+  };
+  const std::vector<dailyRing> rings = dailyRings(box.width(), box.height(), ripple);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setClipPath(rounded(box, 24));
-  const double cy = box.y() + box.height() / 2;
   painter.setBrush(Qt::NoBrush);
-  for (const dailyRing& ring : dailyRings(box.width(), box.height(), ripple)) {
-    if (ring.alpha <= 0) continue;
-    painter.setPen(QPen(white(ring.alpha), 1));
-    painter.drawEllipse(QPointF(centreX, cy), ring.radius, ring.radius);
+  for (const bool corners : {false, true}) {
+    if (corners) {
+      painter.setClipPath(rounded(box, 24));
+    } else {
+      painter.setClipRect(box);
+    }
+    for (const dailyRing& ring : rings) {
+      if (ring.alpha <= 0 || throughCorner(ring.radius) != corners) continue;
+      painter.setPen(QPen(white(ring.alpha), 1));
+      painter.drawEllipse(c, ring.radius, ring.radius);
+    }
   }
   painter.restore();
 }
