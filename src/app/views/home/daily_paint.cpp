@@ -30,45 +30,58 @@ QPainterPath rounded(const QRectF& r, double radius) {
   return p;
 }
 
-// A copy of picture at size, kept while it is drawn again: a small or
-// blurred picture stretched anew on every paint costs a filtered lookup for
-// every pixel it covers. A few per thread, as paints may run on the render
-// thread.
-const QImage& fittedCopy(const QImage& picture, QSize size) {
+// The part of picture scaled to size, kept while it is drawn again: a small
+// or blurred picture stretched anew on every paint costs a filtered lookup
+// for every pixel it covers. A few per thread, as paints may run on the
+// render thread.
+const QImage& fittedCopy(const QImage& picture, QSize size, QRect part) {
   struct kept {
     qint64 key;
     QSize size;
+    QRect part;
     QImage image;
   };
   thread_local std::vector<kept> copies;
   for (auto it = copies.begin(); it != copies.end(); ++it) {
-    if (it->key == picture.cacheKey() && it->size == size) {
+    if (it->key == picture.cacheKey() && it->size == size && it->part == part) {
       std::rotate(copies.begin(), it, it + 1);
       return copies.front().image;
     }
   }
-  if (copies.size() >= 8) copies.pop_back();
-  copies.insert(copies.begin(), {picture.cacheKey(), size,
-                                 picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
+  if (copies.size() >= 6) copies.pop_back();
+  QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (part != scaled.rect()) scaled = scaled.copy(part);
+  copies.insert(copies.begin(), {picture.cacheKey(), size, part, std::move(scaled)});
   return copies.front().image;
 }
 
 // Draws picture stretched over rect as drawImage does, from a copy at the
-// size it covers on the device where the painter only moves and scales.
+// size it covers on the device where the painter only moves and scales; of
+// that copy only what the clip lets through is kept (the artwork covers a
+// square much taller than the card).
 void drawFitted(QPainter& painter, const QRectF& rect, const QImage& picture) {
   const QTransform& t = painter.deviceTransform();
-  if (picture.isNull() || t.type() > QTransform::TxScale) {
+  if (picture.isNull() || t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) {
     painter.drawImage(rect, picture);
     return;
   }
-  const double sx = std::abs(t.m11()), sy = std::abs(t.m22());
+  const double sx = t.m11(), sy = t.m22();
   const QSize size(static_cast<int>(std::lround(rect.width() * sx)), static_cast<int>(std::lround(rect.height() * sy)));
   if (size.isEmpty()) return;
   if (size == picture.size()) {
     painter.drawImage(rect, picture);
     return;
   }
-  painter.drawImage(QRectF(rect.topLeft(), QSizeF(size.width() / sx, size.height() / sy)), fittedCopy(picture, size));
+  QRect part(QPoint(0, 0), size);
+  if (painter.hasClipping()) {
+    const QRectF seen = painter.clipBoundingRect();
+    part &= QRectF((seen.x() - rect.x()) * sx, (seen.y() - rect.y()) * sy, seen.width() * sx, seen.height() * sy)
+                .toAlignedRect()
+                .adjusted(-1, -1, 1, 1);
+    if (part.isEmpty()) return;
+  }
+  painter.drawImage(QRectF(rect.x() + part.x() / sx, rect.y() + part.y() / sy, part.width() / sx, part.height() / sy),
+                    fittedCopy(picture, size, part));
 }
 
 void strokeRounded(QPainter& painter, const QRectF& r, double radius, double width, const QColor& colour) {
