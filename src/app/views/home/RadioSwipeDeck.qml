@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vozo
 import Vozo.Kit
 
@@ -57,23 +56,15 @@ CarouselStage {
                     delta: deck.motion.delta(slot.index, deck.motion.position)
                 }
 
-                Rectangle {
-                    id: caster
+                // One blur shared by every card: a drop shadow of its own built
+                // layers and shaders for each card that came within reach.
+                BoxShadow {
                     anchors.fill: parent
-                    anchors.margins: 8
-                    radius: 22
-                    color: "black"
-                    visible: false
-                }
-                DropShadow {
-                    anchors.fill: caster
-                    source: caster
-                    verticalOffset: 14
-                    radius: 16
-                    samples: 33
-                    // The blur is drawn once into a texture and again only when the shadow
-                    // changes, not on every frame the window draws.
-                    cached: true
+                    inset: 8
+                    offsetY: 14
+                    blur: 16
+                    reach: 16
+                    corner: 22
                     color: Kit.pal.coverShadow
                 }
 

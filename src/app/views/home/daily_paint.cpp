@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/kit/motion.h"
 
@@ -27,6 +28,60 @@ QPainterPath rounded(const QRectF& r, double radius) {
   QPainterPath p;
   p.addRoundedRect(r, radius, radius);
   return p;
+}
+
+// The part of picture scaled to size, kept while it is drawn again: a small
+// or blurred picture stretched anew on every paint costs a filtered lookup
+// for every pixel it covers. A few per thread, as paints may run on the
+// render thread.
+const QImage& fittedCopy(const QImage& picture, QSize size, QRect part) {
+  struct kept {
+    qint64 key;
+    QSize size;
+    QRect part;
+    QImage image;
+  };
+  thread_local std::vector<kept> copies;
+  for (auto it = copies.begin(); it != copies.end(); ++it) {
+    if (it->key == picture.cacheKey() && it->size == size && it->part == part) {
+      std::rotate(copies.begin(), it, it + 1);
+      return copies.front().image;
+    }
+  }
+  if (copies.size() >= 6) copies.pop_back();
+  QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (part != scaled.rect()) scaled = scaled.copy(part);
+  copies.insert(copies.begin(), {picture.cacheKey(), size, part, std::move(scaled)});
+  return copies.front().image;
+}
+
+// Draws picture stretched over rect as drawImage does, from a copy at the
+// size it covers on the device where the painter only moves and scales; of
+// that copy only what the clip lets through is kept (the artwork covers a
+// square much taller than the card).
+void drawFitted(QPainter& painter, const QRectF& rect, const QImage& picture) {
+  const QTransform& t = painter.deviceTransform();
+  if (picture.isNull() || t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) {
+    painter.drawImage(rect, picture);
+    return;
+  }
+  const double sx = t.m11(), sy = t.m22();
+  const QSize size(static_cast<int>(std::lround(rect.width() * sx)), static_cast<int>(std::lround(rect.height() * sy)));
+  if (size.isEmpty()) return;
+  if (size == picture.size()) {
+    painter.drawImage(rect, picture);
+    return;
+  }
+  QRect part(QPoint(0, 0), size);
+  if (painter.hasClipping()) {
+    const QRectF seen = painter.clipBoundingRect();
+    part &= QRectF((seen.x() - rect.x()) * sx, (seen.y() - rect.y()) * sy, seen.width() * sx, seen.height() * sy)
+                .toAlignedRect()
+                .adjusted(-1, -1, 1, 1);
+    if (part.isEmpty()) return;
+  }
+  painter.drawImage(QRectF(rect.x() + part.x() / sx, rect.y() + part.y() / sy, part.width() / sx, part.height() / sy),
+                    fittedCopy(picture, size, part));
 }
 
 void strokeRounded(QPainter& painter, const QRectF& r, double radius, double width, const QColor& colour) {
@@ -200,7 +255,7 @@ void drawRoundShadow(QPainter& painter, const QRectF& rect, double radius, QPoin
   if (s.image.isNull()) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(s.rect, s.image);
+  drawFitted(painter, s.rect, s.image);
   painter.restore();
 }
 
@@ -236,7 +291,7 @@ void drawDailyGround(QPainter& painter, const QImage* bitmap, const QRectF& box,
     painter.save();
     painter.setOpacity(71 / 255.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(coverRect(box), *bitmap);
+    drawFitted(painter, coverRect(box), *bitmap);
     painter.restore();
   }
 
@@ -284,15 +339,39 @@ void drawDailyStill(QPainter& painter, const QImage* bitmap, const QRectF& box, 
 }
 
 void drawDailyRings(QPainter& painter, const QRectF& box, double centreX, double ripple) {
+  const QPointF c(centreX, box.y() + box.height() / 2);
+  // Clipping to the rounded outline costs each ring three times what the
+  // box's rectangle does, and only rings through a corner's square meet the
+  // rounding. White over white in any order looks the same, so those are
+  // drawn after the rest.
+  const auto throughCorner = [&](double radius) {
+    for (const QPointF corner : {box.topLeft(), box.topRight() - QPointF(24, 0), box.bottomLeft() - QPointF(0, 24),
+                                 box.bottomRight() - QPointF(24, 24)}) {
+      const QRectF square(corner, QSizeF(24, 24));
+      const double nx = std::clamp(c.x(), square.left(), square.right()) - c.x();
+      const double ny = std::clamp(c.y(), square.top(), square.bottom()) - c.y();
+      const double fx = std::max(std::abs(square.left() - c.x()), std::abs(square.right() - c.x()));
+      const double fy = std::max(std::abs(square.top() - c.y()), std::abs(square.bottom() - c.y()));
+      // The pen's half width and a pixel of antialiasing either side.
+      if (radius + 1.5 >= std::hypot(nx, ny) && radius - 1.5 <= std::hypot(fx, fy)) return true;
+    }
+    return false;
+  };
+  const std::vector<dailyRing> rings = dailyRings(box.width(), box.height(), ripple);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setClipPath(rounded(box, 24));
-  const double cy = box.y() + box.height() / 2;
   painter.setBrush(Qt::NoBrush);
-  for (const dailyRing& ring : dailyRings(box.width(), box.height(), ripple)) {
-    if (ring.alpha <= 0) continue;
-    painter.setPen(QPen(white(ring.alpha), 1));
-    painter.drawEllipse(QPointF(centreX, cy), ring.radius, ring.radius);
+  for (const bool corners : {false, true}) {
+    if (corners) {
+      painter.setClipPath(rounded(box, 24));
+    } else {
+      painter.setClipRect(box);
+    }
+    for (const dailyRing& ring : rings) {
+      if (ring.alpha <= 0 || throughCorner(ring.radius) != corners) continue;
+      painter.setPen(QPen(white(ring.alpha), 1));
+      painter.drawEllipse(c, ring.radius, ring.radius);
+    }
   }
   painter.restore();
 }
@@ -322,10 +401,36 @@ void drawDailySweep(QPainter& painter, const QRectF& box, double sweep) {
 }
 
 void drawDailyEdge(QPainter& painter, const QRectF& box) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  strokeRounded(painter, box, 24, 1, white(26));
-  painter.restore();
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || box.isEmpty()) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    strokeRounded(painter, box, 24, 1, white(26));
+    painter.restore();
+    return;
+  }
+  // Stroking the rounded outline walks the whole card: the outline of one
+  // size, at one place between pixels, is kept as a picture and laid on
+  // whole pixels.
+  struct kept {
+    QSizeF size;
+    QPointF offset;
+    QImage image;
+  };
+  thread_local kept edge;
+  const QPointF at = t.map(box.topLeft());
+  const QPointF offset = at - QPointF(std::floor(at.x()), std::floor(at.y()));
+  if (edge.image.isNull() || edge.size != box.size() || edge.offset != offset) {
+    edge.size = box.size();
+    edge.offset = offset;
+    edge.image = QImage(static_cast<int>(std::ceil(box.width() + offset.x())),
+                        static_cast<int>(std::ceil(box.height() + offset.y())), QImage::Format_ARGB32_Premultiplied);
+    edge.image.fill(Qt::transparent);
+    QPainter p(&edge.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    strokeRounded(p, QRectF(offset, box.size()), 24, 1, white(26));
+  }
+  painter.drawImage(box.topLeft() - offset, edge.image);
 }
 
 void drawDailyBackdrop(QPainter& painter, const QImage* bitmap, const QRectF& box, double centreX, double ripple,

@@ -1,15 +1,11 @@
 #include "app/views/home/radio_hero.h"
 
 #include <QDateTime>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "app/artwork/art_cache.h"
 #include "app/artwork/art_picture.h"
@@ -268,43 +264,6 @@ void HeroBars::paint(QPainter* painter) {
   bars_.step(std::chrono::steady_clock::now(), true, levels);
   kit::drawBars(*painter, bars_, 4, 0, 0, w, h, 3, color_);
   if (isVisible() && !tick_.isActive()) tick_.start();
-}
-
-void HeroBackdrop::setBase(const QColor& c) {
-  if (base_ == c) return;
-  base_ = c;
-  Q_EMIT changed();
-  update();
-}
-
-void HeroBackdrop::setGlow(const QColor& c) {
-  if (glow_ == c) return;
-  glow_ = c;
-  Q_EMIT changed();
-  update();
-}
-
-void HeroBackdrop::paint(QPainter* painter) {
-  ++paints_;
-  painter->setRenderHint(QPainter::Antialiasing);
-  const QRectF r(0, 0, width(), height());
-  QPainterPath clip;
-  clip.addRoundedRect(r, 24, 24);
-  // 125° as a page draws it: from the upper left towards the lower right.
-  const double a = (125 - 90) * std::numbers::pi / 180;
-  const QPointF c = r.center();
-  const double half = std::fabs(r.width() / 2 * std::cos(a)) + std::fabs(r.height() / 2 * std::sin(a));
-  const QPointF d(std::cos(a) * half, std::sin(a) * half);
-  QLinearGradient lin(c - d, c + d);
-  lin.setColorAt(0, base_);
-  lin.setColorAt(0.72, glow_);
-  lin.setColorAt(1, base_);
-  painter->fillPath(clip, lin);
-  const double radius = std::max(0.42 * r.width(), 240.0);
-  QRadialGradient light(QPointF(0.76 * r.width(), 0.45 * r.height()), radius);
-  light.setColorAt(0, QColor(255, 255, 255, 36));
-  light.setColorAt(1, QColor(255, 255, 255, 0));
-  painter->fillPath(clip, light);
 }
 
 }  // namespace vozo::app

@@ -150,31 +150,4 @@ class HeroBars : public QQuickPaintedItem {
   int frames_ = 0;
 };
 
-// The panel's background: a 125° gradient base → glow → base with a soft
-// white light at the upper right, in a rounded rectangle. It paints again
-// only when a colour changes.
-class HeroBackdrop : public QQuickPaintedItem {
-  Q_OBJECT
-  QML_ELEMENT
-  Q_PROPERTY(QColor base READ base WRITE setBase NOTIFY changed)
-  Q_PROPERTY(QColor glow READ glow WRITE setGlow NOTIFY changed)
-  Q_PROPERTY(int paints READ paints NOTIFY changed)
-
- public:
-  explicit HeroBackdrop(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {}
-  QColor base() const { return base_; }
-  void setBase(const QColor& c);
-  QColor glow() const { return glow_; }
-  void setGlow(const QColor& c);
-  int paints() const { return paints_; }
-  void paint(QPainter* painter) override;
-
- Q_SIGNALS:
-  void changed();
-
- private:
-  QColor base_{"#333333"}, glow_{"#555555"};
-  int paints_ = 0;
-};
-
 }  // namespace vozo::app
