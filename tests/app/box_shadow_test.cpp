@@ -17,16 +17,22 @@ namespace vozo::app::testing {
 // shadow of the same look blurred on the GPU: side by side over white, each
 // under the same opaque box, no pixel differs by more than 16 levels (the
 // steepest row, just under the box, where the effect's taps lie half a pixel off). A
-// covered shadow leaves out only what its box hides.
+// covered shadow leaves out only what its box hides. The effect's widest
+// blur also darkens the antialiased rim of the box over it (the drawer's
+// border covers that rim), so there the rim itself is not compared.
 TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
   struct look {
     const char* name;
     int inset, y, blur;
     int corner;
     bool covered;
+    int samples = 33;
+    bool rim = true;  // whether the box's rim is compared
   };
+  // The last is the peek drawer's: a wide blur reaching as far as it spreads.
   for (const look& c : {look{"resting", 6, 10, 12, 20, false}, look{"lifted", 8, 24, 25, 20, false},
-                        look{"front-covered", 8, 18, 21, 20, true}, look{"small", 6, 4, 7, 16, true}}) {
+                        look{"front-covered", 8, 18, 21, 20, true}, look{"small", 6, 4, 7, 16, true},
+                        look{"drawer", 0, 12, 36, 20, true, 73, false}}) {
     SCOPED_TRACE(c.name);
     auto view = showQml(QString(R"(
       import Qt5Compat.GraphicalEffects
@@ -36,7 +42,7 @@ TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
           x: 40; y: 40; width: 200; height: 200
           Rectangle { id: caster; anchors.fill: parent; anchors.margins: %1; radius: %4; color: "black"; visible: false }
           DropShadow {
-            anchors.fill: caster; source: caster; verticalOffset: %2; radius: %3; samples: 33
+            anchors.fill: caster; source: caster; verticalOffset: %2; radius: %3; samples: %6
             cached: true; color: "#80203040"; transparentBorder: true
           }
           Rectangle { anchors.fill: parent; radius: %4; color: "#c04020" }
@@ -45,7 +51,7 @@ TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
           x: 320; y: 40; width: 200; height: 200
           BoxShadow {
             objectName: "shadow"; anchors.fill: parent; inset: %1; offsetY: %2; blur: %3; corner: %4
-            reach: 16; color: "#80203040"; covered: %5
+            reach: %7; color: "#80203040"; covered: %5
           }
           Rectangle { anchors.fill: parent; radius: %4; color: "#c04020" }
         }
@@ -55,6 +61,8 @@ TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
                             .arg(c.blur)
                             .arg(c.corner)
                             .arg(c.covered ? c.corner : -1)
+                            .arg(c.samples)
+                            .arg(c.samples / 2)
                             .toUtf8(),
                         {560, 280});
     ASSERT_NE(child(*view, "shadow"), nullptr);
@@ -66,6 +74,10 @@ TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
       int most = 0;
       for (int y = 0; y < 280; ++y) {
         for (int x = 0; x < 280; ++x) {
+          // How far the pixel's centre lies outside the box, at 40, 40.
+          const double qx = std::abs(x + 0.5 - 140) - (100 - c.corner), qy = std::abs(y + 0.5 - 140) - (100 - c.corner);
+          const double out = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - c.corner;
+          if (!c.rim && std::abs(out) < 1.5) continue;
           const QRgb a = shot.pixel(x, y), b = shot.pixel(x + 280, y);
           most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                            std::abs(qBlue(a) - qBlue(b))});

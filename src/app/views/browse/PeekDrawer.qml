@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vozo
 import Vozo.Kit
 
@@ -57,23 +56,17 @@ Item {
         x: overlay.width - 14 - width + 460 * (1 - Number(drawerMotion.value))
         opacity: Number(drawerMotion.value)
 
-        Rectangle {
-            id: caster
+        // Drawn from one small blurred picture for the run: the drop shadow
+        // blurred a window-high texture whenever a drawer was made.
+        BoxShadow {
             anchors.fill: parent
-            radius: 20
-            color: "black"
-            visible: false
-        }
-        DropShadow {
-            anchors.fill: caster
-            source: caster
-            horizontalOffset: 0
-            verticalOffset: 12
-            radius: 36
-            samples: 73
-            spread: 0
-            cached: true
+            corner: 20
+            blur: 36
+            offsetY: 12
+            reach: 36
             color: Kit.pal.peekShadow
+            // The drawer's own box hides the middle.
+            covered: 20
         }
         Rectangle {
             anchors.fill: parent
