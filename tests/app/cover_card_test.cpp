@@ -168,7 +168,8 @@ TEST(CoverCards, MenusFollowTheActions) {
   auto* openOnly = child(*view, "openOnly");
   QTest::mouseClick(view.get(), Qt::RightButton, {}, centreOf(item(openOnly, "cover")));
   QTest::qWait(100);
-  EXPECT_FALSE(openOnly->findChild<QObject*>("extraMenu")->property("visible").toBool());
+  const QObject* none = openOnly->findChild<QObject*>("extraMenu");
+  EXPECT_TRUE(none == nullptr || !none->property("visible").toBool());
   EXPECT_EQ(root->property("opens").toInt(), 0);
 }
 

@@ -201,15 +201,24 @@ Column {
         }
     }
 
-    // A secondary click opens the extra items alone, when there are any.
+    // A secondary click opens the extra items alone, when there are any; the
+    // menu is made at the first such click.
+    property CoverMenu extra: null
     TapHandler {
         acceptedButtons: Qt.RightButton
         enabled: !!card.actions.extraMenu
-        onTapped: extra.popup()
+        onTapped: {
+            if (!card.extra)
+                card.extra = extraMaker.createObject(card) as CoverMenu
+            card.extra.popup()
+        }
     }
-    CoverMenu {
-        id: extra
-        objectName: "extraMenu"
-        filler: menu => card.actions.extraMenu(menu)
+    Component {
+        id: extraMaker
+        CoverMenu {
+            objectName: "extraMenu"
+            // A callback handed in: qmllint cannot know it is one.
+            filler: menu => card.actions.extraMenu(menu)  // qmllint disable
+        }
     }
 }

@@ -3,7 +3,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Vozo.Kit
 
-// A small round "More" button that opens a menu filled by `filler`.
+// A small round "More" button that opens a menu filled by `filler`. The
+// menu is made at the first click, so that a grid of cards carries none.
 T.AbstractButton {
     id: root
 
@@ -11,7 +12,8 @@ T.AbstractButton {
     property real radius: 5
     property var filler
     property color glyphColor: Kit.pal.cardSubtitle
-    readonly property alias menu: menu
+    // The menu, once made.
+    property CoverMenu menu: null
 
     width: size
     height: size
@@ -43,10 +45,16 @@ T.AbstractButton {
         }
     }
 
-    onClicked: menu.popup(root, 0, root.height)
+    onClicked: {
+        if (!root.menu)
+            root.menu = maker.createObject(root) as CoverMenu
+        root.menu.popup(root, 0, root.height)
+    }
 
-    CoverMenu {
-        id: menu
-        filler: root.filler
+    Component {
+        id: maker
+        CoverMenu {
+            filler: root.filler
+        }
     }
 }

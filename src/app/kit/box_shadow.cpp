@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vozo::app::kit {
@@ -28,8 +29,28 @@ struct shadowNode : QSGGeometryNode {
   QSGGeometry geometry;
   QSGTextureMaterial material;
   std::unique_ptr<QSGTexture> texture;
-  QSizeF pictureSize;  // in item units
+  // The picture's box in device pixels, and per axis the width of its
+  // slices (0: drawn whole, stretched over the box).
+  int boxW = 0, boxH = 0, sliceX = 0, sliceY = 0;
 };
+
+// Between its corners' slices a box's blurred shadow repeats one row or
+// column: once past the corner's arc and the kernel's reach, the blur sees
+// the same straight edge. So a long side is drawn from a picture only long
+// enough for both slices and a few repeating pixels, stretched, and every
+// box longer than that shares one picture.
+constexpr int repeating = 4;
+
+int kernelHalf(double blur) { return blur <= 0 ? 0 : static_cast<int>(std::ceil(blur - 0.5)); }
+
+// The picture's length along a side of `length` device pixels, and the
+// width of its slices then (0 when the side is drawn whole).
+std::pair<int, int> foldOf(int length, double corner, double blur, int reach) {
+  const int arc = static_cast<int>(std::ceil(corner)), half = kernelHalf(blur);
+  const int folded = 2 * (arc + half) + repeating;
+  if (length <= folded) return {length, 0};
+  return {folded, reach + arc + half};
+}
 
 using pictureKey = std::tuple<int, int, double, double, int, QRgb>;
 
@@ -44,7 +65,7 @@ constexpr size_t keptPictures = 24;
 std::vector<float> kernelOf(double blur) {
   if (blur <= 0) return {1.f};
   const double deviation = std::max(0.1, (blur + 1) / 3.3333);
-  const int half = static_cast<int>(std::ceil(blur - 0.5));
+  const int half = kernelHalf(blur);
   std::vector<float> k(static_cast<size_t>(2 * half + 1));
   double sum = 0;
   for (int i = -half; i <= half; ++i) {
@@ -102,10 +123,7 @@ BoxShadow::BoxShadow(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(ItemHasContents);
   settle_.setSingleShot(true);
   settle_.setInterval(120);
-  connect(&settle_, &QTimer::timeout, this, [this] {
-    pictureChanged_ = true;
-    update();
-  });
+  connect(&settle_, &QTimer::timeout, this, [this] { update(); });
 }
 
 void BoxShadow::set(qreal& field, qreal v) {
@@ -176,54 +194,93 @@ QSGNode* BoxShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   }
   const double dpr = window()->effectiveDevicePixelRatio();
   const int reachPx = static_cast<int>(std::round(reach_ * dpr));
-  if (pictureChanged_) {
-    const QImage pic = picture(static_cast<int>(std::round(boxW * dpr)), static_cast<int>(std::round(boxH * dpr)),
-                               corner_ * dpr, blur_ * dpr, reachPx, color_);
+  const int wPx = std::max(1, static_cast<int>(std::round(boxW * dpr)));
+  const int hPx = std::max(1, static_cast<int>(std::round(boxH * dpr)));
+  // Clamped for the whole box, so that a folded picture rounds as it does.
+  const double cornerPx = std::clamp(corner_ * dpr, 0.0, std::min(wPx, hPx) / 2.0);
+  const auto [picW, sliceX] = foldOf(wPx, cornerPx, blur_ * dpr, reachPx);
+  const auto [picH, sliceY] = foldOf(hPx, cornerPx, blur_ * dpr, reachPx);
+  // While the size moves, the last picture is stretched over the new box and
+  // blurred afresh only once the size holds still: a blur for every frame of
+  // a card that grows would cost the UI thread a frame each.
+  const bool resized = picW != node->boxW || picH != node->boxH;
+  if (pictureChanged_ || (resized && !settle_.isActive())) {
+    const QImage pic = picture(picW, picH, cornerPx, blur_ * dpr, reachPx, color_);
     node->texture.reset(window()->createTextureFromImage(pic));
     node->material.setTexture(node->texture.get());
-    node->pictureSize = QSizeF(pic.width() / dpr, pic.height() / dpr);
+    node->boxW = picW, node->boxH = picH, node->sliceX = sliceX, node->sliceY = sliceY;
     pictureChanged_ = false;
   }
   // Where the picture lies, in the item's units.
   const double L = inset_ - reachPx / dpr, T = inset_ + offsetY_ - reachPx / dpr;
   const double R = width() - inset_ + reachPx / dpr, B = height() - inset_ + offsetY_ + reachPx / dpr;
+  // One axis of the picture over [from, to]: its cuts, and the texture
+  // coordinate of a point between them, linear between two cuts.
+  struct axis {
+    double from, to, slice;  // slice in item units, 0 when drawn whole
+    double picture;           // the picture's length in device pixels
+    int slicePx;
+    double dpr;
+    std::vector<double> cuts;
+    float at(double p) const {
+      if (slice <= 0) return static_cast<float>((p - from) / (to - from));
+      if (p <= from + slice + 1e-9) return static_cast<float>((p - from) * dpr / picture);
+      if (p >= to - slice - 1e-9) return static_cast<float>(1 - (to - p) * dpr / picture);
+      // The repeating pixels, clear of the slices' filtering.
+      const double t = (p - from - slice) / (to - from - 2 * slice);
+      return static_cast<float>((slicePx + 0.5 + t * (repeating - 1)) / picture);
+    }
+  };
+  const auto axisOf = [&](double from, double to, int box, int slicePx) {
+    axis a{from, to, slicePx / dpr, static_cast<double>(box + 2 * reachPx), slicePx, dpr, {from, to}};
+    if (slicePx > 0) a.cuts.insert(a.cuts.end(), {from + a.slice, to - a.slice});
+    return a;
+  };
+  axis ax = axisOf(L, R, node->boxW, node->sliceX), ay = axisOf(T, B, node->boxH, node->sliceY);
   // What an opaque rounded box over the item surely hides: its box less the
   // corners' cut, and a pixel for the antialiased rim.
-  double xs[4] = {L, L, R, R}, ys[4] = {T, T, B, B};
+  double hx0 = 0, hx1 = 0, hy0 = 0, hy1 = 0;
   bool hole = false;
   if (covered_ >= 0) {
     const double m = covered_ * (1 - M_SQRT1_2) + 1;
-    const double hx0 = std::max(L, m), hx1 = std::min(R, width() - m);
-    const double hy0 = std::max(T, m), hy1 = std::min(B, height() - m);
+    hx0 = std::max(L, m), hx1 = std::min(R, width() - m);
+    hy0 = std::max(T, m), hy1 = std::min(B, height() - m);
     if (hx1 > hx0 && hy1 > hy0) {
-      xs[1] = hx0, xs[2] = hx1, ys[1] = hy0, ys[2] = hy1;
+      ax.cuts.insert(ax.cuts.end(), {hx0, hx1});
+      ay.cuts.insert(ay.cuts.end(), {hy0, hy1});
       hole = true;
     }
   }
-  QSGGeometry& g = node->geometry;
-  g.allocate(hole ? 8 * 6 : 6);
-  auto* v = g.vertexDataAsTexturedPoint2D();
-  const auto u = [&](double x) { return static_cast<float>((x - L) / (R - L)); };
-  const auto w = [&](double y) { return static_cast<float>((y - T) / (B - T)); };
-  int at = 0;
-  const auto quad = [&](double x0, double y0, double x1, double y1) {
-    const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
-    const float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
-    v[at++].set(fx0, fy0, u(x0), w(y0));
-    v[at++].set(fx1, fy0, u(x1), w(y0));
-    v[at++].set(fx0, fy1, u(x0), w(y1));
-    v[at++].set(fx1, fy0, u(x1), w(y0));
-    v[at++].set(fx1, fy1, u(x1), w(y1));
-    v[at++].set(fx0, fy1, u(x0), w(y1));
+  for (axis* a : {&ax, &ay}) {
+    std::sort(a->cuts.begin(), a->cuts.end());
+    a->cuts.erase(std::unique(a->cuts.begin(), a->cuts.end(), [](double p, double q) { return q - p < 1e-6; }),
+                  a->cuts.end());
+  }
+  const auto hidden = [&](size_t col, size_t row) {
+    const double cx = (ax.cuts[col] + ax.cuts[col + 1]) / 2, cy = (ay.cuts[row] + ay.cuts[row + 1]) / 2;
+    return hole && cx > hx0 && cx < hx1 && cy > hy0 && cy < hy1;
   };
-  if (!hole) {
-    quad(L, T, R, B);
-  } else {
-    for (int row = 0; row < 3; ++row) {
-      for (int col = 0; col < 3; ++col) {
-        if (row == 1 && col == 1) continue;
-        quad(xs[col], ys[row], xs[col + 1], ys[row + 1]);
-      }
+  int cells = 0;
+  for (size_t row = 0; row + 1 < ay.cuts.size(); ++row)
+    for (size_t col = 0; col + 1 < ax.cuts.size(); ++col) cells += hidden(col, row) ? 0 : 1;
+  QSGGeometry& g = node->geometry;
+  g.allocate(cells * 6);
+  auto* v = g.vertexDataAsTexturedPoint2D();
+  int at = 0;
+  for (size_t row = 0; row + 1 < ay.cuts.size(); ++row) {
+    for (size_t col = 0; col + 1 < ax.cuts.size(); ++col) {
+      if (hidden(col, row)) continue;
+      const double x0 = ax.cuts[col], x1 = ax.cuts[col + 1], y0 = ay.cuts[row], y1 = ay.cuts[row + 1];
+      // Each cell lies within one piece, so its coordinates are linear.
+      const float u0 = ax.at(x0), u1 = ax.at(x1), w0 = ay.at(y0), w1 = ay.at(y1);
+      const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
+      const float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
+      v[at++].set(fx0, fy0, u0, w0);
+      v[at++].set(fx1, fy0, u1, w0);
+      v[at++].set(fx0, fy1, u0, w1);
+      v[at++].set(fx1, fy0, u1, w0);
+      v[at++].set(fx1, fy1, u1, w1);
+      v[at++].set(fx0, fy1, u0, w1);
     }
   }
   node->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);

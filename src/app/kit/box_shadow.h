@@ -7,6 +7,9 @@
 // The blur is worked out once on the CPU per look and size and kept in a
 // picture shared by every item of that look, so a shadow that moves, scales
 // or fades costs one textured draw and nothing is blurred or compiled again.
+// A side longer than its two corners' reach is drawn from a picture of a
+// shorter box, its repeating middle stretched: the same pixels, and a window-
+// high shadow blurs no more than a small one.
 // `covered` names the corner radius of an opaque box filling the item that
 // is drawn over the shadow; the part of the shadow it hides is then not drawn.
 //
@@ -54,7 +57,8 @@ class BoxShadow : public QQuickItem {
 
   // The shadow's picture for a box of w × h device pixels (already shrunk by
   // the inset), premultiplied, `reach` pixels wider on every side. Shared:
-  // the same look and size give the same image.
+  // the same look and size give the same image. The corner is clamped to
+  // half the shorter side.
   static QImage picture(int w, int h, double corner, double blur, int reach, QColor color);
 
  Q_SIGNALS:

@@ -1,15 +1,15 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vozo
 import Vozo.Kit
 
 // The dimming veil over the whole window and, above it, the rounded drawer
-// along the right edge that slides in and out; its body is made anew for
-// each target and depth.
+// along the right edge that slides in and out; its one body is given each
+// target and depth in turn. Hidden once it has slid out.
 Item {
     id: overlay
     objectName: "peek-overlay"
+    visible: !gone
 
     // Built closed, then opened, so that the drawer slides in.
     property bool entered: false
@@ -56,23 +56,17 @@ Item {
         x: overlay.width - 14 - width + 460 * (1 - Number(drawerMotion.value))
         opacity: Number(drawerMotion.value)
 
-        Rectangle {
-            id: caster
+        // Drawn from one small blurred picture for the run: the drop shadow
+        // blurred a window-high texture whenever a drawer was made.
+        BoxShadow {
             anchors.fill: parent
-            radius: 20
-            color: "black"
-            visible: false
-        }
-        DropShadow {
-            anchors.fill: caster
-            source: caster
-            horizontalOffset: 0
-            verticalOffset: 12
-            radius: 36
-            samples: 73
-            spread: 0
-            cached: true
+            corner: 20
+            blur: 36
+            offsetY: 12
+            reach: 36
             color: Kit.pal.peekShadow
+            // The drawer's own box hides the middle.
+            covered: 20
         }
         Rectangle {
             anchors.fill: parent
@@ -85,18 +79,9 @@ Item {
             radius: 20
             contentWidth: width
             contentHeight: height
-            // The body for the key on screen; a new key makes a new body.
-            Repeater {
-                model: [{ sourceID: App.peek.sourceID, kind: App.peek.kind, id: App.peek.targetId, depth: App.peek.depth }]
-                delegate: PeekBodyView {
-                    required property var modelData
-                    width: clipBox.width
-                    height: clipBox.height
-                    sourceID: modelData.sourceID
-                    kind: modelData.kind
-                    targetId: modelData.id
-                    depth: modelData.depth
-                }
+            PeekBodyView {
+                width: clipBox.width
+                height: clipBox.height
             }
         }
         Rectangle {

@@ -51,18 +51,30 @@ QVariantMap albumCardRecord(const music::Album& a, bool onArtistPage, bool actio
           {"actions", actions}};
 }
 
-void AlbumRows::setCards(std::vector<QVariantMap> cards) {
+namespace {
+
+// Whether two albums make the same card: what it shows and opens.
+bool sameCard(const music::Album& a, const music::Album& b) {
+  return a.ID == b.ID && a.Name == b.Name && a.ImageURL == b.ImageURL && a.Released == b.Released &&
+         a.Artists == b.Artists;
+}
+
+}  // namespace
+
+void AlbumRows::setAlbums(std::vector<music::Album> albums, bool onArtistPage, bool actions) {
   const int before = rowCount();
-  const bool grows = cards.size() >= cards_.size() && std::equal(cards_.begin(), cards_.end(), cards.begin());
-  if (grows && cards.size() == cards_.size()) return;
+  const bool grows = onArtistPage == onArtistPage_ && actions == actions_ && albums.size() >= albums_.size() &&
+                     std::equal(albums_.begin(), albums_.end(), albums.begin(), sameCard);
+  if (grows && albums.size() == albums_.size()) return;
   if (!grows) {
     beginResetModel();
-    cards_ = std::move(cards);
+    albums_ = std::move(albums);
+    onArtistPage_ = onArtistPage, actions_ = actions;
     endResetModel();
     Q_EMIT albumsChanged();
     return;
   }
-  cards_ = std::move(cards);
+  albums_ = std::move(albums);
   const int after = rowCount();
   // The last row before may have filled up.
   if (before > 0) Q_EMIT dataChanged(index(before - 1), index(before - 1));
@@ -75,14 +87,15 @@ void AlbumRows::setCards(std::vector<QVariantMap> cards) {
 
 int AlbumRows::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return static_cast<int>((cards_.size() + columns - 1) / columns);
+  return static_cast<int>((albums_.size() + columns - 1) / columns);
 }
 
 QVariant AlbumRows::data(const QModelIndex& index, int role) const {
   if (role != CardsRole || !index.isValid()) return {};
   QVariantList row;
   const size_t from = static_cast<size_t>(index.row()) * columns;
-  for (size_t i = from; i < std::min(cards_.size(), from + columns); ++i) row.push_back(cards_[i]);
+  for (size_t i = from; i < std::min(albums_.size(), from + columns); ++i)
+    row.push_back(albumCardRecord(albums_[i], onArtistPage_, actions_));
   return row;
 }
 
@@ -171,11 +184,7 @@ void ArtistView::refresh() {
     canFollow_ = lib_->can("followArtist");
     followed_ = p.Artist.Following;
     share(model_, buttons_, p.Tracks);
-    std::vector<QVariantMap> cards;
-    cards.reserve(p.Albums.size());
-    const bool actions = lib_->can("album");
-    for (const music::Album& al : p.Albums) cards.push_back(albumCardRecord(al, true, actions));
-    rows_.setCards(std::move(cards));
+    rows_.setAlbums(p.Albums, true, lib_->can("album"));
   } else if (it != lib_->artists.end() && !it->second.loading) {
     state_ = 2;
     err_ = q(it->second.err);
@@ -219,11 +228,7 @@ void SavedAlbumsView::refresh() {
   more_ = p.more;
   err_ = q(p.err);
   if (static_cast<size_t>(rows_.albumCount()) != lib_->savedAlbums.size() || lib_->savedAlbums.empty()) {
-    std::vector<QVariantMap> cards;
-    cards.reserve(lib_->savedAlbums.size());
-    const bool actions = lib_->can("album");
-    for (const music::Album& al : lib_->savedAlbums) cards.push_back(albumCardRecord(al, false, actions));
-    rows_.setCards(std::move(cards));
+    rows_.setAlbums(lib_->savedAlbums, false, lib_->can("album"));
   }
   Q_EMIT changed();
 }

@@ -39,10 +39,12 @@ class AlbumRows : public QAbstractListModel {
  public:
   enum Roles { CardsRole = Qt::UserRole + 1 };
   explicit AlbumRows(QObject* parent = nullptr) : QAbstractListModel(parent) {}
-  // Replaces the cards; only appended rows are announced when the new list
-  // starts with the old one.
-  void setCards(std::vector<QVariantMap> cards);
-  int albumCount() const { return static_cast<int>(cards_.size()); }
+  // Replaces the albums, shown as cards of that kind (see albumCardRecord);
+  // only appended rows are announced when the new list starts with the old
+  // one. A row's cards are made when the view asks for it: thousands of
+  // albums cost a page that opens on them only the rows it shows.
+  void setAlbums(std::vector<music::Album> albums, bool onArtistPage, bool actions);
+  int albumCount() const { return static_cast<int>(albums_.size()); }
   static constexpr int columns = 5;
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -53,7 +55,8 @@ class AlbumRows : public QAbstractListModel {
   void albumsChanged();
 
  private:
-  std::vector<QVariantMap> cards_;
+  std::vector<music::Album> albums_;
+  bool onArtistPage_ = false, actions_ = false;
 };
 
 // The album page of the shown route.

@@ -23,6 +23,10 @@ Loader {
     property list<string> alsoAhead
     // The compiled components, held so that the engine's cache trims keep them.
     property var compiled: []
+    // Whether the layer is built ahead, in the background once the window
+    // has drawn and stood idle, and then kept: for a layer that hides itself
+    // while closed and whose opening must build nothing.
+    property bool resident: false
 
     objectName: slot.name + "Slot"
     active: false
@@ -34,8 +38,10 @@ Loader {
     function settle() {
         if (slot.wanted) {
             drop.stop()
+            // A build under way in the background ends now.
+            slot.asynchronous = false
             slot.active = true
-        } else if (slot.active) {
+        } else if (slot.active && !slot.resident) {
             drop.restart()
         }
     }
@@ -48,13 +54,20 @@ Loader {
     }
     Connections {
         target: slot.Window.window
-        enabled: slot.ahead && slot.compiled.length === 0 && !idle.running
+        enabled: (slot.ahead && slot.compiled.length === 0 || slot.resident && !slot.active) && !idle.running
         function onFrameSwapped() { idle.start() }
     }
     Timer {
         id: idle
         interval: 1500
-        onTriggered: if (slot.compiled.length === 0) slot.compileAhead()
+        onTriggered: {
+            if (slot.resident && !slot.active) {
+                slot.asynchronous = true
+                slot.active = true
+            } else if (slot.ahead && slot.compiled.length === 0) {
+                slot.compileAhead()
+            }
+        }
     }
 
     Timer {
