@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     spinFor(500);
     vozo::app::PluginPage& page = *app.pluginPage();
     const auto index = std::make_shared<vozo::plugin::Registry>(index500());
-    page.fetchRegistry = [index]() -> vozo::Result<vozo::plugin::Registry> { return *index; };
+    page.setFetchRegistry([index]() -> vozo::Result<vozo::plugin::Registry> { return *index; });
     std::fprintf(stderr, "sources %zu\n", app.sources()->allLibs().size());
 
     QElapsedTimer t;
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
       QQuickItem* button = findNamed(w->contentItem(), "nav-plugins");
       t.start();
       if (button) QTest::mouseClick(w, Qt::LeftButton, {}, button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
-      else app.openPlugins();
+      else app.router().openPlugins();
       openInstalled.push_back(toFrameWith(w, t, "pluginCard"));
       spinFor(150);
     }
