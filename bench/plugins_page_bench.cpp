@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     spinFor(500);
     vozo::app::PluginPage& page = *app.pluginPage();
     const auto index = std::make_shared<vozo::plugin::Registry>(index500());
-    page.fetchRegistry = [index]() -> vozo::Result<vozo::plugin::Registry> { return *index; };
+    page.setFetchRegistry([index]() -> vozo::Result<vozo::plugin::Registry> { return *index; });
     std::fprintf(stderr, "sources %zu\n", app.sources()->allLibs().size());
 
     QElapsedTimer t;
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
       const double cpu = vozo::bench::threadCpuMs();
       t.start();
       if (button) QTest::mouseClick(w, Qt::LeftButton, {}, button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
-      else app.openPlugins();
+      else app.router().openPlugins();
       openInstalled.push_back(toFrameWith(w, t, "pluginCard"));
       openInstalledUi.push_back(vozo::bench::threadCpuMs() - cpu);
       spinFor(150);

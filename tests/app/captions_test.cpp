@@ -66,7 +66,7 @@ class CaptionsTest : public AppFixture {
   void seek(double s) {
     app->pl()->Seek(sec(s));
     ASSERT_TRUE(until([&] { return std::chrono::abs(app->pl()->Position() - sec(s)) < 50ms; }));
-    app->syncCaptions();
+    app->captions()->syncCaptions();
   }
   std::string key(const std::string& id) { return std::string("pods") + '\0' + id; }
   // Stores a transcript for the episode as an earlier run left it.
@@ -194,7 +194,7 @@ TEST_F(CaptionsTest, PausingKeepsTheRunAndLosingTheOutputCancelsItButKeepsTheRec
   ASSERT_TRUE(app->pl()->Playing());
   app->pl()->TogglePlay();
   ASSERT_TRUE(until([&] { return !app->pl()->Playing(); }));
-  app->syncCaptions();
+  app->captions()->syncCaptions();
   EXPECT_TRUE(c->working()) << "paused: the run goes on";
   EXPECT_EQ(speech.count("cancelled"), 0);
 
@@ -202,7 +202,7 @@ TEST_F(CaptionsTest, PausingKeepsTheRunAndLosingTheOutputCancelsItButKeepsTheRec
   src->holdStreams();
   app->pl()->PlayQueue({episode("e1", 240000)}, 0);
   ASSERT_FALSE(app->pl()->Ready());
-  app->syncCaptions();
+  app->captions()->syncCaptions();
   EXPECT_FALSE(c->working());
   ASSERT_TRUE(until([&] { return speech.count("cancelled") == 1; }));
   src->releaseStreams();
@@ -226,7 +226,7 @@ TEST_F(CaptionsTest, ARecogniserThatCannotBeMadeMarksTheEpisodeFailedUntilAnothe
   ASSERT_TRUE(until([&] { return c->program().empty(); }));
   play(episode("e1", 60000));
   ASSERT_TRUE(until([&] { return c->program() == key("e1") && c->tr(); }));
-  app->syncCaptions();
+  app->captions()->syncCaptions();
   EXPECT_EQ(speech.makes, 1) << "not tried again";
   EXPECT_FALSE(c->working());
   // Nothing was heard: the failure had nothing to save.
@@ -284,8 +284,8 @@ TEST_F(CaptionsTest, WithoutADurationAnEmptyTailRunsOnceThenNotAgain) {
   // Nothing is left to hear: the run ends where it began.
   speech.finish();
   ASSERT_TRUE(until([&] { return speech.count("close") == 1; }));
-  app->syncCaptions();
-  app->syncCaptions();
+  app->captions()->syncCaptions();
+  app->captions()->syncCaptions();
   EXPECT_EQ(speech.runList().size(), 1u);
   EXPECT_TRUE(c->captionsWritten());
   EXPECT_EQ(c->status(QString::fromStdString(key("e1"))).toStdString(), "No speech found in this episode");

@@ -6,6 +6,7 @@
 #include "app/core/menus.h"
 #include "app/core/now_playing.h"
 #include "app/core/settings_window.h"
+#include "app/core/shell.h"
 #include "app/kit/kit.h"
 #include "app/views/main/header_views.h"
 #include "app_fixture.h"
@@ -179,7 +180,7 @@ TEST_F(HeaderViewTest, HomeHeaderFloatsOverTheScrolledPageWithABlurredBackdrop) 
   EXPECT_EQ(buttons(), (std::vector<std::string>{"首页", "Charts", "我喜欢的音乐", "歌单"}));
   EXPECT_EQ(find("search-trigger")->property("label").toString(), "搜索");
   // The menus and a button's tooltip show the Chinese in its own font.
-  app->menus()->rebuild();
+  app->shell()->menus()->rebuild();
   QQuickItem* liked = find("我喜欢的音乐");
   ASSERT_NE(liked, nullptr);
   QTest::mouseMove(win, liked->mapToScene(QPointF(15, 15)).toPoint());

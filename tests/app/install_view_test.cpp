@@ -151,7 +151,7 @@ TEST_F(InstallViewTest, TheDialogFollowsEachStep) {
 
 TEST_F(InstallViewTest, InstallUpdateAndRemoveThroughTheWindow) {
   release("o/x", "v1.0.0", kManifest);
-  app->openLink(deepLinkScheme() + "://install-plugin?repo=o/x");
+  app->pluginInstaller()->openLink(deepLinkScheme() + "://install-plugin?repo=o/x");
   inst().installFromRepo();
   ASSERT_TRUE(until([&] { return inst().kind() == 1; })) << inst().err().toStdString();
   ASSERT_TRUE(until([&] { return find("installDialog") && item(find("installDialog"), "confirm"); }));

@@ -5,6 +5,7 @@
 
 #include "app_fixture.h"
 #include "app/core/settings_window.h"
+#include "app/core/shell.h"
 #include "app/core/now_playing.h"
 #include "quick_view.h"
 #include "app/core/menu.h"
@@ -66,9 +67,9 @@ class MenuTest : public AppFixture {
   }
   // Runs the item with that label in menu `top` as a click would.
   void click(int top, const std::string& label) {
-    const menu& items = app->menus()->bar()[size_t(top)].Submenu;
+    const menu& items = app->shell()->menus()->bar()[size_t(top)].Submenu;
     for (size_t i = 0; i < items.size(); i++) {
-      if (items[i].Label == label) return app->menus()->activate(top, int(i));
+      if (items[i].Label == label) return app->shell()->menus()->activate(top, int(i));
     }
     FAIL() << "no item " << label;
   }
@@ -79,7 +80,7 @@ class MenuTest : public AppFixture {
 TEST_F(MenuTest, MenusInChineseKeepTheNameInEnglish) {
   write(data / "settings.json", R"({"language":"zh-CN"})");
   start();
-  const menu& bar = app->menus()->bar();
+  const menu& bar = app->shell()->menus()->bar();
   std::vector<std::string> tops;
   for (const menuItem& m : bar) tops.push_back(m.Label);
   EXPECT_EQ(tops, (std::vector<std::string>{"Vozo Music", "文件", "编辑", "控制", "窗口"}));
@@ -92,7 +93,7 @@ TEST_F(MenuTest, MenusInChineseKeepTheNameInEnglish) {
   // The application's name has no translation and stays as it is.
   EXPECT_EQ(labels(bar[4].Submenu),
             (std::vector<std::string>{"最小化", "缩放", "关闭", "-", "Vozo Music", "前置全部窗口"}));
-  EXPECT_EQ(labels(app->tray().items()), (std::vector<std::string>{"打开 Vozo Music", "-", "播放/暂停", "下一首", "上一首",
+  EXPECT_EQ(labels(app->shell()->tray().items()), (std::vector<std::string>{"打开 Vozo Music", "-", "播放/暂停", "下一首", "上一首",
                                                                "喜欢/取消喜欢", "-", "设置…", "-", "退出 Vozo Music"}));
 
   // Roles and accelerators are the same in every language.
@@ -116,7 +117,7 @@ TEST_F(MenuTest, MenusInChineseKeepTheNameInEnglish) {
     EXPECT_EQ(bool(m->Click), c.role.empty()) << c.label;
   }
   // The title bar shows the same menus.
-  const QVariantList shown = app->menus()->items();
+  const QVariantList shown = app->shell()->menus()->items();
   ASSERT_EQ(shown.size(), 5);
   EXPECT_EQ(shown[1].toMap()["label"].toString(), QString("文件"));
   EXPECT_EQ(shown[1].toMap()["items"].toList()[0].toMap()["shortcut"].toString(), QString("Ctrl+N"));
@@ -159,7 +160,7 @@ TEST_F(MenuTest, AnAcceleratorRunsItsItem) {
   settings->close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return settings->window() == nullptr; }));
   // Rebuilding the menus (a language change) leaves one shortcut per item.
-  app->menus()->rebuild();
+  app->shell()->menus()->rebuild();
   ASSERT_TRUE(activate(app->win()));
   QTest::keyClick(app->win(), Qt::Key_Comma, Qt::ControlModifier);
   EXPECT_NE(settings->window(), nullptr);
@@ -207,23 +208,23 @@ TEST_F(MenuTest, UpdatesShowOnlyWithAnUpdater) {
   std::vector<std::string> asked;
   write(data / "settings.json", R"({"language":"zh-CN"})");
   app = std::make_unique<App>(options());
-  app->updates()->registerUpdater = [&](const std::string& language) -> Result<std::shared_ptr<updater>> {
+  app->shell()->updates()->setRegisterUpdater([&](const std::string& language) -> Result<std::shared_ptr<updater>> {
     asked.push_back(language);
     return std::shared_ptr<updater>(fake);
-  };
+  });
   app->ready();
   EXPECT_EQ(asked, (std::vector<std::string>{"zh-Hans"}));
-  EXPECT_TRUE(app->updates()->available());
-  EXPECT_EQ(labels(app->menus()->bar()[0].Submenu)[1], "检查更新…");
-  EXPECT_EQ(app->tray().items().size(), 11u);
+  EXPECT_TRUE(app->shell()->updates()->available());
+  EXPECT_EQ(labels(app->shell()->menus()->bar()[0].Submenu)[1], "检查更新…");
+  EXPECT_EQ(app->shell()->tray().items().size(), 11u);
   click(0, "检查更新…");
   EXPECT_EQ(fake->checks, 1);
   int changes = 0;
-  const ScopedConnection counted(QObject::connect(app->updates(), &Updates::changed, [&] { changes++; }));
+  const ScopedConnection counted(QObject::connect(app->shell()->updates(), &Updates::changed, [&] { changes++; }));
   fake->onChange();
   EXPECT_EQ(changes, 1);
   // Installed once for the run.
-  app->updates()->use("en");
+  app->shell()->updates()->use("en");
   EXPECT_EQ(asked.size(), 1u);
 }
 
@@ -231,16 +232,16 @@ TEST_F(MenuTest, AFailedUpdaterLeavesTheProgramRunningWithoutUpdates) {
   captureLog();
   std::vector<std::string> asked;
   app = std::make_unique<App>(options());
-  app->updates()->registerUpdater = [&](const std::string& language) -> Result<std::shared_ptr<updater>> {
+  app->shell()->updates()->setRegisterUpdater([&](const std::string& language) -> Result<std::shared_ptr<updater>> {
     asked.push_back(language);
     return Error::New("no feed");
-  };
+  });
   app->ready();
   EXPECT_EQ(asked, (std::vector<std::string>{"en"}));
-  EXPECT_FALSE(app->updates()->available());
+  EXPECT_FALSE(app->shell()->updates()->available());
   EXPECT_NE(app->win(), nullptr);
   EXPECT_NE(log().find("updater: no feed"), std::string::npos) << log();
-  EXPECT_EQ(app->tray().items().size(), 10u);
+  EXPECT_EQ(app->shell()->tray().items().size(), 10u);
 }
 
 }  // namespace vozo::app::testing

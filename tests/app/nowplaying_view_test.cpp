@@ -154,7 +154,7 @@ TEST_F(NowPlayingWindow, APullClosesPastAFifthOrOnAQuickFlick) {
     }
     releaseAt(c.moves.back().first, c.releaseAt);
     EXPECT_FALSE(app->nowPlaying()->held());
-    EXPECT_EQ(app->nowPlaying()->pull, 0);
+    EXPECT_EQ(app->nowPlaying()->pull(), 0);
     EXPECT_EQ(app->nowPlaying()->isOpen(), !c.closes);
     // The shift springs back either way; a closed view goes away.
     EXPECT_TRUE(until([&] { return app->nowPlaying()->shift() == 0; }));
@@ -382,14 +382,14 @@ TEST_F(NowPlayingWindow, TheTimeRowShowsLosslessAndTheRadioChipItsStation) {
 
 TEST_F(NowPlayingWindow, SyncWindowsStoresOnlyAChangedSignature) {
   play({track("t1", "First Light")});
-  app->syncWindows();
-  const int stored = app->windowSync().stores();
+  app->shell()->syncWindows();
+  const int stored = app->shell()->windowSync().stores();
   const auto storesAfter = [&](const std::function<void()>& act) {
-    const int before = app->windowSync().stores();
+    const int before = app->shell()->windowSync().stores();
     act();
     app->syncPlayer();
-    app->syncWindows();
-    return app->windowSync().stores() - before;
+    app->shell()->syncWindows();
+    return app->shell()->windowSync().stores() - before;
   };
   EXPECT_EQ(storesAfter([&] { app->pl()->Seek(std::chrono::seconds(10)); }), 0);
   EXPECT_EQ(storesAfter([] {}), 0);
@@ -401,8 +401,8 @@ TEST_F(NowPlayingWindow, SyncWindowsStoresOnlyAChangedSignature) {
     app->pl()->PlayQueue({track("bad1", "Broken")}, 0);
     until([&] { return !app->pl()->Err().empty(); });
   }), 0);
-  EXPECT_FALSE(app->windowSync().sig().err.empty());
-  EXPECT_GT(app->windowSync().stores(), stored);
+  EXPECT_FALSE(app->shell()->windowSync().sig().err.empty());
+  EXPECT_GT(app->shell()->windowSync().stores(), stored);
 }
 
 TEST_F(NowPlayingWindow, TheTransportRowDrivesThePlayerAndNeverDimsNext) {

@@ -4,6 +4,7 @@
 #include "app/core/app.h"
 #include "app/core/library.h"
 #include "app/core/plugin_detail.h"
+#include "app/core/sources.h"
 #include "app/core/plugin_installer.h"
 #include "app/core/plugin_page.h"
 #include "app/core/router.h"
@@ -197,7 +198,7 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   ASSERT_TRUE(until([&] { return control("server")->hasActiveFocus(); }));
   type("media.lan");
   QTest::keyClick(win, Qt::Key_Return);
-  ASSERT_TRUE(until([&] { return round->src->Setting("server") == "media.lan" && !app->sourceSettings()->saving(round); }));
+  ASSERT_TRUE(until([&] { return round->src->Setting("server") == "media.lan" && !app->sources()->settings()->saving(round); }));
 
   // A choice from the list: its entries follow the current-value entry.
   QQuickItem* quality = control("quality");
@@ -207,13 +208,13 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   ASSERT_TRUE(until([&] { return quality->property("popup").value<QObject*>()->property("opened").toBool(); }));
   while (quality->property("highlightedIndex").toInt() < 2) QTest::keyClick(win, Qt::Key_Down);
   QTest::keyClick(win, Qt::Key_Return);
-  ASSERT_TRUE(until([&] { return round->src->Setting("quality") == "high" && !app->sourceSettings()->saving(round); }));
+  ASSERT_TRUE(until([&] { return round->src->Setting("quality") == "high" && !app->sources()->settings()->saving(round); }));
   EXPECT_EQ(quality->property("currentText").toString(), "High");
 
   // The switch.
   ASSERT_NO_FATAL_FAILURE(scrollTo("round", in("loud")));
   ASSERT_NO_FATAL_FAILURE(click(control("loud")));
-  ASSERT_TRUE(until([&] { return round->src->Setting("loud") == "true" && !app->sourceSettings()->saving(round); }));
+  ASSERT_TRUE(until([&] { return round->src->Setting("loud") == "true" && !app->sources()->settings()->saving(round); }));
   EXPECT_TRUE(control("loud")->property("checked").toBool());
 
   // The password: typing keeps nothing, Enter neither; Save does.
@@ -226,17 +227,17 @@ TEST_F(DetailRoundTest, ANewUsersRound) {
   EXPECT_EQ(round->src->Setting("token"), "");
   ASSERT_TRUE(until([&] { return item(in("token"), "save")->isEnabled(); }));
   ASSERT_NO_FATAL_FAILURE(click(item(in("token"), "save")));
-  ASSERT_TRUE(until([&] { return round->src->Setting("token") == "s3cret" && !app->sourceSettings()->saving(round); }));
+  ASSERT_TRUE(until([&] { return round->src->Setting("token") == "s3cret" && !app->sources()->settings()->saving(round); }));
   look("round-settings");
 
   // Allow Programs, then Stop Allowing.
   ASSERT_NO_FATAL_FAILURE(scrollTo("round", in("programs")));
   ASSERT_NO_FATAL_FAILURE(click(in("grant")));
   ASSERT_TRUE(until([&] { return textOf(in("programsText")) == "Allowed to start programs"; }));
-  EXPECT_TRUE(app->sourceSettings()->granted(round));
+  EXPECT_TRUE(app->sources()->settings()->granted(round));
   ASSERT_NO_FATAL_FAILURE(click(in("grant")));
   ASSERT_TRUE(until([&] { return textOf(in("programsText")).startsWith("This plugin wants"); }));
-  EXPECT_FALSE(app->sourceSettings()->granted(round));
+  EXPECT_FALSE(app->sources()->settings()->granted(round));
 
   ASSERT_NO_FATAL_FAILURE(closeByEscape());
 

@@ -402,8 +402,8 @@ TEST_F(PluginDetailTest, TypedControlsInTheWindow) {
   }
   ASSERT_TRUE(typed);
   QTest::keyClick(win, Qt::Key_Return);
-  ASSERT_TRUE(until([&] { return app->sourceSettings()->pendingSetting(rich, "server") == "media.lan" &&
-                                 !app->sourceSettings()->saving(rich); }));
+  ASSERT_TRUE(until([&] { return app->sources()->settings()->pendingSetting(rich, "server") == "media.lan" &&
+                                 !app->sources()->settings()->saving(rich); }));
   EXPECT_EQ(rich->src->Setting("server"), "media.lan");
 }
 
@@ -468,8 +468,8 @@ TEST_F(PluginDetailTest, Shots) {
     shoot(win, "plugins", std::string("detail-local-") + sc.suffix);
     // A switch whose write failed shows Save and Discard.
     fs::create_directories(data / "plugin-data" / "rich" / "settings.json");
-    app->sourceSettings()->flip(lib("rich"), "loud", true);
-    ASSERT_TRUE(until([&] { return !app->sourceSettings()->saving(lib("rich")); }));
+    app->sources()->settings()->flip(lib("rich"), "loud", true);
+    ASSERT_TRUE(until([&] { return !app->sources()->settings()->saving(lib("rich")); }));
     openOn(lib("rich"));
     QQuickItem* loud = in("loud");
     ASSERT_NE(loud, nullptr);

@@ -147,7 +147,7 @@ TEST_F(InstallerTest, LinksFillTheFormAndFetchNothing) {
   for (const linkCase& c : cases) {
     inst().setOpen(false);
     inst().setRepo("");
-    app->openLink(c.link);
+    app->pluginInstaller()->openLink(c.link);
     EXPECT_EQ(inst().open(), !c.repo.empty()) << c.link;
     EXPECT_EQ(inst().repo().toStdString(), c.repo) << c.link;
     if (!c.repo.empty()) {
@@ -167,7 +167,7 @@ TEST_F(InstallerTest, AFetchEndsInTheConfirmationAndOnlyItsInstallInstalls) {
   captureLog();
   fakePlugin p{.id = "x", .version = "v1.0", .network = R"(["*","a.example"])", .process = R"(["yt-dlp"])", .signIn = true};
   release("o/x", "v1.0", p);
-  app->openLink(deepLinkScheme() + "://install-plugin?repo=o/x");
+  app->pluginInstaller()->openLink(deepLinkScheme() + "://install-plugin?repo=o/x");
   ASSERT_EQ(inst().kind(), 2);
   EXPECT_EQ(apiRequests(), 0);
 
@@ -185,7 +185,7 @@ TEST_F(InstallerTest, AFetchEndsInTheConfirmationAndOnlyItsInstallInstalls) {
   const fs::path staging = inst().pending()->tmp;
 
   // A second link leaves the question alone.
-  app->openLink(deepLinkScheme() + "://install-plugin?repo=evil/y");
+  app->pluginInstaller()->openLink(deepLinkScheme() + "://install-plugin?repo=evil/y");
   EXPECT_EQ(inst().kind(), 1);
   EXPECT_EQ(inst().repo(), "o/x");
   EXPECT_NE(log().find("evil/y"), std::string::npos);

@@ -115,7 +115,7 @@ class PluginsPageTest : public AppFixture {
     app.reset();
     startWindowed();
     ASSERT_TRUE(activate(win));
-    page().fetchRegistry = [this]() -> Result<plugin::Registry> {
+    page().setFetchRegistry([this]() -> Result<plugin::Registry> {
       ++fetches;
       std::shared_future<void> wait = gate;
       if (wait.valid()) wait.wait();
@@ -124,7 +124,7 @@ class PluginsPageTest : public AppFixture {
       auto next = answers.front();
       answers.erase(answers.begin());
       return next;
-    };
+    });
   }
 
   PluginPage& page() { return *app->pluginPage(); }

@@ -89,7 +89,7 @@ TEST_F(QueuePaneTest, OpensWithThePlayingRowOnTopAndFollowsItMinimally) {
   // Lyrics and back: a new list that jumps to the playing row again.
   NpViews::of(*app)->choosePane(0);
   ASSERT_TRUE(until([&] { return list_() == nullptr; }));
-  EXPECT_EQ(app->nowPlaying()->queueAt, -1);
+  EXPECT_EQ(app->nowPlaying()->queueAt(), -1);
   NpViews::of(*app)->choosePane(1);
   ASSERT_TRUE(until([&] { return list_() != nullptr && std::fabs(top(41)) < 0.5; }));
 }

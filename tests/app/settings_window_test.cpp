@@ -6,6 +6,7 @@
 
 #include "app/core/menus.h"
 #include "app/core/settings_window.h"
+#include "app/core/shell.h"
 #include "app/core/song_cache_use.h"
 #include "app/core/tray.h"
 #include "app/kit/kit.h"
@@ -246,7 +247,7 @@ TEST_F(SettingsWindowTest, PickingALanguageAppliesItEverywhere) {
   ASSERT_TRUE(until([&] { return sw().window() != nullptr; }));
   sw().setPage("general");
   QSignalSpy localPages(app->sources()->libOf("local"), &Library::pageRevChanged);
-  QSignalSpy menus(app->menus(), &Menus::itemsChanged);
+  QSignalSpy menus(app->shell()->menus(), &Menus::itemsChanged);
   sw().pick("language", 2);
   EXPECT_EQ(app->settings().language, "zh-CN");
   EXPECT_EQ(i18n::Language(), "zh-CN");
@@ -256,7 +257,7 @@ TEST_F(SettingsWindowTest, PickingALanguageAppliesItEverywhere) {
   EXPECT_EQ(sw().content()[0].toMap()["rows"].toList()[0].toMap()["label"].toString().toStdString(), "语言");
   EXPECT_EQ(sw().texts()["search"].toString().toStdString(), "搜索");
   EXPECT_GE(menus.count(), 1);
-  EXPECT_NE(app->menus()->bar().at(1).Label, "File");
+  EXPECT_NE(app->shell()->menus()->bar().at(1).Label, "File");
   EXPECT_GE(localPages.count(), 1);
   // "Follow System" stores "system" and takes the first English or Chinese
   // language of the system's list.
@@ -283,7 +284,7 @@ TEST_F(SettingsWindowTest, AppearanceStyleAndLoudnessApplyAtOnce) {
   EXPECT_FALSE(app->dark());
 
   std::vector<std::string> renders;
-  sw().renderArt = [&](const std::string& style) { renders.push_back(style); };
+  sw().setRenderArt([&](const std::string& style) { renders.push_back(style); });
   sw().pick("player-style", 1);
   sw().pick("player-style", 0);
   sw().pick("player-style", 1);
@@ -510,7 +511,7 @@ TEST_F(SettingsViewTest, ANewUsersRound) {
   ASSERT_TRUE(until([&] { return sw().window() != nullptr; }));
   ASSERT_NO_FATAL_FAILURE(closeByKeys());
   bool fromTray = false;
-  for (const menuItem& m : app->tray().items()) {
+  for (const menuItem& m : app->shell()->tray().items()) {
     if (m.Label == "Settings…" && m.Click) {
       m.Click();
       fromTray = true;
@@ -538,7 +539,7 @@ TEST_F(SettingsViewTest, ANewUsersRound) {
   ASSERT_NO_FATAL_FAILURE(click(w, item(find("appearance"), "segment2")));
   EXPECT_TRUE(app->dark());
   std::vector<std::string> renders;
-  sw().renderArt = [&](const std::string& style) { renders.push_back(style); };
+  sw().setRenderArt([&](const std::string& style) { renders.push_back(style); });
   ASSERT_NO_FATAL_FAILURE(click(w, item(find("player-style"), "segment1")));
   EXPECT_EQ(app->settings().playerStyle, "vinyl");
   EXPECT_EQ(renders, std::vector<std::string>{"vinyl"});

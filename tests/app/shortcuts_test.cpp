@@ -178,8 +178,8 @@ TEST_F(ShortcutsTest, CtrlWithADigitPicksANowPlayingTab) {
   // these stand-ins replace them.
   NpViews::of(*app);
   std::vector<int> chosen;
-  app->nowPlaying()->tabs = [] { return std::vector<int>{3, 5}; };
-  app->nowPlaying()->choosePane = [&](int pane) { chosen.push_back(pane); };
+  app->nowPlaying()->setTabs([] { return std::vector<int>{3, 5}; });
+  app->nowPlaying()->setPaneChooser([&](int pane) { chosen.push_back(pane); });
   // Closed, or open without a track: the digits do nothing.
   key(Qt::Key_1, Qt::ControlModifier);
   app->nowPlaying()->setOpen(true);

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "app_fixture.h"
+#include "app/core/shell.h"
 #include "app/core/sign_in_window.h"
 #include "support/loopback_server.h"
 #include "plugin/sign_in.h"
@@ -90,12 +91,12 @@ class SignInTest : public AppFixture {
   // Runs the sign-in on a task, as the plug-in host does, and turns the
   // event loop until it ends.
   Result<std::string> signIn(const plugin::WebSignIn& r, const std::function<void()>& meanwhile = nullptr) {
-    auto done = std::async(std::launch::async, [this, r] { return app->signIn().signIn(r); });
+    auto done = std::async(std::launch::async, [this, r] { return app->shell()->signIn().signIn(r); });
     if (meanwhile) meanwhile();
     const bool ended = until([&] { return done.wait_for(0ms) == std::future_status::ready; }, 60000);
     EXPECT_TRUE(ended);
     if (!ended) {
-      app->signIn().close(r.Plugin);
+      app->shell()->signIn().close(r.Plugin);
       until([&] { return done.wait_for(0ms) == std::future_status::ready; }, 10000);
     }
     return done.get();
@@ -112,12 +113,12 @@ TEST_F(SignInTest, ASignInEndsWithTheSitesCookiesAndTheNextStartsWithNone) {
   ASSERT_TRUE(got.ok()) << got.error().Message();
   // Every cookie of the address with a value; not the one of another path.
   EXPECT_EQ(*got, "sid=abc");
-  EXPECT_TRUE(app->signIn().pages().empty());
+  EXPECT_TRUE(app->shell()->signIn().pages().empty());
 
   // A new sign-in of the same plug-in keeps nothing of the last one.
   Result<std::string> again = signIn(request("/wait"), [&] {
     ASSERT_TRUE(until([&] { return server.Hits("/wait") > 0; }, 20000));
-    app->signIn().close("radio");
+    app->shell()->signIn().close("radio");
   });
   ASSERT_FALSE(again.ok());
   for (const auto& seen : server.Requests()) {
@@ -125,20 +126,20 @@ TEST_F(SignInTest, ASignInEndsWithTheSitesCookiesAndTheNextStartsWithNone) {
       EXPECT_FALSE(seen.HasHeader("Cookie")) << seen.Header("Cookie");
     }
   }
-  EXPECT_TRUE(app->signIn().pages().empty());
+  EXPECT_TRUE(app->shell()->signIn().pages().empty());
 
   // One that is past its time limit gives up, however slowly the page came.
-  app->signIn().limit = 0ms;
+  app->shell()->signIn().setLimit(0ms);
   Result<std::string> late = signIn(request("/wait"));
   ASSERT_FALSE(late.ok());
   EXPECT_EQ(late.error().Message(), "Signing in took too long. Try again.");
-  EXPECT_TRUE(app->signIn().pages().empty());
+  EXPECT_TRUE(app->shell()->signIn().pages().empty());
 }
 
 TEST_F(SignInTest, ClosingTheWindowEndsTheSignIn) {
   start();
   Result<std::string> got = signIn(request("/wait"), [&] {
-    ASSERT_TRUE(until([&] { return !app->signIn().pages().empty(); }, 20000));
+    ASSERT_TRUE(until([&] { return !app->shell()->signIn().pages().empty(); }, 20000));
     QWidget* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->isVisible() && w->windowTitle().startsWith("Sign in to Radio")) window = w;
@@ -148,11 +149,11 @@ TEST_F(SignInTest, ClosingTheWindowEndsTheSignIn) {
     EXPECT_EQ(window->windowTitle(), "Sign in to Radio — 127.0.0.1");
     EXPECT_EQ(window->size(), QSize(480, 680));
     EXPECT_EQ(window->minimumSize(), QSize(360, 480));
-    app->signIn().close("radio");
+    app->shell()->signIn().close("radio");
   });
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(), "The sign-in window was closed before you finished signing in");
-  EXPECT_TRUE(app->signIn().pages().empty());
+  EXPECT_TRUE(app->shell()->signIn().pages().empty());
 }
 
 TEST_F(SignInTest, ANewerSignInOfThePluginKeepsItsPlaceWhenTheOlderEnds) {
@@ -164,21 +165,21 @@ TEST_F(SignInTest, ANewerSignInOfThePluginKeepsItsPlaceWhenTheOlderEnds) {
     }
     return out;
   };
-  auto older = std::async(std::launch::async, [this] { return app->signIn().signIn(request("/wait")); });
+  auto older = std::async(std::launch::async, [this] { return app->shell()->signIn().signIn(request("/wait")); });
   ASSERT_TRUE(until([&] { return windows().size() == 1; }, 20000));
   QWidget* first = windows().front();
-  auto newer = std::async(std::launch::async, [this] { return app->signIn().signIn(request("/wait")); });
+  auto newer = std::async(std::launch::async, [this] { return app->shell()->signIn().signIn(request("/wait")); });
   ASSERT_TRUE(until([&] { return windows().size() == 2; }, 20000));
 
   first->close();
   ASSERT_TRUE(until([&] { return older.wait_for(0ms) == std::future_status::ready; }, 10000));
   EXPECT_EQ(older.get().error().Message(), "The sign-in window was closed before you finished signing in");
-  EXPECT_EQ(app->signIn().pages(), (std::vector<std::string>{"radio"}));
+  EXPECT_EQ(app->shell()->signIn().pages(), (std::vector<std::string>{"radio"}));
   // The dialog's cancel reaches the newer window.
-  app->signIn().close("radio");
+  app->shell()->signIn().close("radio");
   ASSERT_TRUE(until([&] { return newer.wait_for(0ms) == std::future_status::ready; }, 10000));
   EXPECT_FALSE(newer.get().ok());
-  EXPECT_TRUE(app->signIn().pages().empty());
+  EXPECT_TRUE(app->shell()->signIn().pages().empty());
 }
 
 TEST_F(SignInTest, OnlyWebAddressesOpen) {
@@ -186,11 +187,11 @@ TEST_F(SignInTest, OnlyWebAddressesOpen) {
   for (const std::string address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,hi", "https://"}) {
     plugin::WebSignIn r = request("/login");
     r.URL = address;
-    Result<std::string> got = app->signIn().signIn(r);
+    Result<std::string> got = app->shell()->signIn().signIn(r);
     ASSERT_FALSE(got.ok()) << address;
     EXPECT_EQ(got.error().Message(), "not a web address to sign in on: " + address);
   }
-  EXPECT_TRUE(app->signIn().pages().empty());
+  EXPECT_TRUE(app->shell()->signIn().pages().empty());
   EXPECT_EQ(server.Requests().size(), 0u);
 }
 

@@ -111,7 +111,7 @@ class SourceSettingsTest : public AppFixture {
     b->openAll();
     AppFixture::TearDown();
   }
-  SourceSettings& ss() { return *app->sourceSettings(); }
+  SourceSettings& ss() { return *app->sources()->settings(); }
   std::vector<std::string> starts() {
     std::lock_guard l(mu);
     return started;
@@ -321,7 +321,7 @@ TEST_F(SourceSettingsTest, AGrantThatCannotBeStoredChangesNothing) {
     if (l->id == "p") lib = l;
   }
   ASSERT_NE(lib, nullptr);
-  SourceSettings& s = *app->sourceSettings();
+  SourceSettings& s = *app->sources()->settings();
   const fs::path grantFile = data / "plugin-data" / "p" / "granted.json";
   fs::create_directories(grantFile);
   s.grantPrograms(lib, true);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "app/core/shell.h"
 #include "app/core/tray.h"
 
 namespace vozo::app::testing {
@@ -15,7 +16,7 @@ class TrayTest : public AppFixture {
  protected:
   App& startWithTray(bool available) {
     app = std::make_unique<App>(options());
-    app->tray().available = [available] { return available; };
+    app->shell()->tray().setAvailable([available] { return available; });
     app->ready();
     return *app;
   }
@@ -26,7 +27,7 @@ class TrayTest : public AppFixture {
 TEST_F(TrayTest, ASecondApplyChangesNothing) {
   QGuiApplication::setApplicationDisplayName("Vozo Music");
   startWithTray(true);
-  QSystemTrayIcon* tray = app->tray().icon();
+  QSystemTrayIcon* tray = app->shell()->tray().icon();
   ASSERT_NE(tray, nullptr);
   QMenu* menu = tray->contextMenu();
   ASSERT_NE(menu, nullptr);
@@ -38,9 +39,9 @@ TEST_F(TrayTest, ASecondApplyChangesNothing) {
   EXPECT_EQ(entries, (QStringList{"Open Vozo Music", "-", "Play/Pause", "Next", "Previous", "Like/Unlike", "-",
                                   "Settings…", "-", "Quit Vozo Music"}));
 
-  app->tray().apply();
-  EXPECT_EQ(app->tray().icon(), tray);
-  EXPECT_EQ(app->tray().icon()->contextMenu(), menu);
+  app->shell()->tray().apply();
+  EXPECT_EQ(app->shell()->tray().icon(), tray);
+  EXPECT_EQ(app->shell()->tray().icon()->contextMenu(), menu);
 }
 
 TEST_F(TrayTest, WithATrayClosingHidesAndOpenBringsTheWindowBack) {
@@ -51,10 +52,10 @@ TEST_F(TrayTest, WithATrayClosingHidesAndOpenBringsTheWindowBack) {
   EXPECT_FALSE(app->win()->isVisible());
   EXPECT_FALSE(app->quitting());
   // "Open" in the tray's menu.
-  app->tray().icon()->contextMenu()->actions().front()->trigger();
+  app->shell()->tray().icon()->contextMenu()->actions().front()->trigger();
   EXPECT_TRUE(app->win()->isVisible());
   // "Quit" waits for the main loop, then quits the usual way.
-  app->tray().icon()->contextMenu()->actions().back()->trigger();
+  app->shell()->tray().icon()->contextMenu()->actions().back()->trigger();
   EXPECT_FALSE(app->quitting());
   EXPECT_TRUE(until([&] { return app->quitting(); }));
   EXPECT_TRUE(fs::exists(data / "settings.json"));
@@ -63,10 +64,10 @@ TEST_F(TrayTest, WithATrayClosingHidesAndOpenBringsTheWindowBack) {
 TEST_F(TrayTest, WithoutATrayClosingTheWindowQuits) {
   captureLog();
   startWithTray(false);
-  EXPECT_EQ(app->tray().icon(), nullptr);
+  EXPECT_EQ(app->shell()->tray().icon(), nullptr);
   EXPECT_NE(log().find("tray: "), std::string::npos) << log();
-  app->tray().refresh();
-  EXPECT_EQ(app->tray().icon(), nullptr);
+  app->shell()->tray().refresh();
+  EXPECT_EQ(app->shell()->tray().icon(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->win()));
   app->win()->close();
   EXPECT_TRUE(until([&] { return app->quitting(); }));

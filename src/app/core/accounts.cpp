@@ -72,7 +72,7 @@ QString SignInDialog::status() const {
   if (shown()) {
     if (!prompt.Text.empty()) return QString::fromStdString(prompt.Text);
     if (lib) {
-      for (const std::string& id : app_.signIn().pages()) {
+      for (const std::string& id : app_.shell()->signIn().pages()) {
         if (id == lib->id) return QString::fromStdString(i18n::T("Continue in the window that opened."));
       }
     }
@@ -94,7 +94,7 @@ void SignInDialog::start() {
 
 void SignInDialog::cancel() {
   setOpen(false);
-  if (lib) app_.signIn().close(lib->id);
+  if (lib) app_.shell()->signIn().close(lib->id);
 }
 
 Accounts::Accounts(App& app) : app_(app), dialog_(app) {
@@ -272,7 +272,7 @@ void Accounts::startSignIn() {
   d.bump();
   const int g = d.gen;
   Library* lib = d.lib;
-  if (QWindow* w = app_.win()) app_.signIn().over = w;
+  if (QWindow* w = app_.win()) app_.shell()->signIn().setOver(w);
   std::shared_ptr<music::Source> src = lib->src;
   if (auto* prompter = dynamic_cast<music::Prompter*>(src.get())) {
     prompter->OnSignInPrompt([this, g](const music::SignInPrompt& p) {

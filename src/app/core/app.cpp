@@ -17,7 +17,6 @@
 #include "app/core/library_pages.h"
 #include "app/core/likes.h"
 #include "app/core/playlist_edits.h"
-#include "app/core/menus.h"
 #include "app/core/page_loads.h"
 #include "app/core/peek.h"
 #include "app/core/podcasts.h"
@@ -34,9 +33,6 @@
 #include "app/core/shell.h"
 #include "app/core/source_settings.h"
 #include "app/core/settings_window.h"
-#include "app/core/sign_in_window.h"
-#include "app/core/tray.h"
-#include "app/core/updates.h"
 #include "app/artwork/art_cache.h"
 #include "app/kit/art_image.h"
 #include "app/core/app_track_host.h"
@@ -78,7 +74,6 @@ App::App(options opts)
   pluginPage_ = std::make_unique<PluginPage>(*this);
   pluginInstaller_ = std::make_unique<PluginInstaller>(*this);
   pluginDetail_ = std::make_unique<PluginDetail>(*this);
-  sourceSettings_ = std::make_unique<SourceSettings>(*this);
   search_ = std::make_unique<Search>(*this);
   songCache_ = std::make_unique<SongCacheUse>(
       SongCacheUse::hooks{
@@ -142,13 +137,6 @@ App::App(options opts)
   connect(nowPlaying_.get(), &NowPlaying::shownChanged, this, [this] {
     if (!nowPlaying_->shown()) shell_->snapPlaybar();
   });
-  updates_ = std::make_unique<Updates>(this);
-  menus_ = std::make_unique<Menus>([this] { return appMenu(*this); },
-                                   [this](std::string_view role) { performRole(*this, role); }, this);
-  tray_ = std::make_unique<Tray>([this] { return trayMenuOf(*this); }, this);
-  connect(tray_.get(), &Tray::clicked, this, &App::showMain);
-  signIn_ = std::make_unique<SignIn>([this](const std::function<void()>& f) { runOnMain(f); },
-                                     [this]() -> QWindow* { return win_; }, this);
   if (auto* core = QCoreApplication::instance()) {
     connect(core, &QCoreApplication::aboutToQuit, this, [this] { loopStopped_.store(true); });
   }
@@ -236,8 +224,8 @@ void App::setVolume(double v) {
   Q_EMIT volumeChanged();
 }
 
-void App::syncCaptions() {
-  if (captions_) captions_->syncCaptions();
+void App::togglePlay() {
+  if (pl_) pl_->TogglePlay();
 }
 
 void App::syncPlayer() {
@@ -253,21 +241,6 @@ void App::timelineMark(const QString& name) const {
 QObject* App::artCacheObject() const { return art_.get(); }
 
 QQuickWindow* App::win() const { return win_; }
-
-void App::syncWindows() {
-  playerSig now;
-  if (pl_) {
-    if (auto t = pl_->Current()) now.track = t->Source + '\0' + t->ID;
-    now.playing = pl_->Playing();
-    now.loading = pl_->Loading();
-    now.shuffle = pl_->Shuffle();
-    now.repeat = static_cast<int>(pl_->Repeat());
-  }
-  now.volume = volume_;
-  now.nowPlaying = nowPlaying_->isOpen();
-  if (pl_) now.err = pl_->Err();
-  windowSync_.store(std::move(now));
-}
 
 }  // namespace vozo::app
 

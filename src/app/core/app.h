@@ -22,11 +22,9 @@
 #include "app/core/app_options.h"
 #include "app/core/player_state.h"
 #include "app/core/settings.h"
-#include "app/core/window_sync.h"
 
 class QJSEngine;
 class QQmlEngine;
-class QQuickItem;
 class QQuickWindow;
 
 namespace vozo::player {
@@ -41,7 +39,6 @@ class Captions;
 class Browses;
 class LibraryPages;
 class Likes;
-class Menus;
 class NowPlaying;
 class PageLoads;
 class Peek;
@@ -58,33 +55,9 @@ class Sources;
 class SettingsWindow;
 class SongCacheUse;
 class SongMenu;
-class SignIn;
-class SourceSettings;
-class Tray;
-class Updates;
 
 class App : public QObject {
   Q_OBJECT
-  Q_MOC_INCLUDE("app/core/now_playing.h")
-  Q_MOC_INCLUDE("app/core/menus.h")
-  Q_MOC_INCLUDE("app/core/page_loads.h")
-  Q_MOC_INCLUDE("app/core/playlists.h")
-  Q_MOC_INCLUDE("app/core/plugin_page.h")
-  Q_MOC_INCLUDE("app/core/plugin_installer.h")
-  Q_MOC_INCLUDE("app/core/search.h")
-  Q_MOC_INCLUDE("app/core/shell.h")
-  Q_MOC_INCLUDE("app/core/settings_window.h")
-  Q_MOC_INCLUDE("app/core/song_cache_use.h")
-  Q_MOC_INCLUDE("app/core/updates.h")
-  Q_MOC_INCLUDE("app/core/library_pages.h")
-  Q_MOC_INCLUDE("app/core/likes.h")
-  Q_MOC_INCLUDE("app/core/playlist_edits.h")
-  Q_MOC_INCLUDE("app/core/song_menu.h")
-  Q_MOC_INCLUDE("app/core/browses.h")
-  Q_MOC_INCLUDE("app/core/peek.h")
-  Q_MOC_INCLUDE("app/core/captions.h")
-  Q_MOC_INCLUDE("app/core/sources.h")
-  Q_MOC_INCLUDE("app/core/router.h")
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
@@ -104,13 +77,10 @@ class App : public QObject {
   Q_PROPERTY(vozo::app::SettingsWindow* settingsWindow READ settingsWindow CONSTANT)
   Q_PROPERTY(vozo::app::LibraryPages* libraryPages READ libraryPages CONSTANT)
   Q_PROPERTY(vozo::app::Browses* browses READ browses CONSTANT)
-  Q_PROPERTY(vozo::app::Menus* menus READ menus CONSTANT)
-  Q_PROPERTY(vozo::app::Updates* updates READ updates CONSTANT)
   Q_PROPERTY(vozo::app::Playlists* playlists READ playlists CONSTANT)
   Q_PROPERTY(vozo::app::PluginPage* pluginPage READ pluginPage CONSTANT)
   Q_PROPERTY(vozo::app::PluginInstaller* pluginInstaller READ pluginInstaller CONSTANT)
   Q_PROPERTY(vozo::app::PluginDetail* pluginDetail READ pluginDetail CONSTANT)
-  Q_PROPERTY(vozo::app::SourceSettings* sourceSettings READ sourceSettings CONSTANT)
   Q_PROPERTY(vozo::app::Likes* likes READ likes CONSTANT)
   Q_PROPERTY(vozo::app::PlaylistEdits* playlistEdits READ playlistEdits CONSTANT)
   Q_PROPERTY(vozo::app::SongMenu* songMenu READ songMenu CONSTANT)
@@ -176,27 +146,14 @@ class App : public QObject {
   // The root view's ties to the record. A moment of start-up's timeline, from a view (see startup_timeline.h).
   Q_INVOKABLE void timelineMark(const QString& name) const;
 
-  // The root view's watches and the window's keys (root_view.cpp).
-  // Whether the item takes typed text, so window keys must leave it alone.
-  Q_INVOKABLE bool takesText(QQuickItem* item) const;
+  // The window's Space and the radio card's play button.
   Q_INVOKABLE void togglePlay();
-  // Asks for music folders and adds them to the local library.
-  Q_INVOKABLE void addMusicFolder();
-
-  // Services of the views, in their least form until the views exist.
-  void openPlugins();
-  void openLink(const std::string& link);
-  void keepCheckingPlugins();
-  // Brings the captions in line with the player (captions.h).
-  void syncCaptions();
+  // Brings the mirror and the volume in line with the player.
   void syncPlayer();
-  // Stores the player's signature when it changed (window_sync.h).
-  Q_INVOKABLE void syncWindows();
-  const WindowSync& windowSync() const { return windowSync_; }
   // Runs task on a worker; the record waits for it before it goes.
   void runWorker(std::function<void()> task);
 
-  // The feature objects, and the tray and web sign-in.
+  // The feature objects.
   Sources* sources() const { return sources_.get(); }
   Router& router() const { return *router_; }
   Router* routerObject() const { return router_; }
@@ -206,17 +163,12 @@ class App : public QObject {
   PluginPage* pluginPage() const { return pluginPage_.get(); }
   PluginInstaller* pluginInstaller() const { return pluginInstaller_.get(); }
   PluginDetail* pluginDetail() const { return pluginDetail_.get(); }
-  SourceSettings* sourceSettings() const { return sourceSettings_.get(); }
   Search* search() const { return search_.get(); }
   Shell* shell() const { return shell_.get(); }
   SettingsWindow* settingsWindow() const { return settingsWindow_.get(); }
   SongCacheUse* songCache() const { return songCache_.get(); }
   LibraryPages* libraryPages() const { return libraryPages_.get(); }
   Browses* browses() const { return browses_.get(); }
-  Menus* menus() const { return menus_.get(); }
-  Tray& tray() const { return *tray_; }
-  Updates* updates() const { return updates_.get(); }
-  SignIn& signIn() const { return *signIn_; }
   Likes* likes() const { return likes_.get(); }
   PlaylistEdits* playlistEdits() const { return playlistEdits_.get(); }
   SongMenu* songMenu() const { return songMenu_.get(); }
@@ -258,7 +210,6 @@ class App : public QObject {
   app::settings settings_;
   laterFn runLater_;
   std::function<std::chrono::steady_clock::time_point()> clock_ = [] { return std::chrono::steady_clock::now(); };
-  WindowSync windowSync_;
   QPointer<QQuickWindow> win_;
   // Every cover the views show comes through this cache; declared before the
   // engine, whose image provider holds it, so that it outlives the engine.
@@ -285,7 +236,6 @@ class App : public QObject {
   std::unique_ptr<PluginPage> pluginPage_;
   std::unique_ptr<PluginInstaller> pluginInstaller_;
   std::unique_ptr<PluginDetail> pluginDetail_;
-  std::unique_ptr<SourceSettings> sourceSettings_;
   std::unique_ptr<Search> search_;
   std::unique_ptr<SongCacheUse> songCache_;
   std::unique_ptr<SessionFile> session_;
@@ -296,10 +246,6 @@ class App : public QObject {
   std::unique_ptr<PlaylistEdits> playlistEdits_;
   std::unique_ptr<SongMenu> songMenu_;
   std::unique_ptr<Browses> browses_;
-  std::unique_ptr<Menus> menus_;
-  std::unique_ptr<Tray> tray_;
-  std::unique_ptr<Updates> updates_;
-  std::unique_ptr<SignIn> signIn_;
   std::unique_ptr<Captions> captions_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/core/app.h"
 #include "app/core/settings_window.h"
+#include "app/core/shell.h"
 #include "app/core/likes.h"
 #include "app/core/now_playing.h"
 #include "app/core/playlist_edits.h"
@@ -72,8 +73,8 @@ menu appMenu(App& app) {
 
   menu first;
   first.push_back(role(Tf("About %s", name), "about"));
-  if (app.updates()->available()) {
-    first.push_back(item(T("Check for Updates…"), [&app] { app.updates()->check(); }));
+  if (app.shell()->updates()->available()) {
+    first.push_back(item(T("Check for Updates…"), [&app] { app.shell()->updates()->check(); }));
   }
   first.push_back(separator());
   first.push_back(item(T("Settings…"), [&app] { app.settingsWindow()->open(); }, "CmdOrCtrl+,"));
@@ -133,10 +134,10 @@ menu trayMenuOf(App& app) {
         app.settingsWindow()->open();
       }),
   };
-  if (app.updates()->available()) {
+  if (app.shell()->updates()->available()) {
     m.push_back(item(T("Check for Updates…"), [&app] {
       focusApp(app);
-      app.updates()->check();
+      app.shell()->updates()->check();
     }));
   }
   m.push_back(separator());

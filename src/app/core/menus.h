@@ -1,6 +1,6 @@
 // The menu bar of the main window: the five menus as the title bar draws
-// them, their shortcuts, and running an item. Owned by the App, reached from
-// QML as `App.menus`.
+// them, their shortcuts, and running an item. Owned by the shell, reached from
+// QML as `App.shell.menus`.
 //
 // Threads: UI thread only.
 #pragma once

@@ -65,6 +65,6 @@ void addMusicFolder(App& app) {
   });
 }
 
-void App::addMusicFolder() { app::addMusicFolder(*this); }
+void Sources::addMusicFolder() { app::addMusicFolder(app_); }
 
 }  // namespace vozo::app

@@ -20,8 +20,14 @@ void NowPlaying::setQueueIndex(int i) { store(this, queueIndex_, i, &NowPlaying:
 
 void NowPlaying::chooseTab(int n) {
   if (!open_ || !ps_.hasTrack()) return;
-  const std::vector<int> all = tabs();
+  const std::vector<int> all = tabs_();
   if (n >= 1 && n <= static_cast<int>(all.size())) choosePane(all[n - 1]);
+}
+
+void NowPlaying::keepArt(std::shared_ptr<const Artwork> art, std::string key) {
+  if (!art) key.clear();
+  art_ = std::move(art);
+  artKey_ = std::move(key);
 }
 
 }  // namespace vozo::app

@@ -72,16 +72,21 @@ class NowPlaying : public QObject {
   // without a track.
   Q_INVOKABLE void chooseTab(int n);
   // The tabs' panes and the choice of one; the view installs its own.
-  std::function<std::vector<int>()> tabs = [] { return std::vector<int>{}; };
-  std::function<void(int pane)> choosePane = [this](int pane) { setPane(pane); };
+  void setTabs(std::function<std::vector<int>()> tabs) { tabs_ = std::move(tabs); }
+  void setPaneChooser(std::function<void(int pane)> choose) { choosePane_ = std::move(choose); }
+  void choosePane(int pane) { choosePane_(pane); }
 
   // The finger's pull on the view in pixels; 0 without a pull.
-  double pull = 0;
+  double pull() const { return pull_; }
+  void setPull(double px) { pull_ = px; }
   // The up-next list's scroll row; -1 scrolls afresh.
-  int queueAt = -1;
-  // The artwork last shown and its key, kept while the next loads.
-  std::shared_ptr<const Artwork> art;
-  std::string artKey;
+  int queueAt() const { return queueAt_; }
+  void setQueueAt(int row) { queueAt_ = row; }
+  // The artwork last shown and its key, kept while the next loads; a null
+  // artwork forgets both.
+  const std::shared_ptr<const Artwork>& art() const { return art_; }
+  const std::string& artKey() const { return artKey_; }
+  void keepArt(std::shared_ptr<const Artwork> art, std::string key);
 
  Q_SIGNALS:
   void openChanged();
@@ -106,6 +111,12 @@ class NowPlaying : public QObject {
   bool shown_ = false;
   int lyricIndex_ = -1;
   int queueIndex_ = -1;
+  std::function<std::vector<int>()> tabs_ = [] { return std::vector<int>{}; };
+  std::function<void(int pane)> choosePane_ = [this](int pane) { setPane(pane); };
+  double pull_ = 0;
+  int queueAt_ = -1;
+  std::shared_ptr<const Artwork> art_;
+  std::string artKey_;
 };
 
 }  // namespace vozo::app

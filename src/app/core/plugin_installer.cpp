@@ -291,7 +291,7 @@ void PluginInstaller::installRepo(const std::string& repo) {
   open_ = true;
   const route& shown = app_.router().shown();
   if (shown.page != Page::Plugins || app_.nowPlaying()->isOpen()) {
-    app_.openPlugins();
+    app_.router().openPlugins();
   } else {
     app_.showMain();
   }

@@ -238,7 +238,7 @@ void PluginPage::refreshCommunity() {
   loading_ = true;
   failed_ = false;
   bumpCommunity();
-  auto fetch = fetchRegistry;
+  auto fetch = fetchRegistry_;
   App& app = app_;
   app_.runWorker([this, &app, fetch] {
     auto got = std::make_shared<Result<plugin::Registry>>(fetch());

@@ -115,7 +115,7 @@ class PluginPage : public QObject {
   const plugin::Registry* index() const { return index_.get(); }
 
   // The registry fetch, for tests to replace; runs on a worker task.
-  std::function<Result<plugin::Registry>()> fetchRegistry = plugin::FetchRegistry;
+  void setFetchRegistry(std::function<Result<plugin::Registry>()> fetch) { fetchRegistry_ = std::move(fetch); }
   // Fetches the index unless the last load that gave entries is younger
   // than an hour.
   void loadCommunity();
@@ -182,6 +182,7 @@ class PluginPage : public QObject {
   void libsRevChanged();
 
  private:
+  std::function<Result<plugin::Registry>()> fetchRegistry_ = plugin::FetchRegistry;
   struct origin {
     std::string word, label, link;
   };

@@ -30,6 +30,13 @@ route homeOf(Library* lib) {
 
 Router::Router(App& app) : QObject(&app), app_(app) {}
 
+void Router::openPlugins() {
+  app_.showMain();
+  route r;
+  r.page = Page::Plugins;
+  open(r);
+}
+
 void Router::open(route r) {
   app_.nowPlaying()->setOpen(false);
   app_.peek()->closePeek();

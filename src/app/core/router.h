@@ -35,6 +35,9 @@ class Router : public QObject {
 
   // Goes to r, remembering the route shown; closes now playing and peek.
   void open(route r);
+  // Shows the main window on the plug-ins page: where a source's problem
+  // or a finished install sends the user.
+  void openPlugins();
   // Shows r without touching the history (the source defaults to the shown
   // one's; an unknown source falls back to the current library's home).
   void show(route r);

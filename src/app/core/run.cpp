@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/core/app.h"
+#include "app/core/shell.h"
 #include "app/core/browser.h"
 #include "app/core/deep_link.h"
 #include "app/core/idle_trim.h"
@@ -119,7 +120,7 @@ Error Run(int argc, char** argv, std::function<void(Router&)> views) {
   App app(std::move(opts));
   timeline::mark("record");
   record = &app;
-  plugin::SetWebSignIn([&app](const plugin::WebSignIn& request) { return app.signIn().signIn(request); });
+  plugin::SetWebSignIn([&app](const plugin::WebSignIn& request) { return app.shell()->signIn().signIn(request); });
 
   // A link given to the first launch waits for the window like any other.
   app.secondInstance(args, cwd);

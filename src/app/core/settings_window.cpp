@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "app/core/app.h"
+#include "app/core/shell.h"
+#include "app/core/router.h"
 #include "app/core/library.h"
 #include "app/core/sources.h"
 #include "app/core/menus.h"
@@ -111,7 +113,7 @@ settingsControl segmented(App& app, std::string key, const option (&opts)[N], st
 
 SettingsWindow::SettingsWindow(App& app, std::function<std::vector<std::string>()> systemLanguages)
     : QObject(&app), app_(app), systemLanguages_(std::move(systemLanguages)), groups_(new kit::KeyedList(this)) {
-  renderArt = [this](const std::string& style) {
+  renderArt_ = [this](const std::string& style) {
     kit::warmRetroArt(style, [this](std::function<void()> task) { app_.runWorker(std::move(task)); });
   };
   connect(&app_, &App::settingsChanged, this, [this] {
@@ -314,7 +316,7 @@ std::vector<settingsSection> SettingsWindow::sections() {
                      c.label = T("Open Plugins");
                      c.icon = "store";
                      c.primary = true;
-                     c.click = [&app] { app.openPlugins(); };
+                     c.click = [&app] { app.router().openPlugins(); };
                      return c;
                    });
                  }});
@@ -495,7 +497,7 @@ void SettingsWindow::press(const QString& key) {
 
 void SettingsWindow::startArt(const std::string& style) {
   if (style.empty() || !artStarted_.insert(style).second) return;
-  if (renderArt) renderArt(style);
+  if (renderArt_) renderArt_(style);
 }
 
 void SettingsWindow::setLanguage(const std::string& language) {
@@ -504,8 +506,8 @@ void SettingsWindow::setLanguage(const std::string& language) {
   kit::Kit::instance()->setLanguage(i18n::Resolve(language, preferred));
   app_.changed();
   if (app_.win()) {
-    app_.menus()->rebuild();
-    app_.tray().refresh();
+    app_.shell()->menus()->rebuild();
+    app_.shell()->tray().refresh();
   }
   if (window_) window_->setTitle(QString::fromStdString(T("Settings")));
   for (Library* l : app_.sources()->libs()) {

@@ -115,7 +115,7 @@ class SettingsWindow : public QObject {
   CaptionsFacts* captions() const { return captions_; }
   // Renders a retro player's art ("vinyl" or "cassette") on a worker; at most
   // once per style and run. Replaceable for tests.
-  std::function<void(const std::string& style)> renderArt;
+  void setRenderArt(std::function<void(const std::string& style)> render) { renderArt_ = std::move(render); }
 
  Q_SIGNALS:
   void pageChanged();
@@ -126,6 +126,7 @@ class SettingsWindow : public QObject {
   void windowChanged();
 
  private:
+  std::function<void(const std::string& style)> renderArt_;
   struct contentKey {
     std::string page, query, lang;
     int libsRev = 0;

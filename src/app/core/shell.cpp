@@ -1,8 +1,15 @@
 #include "app/core/shell.h"
 
+#include <QQuickItem>
+
 #include <algorithm>
 
 #include "app/core/app.h"
+#include "app/core/menu.h"
+#include "app/core/menus.h"
+#include "app/core/sign_in_window.h"
+#include "app/core/tray.h"
+#include "app/core/updates.h"
 #include "app/core/router.h"
 #include "app/core/home_decks.h"
 #include "app/core/now_playing.h"
@@ -10,6 +17,7 @@
 #include "app/core/peek.h"
 #include "app/core/player_state.h"
 #include "app/core/store.h"
+#include "player/player.h"
 
 namespace vozo::app {
 
@@ -26,7 +34,16 @@ Shell::Shell(App& app) : QObject(&app), app_(app) {
   });
   connect(this, &Shell::searchOpenChanged, this, &Shell::overlayChanged);
   connect(this, &Shell::accountOpenChanged, this, &Shell::overlayChanged);
+  updates_ = std::make_unique<Updates>(this);
+  menus_ = std::make_unique<Menus>([&app] { return appMenu(app); },
+                                   [&app](std::string_view role) { performRole(app, role); }, this);
+  tray_ = std::make_unique<Tray>([&app] { return trayMenuOf(app); }, this);
+  connect(tray_.get(), &Tray::clicked, &app, &App::showMain);
+  signIn_ = std::make_unique<SignIn>([&app](const std::function<void()>& f) { app.runOnMain(f); },
+                                     [&app]() -> QWindow* { return app.win(); }, this);
 }
+
+Shell::~Shell() = default;
 
 void Shell::setToast(const std::string& text) { store(this, toast_, text, &Shell::toastChanged); }
 void Shell::setAccountOpen(bool on) { store(this, accountOpen_, on, &Shell::accountOpenChanged); }
@@ -66,6 +83,27 @@ void Shell::snapPlaybar() {
   if (!app_.settings().growFromCover || !app_.ps()->hasTrack()) return;
   setPlaybarSnap(true);
   setPlaybarVisible(true);
+}
+
+bool Shell::takesText(QQuickItem* item) const {
+  // Text inputs ask for the input method while they are editable.
+  return item && item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
+}
+
+void Shell::syncWindows() {
+  playerSig now;
+  const auto& pl = app_.pl();
+  if (pl) {
+    if (auto t = pl->Current()) now.track = t->Source + '\0' + t->ID;
+    now.playing = pl->Playing();
+    now.loading = pl->Loading();
+    now.shuffle = pl->Shuffle();
+    now.repeat = static_cast<int>(pl->Repeat());
+  }
+  now.volume = app_.volume();
+  now.nowPlaying = app_.nowPlaying()->isOpen();
+  if (pl) now.err = pl->Err();
+  windowSync_.store(std::move(now));
 }
 
 }  // namespace vozo::app

@@ -1,6 +1,7 @@
 // The window's shell: the toast, the overlays and dialogs over the pages
-// (which one Escape closes), and the player bar's shown state. Owned by the
-// App, reached from QML as `App.shell`.
+// (which one Escape closes), the player bar's shown state, the menus, the
+// tray and the updater they offer, the web sign-in windows, and what other
+// windows would see of the player. Owned by the App, reached from QML as `App.shell`.
 //
 // Threads: UI thread only.
 #pragma once
@@ -10,17 +11,28 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "app/core/window_sync.h"
+
+class QQuickItem;
 
 namespace vozo::app {
 
 class App;
+class Menus;
+class SignIn;
+class Tray;
+class Updates;
 
 class Shell : public QObject {
   Q_OBJECT
+  Q_MOC_INCLUDE("app/core/menus.h")
   QML_ELEMENT
   QML_UNCREATABLE("made by the application")
+  Q_PROPERTY(vozo::app::Menus* menus READ menus CONSTANT)
   // The text the toast host shows next; empty once it took it.
   Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged)
   Q_PROPERTY(bool accountOpen READ accountOpen WRITE setAccountOpen NOTIFY accountOpenChanged)
@@ -39,6 +51,12 @@ class Shell : public QObject {
 
  public:
   explicit Shell(App& app);
+  ~Shell() override;
+
+  Menus* menus() const { return menus_.get(); }
+  Tray& tray() const { return *tray_; }
+  Updates* updates() const { return updates_.get(); }
+  SignIn& signIn() const { return *signIn_; }
 
   const std::string& toast() const { return toast_; }
   QString toastText() const { return QString::fromStdString(toast_); }
@@ -77,6 +95,12 @@ class Shell : public QObject {
   // bar shows again at once, for the view that shrinks back into it.
   Q_INVOKABLE void snapPlaybar();
 
+  // Whether the item takes typed text, so window keys must leave it alone.
+  Q_INVOKABLE bool takesText(QQuickItem* item) const;
+  // Stores the player's signature when it changed (window_sync.h).
+  Q_INVOKABLE void syncWindows();
+  const WindowSync& windowSync() const { return windowSync_; }
+
  Q_SIGNALS:
   void toastChanged();
   void accountOpenChanged();
@@ -102,6 +126,12 @@ class Shell : public QObject {
   bool barExpanded_ = true;
   int pageBottom_ = 32;
   bool playbarVisible_ = false, playbarSnap_ = false;
+  WindowSync windowSync_;
+  // Declared before the menus and the tray, which offer it.
+  std::unique_ptr<Updates> updates_;
+  std::unique_ptr<Menus> menus_;
+  std::unique_ptr<Tray> tray_;
+  std::unique_ptr<SignIn> signIn_;
 };
 
 }  // namespace vozo::app

@@ -159,7 +159,7 @@ Result<std::string> SignIn::signIn(const plugin::WebSignIn& request) {
     // The address comes from a plug-in: the host beside the title tells the
     // user whose page takes their password.
     r.title = QString::fromStdString(i18n::Tf("Sign in to %s", request.Name)) + QStringLiteral(" — ") + page.host();
-    r.parent = over.load();
+    r.parent = over_.load();
     if (!r.parent) r.parent = mainWindow_();
     r.hooks.cookieAdded = [s = state](const QNetworkCookie& c) {
       std::lock_guard lock(s->mu);
@@ -184,7 +184,7 @@ Result<std::string> SignIn::signIn(const plugin::WebSignIn& request) {
   if (!shown) return Error::New(i18n::T("The sign-in window was closed before you finished signing in"));
 
   Result<std::string> out = std::string();
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = std::chrono::steady_clock::now() + limit_;
   {
     std::unique_lock lock(state->mu);
     for (;;) {

@@ -65,7 +65,7 @@ class signInPage : public QObject {
 };
 
 // Web sign-in: the plug-ins' sign-in windows, one per plug-in, and the wait
-// for their cookies. Owned by the App.
+// for their cookies. Owned by the shell.
 class SignIn : public QObject {
  public:
   // Runs a function on the UI thread and waits for it (App::runOnMain).
@@ -88,11 +88,13 @@ class SignIn : public QObject {
 
   // The window the sign-in dialog was opened from; the sign-in window's
   // parent, else the main window.
-  std::atomic<QWindow*> over{nullptr};
+  void setOver(QWindow* window) { over_.store(window); }
   // How long a sign-in may take; shorter in tests.
-  std::chrono::milliseconds limit{std::chrono::minutes(5)};
+  void setLimit(std::chrono::milliseconds limit) { limit_ = limit; }
 
  private:
+  std::atomic<QWindow*> over_{nullptr};
+  std::chrono::milliseconds limit_{std::chrono::minutes(5)};
   onMainFn onMain_;
   std::function<QWindow*()> mainWindow_;
   std::map<std::string, QPointer<QObject>> pages_;

@@ -1,7 +1,7 @@
 // A source's settings as the user changes them: the text of each plain
 // field, the edit of each typed control (select, switch, password), the
 // writes queued for each source, and the grant of a plug-in's right to
-// start programs. Owned by the App, reached from QML as `App.sourceSettings`.
+// start programs. Owned by the sources, reached from QML as `App.sources.settings`.
 //
 // Writes of one source form a chain: each waits on a worker until the one
 // queued before it has returned from SetSetting, so they reach the source in

@@ -1,4 +1,5 @@
 #include "app/core/sources.h"
+#include "app/core/source_settings.h"
 
 #include <QSignalBlocker>
 
@@ -21,7 +22,9 @@
 
 namespace vozo::app {
 
-Sources::Sources(App& app) : app_(app) {}
+Sources::Sources(App& app) : app_(app), settings_(std::make_unique<SourceSettings>(app)) {}
+
+Sources::~Sources() = default;
 
 Library* Sources::makeLibrary(std::shared_ptr<music::Source> src) {
   // The records live as long as the App: posted answers may still name a
@@ -143,7 +146,7 @@ void Sources::applyRemedy(Library* lib) {
   if (what == QLatin1String("sign-in")) {
     promptSignIn(lib);
   } else if (what == QLatin1String("setup")) {
-    app_.openPlugins();
+    app_.router().openPlugins();
     app_.pluginDetail()->openPluginDetail(lib);
   }
 }
@@ -222,7 +225,7 @@ std::string Sources::problem(Library* lib, const Error& err, const std::string& 
     lib->bumpAccount();
     if (!lib->askedSetup) {
       lib->askedSetup = true;
-      app_.openPlugins();
+      app_.router().openPlugins();
     }
   }
   return problemText(lib, err, message);
@@ -250,7 +253,7 @@ void Sources::actionFailed(Library* lib, const Error& err, const std::string& me
     lib->needsSetup = true;
     lib->setupReason = music::Reason(err);
     lib->bumpAccount();
-    app_.openPlugins();
+    app_.router().openPlugins();
     return;
   }
   app_.shell()->setToast(message);

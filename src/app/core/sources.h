@@ -29,18 +29,25 @@ namespace vozo::app {
 
 class App;
 class Library;
+class SourceSettings;
 struct route;
 
 class Sources : public QObject {
   Q_OBJECT
   Q_MOC_INCLUDE("app/core/library.h")
+  Q_MOC_INCLUDE("app/core/source_settings.h")
   QML_ELEMENT
   QML_UNCREATABLE("made by the application")
   // The source the window shows.
   Q_PROPERTY(vozo::app::Library* current READ current NOTIFY librarySwitched)
+  // The sources' settings as the user edits them (source_settings.h).
+  Q_PROPERTY(vozo::app::SourceSettings* settings READ settings CONSTANT)
 
  public:
   explicit Sources(App& app);
+  ~Sources() override;
+
+  SourceSettings* settings() const { return settings_.get(); }
 
   // Makes the local library and a library for every plug-in found, enables
   // them as the settings say, and starts at the saved source's home.
@@ -99,6 +106,8 @@ class Sources : public QObject {
   void promptSignIn(Library* lib);
   // Does what lib's remedy offers: the sign-in, or the plug-in's setup.
   Q_INVOKABLE void applyRemedy(vozo::app::Library* lib);
+  // Asks for music folders and adds them to the local library.
+  Q_INVOKABLE void addMusicFolder();
 
  Q_SIGNALS:
   void librarySwitched();
@@ -119,6 +128,7 @@ class Sources : public QObject {
   std::shared_ptr<local::Source> local_;
   std::vector<std::shared_ptr<plugin::Plugin>> plugins_;
   std::shared_ptr<headerPlugins> headers_ = std::make_shared<headerPlugins>();
+  std::unique_ptr<SourceSettings> settings_;
 };
 
 }  // namespace vozo::app

@@ -22,6 +22,7 @@
 #include "app/core/app.h"
 #include "app/core/router.h"
 #include "app/core/captions.h"
+#include "app/core/plugin_installer.h"
 #include "app/core/now_playing.h"
 #include "app/core/page_loads.h"
 #include "app/core/session.h"
@@ -70,7 +71,7 @@ void App::ready() {
   kit::warmRetroArt(settings_.playerStyle, [this](std::function<void()> task) { runWorker(std::move(task)); });
   const std::vector<std::string> langs = languagesOf(opts_);
   i18n::SetLanguage(i18n::Resolve(settings_.language, langs));
-  updates_->use(std::string(i18n::Language()));
+  shell_->updates()->use(std::string(i18n::Language()));
   nowPlaying_->setPane(settings_.lyricsStage ? 2 : 0);
   timeline::mark("settings");
   // 5: sources; 7-8: the player with the saved volume.
@@ -82,15 +83,15 @@ void App::ready() {
   setVolume(settings_.volume);
   // 9: the main window.
   createWindow();
-  menus_->rebuild();
+  shell_->menus()->rebuild();
   // 11: first loads, session, rescan.
   boot();
   timeline::mark("boot");
-  tray_->apply();
+  shell_->tray().apply();
   // 14: links that came before the window.
   std::vector<std::string> queued;
   queued.swap(links_);
-  for (const std::string& link : queued) openLink(link);
+  for (const std::string& link : queued) pluginInstaller_->openLink(link);
   if (screenshotHook) screenshotHook(*this);
   planUseWalk(*this);
 }
@@ -98,7 +99,7 @@ void App::ready() {
 void App::boot() {
   if (booted_) return;
   booted_ = true;
-  keepCheckingPlugins();
+  pluginInstaller_->keepCheckingPlugins();
   sources_->startLibrary(sources_->current());
   session_->restore();
   if (sources_->local()) sources_->local()->Rescan();
@@ -123,11 +124,11 @@ void App::makePlayer() {
   pl_->Cache = newSongCache(opts_.folders.cache, settings_.cacheMB);
   pl_->Changed = [this] {
     session_->keep();
-    syncCaptions();
+    if (captions_) captions_->syncCaptions();
   };
   // A seek while paused is only read back once the output has moved: the
   // captions look at the position again when the mirror sees it land.
-  QObject::connect(&ps_, &PlayerState::seeked, this, [this] { syncCaptions(); });
+  QObject::connect(&ps_, &PlayerState::seeked, this, [this] { captions_->syncCaptions(); });
   if (opts_.tunePlayer) opts_.tunePlayer(*pl_);
 }
 
@@ -186,7 +187,7 @@ void App::createWindow() {
 
 bool App::closeRequested() {
   if (quitting_) return true;
-  if (tray_->icon()) {
+  if (shell_->tray().icon()) {
     win_->hide();
     return false;
   }
@@ -212,14 +213,14 @@ void App::willQuit() {
   // A transcription reads the player's audio: it ends before the player goes.
   captions_->quit();
   // A plug-in waiting on its sign-in window lets go before it is closed.
-  signIn_->closeAll();
-  tray_->remove();
+  shell_->signIn().closeAll();
+  shell_->tray().remove();
   for (const auto& p : sources_->plugins()) p->Close();
 }
 
 void App::openURL(const std::string& link) {
   if (win_) {
-    openLink(link);
+    pluginInstaller_->openLink(link);
     return;
   }
   links_.push_back(link);
@@ -232,6 +233,12 @@ void App::secondInstance(const std::vector<std::string>& args, const std::string
     const std::string prefix = deepLinkScheme() + ":";
     if (a.size() > prefix.size() && asciiEqualFold(std::string_view(a).substr(0, prefix.size()), prefix)) openURL(a);
   }
+}
+
+void App::changed() {
+  if (Error err = settings_.save()) log::Printf("app: saving settings: %v", err);
+  applyAppearance();
+  Q_EMIT settingsChanged();
 }
 
 void App::applyAppearance() {

@@ -62,7 +62,7 @@ Tray::~Tray() = default;
 
 void Tray::apply() {
   if (icon_) return;
-  const bool shows = available ? available() : QSystemTrayIcon::isSystemTrayAvailable();
+  const bool shows = available_ ? available_() : QSystemTrayIcon::isSystemTrayAvailable();
   if (!shows) {
     log::Printf("tray: %s", "the desktop shows no tray icons");
     return;

@@ -1,4 +1,4 @@
-// The tray icon: its picture, its menu and its click. Owned by the App.
+// The tray icon: its picture, its menu and its click. Owned by the shell.
 //
 // Threads: UI thread only.
 #pragma once
@@ -36,7 +36,7 @@ class Tray : public QObject {
   QSystemTrayIcon* icon() const { return icon_.get(); }
 
   // Whether the desktop shows tray icons; replaceable for tests.
-  std::function<bool()> available;
+  void setAvailable(std::function<bool()> available) { available_ = std::move(available); }
 
  Q_SIGNALS:
   // The icon was clicked: the main window should show.
@@ -44,6 +44,7 @@ class Tray : public QObject {
 
  private:
   std::function<menu()> build_;
+  std::function<bool()> available_;
   // Declared before the icon, so that the icon goes first.
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> icon_;

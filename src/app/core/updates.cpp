@@ -14,8 +14,8 @@ Updates::~Updates() {
 }
 
 void Updates::use(const std::string& language) {
-  if (updater_ || !registerUpdater) return;
-  Result<std::shared_ptr<updater>> made = registerUpdater(language == "zh-CN" ? "zh-Hans" : "en");
+  if (updater_ || !registerUpdater_) return;
+  Result<std::shared_ptr<updater>> made = registerUpdater_(language == "zh-CN" ? "zh-Hans" : "en");
   if (!made) {
     // The program is worth running without updates.
     log::Printf("updater: %v", made.error());

@@ -40,7 +40,7 @@ class Updates : public QObject {
   Q_INVOKABLE void check();
 
   // How the updater is registered; replaceable for tests.
-  registerFn registerUpdater;
+  void setRegisterUpdater(registerFn f) { registerUpdater_ = std::move(f); }
 
  Q_SIGNALS:
   void availableChanged();
@@ -48,6 +48,7 @@ class Updates : public QObject {
   void changed();
 
  private:
+  registerFn registerUpdater_;
   std::shared_ptr<updater> updater_;
 };
 

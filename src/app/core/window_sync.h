@@ -1,5 +1,5 @@
 // The player's state as secondary windows would see it, kept so that a
-// change is noticed once. This platform has no secondary windows; the App's
+// change is noticed once. This platform has no secondary windows; the shell's
 // syncWindows stores the signature after every change of the player.
 //
 // Threads: UI thread only.

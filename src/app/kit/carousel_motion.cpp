@@ -1,5 +1,6 @@
 #include "app/kit/carousel_motion.h"
 
+#include <QMetaMethod>
 #include <QTimer>
 
 #include <algorithm>
@@ -69,6 +70,7 @@ CarouselMotion::CarouselMotion(QObject* parent) : QObject(parent), clock_(steady
   spring_->setCurve(packageTables().motions.carouselSpring);
   spring_->setTarget(0.0);
   status->componentComplete();
+  connect(this, &CarouselMotion::indexNotified, this, &CarouselMotion::indexWritten);
   connect(spring_, &MotionValue::valueChanged, this, &CarouselMotion::positionChanged);
 }
 
@@ -117,7 +119,7 @@ void CarouselMotion::watchIndex() {
   prop_ = {};
   if (target_ && !property_.isEmpty()) {
     prop_ = QQmlProperty(target_, property_);
-    if (prop_.isValid()) prop_.connectNotifySignal(this, SLOT(indexWritten()));
+    if (prop_.isValid()) prop_.connectNotifySignal(this, QMetaMethod::fromSignal(&CarouselMotion::indexNotified).methodIndex());
   }
   // A new index source: the carousel starts where it stands, unanimated.
   spring_->jumpTo(static_cast<double>(index()));

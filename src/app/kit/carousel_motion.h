@@ -125,6 +125,9 @@ class CarouselMotion : public QObject, public QQmlParserStatus {
   void shapeChanged();
   void positionChanged();
   void draggingChanged();
+  // The watched property's notify signal, relayed: a property of a QML
+  // object has no member function to connect to.
+  void indexNotified(QPrivateSignal);
 
  private:
   double now() const;
@@ -133,11 +136,7 @@ class CarouselMotion : public QObject, public QQmlParserStatus {
   void endWheel();
   void watchIndex();
   void setDragging(bool on);
-
- private Q_SLOTS:
   void indexWritten();
-
- private:
 
   QPointer<QObject> target_;
   QString property_;

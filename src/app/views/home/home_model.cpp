@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/core/app.h"
+#include "app/core/router.h"
 #include "app/core/sources.h"
 #include "app/core/playlists.h"
 #include "app/core/music_folders.h"
@@ -105,7 +106,7 @@ void HomeModel::addMusicFolder() {
 }
 
 void HomeModel::openPlugins() {
-  if (App* app = App::instance()) app->openPlugins();
+  if (App* app = App::instance()) app->router().openPlugins();
 }
 
 void HomeModel::signIn() {

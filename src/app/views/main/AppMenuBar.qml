@@ -5,7 +5,7 @@ import QtQml.Models
 import Vozo
 
 // The application menu in the hidden title bar: one title per menu, each
-// opening its items below it. The items and their actions live in App.menus.
+// opening its items below it. The items and their actions live in App.shell.menus.
 Row {
     id: bar
     height: 24
@@ -17,16 +17,16 @@ Row {
 
     // The accelerators work while the main window has the focus.
     Instantiator {
-        model: App.menus.accelerators
+        model: App.shell.menus.accelerators
         delegate: Shortcut {
             required property var modelData
             sequence: modelData.keys
-            onActivated: App.menus.activate(modelData.top, modelData.index)
+            onActivated: App.shell.menus.activate(modelData.top, modelData.index)
         }
     }
 
     Repeater {
-        model: App.menus.items
+        model: App.shell.menus.items
         delegate: Item {
             id: title
             required property var modelData
@@ -118,7 +118,7 @@ Row {
                                 hoverEnabled: true
                                 onClicked: {
                                     popup.close()
-                                    App.menus.activate(title.index, row.index)
+                                    App.shell.menus.activate(title.index, row.index)
                                 }
                             }
                         }

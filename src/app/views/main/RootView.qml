@@ -28,7 +28,7 @@ ThemeRoot {
     // Secondary windows hear only of real changes of the player.
     Connections {
         target: App.ps
-        function onRevChanged() { App.syncWindows() }
+        function onRevChanged() { App.shell.syncWindows() }
     }
 
     // A dialog whose frosted picture of the page hides all of it: the page

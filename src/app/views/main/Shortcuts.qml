@@ -20,7 +20,7 @@ MouseArea {
     // Something lies over the pages; the volume popover counts too.
     readonly property bool covered: App.shell.overlayOpen || PlayerViews.volumeOpen
     // Typing into a field must not pause the music nor open the search.
-    readonly property bool typing: App.takesText(Window.activeFocusItem)
+    readonly property bool typing: App.shell.takesText(Window.activeFocusItem)
 
     // Space toggles once per press, whichever of this and the root view's
     // key handler takes it; a held key's repeats do nothing.

@@ -83,7 +83,7 @@ void NpLayerState::setOpen(bool open) {
       animateProgress(0, 0);
       app_.shell()->snapPlaybar();
       app_.nowPlaying()->setHeld(false);
-      app_.nowPlaying()->pull = 0;
+      app_.nowPlaying()->setPull(0);
       springShiftBack();
     }
   }
@@ -113,7 +113,7 @@ void NpLayerState::updateMounted() {
   mounted_ = now;
   if (!mounted_) {
     // The next opening starts afresh; the backdrop goes with the view.
-    app_.nowPlaying()->queueAt = -1;
+    app_.nowPlaying()->setQueueAt(-1);
   }
   Q_EMIT mountedChanged();
 }
@@ -128,7 +128,7 @@ void NpLayerState::move(double y) {
   const std::optional<double> d = pull_.move(app_.clock(), static_cast<float>(y));
   if (!d) return;
   app_.nowPlaying()->setHeld(true);
-  app_.nowPlaying()->pull = *d;
+  app_.nowPlaying()->setPull(*d);
   if (shift_) shift_->jumpTo(rubberBand(*d, 0, h(), h()));
 }
 
@@ -136,7 +136,7 @@ void NpLayerState::release() {
   const std::optional<pullGesture::released> r = pull_.release(app_.clock());
   if (!r) return;
   app_.nowPlaying()->setHeld(false);
-  app_.nowPlaying()->pull = 0;
+  app_.nowPlaying()->setPull(0);
   if (r->held && open_ && pullCloses(r->pull, r->velocity, h())) {
     closingByPull_ = true;
     app_.nowPlaying()->setOpen(false);

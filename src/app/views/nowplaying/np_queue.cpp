@@ -67,10 +67,10 @@ int NpQueueModel::currentQ() const {
   return static_cast<int>(order_[at_]);
 }
 
-int NpQueueModel::queueAt() const { return app_ ? app_->nowPlaying()->queueAt : -1; }
+int NpQueueModel::queueAt() const { return app_ ? app_->nowPlaying()->queueAt() : -1; }
 
 void NpQueueModel::setQueueAt(int at) {
-  if (app_) app_->nowPlaying()->queueAt = at;
+  if (app_) app_->nowPlaying()->setQueueAt(at);
 }
 
 void NpQueueModel::updateOrder() {

@@ -41,11 +41,9 @@ void NpViewState::updateArt() {
   art_ = art;
   // The previous picture stays while the new one loads.
   if (art_) {
-    app_.nowPlaying()->art = art_;
-    app_.nowPlaying()->artKey = key_;
+    app_.nowPlaying()->keepArt(art_, key_);
   } else if (address_.empty()) {
-    app_.nowPlaying()->art = nullptr;
-    app_.nowPlaying()->artKey.clear();
+    app_.nowPlaying()->keepArt(nullptr, {});
   }
   Q_EMIT artChanged();
 }
@@ -53,11 +51,11 @@ void NpViewState::updateArt() {
 bool NpViewState::hasBitmap() const { return art_ && art_->bmp; }
 
 QString NpViewState::backdropKey() const {
-  return app_.nowPlaying()->art ? QString::fromStdString(app_.nowPlaying()->artKey) : QString();
+  return app_.nowPlaying()->art() ? QString::fromStdString(app_.nowPlaying()->artKey()) : QString();
 }
 
 QColor NpViewState::tint() const {
-  const auto& sticky = app_.nowPlaying()->art;
+  const auto& sticky = app_.nowPlaying()->art();
   if (!sticky || sticky->failed) return QColor(120, 120, 130);
   return sticky->tint;
 }
@@ -71,7 +69,7 @@ void NpViewState::syncPane() {
   CommentState::of(app_)->commentsFor(*track);
   const int p = views->normalize(app_.nowPlaying()->pane());
   if (p != app_.nowPlaying()->pane()) app_.nowPlaying()->setPane(p);
-  if (p != 1) app_.nowPlaying()->queueAt = -1;
+  if (p != 1) app_.nowPlaying()->setQueueAt(-1);
 }
 
 }  // namespace vozo::app

@@ -49,14 +49,14 @@ NpViews::NpViews(App& app) : app_(app) {
   updateRadio();
   // Ctrl with a digit picks among these tabs, as a click on one would. The
   // record outlives this object's end, so it holds it weakly.
-  app.nowPlaying()->tabs = [views = QPointer<NpViews>(this)] {
+  app.nowPlaying()->setTabs([views = QPointer<NpViews>(this)] {
     std::vector<int> panes;
     if (views) {
       for (const npTab& t : views->tabs_) panes.push_back(t.pane);
     }
     return panes;
-  };
-  app.nowPlaying()->choosePane = [&app](int pane) { app::choosePane(app, pane); };
+  });
+  app.nowPlaying()->setPaneChooser([&app](int pane) { app::choosePane(app, pane); });
 }
 
 NpViews* NpViews::of(App& app) {

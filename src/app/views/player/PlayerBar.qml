@@ -221,7 +221,7 @@ Item {
             fill: bar.capsuleFill
             rim: bar.capsuleRim
             label: Kit.T("Add a Music Folder", Kit.language)
-            onClicked: App.addMusicFolder()
+            onClicked: App.sources.addMusicFolder()
             Row {
                 id: addRow
                 anchors.centerIn: parent
@@ -384,7 +384,7 @@ Item {
                     fill: bar.capsuleFill
                     rim: bar.capsuleRim
                     label: Kit.T("Add a Music Folder", Kit.language)
-                    onClicked: App.addMusicFolder()
+                    onClicked: App.sources.addMusicFolder()
                     Icon { anchors.centerIn: parent; width: 21; height: 21; name: "plus"; color: "white" }
                 }
             }

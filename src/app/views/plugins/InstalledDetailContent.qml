@@ -26,7 +26,7 @@ Item {
     readonly property string version: detail.versionText(library)
     readonly property bool asks: detail.hasPermissions(library)
     readonly property bool checks: detail.canCheck(library)
-    readonly property var settings: App.sourceSettings.settingsOf(library)
+    readonly property var settings: App.sources.settings.settingsOf(library)
 
     // Read again as the sources change.
     readonly property int status: {
@@ -217,7 +217,7 @@ Item {
                 objectName: "detail-add-folder"
                 visible: content.local
                 label: Kit.T("Add Folder…", Kit.language)
-                onClicked: App.addMusicFolder()
+                onClicked: App.sources.addMusicFolder()
             }
             DetailOutlineButton {
                 objectName: "detail-rescan"

@@ -127,7 +127,7 @@ MarketCardFrame {
                 font.weight: 500
                 color: Kit.pal.text
             }
-            onClicked: App.addMusicFolder()
+            onClicked: App.sources.addMusicFolder()
         }
     }
 }

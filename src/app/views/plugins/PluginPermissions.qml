@@ -12,7 +12,7 @@ Column {
 
     required property Library library
     readonly property PluginDetail detail: App.pluginDetail
-    readonly property SourceSettings ss: App.sourceSettings
+    readonly property SourceSettings ss: App.sources.settings
     // Read once: the manifest's lists do not change while it is shown.
     readonly property string network: detail.networkLine(library)
     readonly property string warning: detail.programsLine(library)

@@ -11,7 +11,7 @@ Column {
 
     required property Library library
     required property var info
-    readonly property SourceSettings ss: App.sourceSettings
+    readonly property SourceSettings ss: App.sources.settings
     readonly property string key: info.key
     readonly property string control: info.control
     readonly property bool typed: control !== "text"
