@@ -23,9 +23,10 @@ Loader {
     property list<string> alsoAhead
     // The compiled components, held so that the engine's cache trims keep them.
     property var compiled: []
-    // Whether the layer is built ahead, in the background once the window
-    // has drawn and stood idle, and then kept: for a layer that hides itself
-    // while closed and whose opening must build nothing.
+    // Whether the layer is built ahead, at once a while after the window's
+    // first frame, and then kept: for a layer that hides itself while closed
+    // and whose opening must build nothing. Not incubated: the window draws
+    // a frame for every slice of an incubation, where one build draws one.
     property bool resident: false
 
     objectName: slot.name + "Slot"
@@ -38,8 +39,6 @@ Loader {
     function settle() {
         if (slot.wanted) {
             drop.stop()
-            // A build under way in the background ends now.
-            slot.asynchronous = false
             slot.active = true
         } else if (slot.active && !slot.resident) {
             drop.restart()
@@ -62,7 +61,6 @@ Loader {
         interval: 1500
         onTriggered: {
             if (slot.resident && !slot.active) {
-                slot.asynchronous = true
                 slot.active = true
             } else if (slot.ahead && slot.compiled.length === 0) {
                 slot.compileAhead()
