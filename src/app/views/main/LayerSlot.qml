@@ -23,10 +23,12 @@ Loader {
     property list<string> alsoAhead
     // The compiled components, held so that the engine's cache trims keep them.
     property var compiled: []
-    // Whether the layer is built ahead, at once a while after the window's
-    // first frame, and then kept: for a layer that hides itself while closed
-    // and whose opening must build nothing. Not incubated: the window draws
-    // a frame for every slice of an incubation, where one build draws one.
+    // Whether the layer is built right after the window's first frame, and
+    // then kept: for a layer that hides itself while closed and whose
+    // opening must build nothing. Built while start-up still draws, in one
+    // go: a build once the window stands still, or an incubation (the window
+    // draws a frame for each of its slices), would draw frames of its own
+    // into the quiet.
     property bool resident: false
 
     objectName: slot.name + "Slot"
@@ -53,19 +55,22 @@ Loader {
     }
     Connections {
         target: slot.Window.window
-        enabled: (slot.ahead && slot.compiled.length === 0 || slot.resident && !slot.active) && !idle.running
+        enabled: slot.ahead && slot.compiled.length === 0 && !idle.running
         function onFrameSwapped() { idle.start() }
+    }
+    Connections {
+        target: slot.Window.window
+        enabled: slot.resident && !slot.active
+        function onFrameSwapped() { Qt.callLater(slot.buildResident) }
+    }
+    function buildResident() {
+        if (slot.resident && !slot.active)
+            slot.active = true
     }
     Timer {
         id: idle
         interval: 1500
-        onTriggered: {
-            if (slot.resident && !slot.active) {
-                slot.active = true
-            } else if (slot.ahead && slot.compiled.length === 0) {
-                slot.compileAhead()
-            }
-        }
+        onTriggered: if (slot.compiled.length === 0) slot.compileAhead()
     }
 
     Timer {
