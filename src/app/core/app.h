@@ -68,7 +68,7 @@ class App : public QObject {
   // The feature objects, each told of in its own header (Sources in
   // sources.h, PluginPage in plugin_page.h, and so on).
   Q_PROPERTY(vozo::app::Sources* sources READ sources CONSTANT)
-  Q_PROPERTY(vozo::app::Router* router READ routerObject CONSTANT)
+  Q_PROPERTY(vozo::app::Router* router MEMBER router_ CONSTANT)
   Q_PROPERTY(vozo::app::SongCacheUse* songCache READ songCache CONSTANT)
   Q_PROPERTY(vozo::app::NowPlaying* nowPlaying READ nowPlaying CONSTANT)
   Q_PROPERTY(vozo::app::PageLoads* pageLoads READ pageLoads CONSTANT)
@@ -143,7 +143,7 @@ class App : public QObject {
   void setRunLater(laterFn f) { runLater_ = std::move(f); }
   void setClock(std::function<std::chrono::steady_clock::time_point()> f) { clock_ = std::move(f); }
 
-  // The root view's ties to the record. A moment of start-up's timeline, from a view (see startup_timeline.h).
+  // A moment of start-up's timeline, from a view (see startup_timeline.h).
   Q_INVOKABLE void timelineMark(const QString& name) const;
 
   // The window's Space and the radio card's play button.
@@ -156,7 +156,6 @@ class App : public QObject {
   // The feature objects.
   Sources* sources() const { return sources_.get(); }
   Router& router() const { return *router_; }
-  Router* routerObject() const { return router_; }
   NowPlaying* nowPlaying() const { return nowPlaying_.get(); }
   PageLoads* pageLoads() const { return pageLoads_.get(); }
   Playlists* playlists() const { return playlists_.get(); }
@@ -175,7 +174,6 @@ class App : public QObject {
   Peek* peek() const { return peek_.get(); }
   Captions* captions() const { return captions_.get(); }
 
-  // Property reads and writes.
   double volume() const { return volume_; }
   void setVolume(double v);
   PlayerState* ps() { return &ps_; }

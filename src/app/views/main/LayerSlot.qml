@@ -61,11 +61,13 @@ Loader {
     Connections {
         target: slot.Window.window
         enabled: slot.resident && !slot.active
-        function onFrameSwapped() { Qt.callLater(slot.buildResident) }
+        function onFrameSwapped() { residentBuild.start() }
     }
-    function buildResident() {
-        if (slot.resident && !slot.active)
-            slot.active = true
+    // Not inside the swap's own signal.
+    Timer {
+        id: residentBuild
+        interval: 0
+        onTriggered: if (slot.resident && !slot.active) slot.active = true
     }
     Timer {
         id: idle
