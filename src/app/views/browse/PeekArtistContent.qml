@@ -183,13 +183,12 @@ Item {
             text: Kit.T("No albums", Kit.language)
         }
     }
-    // A switch shows the other view from its top, as does another target.
+    // A switch shows the other view from its top.
     Connections {
         target: root.body
         function onTabChanged() {
             songs.positionViewAtBeginning()
             grid.positionViewAtBeginning()
         }
-        function onKeyChanged() { grid.positionViewAtBeginning() }
     }
 }

@@ -3,34 +3,23 @@ import QtQuick
 import Vozo
 import Vozo.Kit
 
-// The body of the peek drawer, for the target and depth on screen: the top
-// bar (back, the kind, open as a page, close) over the artist or album, its
-// placeholder while it loads, or the failure with Retry. It stays for every
-// target: a new one fills it and starts it at the top.
+// One body of the peek drawer, for one target at one depth: the top bar
+// (back, the kind, open as a page, close) over the artist or album, its
+// placeholder while it loads, or the failure with Retry.
 Item {
     id: view
     objectName: "peekBody"
 
-    readonly property string kind: body.kind
-    readonly property int depth: App.peek.depth
+    required property string sourceID
+    required property string kind
+    required property string targetId
+    required property int depth
 
     PeekBody {
         id: body
-    }
-    function follow() {
-        body.show(App.peek.sourceID, App.peek.kind, App.peek.targetId)
-        // The artist's content is made ahead of the first target, which is
-        // mostly one: an album in its place is made when one is shown.
-        const file = body.kind === "album" ? "PeekAlbumContent.qml" : "PeekArtistContent.qml"
-        if (content.file !== file) {
-            content.file = file
-            content.setSource(file, { body: body })
-        }
-    }
-    Component.onCompleted: follow()
-    Connections {
-        target: App.peek
-        function onBodyKeyChanged() { view.follow() }
+        sourceID: view.sourceID
+        kind: view.kind
+        targetId: view.targetId
     }
 
     Item {
@@ -123,12 +112,13 @@ Item {
             message: body.err
             onRetry: body.retry()
         }
-        // The artist or the album, shown once its page is there.
+        // The artist or the album, made once its page is there.
         Loader {
             id: content
-            property string file
             anchors.fill: parent
-            visible: body.state === 0
+            active: body.state === 0
+            Component.onCompleted: setSource(view.kind === "artist" ? "PeekArtistContent.qml" : "PeekAlbumContent.qml",
+                                             { body: body })
         }
     }
 }
