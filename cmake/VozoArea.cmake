@@ -45,7 +45,7 @@ set(VOZO_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <functio
 
 # One test program per area, labelled with the area so `ctest -L area` runs it.
 function(vozo_tests area)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "" "DEPS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -59,7 +59,9 @@ function(vozo_tests area)
   target_precompile_headers(test_${area} PRIVATE ${VOZO_TEST_PCH} ${ARG_PCH})
   target_compile_options(test_${area} PRIVATE -O1)
   # After the area's own definitions, which decide the units.
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL vozo_test_units test_${area})")
+  if(NOT ARG_ALONE)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL vozo_test_units test_${area})")
+  endif()
   gtest_discover_tests(test_${area}
     PROPERTIES LABELS ${area}
     DISCOVERY_TIMEOUT 120
