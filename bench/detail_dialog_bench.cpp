@@ -39,6 +39,7 @@ using vozo::bench::findNamed;
 using vozo::bench::spin;
 using vozo::bench::spinFor;
 using vozo::bench::writeFile;
+using vozo::bench::untilSwap;
 
 // Twelve settings: plain fields, selects, switches and a password.
 std::string twelveSettings() {
@@ -65,18 +66,7 @@ double toFirstFrame(QQuickWindow* w, QElapsedTimer& t) {
     QQuickItem* body = findNamed(w->contentItem(), "detailBody");
     return panel && panel->isVisible() && body && body->property("item").value<QQuickItem*>() != nullptr;
   });
-  auto swapped = std::make_shared<std::atomic<qint64>>(-1);
-  QMetaObject::Connection c = QObject::connect(
-      w, &QQuickWindow::frameSwapped, w,
-      [swapped, &t] {
-        qint64 none = -1;
-        swapped->compare_exchange_strong(none, t.nsecsElapsed());
-      },
-      Qt::DirectConnection);
-  w->update();
-  spin([&] { return swapped->load() >= 0; });
-  QObject::disconnect(c);
-  return static_cast<double>(swapped->load()) / 1e6;
+  return untilSwap(w, t, [w] { w->update(); });
 }
 
 // Frames swapped while nothing is asked of the window for ms.

@@ -41,6 +41,7 @@ using vozo::bench::at;
 using vozo::bench::spin;
 using vozo::bench::spinFor;
 using vozo::bench::findNamed;
+using vozo::bench::untilSwap;
 using vozo::bench::writeFile;
 
 int countNamed(QQuickItem* root, const char* name) {
@@ -66,41 +67,20 @@ vozo::plugin::Registry index500() {
   return r;
 }
 
-// The time from t to the first frame swapped once `name` exists. Frames are
-// swapped on the render thread: the mark is an atomic the loop here reads.
+// The time from t to the first frame swapped once `name` exists.
 double toFrameWith(QQuickWindow* w, QElapsedTimer& t, const char* name) {
   if (name) spin([&] { return findNamed(w->contentItem(), name) != nullptr; });
-  auto swapped = std::make_shared<std::atomic<qint64>>(-1);
-  QMetaObject::Connection c = QObject::connect(
-      w, &QQuickWindow::frameSwapped, w,
-      [swapped, &t] {
-        qint64 none = -1;
-        swapped->compare_exchange_strong(none, t.nsecsElapsed());
-      },
-      Qt::DirectConnection);
-  w->update();
-  spin([&] { return swapped->load() >= 0; });
-  QObject::disconnect(c);
-  return static_cast<double>(swapped->load()) / 1e6;
+  return untilSwap(w, t, [w] { w->update(); });
 }
 
 // The time from a key to the first frame swapped after it. The key asks for
 // its own frame: one forced on top would be drawn too, and the next key
 // would wait behind it.
 double keyToFrame(QQuickWindow* w, QElapsedTimer& t, char key) {
-  auto swapped = std::make_shared<std::atomic<qint64>>(-1);
-  QMetaObject::Connection c = QObject::connect(
-      w, &QQuickWindow::frameSwapped, w,
-      [swapped, &t] {
-        qint64 none = -1;
-        swapped->compare_exchange_strong(none, t.nsecsElapsed());
-      },
-      Qt::DirectConnection);
-  t.start();
-  QTest::keyClick(w, key);
-  spin([&] { return swapped->load() >= 0; });
-  QObject::disconnect(c);
-  return static_cast<double>(swapped->load()) / 1e6;
+  return untilSwap(w, t, [&] {
+    t.start();
+    QTest::keyClick(w, key);
+  });
 }
 
 }  // namespace

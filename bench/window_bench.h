@@ -119,6 +119,24 @@ inline void spinFor(int ms) {
   spin([&] { return t.elapsed() >= ms; }, ms + 10);
 }
 
+// Runs act(), then the event loop until the window swaps a frame; returns
+// t's reading at that swap, in ms. Frames are swapped on the render thread:
+// the mark is an atomic the loop here reads.
+inline double untilSwap(QQuickWindow* w, QElapsedTimer& t, const std::function<void()>& act) {
+  auto swapped = std::make_shared<std::atomic<qint64>>(-1);
+  QMetaObject::Connection c = QObject::connect(
+      w, &QQuickWindow::frameSwapped, w,
+      [swapped, &t] {
+        qint64 none = -1;
+        swapped->compare_exchange_strong(none, t.nsecsElapsed());
+      },
+      Qt::DirectConnection);
+  act();
+  spin([&] { return swapped->load() >= 0; });
+  QObject::disconnect(c);
+  return static_cast<double>(swapped->load()) / 1e6;
+}
+
 // The process's user and system CPU time so far, in seconds.
 inline double cpuSeconds() {
   rusage u{};

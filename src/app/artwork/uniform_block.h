@@ -3,6 +3,7 @@
 // the artwork and the kit.
 #pragma once
 
+#include <QSGMaterial>
 #include <QSGMaterialShader>
 
 #include <cstring>
@@ -28,6 +29,20 @@ class uniformBlock {
 
  private:
   char* at_;
+};
+
+// A material of a kind of its own, drawn by Shader, that batches with no
+// other: each item's uniforms are its own.
+template <class Shader>
+class soloMaterial : public QSGMaterial {
+ public:
+  soloMaterial() { setFlag(Blending); }
+  QSGMaterialType* type() const override {
+    static QSGMaterialType kind;
+    return &kind;
+  }
+  QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override { return new Shader; }
+  int compare(const QSGMaterial* other) const override { return this == other ? 0 : this < other ? -1 : 1; }
 };
 
 }  // namespace vozo::app

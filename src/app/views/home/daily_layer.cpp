@@ -22,19 +22,11 @@ constexpr int kRadius = 68, kRipple = 72, kLit = 76, kSize = 80, kCentre = 88, k
               kBandLine = 128, kBandAt = 144, kBandAlpha = 160;
 constexpr int kBlock = 176;
 
-class layerMaterial : public QSGMaterial {
- public:
-  layerMaterial() { setFlag(Blending); }
-  QSGMaterialType* type() const override {
-    static QSGMaterialType kind;
-    return &kind;
-  }
-  QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override;
-  // One card's layer: nothing to batch with.
-  int compare(const QSGMaterial* other) const override {
-    return this == other ? 0 : this < other ? -1 : 1;
-  }
+class layerShader;
 
+// One card's layer: nothing to batch with.
+class layerMaterial : public soloMaterial<layerShader> {
+ public:
   QSGTexture* glow = nullptr;  // owned by the node
   QSizeF size;
   float ripple = 0;
@@ -83,7 +75,6 @@ class layerShader : public QSGMaterialShader {
   }
 };
 
-QSGMaterialShader* layerMaterial::createShader(QSGRendererInterface::RenderMode) const { return new layerShader; }
 
 class layerNode : public QSGGeometryNode {
  public:

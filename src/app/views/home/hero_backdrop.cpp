@@ -14,18 +14,10 @@ namespace {
 constexpr int kSize = 72, kBase = 80, kGlow = 96;
 constexpr int kBlock = 112;
 
-class heroMaterial : public QSGMaterial {
- public:
-  heroMaterial() { setFlag(Blending); }
-  QSGMaterialType* type() const override {
-    static QSGMaterialType kind;
-    return &kind;
-  }
-  QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override;
-  int compare(const QSGMaterial* other) const override {
-    return this == other ? 0 : this < other ? -1 : 1;
-  }
+class heroShader;
 
+class heroMaterial : public soloMaterial<heroShader> {
+ public:
   QSizeF size;
   QColor base, glow;
 };
@@ -46,8 +38,6 @@ class heroShader : public QSGMaterialShader {
     return true;
   }
 };
-
-QSGMaterialShader* heroMaterial::createShader(QSGRendererInterface::RenderMode) const { return new heroShader; }
 
 class heroNode : public QSGGeometryNode {
  public:
