@@ -49,7 +49,7 @@ Item {
                 objectName: "peekEyebrow"
                 anchors.verticalCenter: parent.verticalCenter
                 // A fixed label of the drawer, the same in every language.
-                text: view.kind === "artist" ? "ARTIST" : "ALBUM"
+                text: Kit.T(view.kind === "artist" ? "Artist" : "Album", Kit.language).toUpperCase()
                 textFormat: Text.PlainText
                 font.pixelSize: Kit.type.caption
                 font.weight: 500
