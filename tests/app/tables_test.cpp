@@ -99,6 +99,8 @@ TEST(Tables, RolesPaintAsTheLiteralsTheyReplace) {
       {"retroLabelInkSoft", rgba(0x1d / 255.0, 0x2a / 255.0, 0x6b / 255.0, 0.8),
        rgba(0x1d / 255.0, 0x2a / 255.0, 0x6b / 255.0, 0.8)},
       {"white", rgba(1, 1, 1, 1), QColor("white")},
+      // White text sits on it: a glass pill, never an opaque colour.
+      {"darkPill", rgba(1, 1, 1, 0x24 / 255.0), rgba(1, 1, 1, 0x24 / 255.0)},
   };
   Pal light, dark;
   dark.setDark(true);

@@ -297,9 +297,9 @@ tables build() {
   c.lightButtonInk = one("#1d1d1f");
   c.heroInk = one("#18181b");
   c.modelButtonInk = one("#141416");
-  // The now-playing pills' fill, read as #RRGGBBAA: an opaque cyan. Kept as the
-  // pills have been drawn.
-  c.darkPill = one("#24ffffff");
+  // The now-playing pills' fill: 14 % white over the dark page, as the
+  // other glass controls there.
+  c.darkPill = one("#ffffff24");
   c.radioCard = one("#232328");
   c.radioCardStart = one("#2c2c34");
   c.radioCardEnd = one("#18181c");
