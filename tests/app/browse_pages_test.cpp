@@ -192,6 +192,27 @@ TEST_F(BrowsePagesTest, SavedAlbumsGridPagesAndOpensAnAlbum) {
   ASSERT_TRUE(shows("meta"));
 }
 
+// The counts a built page shows are words of the language: a language
+// chosen while it stands reaches them.
+TEST_F(BrowsePagesTest, ALanguageChosenLaterReachesTheCountsShown) {
+  src->album("a", albumPage("a", 2));
+  src->artist("r", artistPage("r", "Ann Lee", 3, 2));
+  const std::tuple<Page, const char*, const char*> pages[] = {{Page::Album, "a", "meta"}, {Page::Artist, "r", "counts"}};
+  for (const auto& [page, id, line] : pages) {
+    SCOPED_TRACE(line);
+    app->settingsWindow()->setLanguage("en");
+    open(page, id);
+    ASSERT_TRUE(shows(line));
+    const QString english = find(line)->property("text").toString();
+    EXPECT_NE(english.indexOf("songs"), -1) << english.toStdString();
+    app->settingsWindow()->setLanguage("zh-CN");
+    const QString chinese = find(line)->property("text").toString();
+    EXPECT_EQ(chinese.indexOf("songs"), -1) << chinese.toStdString();
+    EXPECT_NE(chinese.indexOf("首"), -1) << chinese.toStdString();
+  }
+  app->settingsWindow()->setLanguage("en");
+}
+
 TEST_F(BrowsePagesTest, EmptySavedAlbumsInChinese) {
   app->settingsWindow()->setLanguage("zh-CN");
   src->savedAlbums(music::AlbumList{});

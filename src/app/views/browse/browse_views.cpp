@@ -7,6 +7,7 @@
 #include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/library_pages.h"
+#include "app/kit/kit.h"
 #include "player/player.h"
 
 namespace vozo::app::browse {
@@ -107,6 +108,8 @@ AlbumView::AlbumView(QObject* parent) : QObject(parent) {
   lib_ = shownLibrary(*a);
   id_ = a->router().shown().id;
   if (lib_) connect(lib_, &Library::pageRevChanged, this, &AlbumView::refresh);
+  // The meta line's counts are words of the language shown.
+  if (kit::Kit* k = kit::Kit::instance()) connect(k, &kit::Kit::languageChanged, this, &AlbumView::refresh);
   refresh();
 }
 
@@ -162,6 +165,8 @@ ArtistView::ArtistView(QObject* parent) : QObject(parent) {
   lib_ = shownLibrary(*a);
   id_ = a->router().shown().id;
   if (lib_) connect(lib_, &Library::pageRevChanged, this, &ArtistView::refresh);
+  // The meta line's counts are words of the language shown.
+  if (kit::Kit* k = kit::Kit::instance()) connect(k, &kit::Kit::languageChanged, this, &ArtistView::refresh);
   refresh();
 }
 

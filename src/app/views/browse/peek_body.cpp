@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "app/core/app.h"
+#include "app/kit/kit.h"
 #include "app/core/sources.h"
 #include "app/core/library.h"
 #include "app/core/library_pages.h"
@@ -79,6 +80,7 @@ void PeekBody::bind() {
   lib_ = a->sources()->libOf(sourceID_.toStdString());
   if (!lib_) lib_ = a->sources()->current();
   if (lib_) connect(lib_, &Library::pageRevChanged, this, &PeekBody::refresh);
+  if (kit::Kit* k = kit::Kit::instance()) connect(k, &kit::Kit::languageChanged, this, &PeekBody::refresh);
   refresh();
 }
 
