@@ -16,8 +16,8 @@ Row {
         height: 14
         covered: root.covered
         expanded: App.shell.barExpanded
-        property var deps: [App.ps.playing]
-        onDepsChanged: update()
+        playing: App.ps.playing
+        nowPlayingOpen: App.nowPlaying.open
     }
     PlaybarPlayButton {
         objectName: "compact-play"

@@ -41,8 +41,8 @@ T.AbstractButton {
             art: PlayerViews.albumArt
             hovered: root.hovered
             covered: root.covered
-            property var deps: [App.ps.playing, App.nowPlaying.open]
-            onDepsChanged: update()
+            playing: App.ps.playing
+            nowPlayingOpen: App.nowPlaying.open
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter

@@ -24,10 +24,6 @@ using namespace std::chrono;
 
 MiniCoverItem::MiniCoverItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
-  spinning = [this] {
-    App* a = App::instance();
-    return a && a->pl() && a->pl()->Playing() && !covered_ && !a->nowPlaying()->isOpen();
-  };
   requestFrame = [this](nanoseconds d) { askFrame(this, next_, d); };
   connect(this, &MiniCoverItem::changed, this, [this] { update(); });
 }
@@ -81,7 +77,7 @@ void MiniCoverItem::paint(QPainter* painter) {
 
 void MiniCoverItem::paintBox(QPainter& p, const QRectF& box) {
   const bool reduced = kit::Kit::instance()->reduceMotion();
-  const bool spins = spinning && spinning() && !reduced;
+  const bool spins = playing_ && !covered_ && !nowPlayingOpen_ && !reduced;
   spinState* s = spin;
   if (!s) {
     App* a = App::instance();

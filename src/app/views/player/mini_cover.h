@@ -27,6 +27,9 @@ class MiniCoverItem : public QQuickPaintedItem {
   Q_PROPERTY(QString art READ art WRITE setArt NOTIFY changed)
   Q_PROPERTY(bool hovered MEMBER hovered_ NOTIFY changed)
   Q_PROPERTY(bool covered MEMBER covered_ NOTIFY changed)
+  // It turns while music plays and nothing covers it.
+  Q_PROPERTY(bool playing MEMBER playing_ NOTIFY changed)
+  Q_PROPERTY(bool nowPlayingOpen MEMBER nowPlayingOpen_ NOTIFY changed)
 
  public:
   explicit MiniCoverItem(QQuickItem* parent = nullptr);
@@ -40,9 +43,7 @@ class MiniCoverItem : public QQuickPaintedItem {
   int paints = 0;
   void paintBox(QPainter& p, const QRectF& box);
 
-  // Test hooks: whether the cover may turn (playing, nothing covers it),
-  // the shared turn, the picture, and the frame request.
-  std::function<bool()> spinning;
+  // Test hooks: the shared turn, the picture, and the frame request.
   spinState* spin = nullptr;
   QImage image;
   std::function<void(std::chrono::nanoseconds)> requestFrame;
@@ -56,7 +57,7 @@ class MiniCoverItem : public QQuickPaintedItem {
  private:
   void load();
   QString title_, art_;
-  bool hovered_ = false, covered_ = false;
+  bool hovered_ = false, covered_ = false, playing_ = false, nowPlayingOpen_ = false;
   QPointer<QQuickImageResponse> response_;
   ViewTimer next_{[this] { update(); }};
 };

@@ -90,10 +90,6 @@ PlayerViews* views() {
 
 EqualiserItem::EqualiserItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
-  playing = [] {
-    App* a = App::instance();
-    return a && a->pl() && a->pl()->Playing();
-  };
   angle = [] {
     PlayerViews* v = views();
     return v ? v->spin.angle : 0.0;
@@ -108,10 +104,9 @@ void EqualiserItem::paint(QPainter* painter) {
 }
 
 void EqualiserItem::paintBox(QPainter& p, const QRectF& box) {
-  const bool on = playing && playing();
+  const bool on = playing_;
   const bool reduced = kit::Kit::instance()->reduceMotion();
-  App* a = App::instance();
-  const bool moving = on && !expanded_ && !covered_ && !(a && a->nowPlaying()->isOpen()) && !reduced;
+  const bool moving = on && !expanded_ && !covered_ && !nowPlayingOpen_ && !reduced;
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xf5, 0xd0, 0x33));

@@ -63,6 +63,9 @@ class EqualiserItem : public QQuickPaintedItem {
   QML_ELEMENT
   Q_PROPERTY(bool covered MEMBER covered_ NOTIFY changed)
   Q_PROPERTY(bool expanded MEMBER expanded_ NOTIFY changed)
+  // The bars rise while music plays and move only while nothing hides them.
+  Q_PROPERTY(bool playing MEMBER playing_ NOTIFY changed)
+  Q_PROPERTY(bool nowPlayingOpen MEMBER nowPlayingOpen_ NOTIFY changed)
 
  public:
   explicit EqualiserItem(QQuickItem* parent = nullptr);
@@ -71,8 +74,7 @@ class EqualiserItem : public QQuickPaintedItem {
   int paints = 0;
   void paintBox(QPainter& p, const QRectF& box);
 
-  // Test hooks: the playing flag, the angle and the frame request.
-  std::function<bool()> playing;
+  // Test hooks: the angle and the frame request.
   std::function<double()> angle;
   std::function<void(std::chrono::nanoseconds)> requestFrame;
 
@@ -80,7 +82,7 @@ class EqualiserItem : public QQuickPaintedItem {
   void changed();
 
  private:
-  bool covered_ = false, expanded_ = true;
+  bool covered_ = false, expanded_ = true, playing_ = false, nowPlayingOpen_ = false;
   ViewTimer next_{[this] { update(); }};
 };
 
