@@ -253,7 +253,7 @@ class AccountsCommentsEndToEnd : public NewUserFixture {
     shoot("02-dialog-idle");
 
     click(wait("signIn"));
-    ASSERT_TRUE(until([&] { return dlg->settled; }));
+    ASSERT_TRUE(until([&] { return dlg->settled(); }));
     EXPECT_EQ(dlg->status().toStdString(), i18n::T("Waiting for you to finish signing in…"));
     EXPECT_TRUE(gone("signIn"));
     shoot("03-dialog-waiting");
@@ -266,7 +266,7 @@ class AccountsCommentsEndToEnd : public NewUserFixture {
       std::lock_guard l(mu);
       expire = true;
     }
-    ASSERT_TRUE(until([&] { return !dlg->waiting; }));
+    ASSERT_TRUE(until([&] { return !dlg->waiting(); }));
     EXPECT_EQ(dlg->status().toStdString(), "The code expired. Try again.");
     EXPECT_TRUE(gone("qrArea"));
     ASSERT_NE(wait("signIn"), nullptr);

@@ -105,11 +105,11 @@ TEST_F(AccountsTest, NoAccountNoFetchAndAPromptWithoutSignInOnlyToasts) {
 
   Library* other = add();
   app->sources()->promptSignIn(other);
-  const int gen = dlg->gen;
+  const int gen = dlg->attempt().gen;
   app->sources()->promptSignIn(plain);
   EXPECT_EQ(toast(), i18n::Tf("%s isn't available right now", plain->name()));
-  EXPECT_EQ(dlg->lib, other);
-  EXPECT_EQ(dlg->gen, gen);
+  EXPECT_EQ(dlg->attempt().lib, other);
+  EXPECT_EQ(dlg->attempt().gen, gen);
   EXPECT_TRUE(dlg->isOpen());
 }
 
@@ -118,29 +118,31 @@ TEST_F(AccountsTest, TheDialogStatusFollowsItsState) {
   app->sources()->promptSignIn(lib);
   struct Case {
     const char* name;
-    std::function<void()> set;
+    std::function<void(signInAttempt&)> set;
     std::string status;
     bool shown;
   };
   const std::string idle = i18n::T("You'll finish signing in with the plugin, on a page it opens.");
   const std::string waitText = i18n::T("Waiting for you to finish signing in…");
   const std::vector<Case> cases = {
-      {"idle", [] {}, idle, false},
-      {"a failure", [&] { dlg->err = "nope"; }, "nope", false},
-      {"last while quiet", [&] { dlg->waiting = true; dlg->last = "before"; }, "before", false},
-      {"settled", [&] { dlg->waiting = true; dlg->last = "before"; dlg->settled = true; }, waitText, true},
-      {"a prompt's text", [&] { dlg->waiting = true; dlg->prompt.Text = "Scan it"; }, "Scan it", true},
-      {"a code alone", [&] { dlg->waiting = true; dlg->qr = *encodeQR("hi"); }, waitText, true},
-      {"a failure over a prompt", [&] { dlg->waiting = true; dlg->prompt.Text = "Scan it"; dlg->err = "bad"; }, "bad", true},
+      {"idle", [](signInAttempt&) {}, idle, false},
+      {"a failure", [](signInAttempt& a) { a.err = "nope"; }, "nope", false},
+      {"last while quiet", [](signInAttempt& a) { a.waiting = true; a.last = "before"; }, "before", false},
+      {"settled", [](signInAttempt& a) { a.waiting = true; a.last = "before"; a.settled = true; }, waitText, true},
+      {"a prompt's text", [](signInAttempt& a) { a.waiting = true; a.prompt.Text = "Scan it"; }, "Scan it", true},
+      {"a code alone", [](signInAttempt& a) { a.waiting = true; a.qr = *encodeQR("hi"); }, waitText, true},
+      {"a failure over a prompt", [](signInAttempt& a) { a.waiting = true; a.prompt.Text = "Scan it"; a.err = "bad"; }, "bad", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dlg->waiting = dlg->settled = false;
-    dlg->err.clear();
-    dlg->last.clear();
-    dlg->prompt = {};
-    dlg->qr.reset();
-    c.set();
+    dlg->change([&](signInAttempt& a) {
+      Library* shown = a.lib;
+      const int gen = a.gen;
+      a = {};
+      a.lib = shown;
+      a.gen = gen;
+      c.set(a);
+    });
     EXPECT_EQ(status(), c.status);
     EXPECT_EQ(dlg->shown(), c.shown);
   }
@@ -152,13 +154,13 @@ TEST_F(AccountsTest, AnAttemptShowsLastUntilSettledThenSignsInAndSwitches) {
   fake().signIn(ann);
   app->sources()->promptSignIn(lib);
   acc->startSignIn();
-  ASSERT_TRUE(until([&] { return !dlg->waiting; }));
+  ASSERT_TRUE(until([&] { return !dlg->waiting(); }));
   EXPECT_EQ(status(), "denied");
   EXPECT_TRUE(dlg->isOpen());
 
   fake().hold();
   acc->startSignIn();
-  EXPECT_TRUE(dlg->waiting);
+  EXPECT_TRUE(dlg->waiting());
   EXPECT_TRUE(dlg->quiet());
   EXPECT_EQ(status(), "denied");
   acc->startSignIn();  // a second press while waiting does nothing
@@ -187,12 +189,12 @@ TEST_F(AccountsTest, PromptsOfAnOlderOpeningAreDroppedButALateSuccessStillSignsI
   fake(0).prompt({"", "late"});
   QTest::qWait(20);
   QCoreApplication::processEvents();
-  EXPECT_EQ(dlg->lib, b);
-  EXPECT_EQ(dlg->prompt.Text, "");
+  EXPECT_EQ(dlg->attempt().lib, b);
+  EXPECT_EQ(dlg->attempt().prompt.Text, "");
   fake(0).releaseAll();
   ASSERT_TRUE(until([&] { return a->account.has_value(); }));
   EXPECT_TRUE(dlg->isOpen());
-  EXPECT_EQ(dlg->lib, b);
+  EXPECT_EQ(dlg->attempt().lib, b);
   EXPECT_NE(app->sources()->current(), a);
 }
 
@@ -249,7 +251,7 @@ TEST_F(AccountsTest, CodesEncodeAtLevelMAndFailWhenTooLong) {
   EXPECT_EQ(status(), "too long for a QR code");
   EXPECT_FALSE(dlg->hasCode());
   acc->signInPrompted({"hi", ""});
-  EXPECT_TRUE(dlg->qr.has_value());
+  EXPECT_TRUE(dlg->attempt().qr.has_value());
 }
 
 TEST_F(AccountsTest, TheCodeIsPaintedCentredWithItsMargin) {

@@ -318,7 +318,7 @@ TEST_F(CommentsTest, ASignedOutSourceOpensTheDialogInsteadOfActing) {
   EXPECT_EQ(cs->draft(), "hi");
   EXPECT_EQ(cs->find("a")->Likes, 3);
   EXPECT_TRUE(Accounts::of(*app)->dialog()->isOpen());
-  EXPECT_EQ(Accounts::of(*app)->dialog()->lib, lib);
+  EXPECT_EQ(Accounts::of(*app)->dialog()->attempt().lib, lib);
   // While the account is still unknown the action goes ahead.
   lib->accountAsked = false;
   cs->toggleCommentLike("a");

@@ -214,7 +214,7 @@ TEST_F(CommentsWindow, TheFailedStateAndTheSignInDialogInBothThemesAndChinese) {
   QTest::qWait(200);
   shoot("dialog-code-dark");
   src->releaseAll();
-  ASSERT_TRUE(until([&] { return !acc->dialog()->waiting; }));
+  ASSERT_TRUE(until([&] { return !acc->dialog()->waiting(); }));
   shoot("dialog-failed-dark");
   app->settingsWindow()->setLanguage("zh-CN");
   app->sources()->promptSignIn(lib);
@@ -230,7 +230,7 @@ TEST_F(CommentsWindow, TheDialogWaitsAQuarterSecondBeforeItSaysItIsWaiting) {
   app->sources()->promptSignIn(lib);
   ASSERT_TRUE(until([&] { return find("signInDialog") != nullptr; }));
   acc->startSignIn();
-  ASSERT_TRUE(until([&] { return !acc->dialog()->waiting; }));
+  ASSERT_TRUE(until([&] { return !acc->dialog()->waiting(); }));
   src->hold();
   later.clear();
   acc->startSignIn();
@@ -239,13 +239,13 @@ TEST_F(CommentsWindow, TheDialogWaitsAQuarterSecondBeforeItSaysItIsWaiting) {
   ASSERT_NE(quarter, later.end());
   EXPECT_TRUE(find("signIn")->isVisible());
   quarter->second();
-  EXPECT_TRUE(acc->dialog()->settled);
+  EXPECT_TRUE(acc->dialog()->settled());
   EXPECT_EQ(acc->dialog()->status().toStdString(), i18n::T("Waiting for you to finish signing in…"));
   ASSERT_TRUE(until([&] { return !find("signIn")->isVisible(); }));
   // Escape only closes; the attempt runs on.
   QTest::keyClick(win, Qt::Key_Escape);
   ASSERT_TRUE(until([&] { return !acc->dialog()->isOpen(); }));
-  EXPECT_TRUE(acc->dialog()->waiting);
+  EXPECT_TRUE(acc->dialog()->waiting());
 }
 
 TEST_F(CommentsWindow, ALikeTurnsAtOnceFailsBackAndTwoQuickPressesSendTwo) {
@@ -321,7 +321,7 @@ TEST_F(CommentsWindow, ASignedOutSourceOpensTheDialogInsteadOfActing) {
   ASSERT_NE(like, nullptr);
   QTest::mouseClick(win, Qt::LeftButton, {}, like->mapToScene(QPointF(like->width() / 2, like->height() / 2)).toPoint());
   ASSERT_TRUE(until([&] { return acc->dialog()->isOpen(); }));
-  EXPECT_EQ(acc->dialog()->lib, lib);
+  EXPECT_EQ(acc->dialog()->attempt().lib, lib);
   EXPECT_FALSE(like->property("liked").toBool());
   EXPECT_EQ(cs->find("a")->Likes, 2);
   ASSERT_TRUE(until([&] { return find("signInDialog") && find("signInDialog")->isVisible(); }));

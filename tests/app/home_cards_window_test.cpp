@@ -462,7 +462,7 @@ TEST_F(HomeCardsSignInTest, ThePillFollowsTheAccountOnTheCardShown) {
   src->signIn(ann);
   click(pill);
   ASSERT_TRUE(until([&] { return acc->dialog()->isOpen(); }));
-  EXPECT_EQ(acc->dialog()->lib, lib);
+  EXPECT_EQ(acc->dialog()->attempt().lib, lib);
   acc->startSignIn();
   ASSERT_TRUE(until([&] { return lib->account.has_value() && !acc->dialog()->isOpen(); }));
   ASSERT_TRUE(until([&] {

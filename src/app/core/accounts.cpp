@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "app/core/app.h"
 #include "app/core/router.h"
@@ -64,28 +65,27 @@ void SignInDialog::bump() {
 }
 
 QString SignInDialog::title() const {
-  return QString::fromStdString(i18n::Tf("Sign in to %s", lib ? lib->name() : std::string()));
+  return QString::fromStdString(i18n::Tf("Sign in to %s", a_.lib ? a_.lib->name() : std::string()));
 }
 
 QString SignInDialog::status() const {
-  if (!err.empty()) return QString::fromStdString(err);
+  if (!a_.err.empty()) return QString::fromStdString(a_.err);
   if (shown()) {
-    if (!prompt.Text.empty()) return QString::fromStdString(prompt.Text);
-    if (lib) {
+    if (!a_.prompt.Text.empty()) return QString::fromStdString(a_.prompt.Text);
+    if (a_.lib) {
       for (const std::string& id : app_.shell()->signIn().pages()) {
-        if (id == lib->id) return QString::fromStdString(i18n::T("Continue in the window that opened."));
+        if (id == a_.lib->id) return QString::fromStdString(i18n::T("Continue in the window that opened."));
       }
     }
     return QString::fromStdString(i18n::T("Waiting for you to finish signing in…"));
   }
-  if (!last.empty()) return QString::fromStdString(last);
+  if (!a_.last.empty()) return QString::fromStdString(a_.last);
   return QString::fromStdString(i18n::T("You'll finish signing in with the plugin, on a page it opens."));
 }
 
 void SignInDialog::settle() {
-  if (!waiting || settled) return;
-  settled = true;
-  bump();
+  if (!a_.waiting || a_.settled) return;
+  change([](signInAttempt& a) { a.settled = true; });
 }
 
 void SignInDialog::start() {
@@ -94,7 +94,7 @@ void SignInDialog::start() {
 
 void SignInDialog::cancel() {
   setOpen(false);
-  if (lib) app_.shell()->signIn().close(lib->id);
+  if (a_.lib) app_.shell()->signIn().close(a_.lib->id);
 }
 
 Accounts::Accounts(App& app) : app_(app), dialog_(app) {
@@ -248,53 +248,50 @@ void Accounts::promptSignIn(Library* lib) {
     return;
   }
   app_.showMain();
-  dialog_.lib = lib;
-  dialog_.waiting = false;
-  ++dialog_.gen;
-  dialog_.err.clear();
-  dialog_.prompt = {};
-  dialog_.qr.reset();
-  dialog_.settled = false;
-  dialog_.last.clear();
   dialog_.setOpen(true);
-  dialog_.bump();
+  dialog_.change([lib](signInAttempt& a) {
+    const int gen = a.gen + 1;
+    a = {};
+    a.lib = lib;
+    a.gen = gen;
+  });
 }
 
 void Accounts::startSignIn() {
-  SignInDialog& d = dialog_;
-  if (!d.lib || d.waiting) return;
-  d.last = std::move(d.err);
-  d.err.clear();
-  d.waiting = true;
-  d.prompt = {};
-  d.qr.reset();
-  d.settled = false;
-  d.bump();
-  const int g = d.gen;
-  Library* lib = d.lib;
+  if (!dialog_.attempt().lib || dialog_.attempt().waiting) return;
+  dialog_.change([](signInAttempt& a) {
+    a.last = std::exchange(a.err, {});
+    a.waiting = true;
+    a.prompt = {};
+    a.qr.reset();
+    a.settled = false;
+  });
+  const int g = dialog_.attempt().gen;
+  Library* lib = dialog_.attempt().lib;
   if (QWindow* w = app_.win()) app_.shell()->signIn().setOver(w);
   std::shared_ptr<music::Source> src = lib->src;
   if (auto* prompter = dynamic_cast<music::Prompter*>(src.get())) {
     prompter->OnSignInPrompt([this, g](const music::SignInPrompt& p) {
       app_.post([this, g, p] {
-        if (dialog_.gen == g) signInPrompted(p);
+        if (dialog_.attempt().gen == g) signInPrompted(p);
       });
     });
   }
   app_.runWorker([this, g, lib, src] {
     Result<music::Account> got = src->SignIn();
     app_.post([this, g, lib, got = std::move(got)] {
-      const bool current = g == dialog_.gen;
-      if (current) dialog_.waiting = false;
+      const bool current = g == dialog_.attempt().gen;
       if (!got) {
         if (!current) return;
-        dialog_.err = got.error().Message();
-        dialog_.bump();
+        dialog_.change([&](signInAttempt& a) {
+          a.waiting = false;
+          a.err = got.error().Message();
+        });
         return;
       }
       if (current) {
         dialog_.setOpen(false);
-        dialog_.bump();
+        dialog_.change([](signInAttempt& a) { a.waiting = false; });
       }
       lib->account = *got;
       afterAccount(lib);
@@ -304,18 +301,18 @@ void Accounts::startSignIn() {
 }
 
 void Accounts::signInPrompted(const music::SignInPrompt& prompt) {
-  dialog_.prompt = prompt;
-  dialog_.qr.reset();
+  std::optional<qrCode> qr;
+  std::string err;
   if (!prompt.QR.empty()) {
     Result<qrCode> code = encodeQR(prompt.QR);
-    if (!code) {
-      dialog_.err = code.error().Message();
-      dialog_.bump();
-      return;
-    }
-    dialog_.qr = std::move(*code);
+    if (code) qr = std::move(*code);
+    else err = code.error().Message();
   }
-  dialog_.bump();
+  dialog_.change([&](signInAttempt& a) {
+    a.prompt = prompt;
+    a.qr = std::move(qr);
+    if (!err.empty()) a.err = std::move(err);
+  });
 }
 
 void Accounts::signOut(Library* lib) {
@@ -370,9 +367,9 @@ void QrCodeItem::setDialog(SignInDialog* d) {
 }
 
 void QrCodeItem::paint(QPainter* p) {
-  if (!dialog_ || !dialog_->qr) return;
+  if (!dialog_ || !dialog_->attempt().qr) return;
   p->setRenderHint(QPainter::Antialiasing, false);
-  drawQR(*p, *dialog_->qr, 0, 0, width(), height(), margin_);
+  drawQR(*p, *dialog_->attempt().qr, 0, 0, width(), height(), margin_);
 }
 
 }  // namespace vozo::app

@@ -42,16 +42,30 @@ struct qrCode {
 // text.
 Result<qrCode> encodeQR(const std::string& text);
 
-// The sign-in dialog's record. `open` and `rev` notify; the views read the
-// rest again on `rev`.
+// One sign-in attempt as the dialog shows it.
+struct signInAttempt {
+  Library* lib = nullptr;
+  bool waiting = false;
+  // Bumped by each new attempt; an answer for an older one touches nothing.
+  int gen = 0;
+  std::string err;
+  music::SignInPrompt prompt;
+  std::optional<qrCode> qr;
+  bool settled = false;
+  // The failure before this attempt, shown while it has nothing to show.
+  std::string last;
+};
+
+// The sign-in dialog. `open` and `rev` notify; the views read the rest
+// again on `rev`, which every change of the attempt bumps.
 class SignInDialog : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the application")
   Q_PROPERTY(bool open READ isOpen WRITE setOpen NOTIFY openChanged)
   Q_PROPERTY(int rev READ rev NOTIFY revChanged)
-  Q_PROPERTY(bool waiting READ waitingQ NOTIFY revChanged)
-  Q_PROPERTY(bool settled READ settledQ NOTIFY revChanged)
+  Q_PROPERTY(bool waiting READ waiting NOTIFY revChanged)
+  Q_PROPERTY(bool settled READ settled NOTIFY revChanged)
   // A running attempt has something to show: a prompt's text, a code, or
   // it has waited long enough.
   Q_PROPERTY(bool shown READ shown NOTIFY revChanged)
@@ -65,24 +79,22 @@ class SignInDialog : public QObject {
  public:
   explicit SignInDialog(App& app) : app_(app) {}
 
-  Library* lib = nullptr;
-  bool waiting = false;
-  int gen = 0;
-  std::string err;
-  music::SignInPrompt prompt;
-  std::optional<qrCode> qr;
-  bool settled = false;
-  std::string last;
+  const signInAttempt& attempt() const { return a_; }
+  // Changes the attempt and tells the views.
+  template <class F>
+  void change(F&& f) {
+    f(a_);
+    bump();
+  }
 
   bool isOpen() const { return open_; }
   void setOpen(bool on);
   int rev() const { return rev_; }
-  void bump();
-  bool waitingQ() const { return waiting; }
-  bool settledQ() const { return settled; }
-  bool shown() const { return waiting && (!prompt.Text.empty() || qr || settled); }
-  bool quiet() const { return waiting && !settled && prompt.Text.empty() && !qr; }
-  bool hasCode() const { return qr && shown() && err.empty(); }
+  bool waiting() const { return a_.waiting; }
+  bool settled() const { return a_.settled; }
+  bool shown() const { return a_.waiting && (!a_.prompt.Text.empty() || a_.qr || a_.settled); }
+  bool quiet() const { return a_.waiting && !a_.settled && a_.prompt.Text.empty() && !a_.qr; }
+  bool hasCode() const { return a_.qr && shown() && a_.err.empty(); }
   QString title() const;
   QString status() const;
 
@@ -98,7 +110,9 @@ class SignInDialog : public QObject {
   void revChanged();
 
  private:
+  void bump();
   App& app_;
+  signInAttempt a_;
   bool open_ = false;
   int rev_ = 0;
 };
