@@ -575,6 +575,34 @@ void SettingsWindow::savePlace() {
   if (window_) placement::save(*window_, app_.folders().userDataDir("window-state.json"), kPlacementKey);
 }
 
+void SettingState::setWindow(SettingsWindow* w) {
+  if (window_ == w) return;
+  disconnect(watch_);
+  window_ = w;
+  if (w) watch_ = connect(w, &SettingsWindow::revChanged, this, &SettingState::read);
+  Q_EMIT watchChanged();
+  read();
+}
+
+void SettingState::setKey(const QString& key) {
+  if (key_ == key) return;
+  key_ = key;
+  Q_EMIT watchChanged();
+  read();
+}
+
+void SettingState::read() {
+  const bool on = window_ && window_->isOn(key_);
+  const int index = window_ ? window_->indexOf(key_) : -1;
+  const bool disabled = window_ && window_->isDisabled(key_);
+  QString text = window_ ? window_->liveText(key_) : QString();
+  QString help = window_ ? window_->liveHelp(key_) : QString();
+  if (on == on_ && index == index_ && disabled == disabled_ && text == liveText_ && help == liveHelp_) return;
+  on_ = on, index_ = index, disabled_ = disabled;
+  liveText_ = std::move(text), liveHelp_ = std::move(help);
+  Q_EMIT changed();
+}
+
 }  // namespace vozo::app
 
 #include "moc_settings_window.cpp"

@@ -36,6 +36,47 @@ void openFolder(const std::filesystem::path& path);
 // How openFolder asks the desktop; replaceable for tests.
 extern std::function<bool(const QUrl&)> openDesktopUrl;
 
+class SettingsWindow;
+
+// What one row's control shows, for the row's bindings: it follows every
+// change of the settings and tells only when its own values moved.
+class SettingState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(vozo::app::SettingsWindow* window READ window WRITE setWindow NOTIFY watchChanged)
+  Q_PROPERTY(QString key READ key WRITE setKey NOTIFY watchChanged)
+  Q_PROPERTY(bool on READ on NOTIFY changed)
+  Q_PROPERTY(int index READ index NOTIFY changed)
+  Q_PROPERTY(bool disabled READ disabled NOTIFY changed)
+  Q_PROPERTY(QString liveText READ liveText NOTIFY changed)
+  Q_PROPERTY(QString liveHelp READ liveHelp NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+  SettingsWindow* window() const { return window_; }
+  void setWindow(SettingsWindow* w);
+  QString key() const { return key_; }
+  void setKey(const QString& key);
+  bool on() const { return on_; }
+  int index() const { return index_; }
+  bool disabled() const { return disabled_; }
+  QString liveText() const { return liveText_; }
+  QString liveHelp() const { return liveHelp_; }
+
+ Q_SIGNALS:
+  void watchChanged();
+  void changed();
+
+ private:
+  void read();
+  QPointer<SettingsWindow> window_;
+  QMetaObject::Connection watch_;
+  QString key_;
+  bool on_ = false, disabled_ = false;
+  int index_ = -1;
+  QString liveText_, liveHelp_;
+};
+
 class SettingsWindow : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -43,8 +84,8 @@ class SettingsWindow : public QObject {
   // The section chosen in the sidebar ("" for the first) and the search text.
   Q_PROPERTY(QString page READ page WRITE setPage NOTIFY pageChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-  // Moves with every change of the settings or of the captions facts: the
-  // controls read their getters again on it.
+  // Moves with every change of the settings or of the captions facts; each
+  // row's SettingState reads its getters again on it.
   Q_PROPERTY(int rev READ rev NOTIFY revChanged)
   // The sidebar: maps of id, title, icon.
   Q_PROPERTY(QVariantList sections READ sectionList NOTIFY sectionsChanged)

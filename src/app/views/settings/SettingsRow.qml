@@ -8,15 +8,20 @@ import Vozo.Core
 
 // Not bound: its controls are made by a Loader, which Qt 6.4 refuses for
 // bound components.
-// One row: its label and help, and its control at the right end. The control
-// reads what it shows from the settings window's model again on every change
-// of the settings.
+// One row: its label and help, and its control at the right end, showing
+// what its SettingState reads from the settings window.
 Item {
     id: row
     required property var entry
     readonly property SettingsWindow sw: App.settingsWindow
     readonly property string key: entry.key ?? ""
-    readonly property bool off: { sw.rev; return sw.isDisabled(key) }
+    readonly property bool off: setting.disabled
+
+    SettingState {
+        id: setting
+        window: row.sw
+        key: row.key
+    }
 
     objectName: "row-" + key
     implicitHeight: Math.max(52, texts.height + 28, control.height + 28)
@@ -41,7 +46,7 @@ Item {
             objectName: "help-" + row.key
             visible: text !== ""
             width: parent.width
-            text: { row.sw.rev; const live = row.sw.liveHelp(row.key); return live !== "" ? live : row.entry.help }
+            text: setting.liveHelp !== "" ? setting.liveHelp : row.entry.help
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: Kit.type.small
@@ -69,11 +74,11 @@ Item {
             objectName: row.key
             Accessible.name: row.entry.label
             enabled: !row.off
-            checked: { row.sw.rev; return row.sw.isOn(row.key) }
+            checked: setting.on
             onToggled: {
                 row.sw.flip(row.key, switchControl.checked)
                 // Keeps showing what is stored, whatever the flip did.
-                switchControl.checked = Qt.binding(() => { row.sw.rev; return row.sw.isOn(row.key) })
+                switchControl.checked = Qt.binding(() => setting.on)
             }
         }
     }
@@ -86,10 +91,10 @@ Item {
             Accessible.name: row.entry.label
             enabled: !row.off
             model: row.entry.options
-            currentIndex: { row.sw.rev; return row.sw.indexOf(row.key) }
+            currentIndex: setting.index
             onActivated: (i) => {
                 row.sw.pick(row.key, i)
-                selectControl.currentIndex = Qt.binding(() => { row.sw.rev; return row.sw.indexOf(row.key) })
+                selectControl.currentIndex = Qt.binding(() => setting.index)
             }
         }
     }
@@ -100,10 +105,10 @@ Item {
             objectName: row.key
             enabled: !row.off
             labels: row.entry.options
-            value: { row.sw.rev; return row.sw.indexOf(row.key) }
+            value: setting.index
             onActivated: (v) => {
                 row.sw.pick(row.key, v)
-                segmentedControl.value = Qt.binding(() => { row.sw.rev; return row.sw.indexOf(row.key) })
+                segmentedControl.value = Qt.binding(() => setting.index)
             }
         }
     }
@@ -122,7 +127,7 @@ Item {
         id: live
         Text {
             objectName: row.key
-            text: { row.sw.rev; return row.sw.liveText(row.key) }
+            text: setting.liveText
             textFormat: Text.PlainText
             font.pixelSize: Kit.type.small
             color: Kit.pal.muted
