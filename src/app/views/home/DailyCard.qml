@@ -21,10 +21,15 @@ Item {
     // When the rows were built: the date line and the numeral keep that day.
     property date now: new Date()
 
+    DailySection {
+        id: songs
+        tracks: root.tracks
+    }
+
     readonly property var fit: Daily.fit(Window.width)
-    readonly property var covers: { Daily.queueRev; return root.tracks ? Daily.covers(root.tracks) : [] }
+    readonly property var covers: songs.covers
     readonly property string artKey: covers.length > 0 && covers[0] !== "" ? covers[0] + "#600" : ""
-    readonly property bool thisQueue: { Daily.queueRev; return root.tracks !== null && Daily.thisQueue(root.tracks) }
+    readonly property bool thisQueue: songs.thisQueue
     readonly property bool playing: thisQueue && App.ps.playing
     readonly property bool hovered: hover.hovered
     readonly property bool motion: hovered && !Kit.reduceMotion
@@ -161,7 +166,7 @@ Item {
                     Text {
                         objectName: "dailyArtists"
                         width: parent.width
-                        text: { Daily.queueRev; return root.tracks ? Daily.artists(root.tracks) : "" }
+                        text: songs.artists
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1

@@ -54,12 +54,8 @@ Daily* Daily::create(QQmlEngine*, QJSEngine*) {
 
 Daily::Daily(App& app) : app_(app) {
   PlayerState* ps = app_.ps();
-  const auto moved = [this] {
-    ++queueRev_;
-    Q_EMIT queueMoved();
-  };
-  connect(ps, &PlayerState::queueChanged, this, moved);
-  connect(ps, &PlayerState::trackChanged, this, moved);
+  connect(ps, &PlayerState::queueChanged, this, &Daily::queueMoved);
+  connect(ps, &PlayerState::trackChanged, this, &Daily::queueMoved);
   connect(app_.sources(), &Sources::librarySwitched, this, &Daily::watchLibrary);
   watchLibrary();
 }
@@ -165,6 +161,36 @@ void Daily::stationClick(const QVariantMap& card) {
     return;
   }
   Radio::of(app_)->playStation(app_.sources()->current(), stationOf(card));
+}
+
+DailySection::DailySection(QObject* parent) : QObject(parent) {
+  if (App* a = App::instance()) connect(Daily::of(*a), &Daily::queueMoved, this, &DailySection::read);
+}
+
+void DailySection::setTracks(kit::TrackListModel* tracks) {
+  if (tracks_ == tracks) return;
+  for (const QMetaObject::Connection& c : watches_) disconnect(c);
+  watches_.clear();
+  tracks_ = tracks;
+  if (tracks) {
+    watches_.push_back(connect(tracks, &QAbstractItemModel::modelReset, this, &DailySection::read));
+    watches_.push_back(connect(tracks, &kit::TrackListModel::countChanged, this, &DailySection::read));
+  }
+  Q_EMIT tracksChanged();
+  read();
+}
+
+void DailySection::read() {
+  App* a = App::instance();
+  Daily* d = a ? Daily::of(*a) : nullptr;
+  QStringList covers = d && tracks_ ? d->covers(tracks_) : QStringList();
+  QString artists = d && tracks_ ? d->artists(tracks_) : QString();
+  const bool mine = d && tracks_ && d->thisQueue(tracks_);
+  if (covers == covers_ && artists == artists_ && mine == thisQueue_) return;
+  covers_ = std::move(covers);
+  artists_ = std::move(artists);
+  thisQueue_ = mine;
+  Q_EMIT changed();
 }
 
 }  // namespace vozo::app

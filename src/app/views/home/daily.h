@@ -7,10 +7,13 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "app/artwork/bar_state.h"
+#include "app/kit/track_list_model.h"
 #include "app/views/home/daily_card.h"
 
 class QQmlEngine;
@@ -20,17 +23,10 @@ namespace vozo::app {
 
 class App;
 
-namespace kit {
-class TrackListModel;
-}
-
 class Daily : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  // Moves with the player's queue and track, for bindings that read the
-  // this-queue flag.
-  Q_PROPERTY(int queueRev READ queueRev NOTIFY queueMoved)
   // Whether the current source still wants a sign-in, once its account is
   // known.
   Q_PROPERTY(bool signIn READ signIn NOTIFY signInChanged)
@@ -42,7 +38,6 @@ class Daily : public QObject {
   recordSpin spin;
   barState bars;
 
-  int queueRev() const { return queueRev_; }
   bool signIn() const;
 
   // The card's texts for a time and a section's songs.
@@ -84,6 +79,7 @@ class Daily : public QObject {
   Q_INVOKABLE void stationClick(const QVariantMap& card);
 
  Q_SIGNALS:
+  // The player's queue or track moved.
   void queueMoved();
   void signInChanged();
 
@@ -92,8 +88,39 @@ class Daily : public QObject {
   void watchLibrary();
 
   App& app_;
-  int queueRev_ = 0;
   QMetaObject::Connection accountWatch_;
+};
+
+// One daily card's section as its bindings read it: the covers and artists
+// of its songs and whether the player's queue is it. Moves with the songs
+// and with the player's queue and track, and tells only when a value did.
+class DailySection : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(vozo::app::kit::TrackListModel* tracks READ tracks WRITE setTracks NOTIFY tracksChanged)
+  Q_PROPERTY(QStringList covers READ covers NOTIFY changed)
+  Q_PROPERTY(QString artists READ artists NOTIFY changed)
+  Q_PROPERTY(bool thisQueue READ thisQueue NOTIFY changed)
+
+ public:
+  explicit DailySection(QObject* parent = nullptr);
+  kit::TrackListModel* tracks() const { return tracks_; }
+  void setTracks(kit::TrackListModel* tracks);
+  QStringList covers() const { return covers_; }
+  QString artists() const { return artists_; }
+  bool thisQueue() const { return thisQueue_; }
+
+ Q_SIGNALS:
+  void tracksChanged();
+  void changed();
+
+ private:
+  void read();
+  QPointer<kit::TrackListModel> tracks_;
+  std::vector<QMetaObject::Connection> watches_;
+  QStringList covers_;
+  QString artists_;
+  bool thisQueue_ = false;
 };
 
 }  // namespace vozo::app
