@@ -1,6 +1,8 @@
 #include <QSignalSpy>
 
 #include "app_fixture.h"
+#include "app/core/plugin_facts.h"
+#include "app/core/settings_window.h"
 #include "app/core/shell.h"
 #include "i18n/i18n.h"
 #include "music/source.h"
@@ -123,6 +125,34 @@ TEST_F(AppFixture, DisablingTheCurrentSourceOnThePluginsPageKeepsThatPage) {
   t.Source = "one";
   EXPECT_EQ(app->sources()->trackLib(t), app->sources()->current());
   EXPECT_EQ(app->sources()->byID("one"), nullptr);
+}
+
+// A card's facts follow the source they show, and tell only when one of
+// their own values moved: a change elsewhere leaves the card's bindings be.
+TEST_F(AppFixture, PluginFactsTellOnlyWhenTheirSourceMoved) {
+  plugin("one", "one");
+  plugin("two", "two");
+  start();
+  Library* one = app->sources()->libOf("one");
+  ASSERT_TRUE(one);
+  PluginFacts facts;
+  facts.setLibrary(one);
+  EXPECT_TRUE(facts.enabled());
+  EXPECT_TRUE(facts.canSwitch());
+  QSignalSpy changed(&facts, &PluginFacts::changed);
+
+  app->sources()->setPluginEnabled(app->sources()->libOf("two"), false);
+  // The last enabled plug-in besides the local library still switches.
+  EXPECT_TRUE(facts.enabled());
+  const int afterOther = static_cast<int>(changed.count());
+  app->settingsWindow()->setLanguage("en");
+  EXPECT_EQ(changed.count(), afterOther);
+
+  app->sources()->setPluginEnabled(one, false);
+  EXPECT_FALSE(facts.enabled());
+  EXPECT_EQ(changed.count(), afterOther + 1);
+  facts.setLibrary(nullptr);
+  EXPECT_FALSE(facts.canSwitch());
 }
 
 }  // namespace vozo::app::testing

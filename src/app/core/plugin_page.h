@@ -84,6 +84,9 @@ class PluginPage : public QObject {
   // Moves whenever sources, settings or the local library change; the
   // cards' facts read it.
   Q_PROPERTY(int libsRev READ libsRev NOTIFY libsRevChanged)
+  // The local card's line and folder count.
+  Q_PROPERTY(QString localText READ localText NOTIFY libsRevChanged)
+  Q_PROPERTY(int folderCount READ folderCount NOTIFY libsRevChanged)
 
  public:
   explicit PluginPage(App& app);
@@ -148,8 +151,8 @@ class PluginPage : public QObject {
   Q_INVOKABLE bool configurable(vozo::app::Library* lib) const;
   Q_INVOKABLE QString iconAddress(vozo::app::Library* lib) const;
   // The local card's line and folder count.
-  Q_INVOKABLE QString localText() const;
-  Q_INVOKABLE int folderCount() const;
+  QString localText() const;
+  int folderCount() const;
   // The index of the installed card of id, or -1.
   Q_INVOKABLE int installedIndexOf(const QString& id) const;
   // True once, when id is the marked card still to be scrolled into view.

@@ -12,6 +12,11 @@ Item {
     id: content
     objectName: "communityDetail"
 
+    EntryFacts {
+        id: facts
+        entryId: content.entry.id
+    }
+
     // The entry's texts (PluginDetail.listing), copied when it opened.
     required property var entry
     readonly property PluginDetail detail: App.pluginDetail
@@ -104,25 +109,15 @@ Item {
             }
             RemovePill {
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: {
-                    void content.pp.libsRev
-                    return content.pp.entryInstalled(content.entry.id)
-                }
-                enabled: {
-                    void content.pp.libsRev
-                    void App.pluginInstaller.rev
-                    return content.pp.entryRemovable(content.entry.id)
-                }
+                visible: facts.installed
+                enabled: facts.removable
                 Accessible.name: Kit.T("Remove %s", Kit.language).replace("%s", () => content.entry.name)
                 onClicked: content.pp.removeEntry(content.entry.id)
             }
             Text {
                 objectName: "entryError"
                 width: parent.width
-                text: {
-                    void App.pluginInstaller.rev
-                    return content.pp.entryError(content.entry.id)
-                }
+                text: facts.error
                 visible: text !== ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

@@ -11,13 +11,14 @@ T.AbstractButton {
     id: button
     objectName: "hover-remove"
 
+    PluginFacts {
+        id: facts
+        library: button.library
+    }
+
     required property Library library
     property bool cardHovered
-    readonly property bool busy: {
-        void App.pluginInstaller.rev
-        void App.pluginPage.libsRev
-        return !App.pluginInstaller.canRemove(library)
-    }
+    readonly property bool busy: !facts.removable
     readonly property bool shown: cardHovered && !busy
 
     implicitWidth: 30

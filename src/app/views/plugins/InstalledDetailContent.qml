@@ -29,10 +29,11 @@ Item {
     readonly property var settings: App.sources.settings.settingsOf(library)
 
     // Read again as the sources change.
-    readonly property int status: {
-        void pp.libsRev
-        void App.sources.current
-        return detail.status(library)
+    readonly property int status: facts.detailStatus
+
+    PluginFacts {
+        id: facts
+        library: content.library
     }
     property var folders: detail.folders()
     Connections {
@@ -121,10 +122,7 @@ Item {
                     label: Kit.T("Status", Kit.language)
                     Text {
                         objectName: "factValue"
-                        text: {
-                            void content.status
-                            return content.detail.statusText(content.library)
-                        }
+                        text: facts.detailStatusText
                         textFormat: Text.PlainText
                         font.pixelSize: Kit.type.small
                         font.weight: 500
@@ -136,17 +134,11 @@ Item {
                     objectName: "accountFact"
                     visible: content.detail.hasAccountFact(content.library)
                     label: Kit.T("Account", Kit.language)
-                    readonly property bool has: {
-                        void content.library.name
-                        return content.detail.accountText(content.library) !== Kit.T("Signed Out", Kit.language)
-                    }
+                    readonly property bool has: facts.accountText !== Kit.T("Signed Out", Kit.language)
                     Text {
                         objectName: "factValue"
                         width: Math.min(implicitWidth, accountFact.width - 60)
-                        text: {
-                            void content.library.name
-                            return content.detail.accountText(content.library)
-                        }
+                        text: facts.accountText
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -169,10 +161,7 @@ Item {
             T.AbstractButton {
                 id: primary
                 objectName: "detail-primary"
-                readonly property string label: {
-                    void content.status
-                    return content.detail.primaryLabel(content.library)
-                }
+                readonly property string label: facts.primaryLabel
                 width: parent.width
                 implicitHeight: 36
                 padding: 0
@@ -205,11 +194,7 @@ Item {
             }
             DetailOutlineButton {
                 objectName: "detail-sign-in"
-                visible: {
-                    void content.library.name
-                    void content.status
-                    return content.detail.accountAction(content.library) === "signIn"
-                }
+                visible: facts.accountAction === "signIn"
                 label: Kit.T("Sign In", Kit.language)
                 onClicked: content.detail.signIn(content.library)
             }
@@ -241,11 +226,7 @@ Item {
                 id: remove
                 objectName: "detail-remove"
                 visible: content.plugin
-                enabled: {
-                    void content.pp.libsRev
-                    void content.inst.rev
-                    return content.detail.canRemove(content.library)
-                }
+                enabled: facts.detailRemovable
                 opacity: enabled ? 1 : 0.4
                 width: parent.width
                 implicitHeight: 34
@@ -328,11 +309,7 @@ Item {
             PluginNotice {
                 objectName: "setupNotice"
                 width: parent.width
-                text: {
-                    void content.pp.libsRev
-                    void content.library.name
-                    return content.detail.setupLine(content.library)
-                }
+                text: facts.setupLine
                 visible: text !== ""
             }
             PluginUpdateError {

@@ -9,6 +9,11 @@ Item {
     id: card
     objectName: "listingCard"
 
+    EntryFacts {
+        id: facts
+        entryId: card.entry.id
+    }
+
     required property var entry
     readonly property PluginPage pp: App.pluginPage
     readonly property bool hovered: hover.hovered
@@ -97,15 +102,8 @@ Item {
             RemovePill {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: {
-                    void card.pp.libsRev
-                    return card.pp.entryInstalled(card.entry.id)
-                }
-                enabled: {
-                    void card.pp.libsRev
-                    void App.pluginInstaller.rev
-                    return card.pp.entryRemovable(card.entry.id)
-                }
+                visible: facts.installed
+                enabled: facts.removable
                 Accessible.name: Kit.T("Remove %s", Kit.language).replace("%s", () => card.entry.name)
                 onClicked: card.pp.removeEntry(card.entry.id)
             }
@@ -113,10 +111,7 @@ Item {
         Text {
             objectName: "entryError"
             width: parent.width
-            text: {
-                void App.pluginInstaller.rev
-                return card.pp.entryError(card.entry.id)
-            }
+            text: facts.error
             visible: text !== ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

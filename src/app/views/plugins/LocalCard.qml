@@ -10,9 +10,11 @@ MarketCardFrame {
     objectName: "localCard"
 
     readonly property PluginPage pp: App.pluginPage
-    readonly property bool on: {
-        void pp.libsRev
-        return pp.enabled(library)
+    readonly property bool on: facts.enabled
+
+    PluginFacts {
+        id: facts
+        library: card.library
     }
     bright: on
 
@@ -61,10 +63,7 @@ MarketCardFrame {
         onClicked: App.pluginDetail.openPluginDetail(card.library)
         contentItem: Text {
             objectName: "description"
-            text: {
-                void card.pp.libsRev
-                return card.pp.localText()
-            }
+            text: card.pp.localText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -78,10 +77,7 @@ MarketCardFrame {
         id: foot
         width: parent.width
         height: 26
-        readonly property int folders: {
-            void card.pp.libsRev
-            return card.pp.folderCount()
-        }
+        readonly property int folders: card.pp.folderCount
         Row {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 10

@@ -12,19 +12,16 @@ MarketCardFrame {
 
     readonly property PluginPage pp: App.pluginPage
     readonly property PluginInstaller inst: App.pluginInstaller
-    readonly property bool on: {
-        void pp.libsRev
-        return pp.enabled(library)
-    }
+    readonly property bool on: pluginFacts.enabled
     // Read once: the origin lives on disk and changes only with a new record.
     readonly property string word: pp.originWord(library)
     readonly property string fromLabel: pp.originLabel(library)
     readonly property string fromLink: pp.originLink(library)
-    readonly property bool hasUpdate: {
-        void inst.rev
-        void pp.libsRev
-        void App.settingsWindow.rev
-        return inst.availableUpdate(library) !== ""
+    readonly property bool hasUpdate: pluginFacts.availableUpdate !== ""
+
+    PluginFacts {
+        id: pluginFacts
+        library: card.library
     }
 
     bright: on
@@ -97,11 +94,7 @@ MarketCardFrame {
             PluginNotice {
                 objectName: "setupNotice"
                 width: parent.width
-                text: {
-                    void card.pp.libsRev
-                    void card.library.name
-                    return card.pp.setupHint(card.library)
-                }
+                text: pluginFacts.setupHint
                 visible: text !== ""
             }
             PluginUpdateError {
@@ -140,11 +133,7 @@ MarketCardFrame {
             }
             Row {
                 objectName: "account"
-                readonly property string who: {
-                    void card.library.name
-                    void card.pp.libsRev
-                    return card.pp.accountName(card.library)
-                }
+                readonly property string who: pluginFacts.accountName
                 visible: who !== ""
                 spacing: 4
                 Icon { anchors.verticalCenter: parent.verticalCenter; width: 12; height: 12; name: "user"; color: Kit.pal.muted }

@@ -9,6 +9,11 @@ IconButton {
     id: more
     objectName: "more"
 
+    PluginFacts {
+        id: facts
+        library: more.library
+    }
+
     required property Library library
     readonly property PluginInstaller inst: App.pluginInstaller
     // Read when the menu opens: the origin lives on disk.
@@ -41,10 +46,7 @@ IconButton {
                 text: Kit.T("Check for Updates", Kit.language)
                 visible: more.fromGitHub
                 height: visible ? implicitHeight : 0
-                enabled: {
-                    void more.inst.rev
-                    return more.inst.checkedOf(more.library) !== 1 && !more.inst.changingLib(more.library)
-                }
+                enabled: facts.checked !== 1 && !facts.changing
                 onTriggered: more.inst.checkPluginUpdate(more.library)
             }
             MenuItem {
@@ -56,10 +58,7 @@ IconButton {
             MenuItem {
                 objectName: "remove"
                 text: Kit.T("Remove…", Kit.language)
-                enabled: {
-                    void more.inst.rev
-                    return more.inst.canRemove(more.library)
-                }
+                enabled: facts.removable
                 onTriggered: more.inst.askRemove(more.library)
             }
         }

@@ -10,16 +10,18 @@ Column {
     id: perms
     objectName: "perms"
 
+    PluginFacts {
+        id: facts
+        library: perms.library
+    }
+
     required property Library library
     readonly property PluginDetail detail: App.pluginDetail
     readonly property SourceSettings ss: App.sources.settings
     // Read once: the manifest's lists do not change while it is shown.
     readonly property string network: detail.networkLine(library)
     readonly property string warning: detail.programsLine(library)
-    readonly property bool granted: {
-        void App.pluginPage.libsRev
-        return ss.granted(library)
-    }
+    readonly property bool granted: facts.granted
 
     spacing: 10
 

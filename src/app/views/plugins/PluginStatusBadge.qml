@@ -8,10 +8,11 @@ Item {
 
     required property Library library
     // 0 off, 1 signed in, 2 signed out, 3 installed.
-    readonly property int shownState: {
-        void App.pluginPage.libsRev
-        void library.name
-        return App.pluginPage.status(library)
+    readonly property int shownState: facts.status
+
+    PluginFacts {
+        id: facts
+        library: badge.library
     }
 
     implicitWidth: shown.implicitWidth

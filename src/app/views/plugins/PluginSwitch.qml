@@ -8,15 +8,14 @@ SettingsSwitch {
 
     required property Library library
 
+    PluginFacts {
+        id: facts
+        library: sw.library
+    }
+
     key: "enabled"
     label: Kit.T("Enable %s", Kit.language).replace("%s", () => library.name)
-    on: {
-        void App.pluginPage.libsRev
-        return App.pluginPage.enabled(library)
-    }
-    enabled: {
-        void App.pluginPage.libsRev
-        return App.pluginPage.canSwitch(library)
-    }
+    on: facts.enabled
+    enabled: facts.canSwitch
     onFlipped: want => App.pluginPage.setEnabled(library, want)
 }

@@ -10,18 +10,15 @@ T.AbstractButton {
     id: pill
     objectName: "update"
 
+    PluginFacts {
+        id: facts
+        library: pill.library
+    }
+
     required property Library library
     readonly property PluginInstaller inst: App.pluginInstaller
-    // Read again whenever the installer or the settings move.
-    readonly property string available: {
-        void inst.rev
-        void App.settingsWindow.rev
-        return inst.availableUpdate(library)
-    }
-    readonly property bool changing: {
-        void inst.rev
-        return inst.changingLib(library)
-    }
+    readonly property string available: facts.availableUpdate
+    readonly property bool changing: facts.changing
     readonly property string caption: changing ? Kit.T("Updating…", Kit.language) : Kit.T("Update to %s", Kit.language).replace("%s", () => available)
 
     visible: available !== ""

@@ -9,20 +9,19 @@ Text {
     id: line
     objectName: "updateStatus"
 
+    PluginFacts {
+        id: facts
+        library: line.library
+    }
+
     required property Library library
     readonly property PluginInstaller inst: App.pluginInstaller
 
-    text: {
-        void inst.rev
-        return inst.statusText(library)
-    }
+    text: facts.updateStatus
     visible: text !== ""
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
     font.pixelSize: Kit.type.small
     lineHeight: 1.4
-    color: {
-        void inst.rev
-        return inst.statusIsError(library) ? Kit.pal.dangerText : Kit.pal.muted
-    }
+    color: facts.updateFailed ? Kit.pal.dangerText : Kit.pal.muted
 }

@@ -12,10 +12,11 @@ Item {
     property string entryName
     property bool wide: false
     readonly property PluginPage pp: App.pluginPage
-    readonly property int status: {
-        void pp.libsRev
-        void pp.communityRev
-        return pp.entryStatus(entryId)
+    readonly property int status: facts.status
+
+    EntryFacts {
+        id: facts
+        entryId: action.entryId
     }
 
     implicitWidth: status === 1 ? mark.implicitWidth : button.implicitWidth
@@ -31,17 +32,9 @@ Item {
     T.AbstractButton {
         id: button
         objectName: "registry-action"
-        readonly property bool busy: {
-            void App.pluginInstaller.rev
-            return action.pp.entryBusy(action.entryId)
-        }
-        readonly property string caption: {
-            void App.pluginInstaller.rev
-            void action.pp.libsRev
-            // A fresh index can turn an installed entry's Install into Update.
-            void action.pp.communityRev
-            return action.pp.entryCaption(action.entryId)
-        }
+        readonly property bool busy: facts.busy
+        // A fresh index can turn an installed entry's Install into Update.
+        readonly property string caption: facts.caption
         visible: action.status !== 1
         width: action.wide ? action.width : implicitWidth
         implicitHeight: action.wide ? 36 : 28

@@ -98,19 +98,10 @@ ComboBox {
             border.color: Kit.pal.menuBorder
         }
     }
-    model: {
-        void choice.setting.edit
-        return choice.setting.ss.selectEntries(choice.setting.library, choice.setting.key)
-    }
-    currentIndex: {
-        void choice.setting.edit
-        return choice.setting.ss.selectIndex(choice.setting.library, choice.setting.key)
-    }
+    model: choice.setting.facts.entries
+    currentIndex: choice.setting.facts.chosen
     onActivated: index => {
         choice.setting.ss.chooseEntry(choice.setting.library, choice.setting.key, choice.textAt(index))
-        choice.currentIndex = Qt.binding(() => {
-            void choice.setting.edit
-            return choice.setting.ss.selectIndex(choice.setting.library, choice.setting.key)
-        })
+        choice.currentIndex = Qt.binding(() => choice.setting.facts.chosen)
     }
 }

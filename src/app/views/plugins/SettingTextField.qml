@@ -11,6 +11,12 @@ TextField {
     // The setting this control edits.
     required property SourceSetting setting
 
+    SettingFacts {
+        id: facts
+        library: plain.setting.library
+        key: plain.setting.key
+    }
+
     objectName: "value"
     width: Math.min(320, plain.setting.width)
     font.pixelSize: Kit.type.body
@@ -29,12 +35,9 @@ TextField {
         border.color: plain.activeFocus ? Kit.pal.muted : Kit.pal.line
     }
     Accessible.name: plain.setting.info.label
-    text: {
-        void plain.setting.ss.rev
-        void App.pluginPage.libsRev
-        void plain.activeFocus
-        return plain.setting.ss.fieldText(plain.setting.library, plain.setting.key)
-    }
+    text: facts.fieldText
+    // Leaving the field shows what is kept.
+    onActiveFocusChanged: facts.reread()
     onTextEdited: plain.setting.ss.typeField(plain.setting.library, plain.setting.key, plain.text)
     onEditingFinished: plain.setting.ss.keepSetting(plain.setting.library, plain.setting.key)
 }

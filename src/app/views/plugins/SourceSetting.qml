@@ -15,12 +15,16 @@ Column {
     readonly property string key: info.key
     readonly property string control: info.control
     readonly property bool typed: control !== "text"
-    readonly property var edit: {
-        void ss.rev
-        void App.pluginPage.libsRev
-        return typed ? ss.edit(library, key) : ({})
-    }
+    readonly property var edit: settingFacts.edit
+    readonly property SettingFacts facts: settingFacts
     readonly property bool saving: typed && edit.saving === true
+
+    SettingFacts {
+        id: settingFacts
+        library: setting.library
+        key: setting.key
+        typed: setting.typed
+    }
 
     objectName: key
     spacing: 4
