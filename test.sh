@@ -48,5 +48,10 @@ cd "$build_dir"
 # that moment fails: -noreset keeps it up for the whole run.
 # The window tests run many at once on a software renderer: one that loses an
 # input event under that load gets a second run; a real fault fails both.
+# Most window tests wait on timers and frames rather than the processor: a
+# small machine runs at least four at once (on two cores: 13 minutes for the
+# suite, against 16 two at a time).
+jobs=$(nproc)
+[ "$jobs" -lt 4 ] && jobs=4
 "${run[@]}" xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
-  ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2 "${ctest_args[@]}"
+  ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2 "${ctest_args[@]}"
