@@ -5,7 +5,7 @@ import Vozo.Kit
 // font size high and centred.
 Item {
     id: line
-    property real size: 13
+    property real size: Kit.type.body
     property real lineHeight: 1.3
     property bool np: false
     implicitHeight: size * lineHeight

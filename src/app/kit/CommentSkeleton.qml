@@ -21,20 +21,20 @@ Column {
             Column {
                 width: Math.max(0, comment.width - 24 - 34 - comment.spacing)
                 spacing: 6
-                BoneText { size: 13; width: 60 + Kit.boneWidth(comment.index); np: comments.np }
+                BoneText { size: Kit.type.body; width: 60 + Kit.boneWidth(comment.index); np: comments.np }
                 Column {
                     width: parent.width
-                    BoneText { objectName: "textLine"; size: 15; lineHeight: 1.55; width: parent.width * 0.94; np: comments.np }
+                    BoneText { objectName: "textLine"; size: Kit.type.lead; lineHeight: 1.55; width: parent.width * 0.94; np: comments.np }
                     BoneText {
                         objectName: "textLine"
                         visible: comment.index % 3 !== 2
-                        size: 15
+                        size: Kit.type.lead
                         lineHeight: 1.55
                         width: parent.width * Kit.boneWidth(comment.index + 2) / 100
                         np: comments.np
                     }
                 }
-                BoneText { size: 11.5; width: 96; np: comments.np }
+                BoneText { size: Kit.type.meta; width: 96; np: comments.np }
             }
         }
     }

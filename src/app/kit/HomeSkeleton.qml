@@ -27,7 +27,7 @@ Column {
         visible: home.hero
         width: home.width
         height: 16 * 1.3 + 14
-        BoneText { size: 16; width: 128; np: home.np }
+        BoneText { size: Kit.type.leadLarge; width: 128; np: home.np }
     }
     PlaylistCardsSkeleton { width: home.width; count: home.hero ? 5 : 10; np: home.np }
 }

@@ -67,7 +67,7 @@ Rectangle {
         links: card.artistLinks
         current: card.current
         onLinkActivated: span => { if (card.rows) card.rows.openLink(card.index, span) }
-        nameSize: 15
+        nameSize: Kit.type.lead
         artistSize: 12
     }
 }

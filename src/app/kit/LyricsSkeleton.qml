@@ -18,7 +18,7 @@ Column {
             BoneText {
                 x: 12
                 y: 10
-                size: 30
+                size: Kit.type.hero
                 lineHeight: 1.25
                 width: (parent.width - 24) * 0.9 * Kit.boneWidth(parent.index + 1) / 100
                 np: lyrics.np

@@ -18,7 +18,7 @@ Row {
             Item {
                 width: parent.width
                 height: 16 * 1.3 + 4
-                BoneText { size: 16; width: 116; np: paired.np }
+                BoneText { size: Kit.type.leadLarge; width: 116; np: paired.np }
             }
             Repeater {
                 model: 3
@@ -34,10 +34,10 @@ Row {
                         width: Math.max(0, song.width - 56 - 32 - 2 * song.spacing)
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 5
-                        BoneText { size: 14; width: parent.width * 0.85 * Kit.boneWidth(song.k) / 100; np: paired.np }
-                        BoneText { size: 12; width: parent.width * 0.55 * Kit.boneWidth(song.k + 4) / 100; np: paired.np }
+                        BoneText { size: Kit.type.bodyLarge; width: parent.width * 0.85 * Kit.boneWidth(song.k) / 100; np: paired.np }
+                        BoneText { size: Kit.type.small; width: parent.width * 0.55 * Kit.boneWidth(song.k + 4) / 100; np: paired.np }
                     }
-                    BoneText { size: 12; width: 32; anchors.verticalCenter: parent.verticalCenter; np: paired.np }
+                    BoneText { size: Kit.type.small; width: 32; anchors.verticalCenter: parent.verticalCenter; np: paired.np }
                 }
             }
         }

@@ -49,7 +49,7 @@ Item {
         Item {
             width: parent.width
             height: 12 + Math.max(13 * 1.3, peek.round ? 28 : 0)
-            BoneText { anchors.verticalCenter: parent.verticalCenter; size: 13; width: 52; np: peek.np }
+            BoneText { anchors.verticalCenter: parent.verticalCenter; size: Kit.type.body; width: 52; np: peek.np }
             Bone {
                 objectName: "peekFollow"
                 visible: peek.round
@@ -76,8 +76,8 @@ Item {
                     width: Math.max(0, line.width - 18 - 36 - 32 - 3 * line.spacing)
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 5
-                    BoneText { size: 13; width: parent.width * 0.85 * Kit.boneWidth(line.index) / 100; np: peek.np }
-                    BoneText { size: 11; width: parent.width * 0.55 * Kit.boneWidth(line.index + 4) / 100; np: peek.np }
+                    BoneText { size: Kit.type.body; width: parent.width * 0.85 * Kit.boneWidth(line.index) / 100; np: peek.np }
+                    BoneText { size: Kit.type.caption; width: parent.width * 0.55 * Kit.boneWidth(line.index + 4) / 100; np: peek.np }
                 }
                 Bone { width: 32; height: 11; radius: 4; anchors.verticalCenter: parent.verticalCenter; np: peek.np }
             }

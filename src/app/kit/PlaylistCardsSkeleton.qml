@@ -23,8 +23,8 @@ Grid {
             Column {
                 width: card.width
                 spacing: 3
-                BoneText { size: 13; lineHeight: 1.35; width: parent.width * Kit.boneWidth(card.index) / 100; np: cards.np }
-                BoneText { size: 12; width: parent.width * 0.45; np: cards.np }
+                BoneText { size: Kit.type.body; lineHeight: 1.35; width: parent.width * Kit.boneWidth(card.index) / 100; np: cards.np }
+                BoneText { size: Kit.type.small; width: parent.width * 0.45; np: cards.np }
             }
         }
     }

@@ -15,14 +15,14 @@ Item {
         y: hero.implicitHeight - 26 - implicitHeight
         width: Math.max(0, hero.width - x)
         spacing: 6
-        BoneText { size: 12; width: 36; np: hero.np }
-        BoneText { size: 28; lineHeight: 1.2; width: info.width * 0.48; np: hero.np }
-        BoneText { size: 13; width: 180; np: hero.np }
+        BoneText { size: Kit.type.small; width: 36; np: hero.np }
+        BoneText { size: Kit.type.title; lineHeight: 1.2; width: info.width * 0.48; np: hero.np }
+        BoneText { size: Kit.type.body; width: 180; np: hero.np }
         Column {
             topPadding: 2
             width: info.width
-            BoneText { size: 12; lineHeight: 1.45; width: info.width * 0.78; np: hero.np }
-            BoneText { size: 12; lineHeight: 1.45; width: info.width * 0.52; np: hero.np }
+            BoneText { size: Kit.type.small; lineHeight: 1.45; width: info.width * 0.78; np: hero.np }
+            BoneText { size: Kit.type.small; lineHeight: 1.45; width: info.width * 0.52; np: hero.np }
         }
         Row {
             topPadding: 10

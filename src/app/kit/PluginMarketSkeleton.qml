@@ -36,26 +36,26 @@ Grid {
                     Item {
                         width: Math.max(0, parent.width - 46 - 64 - 2 * parent.spacing)
                         height: 46
-                        BoneText { y: 2; size: 16; lineHeight: 1.25; width: parent.width * Kit.boneWidth(card.index) / 100; np: market.np }
-                        BoneText { anchors.bottom: parent.bottom; anchors.bottomMargin: 2; size: 12; lineHeight: 1.25; width: 76; np: market.np }
+                        BoneText { y: 2; size: Kit.type.leadLarge; lineHeight: 1.25; width: parent.width * Kit.boneWidth(card.index) / 100; np: market.np }
+                        BoneText { anchors.bottom: parent.bottom; anchors.bottomMargin: 2; size: Kit.type.small; lineHeight: 1.25; width: 76; np: market.np }
                     }
                     Bone { width: 64; height: 28; radius: 14; anchors.verticalCenter: parent.verticalCenter; np: market.np }
                 }
                 Column {
                     width: parent.width
                     spacing: 4
-                    BoneText { size: 13; lineHeight: 1.45; width: parent.width * 0.92; np: market.np }
-                    BoneText { size: 13; lineHeight: 1.45; width: parent.width * Kit.boneWidth(card.index + 2) / 100; np: market.np }
+                    BoneText { size: Kit.type.body; lineHeight: 1.45; width: parent.width * 0.92; np: market.np }
+                    BoneText { size: Kit.type.body; lineHeight: 1.45; width: parent.width * Kit.boneWidth(card.index + 2) / 100; np: market.np }
                 }
                 Item {
                     width: parent.width
                     height: 12 * 1.3
                     Row {
                         spacing: 10
-                        BoneText { size: 12; width: 58; np: market.np }
-                        BoneText { size: 12; width: 42; np: market.np }
+                        BoneText { size: Kit.type.small; width: 58; np: market.np }
+                        BoneText { size: Kit.type.small; width: 42; np: market.np }
                     }
-                    BoneText { anchors.right: parent.right; size: 12; width: 96; np: market.np }
+                    BoneText { anchors.right: parent.right; size: Kit.type.small; width: 96; np: market.np }
                 }
             }
         }

@@ -45,7 +45,7 @@ Item {
                     Item {
                         width: 26
                         height: parent.height
-                        BoneText { anchors.centerIn: parent; width: 12; size: 13 }
+                        BoneText { anchors.centerIn: parent; width: 12; size: Kit.type.body }
                     }
                     Bone {
                         visible: skeleton.covers
@@ -58,8 +58,8 @@ Item {
                         width: skeleton.albumColumn ? parent.flexible * 3 / 5 : parent.flexible
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 3
-                        BoneText { size: 14; width: parent.width * 0.8 * Kit.boneWidth(bonesRow.index) / 100 }
-                        BoneText { size: 12.5; width: parent.width * 0.55 * Kit.boneWidth(bonesRow.index + 5) / 100 }
+                        BoneText { size: Kit.type.bodyLarge; width: parent.width * 0.8 * Kit.boneWidth(bonesRow.index) / 100 }
+                        BoneText { size: Kit.type.label; width: parent.width * 0.55 * Kit.boneWidth(bonesRow.index + 5) / 100 }
                     }
                     Item {
                         objectName: "albumBones"
@@ -68,7 +68,7 @@ Item {
                         height: parent.height
                         BoneText {
                             anchors.verticalCenter: parent.verticalCenter
-                            size: 12.5
+                            size: Kit.type.label
                             width: parent.width * 0.8 * Kit.boneWidth(bonesRow.index + 3) / 100
                         }
                     }
@@ -76,7 +76,7 @@ Item {
                     Item {
                         width: 44
                         height: parent.height
-                        BoneText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; size: 12.5; width: 30 }
+                        BoneText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; size: Kit.type.label; width: 30 }
                     }
                 }
             }

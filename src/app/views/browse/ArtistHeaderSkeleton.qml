@@ -16,14 +16,14 @@ Column {
             anchors.bottom: parent.bottom
             width: Math.max(0, parent.width - 212 - 28)
             spacing: 8
-            BoneText { size: 12; width: 24 }
-            BoneText { size: 30; lineHeight: 1.2; width: parent.width * 0.32 }
-            BoneText { size: 13; width: 160 }
+            BoneText { size: Kit.type.small; width: 24 }
+            BoneText { size: Kit.type.hero; lineHeight: 1.2; width: parent.width * 0.32 }
+            BoneText { size: Kit.type.body; width: 160 }
             Column {
                 topPadding: 2
                 width: parent.width
-                BoneText { size: 12.5; lineHeight: 1.45; width: parent.width * 0.78 }
-                BoneText { size: 12.5; lineHeight: 1.45; width: parent.width * 0.52 }
+                BoneText { size: Kit.type.label; lineHeight: 1.45; width: parent.width * 0.78 }
+                BoneText { size: Kit.type.label; lineHeight: 1.45; width: parent.width * 0.52 }
             }
             Row {
                 topPadding: 10

@@ -43,7 +43,7 @@ Item {
                 BoneText {
                     x: 12
                     y: 18
-                    size: 13
+                    size: Kit.type.body
                     lineHeight: 1.3
                     width: 56
                     np: true

@@ -13,7 +13,7 @@ Item {
 
     required property QuietView view
     property real dim: 0
-    property real textSize: 22
+    property real textSize: Kit.type.heading
 
     readonly property bool present: dim > 0.01 && view.commentKey.length > 0
     property string risen

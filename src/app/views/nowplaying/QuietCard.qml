@@ -9,5 +9,5 @@ HotCard {
     y: cardTop
     width: parent ? parent.width - 24 : 0
     height: implicitHeight
-    textSize: 22
+    textSize: Kit.type.heading
 }

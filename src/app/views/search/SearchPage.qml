@@ -224,7 +224,7 @@ Item {
             width: parent ? parent.width : 0
             spacing: 8
             Bone { width: parent.width; height: parent.width; radius: 8 }
-            BoneText { size: 13; width: parent.width * 0.7 }
+            BoneText { size: Kit.type.body; width: parent.width * 0.7 }
         }
     }
     // qmllint enable unqualified
