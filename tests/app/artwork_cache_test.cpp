@@ -6,9 +6,11 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "app/artwork/art_cache.h"
 #include "app/artwork/art_picture.h"
@@ -374,6 +376,60 @@ QByteArray pngHeader(uint32_t w, uint32_t h) {
   png.append("\0\0\0\x10IDAT", 8);
   png.append(16, '\x11');
   return png;
+}
+
+// The four formats a cover may have are told by their first bytes, and
+// decoding a cover (the size from its header, its pixels, a stored bitmap
+// made again) loads no image plug-in but the one its format needs. The first
+// pictures are bytes as they stand: Qt's writer itself loads every plug-in.
+TEST(PictureFormat, TellsTheFourFormatsByTheirFirstBytesAndLoadsNoOtherPlugin) {
+  // 3 × 2 red, as Qt writes them.
+  const QByteArray png(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x02\x00"
+      "\x00\x00\x12\x16\xf1\x4d\x00\x00\x00\x09\x70\x48\x59\x73\x00\x00\x0e\xc4\x00\x00\x0e\xc4\x01\x95\x2b\x0e\x1b"
+      "\x00\x00\x00\x10\x49\x44\x41\x54\x08\x99\x63\xfc\xcf\x00\x05\x4c\x30\x06\x03\x00\x13\x29\x01\x03\x1c\x39\x0a"
+      "\x16\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+      94);
+  const QByteArray webp(
+      "\x52\x49\x46\x46\x1c\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c\x0f\x00\x00\x00\x2f\x02\x40\x00\x00\x07\x10"
+      "\xfd\x8f\xfe\x07\x22\xa2\xff\x01\x00",
+      36);
+  for (const QByteArray& bytes : {png, webp}) {
+    EXPECT_EQ(coverPixels(bytes), 6);
+    auto decoded = decodeImage(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixel(2, 1), qRgb(255, 0, 0));
+    const Bitmap stored(QImage(), bytes);
+    EXPECT_EQ(stored.image().size(), QSize(3, 2));
+  }
+  std::ifstream maps("/proc/self/maps");
+  std::set<std::string> loaded;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t at = line.find("/imageformats/");
+    if (at != std::string::npos) loaded.insert(line.substr(at + 14));
+  }
+  EXPECT_EQ(loaded, std::set<std::string>{"libqwebp.so"});
+
+  const QImage red = plain(24, 16, Qt::red);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QByteArray format;
+  } cases[] = {
+      {"png", png, "png"},
+      {"webp", webp, "webp"},
+      {"jpeg", QByteArray::fromStdString(encode(red, "JPG")), "jpeg"},
+      {"gif", QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), "gif"},
+      {"bmp", QByteArray::fromStdString(encode(red, "BMP")), ""},
+      {"riff without webp", QByteArray("RIFF\x10\x00\x00\x00WAVEfmt ", 16), ""},
+      {"cut png signature", QByteArray("\x89PNG\r\n", 6), ""},
+      {"empty", QByteArray(), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pictureFormat(c.bytes), c.format) << c.name;
+  EXPECT_FALSE(decodeImage(cases[4].bytes)) << "a bitmap is no cover format";
+  auto jpeg = decodeImage(cases[2].bytes);
+  ASSERT_TRUE(jpeg);
+  EXPECT_EQ(jpeg->size(), QSize(24, 16));
 }
 
 TEST(CheckPictureSize, RefusesHeadersClaimingTooManyPixels) {

@@ -17,9 +17,10 @@ namespace vozo::app::testing {
 // shadow of the same look blurred on the GPU: side by side over white, each
 // under the same opaque box, no pixel differs by more than 16 levels (the
 // steepest row, just under the box, where the effect's taps lie half a pixel off). A
-// covered shadow leaves out only what its box hides. The effect's widest
-// blur also darkens the antialiased rim of the box over it (the drawer's
-// border covers that rim), so there the rim itself is not compared.
+// covered shadow leaves out only what its box hides. The effect also draws
+// its black caster under the box, and with a wide blur or a round box that
+// darkens the antialiased rim of the box over it (the drawer's border covers
+// that rim), so there the rim itself is not compared.
 TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
   struct look {
     const char* name;
@@ -29,10 +30,13 @@ TEST(BoxShadow, LooksAsTheDropShadowOfTheSameLook) {
     int samples = 33;
     bool rim = true;  // whether the box's rim is compared
   };
-  // The last is the peek drawer's: a wide blur reaching as far as it spreads.
+  // The drawer's is a wide blur reaching as far as it spreads; the round ones
+  // are the artist's picture and the play buttons, each blur reaching as far
+  // as the effect's samples did.
   for (const look& c : {look{"resting", 6, 10, 12, 20, false}, look{"lifted", 8, 24, 25, 20, false},
                         look{"front-covered", 8, 18, 21, 20, true}, look{"small", 6, 4, 7, 16, true},
-                        look{"drawer", 0, 12, 36, 20, true, 73, false}}) {
+                        look{"drawer", 0, 12, 36, 20, true, 73, false}, look{"hero", 0, 10, 24, 14, false, 49, false},
+                        look{"round", 0, 18, 30, 100, false, 61, false}, look{"round-button", 0, 6, 8, 100, false, 17, false}}) {
     SCOPED_TRACE(c.name);
     auto view = showQml(QString(R"(
       import Qt5Compat.GraphicalEffects

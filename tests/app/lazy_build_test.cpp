@@ -111,8 +111,9 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
 }
 
 // Libraries that only playing some formats needs come with the first song of
-// those formats, not with the window.
-TEST_F(AppFixture, TheFirstFrameAndIdleLoadNoCodecLibrary) {
+// those formats, not with the window; nor does the window's own picture
+// bring in the image plug-ins, which only covers of their formats need.
+TEST_F(AppFixture, TheFirstFrameAndIdleLoadNoCodecLibraryNorImagePlugin) {
   write(data / "session.json",
         R"({"queue":[{"id":"a","source":"local","name":"A","album":{"id":"","name":""},"duration":1000}],)"
         R"("order":[0],"at":0,"shuffle":false,"repeat":0,"position":0})");
@@ -128,6 +129,8 @@ TEST_F(AppFixture, TheFirstFrameAndIdleLoadNoCodecLibrary) {
   const int seen = swaps.load();
   (void)until([&] { return swaps.load() > seen + 5; }, 2000);
   EXPECT_EQ(librariesMapped({"libavcodec.so", "libavformat.so", "libavutil.so"}), std::set<std::string>{});
+  EXPECT_EQ(librariesMapped({"libqgif.so", "libqjpeg.so", "libqsvg.so", "libqtiff.so", "libqwebp.so"}),
+            std::set<std::string>{});
 }
 
 }  // namespace vozo::app::testing

@@ -24,7 +24,9 @@ Bitmap::Bitmap(QImage pixels, QByteArray encoded)
 
 QImage Bitmap::image() const {
   std::lock_guard lock(mu_);
-  if (pixels_.isNull()) pixels_ = QImage::fromData(encoded_);
+  if (pixels_.isNull()) {
+    if (auto decoded = decodeImage(encoded_)) pixels_ = std::move(*decoded);
+  }
   return pixels_;
 }
 

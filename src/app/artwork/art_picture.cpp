@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace vozo::app {
 namespace {
@@ -15,10 +16,13 @@ QByteArray stillOrAsIs(const QByteArray& bytes) {
 }
 
 QSize headerSize(const QByteArray& bytes) {
+  const QByteArray format = pictureFormat(bytes);
+  if (format.isEmpty()) return {};
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
   return reader.size();
 }
 
@@ -49,15 +53,26 @@ Error checkPictureSize(const QByteArray& bytes) {
   return {};
 }
 
+QByteArray pictureFormat(const QByteArray& bytes) {
+  const auto starts = [&](std::string_view magic, qsizetype at = 0) {
+    return bytes.size() >= at + qsizetype(magic.size()) &&
+           std::string_view(bytes.constData() + at, magic.size()) == magic;
+  };
+  if (starts("\x89PNG\r\n\x1a\n")) return "png";
+  if (starts("\xff\xd8\xff")) return "jpeg";
+  if (starts("GIF87a") || starts("GIF89a")) return "gif";
+  if (starts("RIFF") && starts("WEBP", 8)) return "webp";
+  return {};
+}
+
 Result<QImage> decodeImage(const QByteArray& bytes) {
+  const QByteArray format = pictureFormat(bytes);
+  if (format.isEmpty()) return Error::New("decoding picture: unknown image format");
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QByteArray format = reader.format();
-  if (format != "png" && format != "jpeg" && format != "jpg" && format != "gif" && format != "webp") {
-    return Error::New("decoding picture: unknown image format");
-  }
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
   QImage image = reader.read();
   if (image.isNull()) return Error::New("decoding picture: " + reader.errorString().toStdString());
   return image;

@@ -41,7 +41,14 @@ Error checkPictureSize(const QByteArray& bytes);
 // bytes are not an animated WebP or its first frame cannot be found.
 std::optional<QByteArray> firstWebPFrame(const QByteArray& bytes);
 
+// The format of a picture by its first bytes: "png", "jpeg", "gif", "webp",
+// or empty for any other.
+QByteArray pictureFormat(const QByteArray& bytes);
+
 // Decodes PNG, JPEG, GIF (its first frame) and WebP; other formats fail.
+// The reader is told the format and finds none itself: left to look, even
+// with a format named, it loads every image plug-in there is (TIFF, SVG,
+// JPEG 2000…) to ask each, and they stay for the rest of the run.
 Result<QImage> decodeImage(const QByteArray& bytes);
 
 // The picture for a view that wants a square of `wanted` pixels (0: as it

@@ -19,6 +19,7 @@
 #include "app/artwork/art_cache.h"
 #include "app/artwork/art_image_provider.h"
 #include "app/kit/art_image.h"
+#include "app/kit/kit_pictures.h"
 #include "app/core/app.h"
 #include "app/core/router.h"
 #include "app/core/captions.h"
@@ -138,6 +139,7 @@ void App::createWindow() {
   if (!art_) art_ = std::make_unique<ArtCache>([this](std::function<void()> f) { post(std::move(f)); }, nullptr);
   kit::ArtImage::setSharedCache(art_.get());
   engine_->addImageProvider(ArtImageProvider::kName, new ArtImageProvider(art_.get()));
+  engine_->addImageProvider(kit::KitPictures::kName, new kit::KitPictures);
   Backdrop::setPacer([this](const void* key, std::chrono::nanoseconds after, std::function<void()> fire) {
     FrameClock::of(*this).want(key, after, std::move(fire));
   });

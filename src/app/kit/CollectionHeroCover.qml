@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vozo.Kit
 
 // The hero's 186-px cover: rounded, with a faint rim and a soft shadow
@@ -12,22 +11,19 @@ Item {
     width: 186
     height: 186
 
+    BoxShadow {
+        anchors.fill: parent
+        offsetY: 10
+        blur: 24
+        reach: 24
+        corner: 14
+        color: Kit.pal.cardShade
+    }
+    // The box the shadow falls from, under the cover's antialiased edge.
     Rectangle {
-        id: caster
         anchors.fill: parent
         radius: 14
         color: "black"
-        visible: false
-    }
-    DropShadow {
-        anchors.fill: caster
-        source: caster
-        horizontalOffset: 0
-        verticalOffset: 10
-        radius: 24
-        samples: 49
-        spread: 0
-        color: Kit.pal.cardShade
     }
     Item {
         id: box

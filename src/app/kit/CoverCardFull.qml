@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vozo.Kit
 
 // A square artwork tile with a title and subtitle under it. `actions` may
@@ -75,28 +74,30 @@ Column {
                 target: coverButton.pressed ? 0.985 : 1 + 0.02 * (card.shown ? 1 : 0)
             }
 
-            // The piece carries ids, so it is made at once, not deferred.
+            // The piece reads the card's ids, so it is made at once, not deferred.
             background: Item {  // qmllint disable
-                Rectangle {
-                    id: caster
-                    anchors.fill: parent
-                    radius: 15
-                    color: "black"
-                    visible: false
-                }
                 Loader {
                     anchors.fill: parent
                     active: lift.value > 0
                     // Qt 6.4's Loader refuses a bound component: this one
                     // reads the card's ids unbound.
                     // qmllint disable unqualified
-                    sourceComponent: DropShadow {
-                        source: caster
-                        verticalOffset: 6
-                        radius: 16
-                        samples: 33
-                        color: Kit.pal.cardShade
+                    sourceComponent: Item {
                         opacity: lift.value
+                        BoxShadow {
+                            anchors.fill: parent
+                            offsetY: 6
+                            blur: 16
+                            reach: 16
+                            corner: 15
+                            color: Kit.pal.cardShade
+                        }
+                        // The box the shadow falls from, under the cover's antialiased edge.
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 15
+                            color: "black"
+                        }
                     }
                     // qmllint enable unqualified
                 }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vozo.Kit
 
 // The round play button over a cover's bottom-right corner, hanging a little
@@ -44,22 +43,21 @@ T.AbstractButton {
         target: root.pressed ? 0.93 : !root.shown ? 0.82 : root.hovered ? 1.07 : 1
     }
 
-    // The piece carries ids, so it is made at once, not deferred.
-    background: Item {  // qmllint disable
+    // The shadow is a picture blurred once for every button: a drop shadow
+    // compiled a blur program of its own for its radius.
+    background: Item {
+        BoxShadow {
+            anchors.fill: parent
+            offsetY: 4
+            blur: 12
+            reach: 12
+            corner: 13
+            color: Kit.pal.coverPlayShadow
+        }
         Rectangle {
-            id: face
             anchors.fill: parent
             radius: 13
             color: Kit.pal.coverPlayFill
-            visible: false
-        }
-        DropShadow {
-            anchors.fill: face
-            source: face
-            verticalOffset: 4
-            radius: 12
-            samples: 25
-            color: Kit.pal.coverPlayShadow
         }
     }
     contentItem: Item {

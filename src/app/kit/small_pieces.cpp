@@ -1,10 +1,12 @@
 #include "app/kit/small_pieces.h"
 
+#include <QFile>
 #include <QPainter>
 
 #include <cmath>
 #include <mutex>
 
+#include "app/artwork/art_picture.h"
 #include "i18n/i18n.h"
 #include "music/format.h"
 
@@ -56,7 +58,12 @@ void drawBars(QPainter& painter, const barState& bars, int n, double x, double y
 }
 
 const QImage& vozoAvatar() {
-  static const QImage picture(QStringLiteral(":/kit/vozo_avatar.png"));
+  static const QImage picture = [] {
+    QFile file(QStringLiteral(":/kit/vozo_avatar.png"));
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    auto decoded = decodeImage(file.readAll());
+    return decoded ? *decoded : QImage();
+  }();
   return picture;
 }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vozo
 
 // The artist's header: the round picture, "Artist", the name, the counts,
@@ -20,21 +19,19 @@ Column {
             height: 212
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 8
+            BoxShadow {
+                anchors.fill: parent
+                offsetY: 18
+                blur: 30
+                reach: 30
+                corner: 106
+                color: Kit.pal.cardShade
+            }
+            // The disc the shadow falls from, under the picture's antialiased edge.
             Rectangle {
-                id: caster
                 anchors.fill: parent
                 radius: 106
                 color: "black"
-                visible: false
-            }
-            DropShadow {
-                anchors.fill: caster
-                source: caster
-                verticalOffset: 18
-                radius: 30
-                samples: 61
-                spread: 0
-                color: Kit.pal.cardShade
             }
             CoverFillFallback {
                 objectName: "artistImage"

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vozo
 
 // The daily card's play button: white in both appearances, with live
@@ -38,25 +37,19 @@ T.AbstractButton {
     }
 
     background: Item {  // qmllint disable
+        BoxShadow {
+            anchors.fill: parent
+            offsetY: 6
+            blur: 8
+            reach: 8
+            corner: height / 2
+            color: Kit.pal.playShadow
+        }
         Rectangle {
-            id: face
             anchors.fill: parent
             radius: height / 2
             color: root.hovered ? Kit.pal.lightButtonHover : "white"
             Behavior on color { ColorAnimation { duration: 200 } }
-        }
-        DropShadow {
-            anchors.fill: face
-            source: face
-            verticalOffset: 6
-            radius: 8
-            samples: 17
-            // The blur is drawn once into a texture and again only when the shadow
-            // changes, not on every frame the window draws.
-            cached: true
-            color: Kit.pal.playShadow
-            transparentBorder: true
-            z: -1
         }
     }
 

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vozo
 import Vozo.Kit
 
@@ -53,25 +52,15 @@ Item {
     // A station of the list already playing: the deck stands at it.
     Component.onCompleted: heroState.followRadio()
 
-    Rectangle {
-        id: caster
-        x: 12 + 14
-        y: 14
-        width: panel.width - 28
-        height: panel.height - 28
-        radius: 24
-        color: "black"
-        visible: false
-    }
-    DropShadow {
-        anchors.fill: caster
-        source: caster
-        verticalOffset: 16
-        radius: 19
-        samples: 39
-        // The blur is drawn once into a texture and again only when the shadow
-        // changes, not on every frame the window draws.
-        cached: true
+    BoxShadow {
+        x: panel.x
+        width: panel.width
+        height: panel.height
+        inset: 14
+        offsetY: 16
+        blur: 19
+        reach: 19
+        corner: 24
         color: Kit.pal.cardShade
     }
 

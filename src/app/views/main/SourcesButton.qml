@@ -50,7 +50,7 @@ T.AbstractButton {
             Image {
                 objectName: "programPicture"
                 anchors.fill: parent
-                source: "qrc:/kit/vozo_avatar.png"
+                source: "image://kit/vozo-avatar"
                 sourceSize.width: 84
                 sourceSize.height: 84
                 fillMode: Image.PreserveAspectCrop
@@ -180,7 +180,7 @@ T.AbstractButton {
                                     objectName: "programAvatar"
                                     visible: row.modelData.local
                                     anchors.fill: parent
-                                    source: "qrc:/kit/vozo_avatar.png"
+                                    source: "image://kit/vozo-avatar"
                                     sourceSize.width: 60
                                     sourceSize.height: 60
                                     fillMode: Image.PreserveAspectCrop

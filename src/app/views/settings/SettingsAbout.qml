@@ -26,7 +26,7 @@ Item {
             contentHeight: 40
             Image {
                 anchors.fill: parent
-                source: "qrc:/kit/vozo_avatar.png"
+                source: "image://kit/vozo-avatar"
                 sourceSize: Qt.size(80, 80)
                 fillMode: Image.PreserveAspectCrop
             }

@@ -143,7 +143,7 @@ Window {
                             contentHeight: 28
                             Image {
                                 anchors.fill: parent
-                                source: "qrc:/kit/vozo_avatar.png"
+                                source: "image://kit/vozo-avatar"
                                 sourceSize: Qt.size(56, 56)
                                 fillMode: Image.PreserveAspectCrop
                             }
