@@ -18,7 +18,13 @@ execute_process(COMMAND ${QMLLINT} -I ${IMPORT_DIR} ${files}
 if(out)
   message("${out}")
 endif()
-if(NOT status EQUAL 0 OR out MATCHES "Warning:")
+# Debian's Qt5Compat ships its effects' types without the private ones they
+# build on: the first file that imports the module gets these two lines,
+# whichever it is. They say nothing of our files.
+string(REGEX REPLACE "Warning: [^\n]*: Warnings occurred while importing module \"Qt5Compat[.]GraphicalEffects\":[^\n]*\n" "" checked "${out}")
+string(REGEX REPLACE "Warning: QML types file does not exist: [^\n]*/Qt5Compat/GraphicalEffects/private/plugins[.]qmltypes[^\n]*" "" checked "${checked}")
+# qmllint's status is not zero when it warned: with only those lines it passes.
+if(checked MATCHES "Warning:" OR (NOT status EQUAL 0 AND NOT out MATCHES "Warning:"))
   message(FATAL_ERROR "qmllint found faults in the ${count} QML files under ${SOURCE_DIR} (exit status ${status})")
 endif()
 message("qmllint: ${count} QML files clean")
