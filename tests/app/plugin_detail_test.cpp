@@ -95,6 +95,14 @@ class PluginDetailTest : public AppFixture {
   }
   void settle() {
     ASSERT_TRUE(until([&] { return panel() && panel()->isVisible() && std::abs(panel()->opacity() - 1) < 1e-3; }));
+    // A source's settings come a few frames after its body.
+    ASSERT_TRUE(until([&] {
+      QQuickItem* b = body();
+      auto* root = b ? b->property("item").value<QQuickItem*>() : nullptr;
+      if (!root) return false;
+      const QVariant made = root->property("settingsMade");
+      return !made.isValid() || made.toBool();
+    }));
     QTest::qWait(100);
   }
   void click(QQuickItem* at) {

@@ -116,6 +116,23 @@ TEST_F(AppFixture, ADamagedSettingsFileIsKeptAsideAndTheDefaultsUsed) {
   EXPECT_EQ(read(data / "settings.json.bad"), cases[0].first);
 }
 
+TEST_F(AppFixture, ASettingsWriteAskedEarlierNeverLandsOverALaterOne) {
+  const fs::path file = data / "settings.json";
+  settings s = loadSettings(file);
+  std::vector<std::function<void()>> held;
+  s.source = "early";
+  s.saveWith([&](std::function<void()> write) { held.push_back(std::move(write)); });
+  s.source = "late";
+  ASSERT_FALSE(s.save());
+  // The worker's write reaches the disk after the later one.
+  ASSERT_EQ(held.size(), 1u);
+  held.front()();
+  EXPECT_EQ(loadSettings(file).source, "late");
+  s.source = "latest";
+  s.saveWith([](std::function<void()> write) { write(); });
+  EXPECT_EQ(loadSettings(file).source, "latest");
+}
+
 TEST_F(AppFixture, NoUserDataFolderMeansNoSettingsWritten) {
   const settings s = loadSettings(std::nullopt);
   EXPECT_TRUE(s.path.empty());

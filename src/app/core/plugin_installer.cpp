@@ -174,7 +174,10 @@ void PluginInstaller::background(std::function<T()> work, std::function<void(T)>
 }
 
 void PluginInstaller::saveSettings() {
-  if (Error err = app_.editSettings().save()) log::Printf("app: saving settings: %v", err);
+  // Written by a worker: a write waits for the disk twice over, and the
+  // installer saves as a plug-in registers, in the frames that show it.
+  App& app = app_;
+  app_.settings().saveWith([&app](std::function<void()> write) { app.runWorker(std::move(write)); });
   Q_EMIT app_.settingsChanged();
 }
 

@@ -1,8 +1,11 @@
 #include "app/core/settings.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 #include "music/files.h"
 #include "music/format.h"
@@ -119,10 +122,45 @@ settings loadSettings(const std::optional<fs::path>& path) {
   return s;
 }
 
+namespace {
+
+// The settings files' writes, numbered as they are asked for: a write that
+// reaches the disk after a later one has is dropped.
+struct writes {
+  std::atomic<uint64_t> asked{0};
+  // Held while a file is written, so that no two writes of it overlap.
+  std::mutex mu;
+  std::map<fs::path, uint64_t> written;  // guarded by mu
+};
+
+writes& order() {
+  static writes w;
+  return w;
+}
+
+Error writeInOrder(const fs::path& path, const std::string& text, uint64_t turn) {
+  writes& w = order();
+  std::lock_guard lock(w.mu);
+  uint64_t& last = w.written[path];
+  if (turn < last) return {};
+  if (Error err = plugin::MakePrivateDir(path.parent_path())) return err;
+  if (Error err = writeAtomic(path, text, 0600)) return err;
+  last = turn;
+  return {};
+}
+
+}  // namespace
+
 Error settings::save() const {
   if (path.empty()) return {};
-  if (Error err = plugin::MakePrivateDir(path.parent_path())) return err;
-  return writeAtomic(path, json::MarshalIndent(*this, "  "), 0600);
+  return writeInOrder(path, json::MarshalIndent(*this, "  "), ++order().asked);
+}
+
+void settings::saveWith(const std::function<void(std::function<void()>)>& run) const {
+  if (path.empty()) return;
+  run([file = path, text = json::MarshalIndent(*this, "  "), turn = ++order().asked] {
+    if (Error err = writeInOrder(file, text, turn)) log::Printf("app: saving settings: %v", err);
+  });
 }
 
 }  // namespace vozo::app

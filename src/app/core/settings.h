@@ -66,6 +66,11 @@ struct settings {
   // user (file 0600, folder 0700), put in place atomically. Nothing when
   // `path` is empty.
   Error save() const;
+  // The same write, handed as a task to `run` (a worker) with the text made
+  // now: the caller does not wait for the disk. Writes land in the order
+  // they were asked for, on either path: a text asked for later is never
+  // overwritten by one asked for before it. Failures are logged.
+  void saveWith(const std::function<void(std::function<void()>)>& run) const;
 
   friend bool operator==(const settings&, const settings&) = default;
 };

@@ -27,6 +27,23 @@ Item {
     readonly property bool asks: detail.hasPermissions(library)
     readonly property bool checks: detail.canCheck(library)
     readonly property var settings: App.sources.settings.settingsOf(library)
+    // A source's settings are made once the body's first frame is on
+    // screen: a dozen of them cost as much as the rest of the body, in the
+    // frame in which the dialog opens and the panel is still all but clear,
+    // and most of them lie below the right column's first screenful. The third
+    // frame is prepared only after the first has been drawn; making them for
+    // the second would take the processor from the drawing of the first.
+    property int framesToWait: 3
+    readonly property bool settingsMade: framesToWait <= 0
+    Connections {
+        target: content.Window.window
+        enabled: !content.settingsMade
+        function onAfterAnimating() {
+            content.framesToWait -= 1
+            if (!content.settingsMade)
+                content.Window.window.update()
+        }
+    }
 
     // Read again as the sources change.
     readonly property int status: facts.detailStatus
@@ -457,7 +474,7 @@ Item {
                 DashedDivider { colour: "line" }
                 DetailHeading { text: Kit.T("Settings", Kit.language) }
                 Repeater {
-                    model: content.settings
+                    model: content.settingsMade ? content.settings : []
                     delegate: SourceSetting {
                         required property var modelData
                         width: parent ? parent.width : 0
