@@ -299,7 +299,8 @@ void drawDailyGround(QPainter& painter, const QImage* bitmap, const QRectF& box,
   shade.setColorAt(0, withAlpha(deep, static_cast<int>(std::lround(0.85 * deep.alpha()))));
   shade.setColorAt(0.6, withAlpha(deep, 0));
   shade.setColorAt(1, withAlpha(deep, 0));
-  painter.fillRect(box, shade);
+  // Past 0.6 of the way the shade is clear: filling it blends nothing.
+  painter.fillRect(bandBounds(box, shade.start(), shade.finalStop(), 0, 0.6), shade);
 }
 
 void drawDailyTopLight(QPainter& painter, const QRectF& box) {
