@@ -204,13 +204,23 @@ Column {
                         }
                     }
 
+                    // The menu is made at the first secondary click: made
+                    // with the cover, a whole menu with its list was built
+                    // for every cover the ring brings in.
+                    property CoverMenu menu: null
                     TapHandler {
                         acceptedButtons: Qt.RightButton
-                        onTapped: menu.popup()
+                        onTapped: {
+                            if (!cover.menu)
+                                cover.menu = menuMaker.createObject(cover) as CoverMenu
+                            cover.menu.popup()
+                        }
                     }
-                    CoverMenu {
-                        id: menu
-                        filler: m => carousel.fillMenu(cover.entry, m)
+                    Component {
+                        id: menuMaker
+                        CoverMenu {
+                            filler: m => carousel.fillMenu(cover.entry, m)
+                        }
                     }
                 }
             }
