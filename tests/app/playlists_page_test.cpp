@@ -421,6 +421,7 @@ TEST_F(PlaylistsPageTest, TheFrontCoverMakesItsPlayButtonOnHoverAndItsMenuOnASec
   EXPECT_LT(play->opacity(), 1);
   ASSERT_TRUE(until([&] { return play->opacity() == 1; }));
   EXPECT_EQ(item(find("m2"), "play"), nullptr);
+  shoot(win, "playlists", "carousel-front-hovered-light");
   // Leaving fades it out and keeps it.
   QTest::mouseMove(win, QPoint(4, win->height() - 4));
   ASSERT_TRUE(until([&] { return play->opacity() == 0; }));
