@@ -78,8 +78,10 @@ phaseFigures run(QQuickWindow* w, QQuickItem* root, const std::set<QString>& nam
     if (!s.done()) s.steps[s.at++]();
   });
   pace.start();
+  // Walking the whole window for the census costs half a millisecond a
+  // frame: it is the benchmark's, not the carousel's.
   f.samples = bench::sampleFramesUntil(
-      w,
+      w, [] {}, [&] { return s.done(); }, 600000,
       [&] {
         std::set<QQuickItem*> now;
         collect(root, names, now);
@@ -90,8 +92,7 @@ phaseFigures run(QQuickWindow* w, QQuickItem* root, const std::set<QString>& nam
             ++f.creations;
           }
         }
-      },
-      [&] { return s.done(); });
+      });
   pace.stop();
   bench::spin(still, 5000);
   std::set<QQuickItem*> rest;

@@ -215,9 +215,12 @@ inline QQuickItem* findNamed(QQuickItem* root, const char* name) {
 struct FrameSamples {
   std::vector<double> frames, ui;
 };
-// Samples until done holds (or limitMs has passed).
+// Samples until done holds (or limitMs has passed). observe runs after
+// step on the same frames, for the benchmark's own census of the scene: its
+// time is not the program's and is left out of the UI thread's.
 inline FrameSamples sampleFramesUntil(QQuickWindow* w, const std::function<void()>& step,
-                                      const std::function<bool()>& done, int limitMs = 600000) {
+                                      const std::function<bool()>& done, int limitMs = 600000,
+                                      const std::function<void()>& observe = {}) {
   FrameSamples out;
   QElapsedTimer clock;
   clock.start();
@@ -231,6 +234,11 @@ inline FrameSamples sampleFramesUntil(QQuickWindow* w, const std::function<void(
                          if (cpuBefore >= 0) out.ui.push_back(cpu - cpuBefore + syncMs.load());
                          cpuBefore = cpu;
                          step();
+                         if (observe) {
+                           const double before = threadCpuMs();
+                           observe();
+                           cpuBefore += threadCpuMs() - before;
+                         }
                          w->update();
                        }),
       QObject::connect(

@@ -404,6 +404,40 @@ TEST_F(PlaylistsPageTest, SideClickFocusesFrontClickOpensDragDoesNeither) {
   EXPECT_EQ(app->router().shown().id, id);
 }
 
+// A cover's play button and menu are made when first wanted: the button on
+// the front cover's first lift, faded in as on every later one, the menu on
+// its first secondary click; the side covers make neither.
+TEST_F(PlaylistsPageTest, TheFrontCoverMakesItsPlayButtonOnHoverAndItsMenuOnASecondaryClick) {
+  enter({"playlist"}, mineOf(7));
+  ASSERT_TRUE(until([&] { return motion() != nullptr && find("m2") != nullptr; }));
+  ASSERT_TRUE(until([&] { return motion()->spring()->atRest(); }));
+  QQuickItem* front = find("m1");
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(item(front, "play"), nullptr);
+  const QPoint centre = front->mapToScene(QPointF(front->width() / 2, front->height() / 2)).toPoint();
+  QTest::mouseMove(win, centre);
+  ASSERT_TRUE(until([&] { return item(front, "play") != nullptr; }));
+  QQuickItem* play = item(front, "play");
+  EXPECT_LT(play->opacity(), 1);
+  ASSERT_TRUE(until([&] { return play->opacity() == 1; }));
+  EXPECT_EQ(item(find("m2"), "play"), nullptr);
+  shoot(win, "playlists", "carousel-front-hovered-light");
+  // Leaving fades it out and keeps it.
+  QTest::mouseMove(win, QPoint(4, win->height() - 4));
+  ASSERT_TRUE(until([&] { return play->opacity() == 0; }));
+  EXPECT_EQ(item(front, "play"), play);
+
+  EXPECT_EQ(front->property("menu").value<QObject*>(), nullptr);
+  QTest::mouseClick(win, Qt::RightButton, {}, centre);
+  QObject* menu = nullptr;
+  ASSERT_TRUE(until([&] {
+    menu = front->property("menu").value<QObject*>();
+    return menu && menu->property("opened").toBool();
+  }));
+  EXPECT_GT(menu->property("count").toInt(), 0);
+  QMetaObject::invokeMethod(menu, "close");
+}
+
 TEST_F(PlaylistsPageTest, CoversAndCardsBySize) {
   enter({}, mineOf(5));
   ASSERT_TRUE(until([&] { return find("m1") != nullptr; }));

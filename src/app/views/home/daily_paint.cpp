@@ -279,13 +279,16 @@ std::optional<dailyBand> dailySweep(double sweep) {
 
 namespace {
 
-void drawDailyGround(QPainter& painter, const QImage* bitmap, const QRectF& box, const QColor& deep, const QColor& mid) {
+// The gradient, the artwork and the shade of a card's ground over fill,
+// placed by box.
+void paintGround(QPainter& painter, const QImage* bitmap, const QRectF& box, const QRectF& fill, const QColor& deep,
+                 const QColor& mid) {
   QColor mix = QColor::fromRgb(static_cast<int>(std::lround(0.7 * mid.red() + 0.3 * deep.red())),
                                static_cast<int>(std::lround(0.7 * mid.green() + 0.3 * deep.green())),
                                static_cast<int>(std::lround(0.7 * mid.blue() + 0.3 * deep.blue())));
   QLinearGradient base = cssGradient(box, 100);
   base.setStops(oklabStops({{0.1, deep}, {0.85, mid}, {1, mix}}));
-  painter.fillRect(box, base);
+  painter.fillRect(fill, base);
 
   if (bitmap && !bitmap->isNull()) {
     painter.save();
@@ -299,7 +302,62 @@ void drawDailyGround(QPainter& painter, const QImage* bitmap, const QRectF& box,
   shade.setColorAt(0, withAlpha(deep, static_cast<int>(std::lround(0.85 * deep.alpha()))));
   shade.setColorAt(0.6, withAlpha(deep, 0));
   shade.setColorAt(1, withAlpha(deep, 0));
-  painter.fillRect(box, shade);
+  // Past 0.6 of the way the shade is clear: filling it blends nothing.
+  painter.fillRect(bandBounds(fill, shade.start(), shade.finalStop(), 0, 0.6), shade);
+}
+
+// The ground, clipped to the card's outline. Its three full-card fills cost
+// more than all the rest of the backdrop, and they change only with the
+// colours, the artwork, the size and the card's place between pixels: they
+// are composed once at device size, clipped as they would be here, into a
+// picture laid on whole pixels. One layer laid over another is the same
+// however the layers are grouped, so the picture looks as they do.
+void drawDailyGround(QPainter& painter, const QImage* bitmap, const QRectF& box, const QColor& deep, const QColor& mid) {
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0 || box.isEmpty()) {
+    painter.save();
+    painter.setClipPath(rounded(box, 24), Qt::IntersectClip);
+    paintGround(painter, bitmap, box, box, deep, mid);
+    painter.restore();
+    return;
+  }
+  struct kept {
+    qint64 art = 0;
+    QSizeF size;
+    QPointF scale, offset;
+    QRgb deep = 0, mid = 0;
+    QPainter::RenderHints hints;
+    QImage image;
+  };
+  thread_local kept ground;
+  const QPointF scale(t.m11(), t.m22());
+  const QPointF at = t.map(box.topLeft());
+  const QPoint whole(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+  const QPointF offset = at - QPointF(whole);
+  const qint64 art = bitmap && !bitmap->isNull() ? bitmap->cacheKey() : 0;
+  if (ground.image.isNull() || ground.art != art || ground.size != box.size() || ground.scale != scale ||
+      ground.offset != offset || ground.deep != deep.rgba() || ground.mid != mid.rgba() ||
+      ground.hints != painter.renderHints()) {
+    const QSize size(static_cast<int>(std::ceil(box.width() * scale.x() + offset.x())),
+                     static_cast<int>(std::ceil(box.height() * scale.y() + offset.y())));
+    // While colours tween the picture is drawn again on every frame: into
+    // the same pixels.
+    QImage image = std::move(ground.image);
+    if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    ground = {art, box.size(), scale, offset, deep.rgba(), mid.rgba(), painter.renderHints(), std::move(image)};
+    ground.image.fill(Qt::transparent);
+    QPainter p(&ground.image);
+    p.setRenderHints(painter.renderHints());
+    p.setPen(Qt::NoPen);
+    p.setTransform(QTransform(scale.x(), 0, 0, scale.y(), offset.x() - box.x() * scale.x(),
+                              offset.y() - box.y() * scale.y()));
+    p.setClipPath(rounded(box, 24));
+    paintGround(p, bitmap, box, box, deep, mid);
+  }
+  painter.save();
+  painter.resetTransform();
+  painter.drawImage(whole, ground.image);
+  painter.restore();
 }
 
 void drawDailyTopLight(QPainter& painter, const QRectF& box) {
@@ -319,9 +377,9 @@ void drawDailyBackdropBase(QPainter& painter, const QImage* bitmap, const QRectF
                            const QColor& deep, const QColor& mid, const QColor& light) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setClipPath(rounded(box, 24));
   painter.setPen(Qt::NoPen);
   drawDailyGround(painter, bitmap, box, deep, mid);
+  painter.setClipPath(rounded(box, 24), Qt::IntersectClip);
   const dailyShadow glow = dailyGlow(box, centreX, light);
   drawRoundShadow(painter, glow.rect, glow.radius, {}, glow.blur, glow.spread, glow.colour);
   drawDailyTopLight(painter, box);
@@ -331,9 +389,9 @@ void drawDailyBackdropBase(QPainter& painter, const QImage* bitmap, const QRectF
 void drawDailyStill(QPainter& painter, const QImage* bitmap, const QRectF& box, const QColor& deep, const QColor& mid) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setClipPath(rounded(box, 24));
   painter.setPen(Qt::NoPen);
   drawDailyGround(painter, bitmap, box, deep, mid);
+  painter.setClipPath(rounded(box, 24), Qt::IntersectClip);
   drawDailyTopLight(painter, box);
   painter.restore();
 }

@@ -186,31 +186,52 @@ Column {
                         }
                     }
 
+                    // The play button is made the first time the cover
+                    // lifts, and kept: most covers pass through the ring
+                    // without showing it, and its shadow's blur costs more to
+                    // make than the rest of the cover.
+                    property bool playWanted: false
+                    onLiftedChanged: if (lifted) playWanted = true
                     Loader {
                         id: playLoader
                         anchors.fill: parent
-                        active: !!cover.entry.play
+                        active: !!cover.entry.play && cover.playWanted
                         sourceComponent: Item {
+                            id: playHolder
                             property alias hovered: playButton.hovered
+                            // Made hidden, so that the first lift fades it in
+                            // as the later ones do.
+                            property bool made: false
+                            Component.onCompleted: made = true
                             CoverPlayButton {
                                 id: playButton
                                 objectName: "play"
                                 anchors.rightMargin: 14
                                 anchors.bottomMargin: 14
-                                shown: cover.lifted
+                                shown: playHolder.made && cover.lifted
                                 title: cover.entry.pl.name
                                 onPlay: cover.entry.play()
                             }
                         }
                     }
 
+                    // The menu is made at the first secondary click: made
+                    // with the cover, a whole menu with its list was built
+                    // for every cover the ring brings in.
+                    property CoverMenu menu: null
                     TapHandler {
                         acceptedButtons: Qt.RightButton
-                        onTapped: menu.popup()
+                        onTapped: {
+                            if (!cover.menu)
+                                cover.menu = menuMaker.createObject(cover) as CoverMenu
+                            cover.menu.popup()
+                        }
                     }
-                    CoverMenu {
-                        id: menu
-                        filler: m => carousel.fillMenu(cover.entry, m)
+                    Component {
+                        id: menuMaker
+                        CoverMenu {
+                            filler: m => carousel.fillMenu(cover.entry, m)
+                        }
                     }
                 }
             }
