@@ -49,6 +49,8 @@ ThemeRoot {
         name: "peek"
         anchors.fill: parent
         wanted: App.peek.open
+        // Building the drawer and its body held the click's frame.
+        resident: true
     }
     // Built when now playing is asked for, and let go once it has stayed
     // closed a few seconds: it is the heaviest layer (its backdrop, panes and
