@@ -226,11 +226,11 @@ int main(int argc, char** argv) {
     bench::spin([&] { return peek->depth() == 0 && shown(top, "peekArtist"); });
     bench::spinFor(100);
 
-    // Close with the button: the slide out until the layer goes.
+    // Close with the button: the slide out until the drawer hides.
     QQuickItem* close = bench::findNamed(top, "peek-close");
     startSlide();
     QTest::mouseClick(win, Qt::LeftButton, {}, centre(close));
-    bench::spin([&] { return bench::findNamed(top, "peek-overlay") == nullptr; }, 30000);
+    bench::spin([&] { return !shown(top, "peek-overlay"); }, 30000);
     stopSlide();
     bench::spinFor(100);
   }

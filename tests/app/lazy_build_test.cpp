@@ -97,14 +97,20 @@ TEST_F(AppFixture, TheFirstFrameBuildsOnlyTheHomePageAndTheRestComesWhenAskedFor
     s.ask(false);
   }
   EXPECT_TRUE(until([&] { return !app->nowPlaying()->shown(); }));
-  // Closed a while, the dialogs, the drawer, the page left and the
-  // now-playing layer go again.
-  EXPECT_TRUE(until([&] { return viewsBuilt(win) == std::set<std::string>{"HomePage"}; }))
+  // Closed a while, the dialogs, the page left and the now-playing layer go
+  // again. The peek drawer stays, hidden: it is built ahead anyway, so that
+  // an opening only fills it.
+  EXPECT_TRUE(until([&] {
+    return viewsBuilt(win) == std::set<std::string>{"HomePage", "PeekOverlay", "PeekDrawer"};
+  }))
       << [&] {
            std::string seen;
            for (const std::string& v : viewsBuilt(win)) seen += v + " ";
            return seen;
          }();
+  QQuickItem* drawer = item(win->contentItem(), "peek-overlay");
+  ASSERT_NE(drawer, nullptr);
+  EXPECT_FALSE(drawer->isVisible());
   // A dialog asked for again is built again.
   app->playlistEdits()->setNamingOpen(true);
   EXPECT_TRUE(until([&] { return viewsBuilt(win).count("PlaylistNameDialog") == 1; }));

@@ -131,7 +131,7 @@ TEST_F(PeekWindowTest, DrawerSizeDrillBackAndTheWaysOut) {
     EXPECT_EQ(find("peek-drawer")->y(), 14);
     EXPECT_EQ(find("peek-drawer")->height(), win->height() - 28);
     peek->closePeek();
-    ASSERT_TRUE(until([&] { return find("peek-overlay") == nullptr; }));
+    ASSERT_TRUE(until([&] { return !showing("peek-overlay"); }));
   }
 
   // Depth 0: no back button. "Albums", a card drills in: back and "ALBUM".
@@ -162,8 +162,8 @@ TEST_F(PeekWindowTest, DrawerSizeDrillBackAndTheWaysOut) {
   ASSERT_TRUE(until([&] { return main->property("look").toDouble() == 1; }));
   click(find("peek-veil"), QPointF(100, 300));
   EXPECT_FALSE(peek->isOpen());
-  ASSERT_NE(find("peek-overlay"), nullptr);
-  ASSERT_TRUE(until([&] { return find("peek-overlay") == nullptr; }));
+  ASSERT_TRUE(showing("peek-overlay"));
+  ASSERT_TRUE(until([&] { return !showing("peek-overlay"); }));
   EXPECT_EQ(main->property("look").toDouble(), 0);
   EXPECT_EQ(peek->state().current.id, "r");
   openArtist("r");
@@ -173,7 +173,7 @@ TEST_F(PeekWindowTest, DrawerSizeDrillBackAndTheWaysOut) {
   QTest::qWait(60);
   ASSERT_NE(find("peek-drawer"), nullptr);
   EXPECT_LT(find("peek-drawer")->opacity(), 1);
-  ASSERT_TRUE(until([&] { return find("peek-overlay") == nullptr; }));
+  ASSERT_TRUE(until([&] { return !showing("peek-overlay"); }));
 
   // "Open" shows the page of the same source and id.
   openArtist("r");
@@ -184,7 +184,7 @@ TEST_F(PeekWindowTest, DrawerSizeDrillBackAndTheWaysOut) {
   EXPECT_EQ(app->router().shown().id, "r");
   EXPECT_EQ(app->router().shown().src, "fake");
   ASSERT_TRUE(shows("artistName"));
-  ASSERT_TRUE(until([&] { return find("peek-overlay") == nullptr; }));
+  ASSERT_TRUE(until([&] { return !showing("peek-overlay"); }));
   peek->drillPeek("fake", "album", "al1", "", "");
   ASSERT_TRUE(shows("peekAlbum"));
   clickName("peek-expand");
@@ -273,7 +273,7 @@ TEST_F(PeekWindowTest, SkeletonThenTheErrorThenRetry) {
     src->releaseAll();
     ASSERT_TRUE(shows("peek-retry"));
     peek->closePeek();
-    ASSERT_TRUE(until([&] { return find("peek-overlay") == nullptr; }));
+    ASSERT_TRUE(until([&] { return !showing("peek-overlay"); }));
   }
 }
 
@@ -432,7 +432,7 @@ TEST_F(PeekWindowTest, ASongsSecondaryClickOpensItsMenu) {
   ASSERT_TRUE(until([&] { return app->router().shown().page == Page::Album; }));
   EXPECT_EQ(app->router().shown().id, "x");
   EXPECT_FALSE(peek->isOpen());
-  ASSERT_TRUE(until([&] { return find("peek-overlay") == nullptr; }));
+  ASSERT_TRUE(until([&] { return !showing("peek-overlay"); }));
 }
 
 // The song list and the album grid keep their place while their library
@@ -509,7 +509,7 @@ TEST_F(PeekWindowTest, PicturesOverAPage) {
   kit::Kit::instance()->setDark(false);
   app->settingsWindow()->setLanguage("zh-CN");
   peek->closePeek();
-  ASSERT_TRUE(until([&] { return find("peek-overlay") == nullptr; }));
+  ASSERT_TRUE(until([&] { return !showing("peek-overlay"); }));
   openArtist("ann");
   ASSERT_TRUE(shows("peek-track-s3"));
   clickName("peek-tab-albums");

@@ -218,9 +218,23 @@ NowPlayingBars::NowPlayingBars(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setImplicitSize(16, 14);
   setAntialiasing(true);
   frames_.setInterval(1000 / 24);
-  connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+  connect(&frames_, &QTimer::timeout, this, [this] {
+    // Only painting stops the timer, and a hidden item is not painted: it
+    // would ask the window for frames for nothing until shown again.
+    if (isVisible()) {
+      update();
+      return;
+    }
+    frames_.stop();
+    Q_EMIT animatingChanged();
+  });
   connect(Kit::instance()->pal(), &Pal::changed, this, [this] { update(); });
   if (TrackHost* host = TrackHost::get()) connect(host, &TrackHost::playingChanged, this, [this] { update(); });
+}
+
+void NowPlayingBars::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemVisibleHasChanged && data.boolValue) update();
+  QQuickPaintedItem::itemChange(change, data);
 }
 
 barState& NowPlayingBars::rowBars() {

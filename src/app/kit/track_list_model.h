@@ -99,7 +99,8 @@ class TrackListModel : public QAbstractListModel {
 
 // The 16×14 level bars of the row now playing, on one smoothing state
 // shared by every bars element. Frames at 24 a second while the levels are
-// live or still settling; none under reduced motion.
+// live or still settling; none under reduced motion, and none while hidden
+// (a row kept in a closed drawer or a page left behind).
 class NowPlayingBars : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
@@ -114,6 +115,9 @@ class NowPlayingBars : public QQuickPaintedItem {
 
  Q_SIGNALS:
   void animatingChanged();
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
   QTimer frames_;

@@ -183,12 +183,13 @@ Item {
             text: Kit.T("No albums", Kit.language)
         }
     }
-    // A switch shows the other view from its top.
+    // A switch shows the other view from its top, as does another target.
     Connections {
         target: root.body
         function onTabChanged() {
             songs.positionViewAtBeginning()
             grid.positionViewAtBeginning()
         }
+        function onKeyChanged() { grid.positionViewAtBeginning() }
     }
 }

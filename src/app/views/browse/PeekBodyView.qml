@@ -3,23 +3,39 @@ import QtQuick
 import Vozo
 import Vozo.Kit
 
-// One body of the peek drawer, for one target at one depth: the top bar
-// (back, the kind, open as a page, close) over the artist or album, its
-// placeholder while it loads, or the failure with Retry.
+// The body of the peek drawer, for the target and depth on screen: the top
+// bar (back, the kind, open as a page, close) over the artist or album, its
+// placeholder while it loads, or the failure with Retry. It stays for every
+// target: a new one fills it and starts it at the top.
 Item {
     id: view
     objectName: "peekBody"
 
-    required property string sourceID
-    required property string kind
-    required property string targetId
-    required property int depth
+    readonly property string kind: body.kind
+    readonly property int depth: App.peek.depth
 
     PeekBody {
         id: body
-        sourceID: view.sourceID
-        kind: view.kind
-        targetId: view.targetId
+    }
+    // Filled only while the drawer is open: built ahead, closed, it holds
+    // no content, and one closed since keeps its last target as it was.
+    function follow() {
+        if (!App.peek.open)
+            return
+        body.show(App.peek.sourceID, App.peek.kind, App.peek.targetId)
+        // The artist's content is made ahead of the first target, which is
+        // mostly one: an album in its place is made when one is shown.
+        const file = body.kind === "album" ? "PeekAlbumContent.qml" : "PeekArtistContent.qml"
+        if (content.file !== file) {
+            content.file = file
+            content.setSource(file, { body: body })
+        }
+    }
+    Component.onCompleted: follow()
+    Connections {
+        target: App.peek
+        function onBodyKeyChanged() { view.follow() }
+        function onOpenChanged() { view.follow() }
     }
 
     Item {
@@ -112,13 +128,12 @@ Item {
             message: body.err
             onRetry: body.retry()
         }
-        // The artist or the album, made once its page is there.
+        // The artist or the album, shown once its page is there.
         Loader {
             id: content
+            property string file
             anchors.fill: parent
-            active: body.state === 0
-            Component.onCompleted: setSource(view.kind === "artist" ? "PeekArtistContent.qml" : "PeekAlbumContent.qml",
-                                             { body: body })
+            visible: body.state === 0
         }
     }
 }

@@ -4,11 +4,12 @@ import Vozo
 import Vozo.Kit
 
 // The dimming veil over the whole window and, above it, the rounded drawer
-// along the right edge that slides in and out; its body is made anew for
-// each target and depth.
+// along the right edge that slides in and out; its one body is given each
+// target and depth in turn. Hidden once it has slid out.
 Item {
     id: overlay
     objectName: "peek-overlay"
+    visible: !gone
 
     // Built closed, then opened, so that the drawer slides in.
     property bool entered: false
@@ -78,18 +79,9 @@ Item {
             radius: 20
             contentWidth: width
             contentHeight: height
-            // The body for the key on screen; a new key makes a new body.
-            Repeater {
-                model: [{ sourceID: App.peek.sourceID, kind: App.peek.kind, id: App.peek.targetId, depth: App.peek.depth }]
-                delegate: PeekBodyView {
-                    required property var modelData
-                    width: clipBox.width
-                    height: clipBox.height
-                    sourceID: modelData.sourceID
-                    kind: modelData.kind
-                    targetId: modelData.id
-                    depth: modelData.depth
-                }
+            PeekBodyView {
+                width: clipBox.width
+                height: clipBox.height
             }
         }
         Rectangle {

@@ -15,7 +15,14 @@ ListView {
     rightMargin: 10
     bottomMargin: 24
     boundsBehavior: Flickable.StopAtBounds
+    // Another target's songs take over the rows already made.
+    reuseItems: true
     model: body.tracks
+    // Another target starts at its top.
+    Connections {
+        target: list.body
+        function onKeyChanged() { list.positionViewAtBeginning() }
+    }
     delegate: PeekTrackRow {
         width: list.width - list.leftMargin - list.rightMargin
         albumSubtitles: list.albumSubtitles

@@ -72,6 +72,21 @@ void PeekBody::setTab(const QString& tab) {
   Q_EMIT tabChanged();
 }
 
+void PeekBody::show(const QString& sourceID, const QString& kind, const QString& id) {
+  if (bound_ && sourceID == sourceID_ && kind == kind_ && id == id_) return;
+  if (lib_) disconnect(lib_, nullptr, this, nullptr);
+  lib_ = nullptr;
+  sourceID_ = sourceID, kind_ = kind, id_ = id;
+  state_ = 1;
+  err_.clear(), name_.clear(), image_.clear(), meta_.clear();
+  following_ = saved_ = false;
+  setTab(QStringLiteral("tracks"));
+  bound_ = false;
+  bind();
+  // After the new contents, so that their views start at the top of them.
+  Q_EMIT keyChanged();
+}
+
 void PeekBody::bind() {
   if (bound_) return;
   bound_ = true;

@@ -1,5 +1,6 @@
-// What the peek drawer's body shows for one target: made afresh for each
-// key (source, kind, id, depth) and following that library's pageRev. It
+// What the peek drawer's body shows for one target at a time, following
+// that library's pageRev: the drawer keeps one body and gives it each new
+// key (source, kind, id) with `show`, so that opening builds nothing. It
 // reads the artist and album caches the library pages fill; its song list
 // and album cards are replaced only when their contents change, so a
 // pageRev that changes nothing they show keeps their scroll.
@@ -37,7 +38,7 @@ class PeekBody : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  // The target; set once by the view that makes the body.
+  // The target: set before the body completes, or all at once by `show`.
   Q_PROPERTY(QString sourceID READ sourceID WRITE setSourceID NOTIFY keyChanged)
   Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY keyChanged)
   Q_PROPERTY(QString targetId READ targetId WRITE setTargetId NOTIFY keyChanged)
@@ -85,6 +86,9 @@ class PeekBody : public QObject, public QQmlParserStatus {
   int trackCount() const { return model_.count(); }
   QVariantList albums() const { return albums_; }
 
+  // Shows another target, from the start: its songs, on "tracks". The
+  // same target again changes nothing.
+  Q_INVOKABLE void show(const QString& sourceID, const QString& kind, const QString& id);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void toggleFollow();
   Q_INVOKABLE void toggleSave();
@@ -99,7 +103,10 @@ class PeekBody : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void openAsPage();
 
   void classBegin() override {}
-  void componentComplete() override { bind(); }
+  // A body made without a target waits for its first `show`.
+  void componentComplete() override {
+    if (!kind_.isEmpty()) bind();
+  }
 
  Q_SIGNALS:
   void keyChanged();

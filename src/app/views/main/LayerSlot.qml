@@ -23,6 +23,13 @@ Loader {
     property list<string> alsoAhead
     // The compiled components, held so that the engine's cache trims keep them.
     property var compiled: []
+    // Whether the layer is built right after the window's first frame, and
+    // then kept: for a layer that hides itself while closed and whose
+    // opening must build nothing. Built while start-up still draws, in one
+    // go: a build once the window stands still, or an incubation (the window
+    // draws a frame for each of its slices), would draw frames of its own
+    // into the quiet.
+    property bool resident: false
 
     objectName: slot.name + "Slot"
     active: false
@@ -35,7 +42,7 @@ Loader {
         if (slot.wanted) {
             drop.stop()
             slot.active = true
-        } else if (slot.active) {
+        } else if (slot.active && !slot.resident) {
             drop.restart()
         }
     }
@@ -50,6 +57,17 @@ Loader {
         target: slot.Window.window
         enabled: slot.ahead && slot.compiled.length === 0 && !idle.running
         function onFrameSwapped() { idle.start() }
+    }
+    Connections {
+        target: slot.Window.window
+        enabled: slot.resident && !slot.active
+        function onFrameSwapped() { residentBuild.start() }
+    }
+    // Not inside the swap's own signal.
+    Timer {
+        id: residentBuild
+        interval: 0
+        onTriggered: if (slot.resident && !slot.active) slot.active = true
     }
     Timer {
         id: idle

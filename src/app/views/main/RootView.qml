@@ -49,6 +49,8 @@ ThemeRoot {
         name: "peek"
         anchors.fill: parent
         wanted: App.peek.open
+        // Building the drawer and its body held the click's frame.
+        resident: true
     }
     // Built when now playing is asked for, and let go once it has stayed
     // closed a few seconds: it is the heaviest layer (its backdrop, panes and
@@ -144,150 +146,171 @@ ThemeRoot {
         id: mainComponent
 
         Item {
-            id: main
-            objectName: "main"
-            clip: App.peek.open
-            Accessible.ignored: App.peek.open
+            Item {
+                id: main
+                objectName: "main"
+                anchors.fill: parent
+                clip: App.peek.open
+                Accessible.ignored: App.peek.open
 
-            // The page behind an open peek drawer: dimmed, shifted, scaled
-            // and rounded, both ways over 280 ms easing out.
-            MotionValue {
-                id: peekLook
-                duration: 280
-                ease: [0.215, 0.61, 0.355, 1]
-                target: App.peek.open ? 1 : 0
+                // The page behind an open peek drawer: dimmed, shifted, scaled
+                // and rounded, both ways over 280 ms easing out.
+                MotionValue {
+                    id: peekLook
+                    duration: 280
+                    ease: [0.215, 0.61, 0.355, 1]
+                    target: App.peek.open ? 1 : 0
+                }
+                readonly property real look: Number(peekLook.value)
+                // The corners are cut by the rounding below, not drawn by the
+                // page: a corner drawn inside would redraw the page every frame.
+                readonly property real radius: 16 * look
+                opacity: 1 - 0.28 * look
+                scale: 1 - 0.035 * look
+                transform: Translate { x: -18 * main.look }
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: Kit.pal.bg
+                }
+
+                // Room left below the page, for the player bar.
+                readonly property real margin: {
+                    const page = App.router.page
+                    return page === Pages.Home || page === Pages.Playlists || page === Pages.Stations
+                        || page === Pages.Shows || page === Pages.Plugins ? 48 : 32
+                }
+                // A page that scrolls itself reports its list, which the window's
+                // scroller never sees move.
+                // Read off an item whose own type qmllint cannot see.
+                readonly property Flickable ownList: ownScroll && page.item.scroller instanceof Flickable ? page.item.scroller : null  // qmllint disable
+                readonly property real below: ownList !== null
+                    ? ownList.originY + ownList.contentHeight + ownList.bottomMargin - ownList.height - ownList.contentY
+                    : pageScroll.contentHeight - pageScroll.height - pageScroll.contentY
+                readonly property bool under: below > margin + 0.5
+                onUnderChanged: App.shell.underBottom = under
+
+                // A page with its own scroller (a song list) keeps the offset
+                // itself; the page scroll then stays at the top.
+                // Read off an item whose own type qmllint cannot see.
+                readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true  // qmllint disable
+                // A page that starts scrolling itself (the home feed landing) sits at the top.
+                onOwnScrollChanged: if (ownScroll) pageScroll.contentY = 0
+                function rebuild() {
+                    page.source = ""
+                    if (App.router.takeScrollReset())
+                        App.router.pageScroll = 0
+                    page.source = App.router.pageOf(App.router.page)
+                    pageScroll.contentY = ownScroll ? 0 : App.router.pageScroll
+                }
+                Component.onCompleted: {
+                    rebuild()
+                    App.shell.underBottom = under
+                }
+                Connections {
+                    target: App.router
+                    function onRouteChanged() { main.rebuild() }
+                }
+
+                Flickable {
+                    id: pageScroll
+                    objectName: "pageScroll"
+                    anchors.fill: parent
+                    contentWidth: width
+                    contentHeight: page.item ? (page.item as Item).implicitHeight : height
+                    boundsBehavior: Flickable.StopAtBounds
+                    interactive: !main.ownScroll
+                    onContentYChanged: if (!main.ownScroll) App.router.pageScroll = contentY
+
+                    Loader {
+                        id: page
+                        objectName: "content"
+                        width: pageScroll.width
+                        height: main.ownScroll ? pageScroll.height : implicitHeight
+                        onLoaded: App.timelineMark("page-" + App.router.page)
+                    }
+                }
+
+                // Until the home page lands: the current source and the player.
+                Column {
+                    visible: !page.item
+                    anchors.centerIn: parent
+                    spacing: 10
+
+                    Text {
+                        objectName: "sourceName"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: App.sources.current ? App.sources.current.name : ""
+                        textFormat: Text.PlainText
+                        color: Kit.pal.text
+                        font.pixelSize: Kit.type.title
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        objectName: "playerLine"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        textFormat: Text.PlainText
+                        color: Kit.pal.muted
+                        font.pixelSize: Kit.type.lead
+                        text: {
+                            const ps = App.ps
+                            if (!ps.hasTrack)
+                                return Kit.T("Nothing playing", Kit.language)
+                            const who = ps.artists.length > 0 ? ps.title + " · " + ps.artists : ps.title
+                            if (ps.err.length > 0)
+                                return who + " — " + ps.err
+                            return (ps.loading ? "… " : ps.playing ? "▶ " : "❚❚ ") + who
+                        }
+                    }
+                }
+
+                FloatingHeader {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    page: pageScroll
+                }
+                Loader {
+                    objectName: "playerBarSlot"
+                    anchors.fill: parent
+                    // Qt 6.4's Loader refuses a bound component: the bar reads ids unbound.
+                    sourceComponent: PlayerBar { covered: root.atRest; npT: App.nowPlaying.t; backdrop: pageScroll }  // qmllint disable unqualified
+                    onLoaded: App.timelineMark("player-bar")
+                }
             }
-            readonly property real look: Number(peekLook.value)
-            // The corners are cut by the layer's effect, not drawn by the
-            // page: a corner drawn inside would redraw the page every frame.
-            readonly property real radius: 16 * look
-            opacity: 1 - 0.28 * look
-            scale: 1 - 0.035 * look
-            transform: Translate { x: -18 * main.look }
             // While receded the page is drawn once into a texture that each
             // frame of the slide only fades, scales and rounds: the page
             // itself stands still, and drawing all of it every frame is
-            // what a software rasteriser cannot keep up with.
-            layer.enabled: look > 0
-            layer.smooth: true
-            layer.effect: ShaderEffect {
+            // what a software rasteriser cannot keep up with. The texture
+            // and its rounding stay made, hidden while the page is at rest:
+            // made for each opening, as a layer does, they held its frame.
+            // They read the page unbound: a bound file's page would be a
+            // bound component, which Qt 6.4's Loader refuses.
+            // qmllint disable unqualified
+            ShaderEffectSource {
+                id: pageTexture
+                anchors.fill: main
+                visible: false
+                sourceItem: main
+                hideSource: main.look > 0
+                live: main.look > 0
+                smooth: true
+            }
+            ShaderEffect {
+                objectName: "mainRounding"
+                anchors.fill: main
+                visible: main.look > 0
+                opacity: main.opacity
+                scale: main.scale
+                transform: Translate { x: -18 * main.look }
+                property var source: pageTexture
                 property size box: Qt.size(width, height)
                 property point offset: Qt.point(0, 0)
                 property size span: Qt.size(width, height)
-                // The piece reads the page's corner unbound: a bound file's
-                // page would be a bound component, which Qt 6.4's Loader refuses.
-                property real radius: main.radius  // qmllint disable unqualified
+                property real radius: main.radius
                 fragmentShader: "qrc:/vozo/kit/round_clip.frag.qsb"
             }
-
-            Rectangle {
-                anchors.fill: parent
-                color: Kit.pal.bg
-            }
-
-            // Room left below the page, for the player bar.
-            readonly property real margin: {
-                const page = App.router.page
-                return page === Pages.Home || page === Pages.Playlists || page === Pages.Stations
-                    || page === Pages.Shows || page === Pages.Plugins ? 48 : 32
-            }
-            // A page that scrolls itself reports its list, which the window's
-            // scroller never sees move.
-            // Read off an item whose own type qmllint cannot see.
-            readonly property Flickable ownList: ownScroll && page.item.scroller instanceof Flickable ? page.item.scroller : null  // qmllint disable
-            readonly property real below: ownList !== null
-                ? ownList.originY + ownList.contentHeight + ownList.bottomMargin - ownList.height - ownList.contentY
-                : pageScroll.contentHeight - pageScroll.height - pageScroll.contentY
-            readonly property bool under: below > margin + 0.5
-            onUnderChanged: App.shell.underBottom = under
-
-            // A page with its own scroller (a song list) keeps the offset
-            // itself; the page scroll then stays at the top.
-            // Read off an item whose own type qmllint cannot see.
-            readonly property bool ownScroll: page.item !== null && page.item.ownScroll === true  // qmllint disable
-            // A page that starts scrolling itself (the home feed landing) sits at the top.
-            onOwnScrollChanged: if (ownScroll) pageScroll.contentY = 0
-            function rebuild() {
-                page.source = ""
-                if (App.router.takeScrollReset())
-                    App.router.pageScroll = 0
-                page.source = App.router.pageOf(App.router.page)
-                pageScroll.contentY = ownScroll ? 0 : App.router.pageScroll
-            }
-            Component.onCompleted: {
-                rebuild()
-                App.shell.underBottom = under
-            }
-            Connections {
-                target: App.router
-                function onRouteChanged() { main.rebuild() }
-            }
-
-            Flickable {
-                id: pageScroll
-                objectName: "pageScroll"
-                anchors.fill: parent
-                contentWidth: width
-                contentHeight: page.item ? (page.item as Item).implicitHeight : height
-                boundsBehavior: Flickable.StopAtBounds
-                interactive: !main.ownScroll
-                onContentYChanged: if (!main.ownScroll) App.router.pageScroll = contentY
-
-                Loader {
-                    id: page
-                    objectName: "content"
-                    width: pageScroll.width
-                    height: main.ownScroll ? pageScroll.height : implicitHeight
-                    onLoaded: App.timelineMark("page-" + App.router.page)
-                }
-            }
-
-            // Until the home page lands: the current source and the player.
-            Column {
-                visible: !page.item
-                anchors.centerIn: parent
-                spacing: 10
-
-                Text {
-                    objectName: "sourceName"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: App.sources.current ? App.sources.current.name : ""
-                    textFormat: Text.PlainText
-                    color: Kit.pal.text
-                    font.pixelSize: Kit.type.title
-                    font.weight: Font.DemiBold
-                }
-                Text {
-                    objectName: "playerLine"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    textFormat: Text.PlainText
-                    color: Kit.pal.muted
-                    font.pixelSize: Kit.type.lead
-                    text: {
-                        const ps = App.ps
-                        if (!ps.hasTrack)
-                            return Kit.T("Nothing playing", Kit.language)
-                        const who = ps.artists.length > 0 ? ps.title + " · " + ps.artists : ps.title
-                        if (ps.err.length > 0)
-                            return who + " — " + ps.err
-                        return (ps.loading ? "… " : ps.playing ? "▶ " : "❚❚ ") + who
-                    }
-                }
-            }
-
-            FloatingHeader {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                page: pageScroll
-            }
-            Loader {
-                objectName: "playerBarSlot"
-                anchors.fill: parent
-                // Qt 6.4's Loader refuses a bound component: the bar reads ids unbound.
-                sourceComponent: PlayerBar { covered: root.atRest; npT: App.nowPlaying.t; backdrop: pageScroll }  // qmllint disable unqualified
-                onLoaded: App.timelineMark("player-bar")
-            }
+            // qmllint enable unqualified
         }
     }
 }
