@@ -136,6 +136,7 @@ void SettingFacts::setTyped(bool typed) {
 }
 
 void SettingFacts::read() {
+  if (building_) return;
   App* a = App::instance();
   QVariantMap edit;
   QString text;

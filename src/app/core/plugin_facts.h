@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -158,9 +159,11 @@ class EntryFacts : public QObject {
   values v_;
 };
 
-// One source setting's edit as its controls show it.
-class SettingFacts : public QObject {
+// One source setting's edit as its controls show it. Made by QML, it reads
+// once all three of its keys are set, not once per key.
+class SettingFacts : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(vozo::app::Library* library READ library WRITE setLibrary NOTIFY keyChanged)
   Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
@@ -189,6 +192,11 @@ class SettingFacts : public QObject {
   // Reads the field's text again (a field that lost its focus shows what
   // is kept).
   Q_INVOKABLE void reread() { read(); }
+  void classBegin() override { building_ = true; }
+  void componentComplete() override {
+    building_ = false;
+    read();
+  }
 
  Q_SIGNALS:
   void keyChanged();
@@ -199,6 +207,7 @@ class SettingFacts : public QObject {
   QPointer<Library> lib_;
   QString key_;
   bool typed_ = false;
+  bool building_ = false;
   FactsWatch watch_;
   QVariantMap edit_;
   QString fieldText_;

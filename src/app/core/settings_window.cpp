@@ -592,6 +592,7 @@ void SettingState::setKey(const QString& key) {
 }
 
 void SettingState::read() {
+  if (building_) return;
   const bool on = window_ && window_->isOn(key_);
   const int index = window_ ? window_->indexOf(key_) : -1;
   const bool disabled = window_ && window_->isDisabled(key_);

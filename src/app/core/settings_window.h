@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QQuickWindow>
 #include <QString>
 #include <QUrl>
@@ -40,8 +41,9 @@ class SettingsWindow;
 
 // What one row's control shows, for the row's bindings: it follows every
 // change of the settings and tells only when its own values moved.
-class SettingState : public QObject {
+class SettingState : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(vozo::app::SettingsWindow* window READ window WRITE setWindow NOTIFY watchChanged)
   Q_PROPERTY(QString key READ key WRITE setKey NOTIFY watchChanged)
@@ -53,6 +55,12 @@ class SettingState : public QObject {
 
  public:
   using QObject::QObject;
+  // Made by QML, it reads once its window and key are both set.
+  void classBegin() override { building_ = true; }
+  void componentComplete() override {
+    building_ = false;
+    read();
+  }
   SettingsWindow* window() const { return window_; }
   void setWindow(SettingsWindow* w);
   QString key() const { return key_; }
@@ -73,6 +81,7 @@ class SettingState : public QObject {
   QMetaObject::Connection watch_;
   QString key_;
   bool on_ = false, disabled_ = false;
+  bool building_ = false;
   int index_ = -1;
   QString liveText_, liveHelp_;
 };
